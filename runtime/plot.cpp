@@ -1,0 +1,291 @@
+#include "runtime/plot.hpp"
+
+#include <plplot.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "runtime/text.hpp"
+
+namespace runtime::plot {
+
+namespace {
+
+struct Recorder {
+  bool on = false;
+  bool forward = true;
+  std::vector<Call> calls;
+};
+
+Recorder& recorder() {
+  static Recorder r;
+  return r;
+}
+
+// Records the call when recording; says whether it is to reach PLplot.
+bool note(const char* name, std::vector<double> numbers = {}, std::vector<std::string> texts = {}) {
+  Recorder& r = recorder();
+  if (!r.on) return true;
+  r.calls.push_back(Call{name, std::move(numbers), std::move(texts)});
+  return r.forward;
+}
+
+std::vector<double> joined(std::initializer_list<const std::vector<double>*> parts) {
+  std::vector<double> all;
+  for (const std::vector<double>* part : parts) all.insert(all.end(), part->begin(), part->end());
+  return all;
+}
+
+PLINT count_of(const std::vector<double>& a, const std::vector<double>& b) {
+  return static_cast<PLINT>(std::min(a.size(), b.size()));
+}
+
+}  // namespace
+
+#ifndef DENDRO_PLPLOT_DATA
+#define DENDRO_PLPLOT_DATA "/usr/share/plplot5.15.0"
+#endif
+
+std::string data_folder() { return DENDRO_PLPLOT_DATA; }
+
+std::string screen_device() {
+  const char* display = std::getenv("DISPLAY");
+  return (display != nullptr && *display != '\0') ? "xwin" : "null";
+}
+
+void open_screen() {
+  sdev(screen_device());
+  init();
+}
+
+bool save_postscript(std::string_view file_name, std::string_view geometry,
+                     const std::function<void()>& draw) {
+  std::string name = trim(file_name);
+  if (name.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) return false;
+  bool existed = std::filesystem::exists(name, ec);
+  std::FILE* probe = std::fopen(name.c_str(), "a");
+  if (probe == nullptr) return false;
+  std::fclose(probe);
+  if (!existed) std::filesystem::remove(name, ec);
+
+  PLINT current = 0;
+  PLINT fresh = 0;
+  bool real = note("save_postscript", {}, {name, trim(geometry)});
+  if (real) {
+    plgstrm(&current);
+    plmkstrm(&fresh);
+  }
+  sdev("psc");
+  sfnam(name);
+  if (!trim(geometry).empty()) setopt("geometry", geometry);
+  init();
+  draw();
+  end1();
+  if (real) plsstrm(current);
+  return true;
+}
+
+void sdev(std::string_view device) {
+  std::string d = trim_right(device);
+  if (note("sdev", {}, {d})) plsdev(d.c_str());
+}
+void setopt(std::string_view option, std::string_view value) {
+  std::string o = trim_right(option), v = trim_right(value);
+  if (note("setopt", {}, {o, v})) plsetopt(o.c_str(), v.c_str());
+}
+void sfnam(std::string_view file_name) {
+  std::string f = trim(file_name);
+  if (note("sfnam", {}, {f})) plsfnam(f.c_str());
+}
+void init() {
+  if (note("init")) plinit();
+}
+void end() {
+  if (note("end")) plend();
+}
+void end1() {
+  if (note("end1")) plend1();
+}
+void spause(bool pause) {
+  if (note("spause", {pause ? 1.0 : 0.0})) plspause(pause ? 1 : 0);
+}
+void ssub(int nx, int ny) {
+  if (note("ssub", {double(nx), double(ny)})) plssub(nx, ny);
+}
+void adv(int page) {
+  if (note("adv", {double(page)})) pladv(page);
+}
+void bop() {
+  if (note("bop")) plbop();
+}
+void eop() {
+  if (note("eop")) pleop();
+}
+void clear() {
+  if (note("clear")) plclear();
+}
+void env(double xmin, double xmax, double ymin, double ymax, int just, int axis) {
+  if (note("env", {xmin, xmax, ymin, ymax, double(just), double(axis)}))
+    plenv(xmin, xmax, ymin, ymax, just, axis);
+}
+void vpor(double xmin, double xmax, double ymin, double ymax) {
+  if (note("vpor", {xmin, xmax, ymin, ymax})) plvpor(xmin, xmax, ymin, ymax);
+}
+void svpa(double xmin, double xmax, double ymin, double ymax) {
+  if (note("svpa", {xmin, xmax, ymin, ymax})) plsvpa(xmin, xmax, ymin, ymax);
+}
+void vsta() {
+  if (note("vsta")) plvsta();
+}
+void wind(double xmin, double xmax, double ymin, double ymax) {
+  if (note("wind", {xmin, xmax, ymin, ymax})) plwind(xmin, xmax, ymin, ymax);
+}
+void gvpw(double& xmin, double& xmax, double& ymin, double& ymax) {
+  xmin = xmax = ymin = ymax = 0.0;
+  if (note("gvpw")) plgvpw(&xmin, &xmax, &ymin, &ymax);
+}
+void gvpd(double& xmin, double& xmax, double& ymin, double& ymax) {
+  xmin = xmax = ymin = ymax = 0.0;
+  if (note("gvpd")) plgvpd(&xmin, &xmax, &ymin, &ymax);
+}
+void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, double ytick,
+         int nysub) {
+  std::string x = trim_right(xopt), y = trim_right(yopt);
+  if (note("box", {xtick, double(nxsub), ytick, double(nysub)}, {x, y}))
+    plbox(x.c_str(), xtick, nxsub, y.c_str(), ytick, nysub);
+}
+void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
+  std::string x = trim_right(xlabel), y = trim_right(ylabel), t = trim_right(title);
+  if (note("lab", {}, {x, y, t})) pllab(x.c_str(), y.c_str(), t.c_str());
+}
+void mtex(std::string_view side, double disp, double pos, double just, std::string_view text) {
+  std::string s = trim_right(side), t = trim_right(text);
+  if (note("mtex", {disp, pos, just}, {s, t})) plmtex(s.c_str(), disp, pos, just, t.c_str());
+}
+void ptex(double x, double y, double dx, double dy, double just, std::string_view text) {
+  std::string t = trim_right(text);
+  if (note("ptex", {x, y, dx, dy, just}, {t})) plptex(x, y, dx, dy, just, t.c_str());
+}
+void schr(double def, double scale) {
+  if (note("schr", {def, scale})) plschr(def, scale);
+}
+void gchr(double& def, double& height) {
+  def = height = 0.0;
+  if (note("gchr")) plgchr(&def, &height);
+}
+void font(int ifont) {
+  if (note("font", {double(ifont)})) plfont(ifont);
+}
+void fontld(int fnt) {
+  if (note("fontld", {double(fnt)})) plfontld(fnt);
+}
+void col0(int icol0) {
+  if (note("col0", {double(icol0)})) plcol0(icol0);
+}
+void scol0(int icol0, int r, int g, int b) {
+  if (note("scol0", {double(icol0), double(r), double(g), double(b)})) plscol0(icol0, r, g, b);
+}
+void scolbg(int r, int g, int b) {
+  if (note("scolbg", {double(r), double(g), double(b)})) plscolbg(r, g, b);
+}
+void scmap0n(int ncol0) {
+  if (note("scmap0n", {double(ncol0)})) plscmap0n(ncol0);
+}
+void width(double w) {
+  if (note("width", {w})) plwidth(w);
+}
+void lsty(int style) {
+  if (note("lsty", {double(style)})) pllsty(style);
+}
+void styl(const std::vector<int>& marks, const std::vector<int>& spaces) {
+  std::vector<double> numbers(marks.begin(), marks.end());
+  numbers.insert(numbers.end(), spaces.begin(), spaces.end());
+  if (note("styl", numbers)) {
+    PLINT n = static_cast<PLINT>(std::min(marks.size(), spaces.size()));
+    std::vector<PLINT> m(marks.begin(), marks.end()), s(spaces.begin(), spaces.end());
+    plstyl(n, m.data(), s.data());
+  }
+}
+void psty(int pattern) {
+  if (note("psty", {double(pattern)})) plpsty(pattern);
+}
+void pat(const std::vector<int>& inclinations, const std::vector<int>& spacings) {
+  std::vector<double> numbers(inclinations.begin(), inclinations.end());
+  numbers.insert(numbers.end(), spacings.begin(), spacings.end());
+  if (note("pat", numbers)) {
+    PLINT n = static_cast<PLINT>(std::min(inclinations.size(), spacings.size()));
+    std::vector<PLINT> i(inclinations.begin(), inclinations.end());
+    std::vector<PLINT> s(spacings.begin(), spacings.end());
+    plpat(n, i.data(), s.data());
+  }
+}
+void ssym(double def, double scale) {
+  if (note("ssym", {def, scale})) plssym(def, scale);
+}
+void smaj(double def, double scale) {
+  if (note("smaj", {def, scale})) plsmaj(def, scale);
+}
+void smin(double def, double scale) {
+  if (note("smin", {def, scale})) plsmin(def, scale);
+}
+void line(const std::vector<double>& x, const std::vector<double>& y) {
+  if (note("line", joined({&x, &y}))) plline(count_of(x, y), x.data(), y.data());
+}
+void join(double x1, double y1, double x2, double y2) {
+  if (note("join", {x1, y1, x2, y2})) pljoin(x1, y1, x2, y2);
+}
+void poin(const std::vector<double>& x, const std::vector<double>& y, int code) {
+  std::vector<double> numbers = joined({&x, &y});
+  numbers.push_back(code);
+  if (note("poin", numbers)) plpoin(count_of(x, y), x.data(), y.data(), code);
+}
+void string(const std::vector<double>& x, const std::vector<double>& y, std::string_view text) {
+  std::string t = trim_right(text);
+  if (note("string", joined({&x, &y}), {t})) plstring(count_of(x, y), x.data(), y.data(), t.c_str());
+}
+void fill(const std::vector<double>& x, const std::vector<double>& y) {
+  if (note("fill", joined({&x, &y}))) plfill(count_of(x, y), x.data(), y.data());
+}
+void erry(const std::vector<double>& x, const std::vector<double>& ymin,
+          const std::vector<double>& ymax) {
+  if (note("erry", joined({&x, &ymin, &ymax}))) {
+    PLINT n = static_cast<PLINT>(std::min({x.size(), ymin.size(), ymax.size()}));
+    plerry(n, x.data(), ymin.data(), ymax.data());
+  }
+}
+void errx(const std::vector<double>& xmin, const std::vector<double>& xmax,
+          const std::vector<double>& y) {
+  if (note("errx", joined({&xmin, &xmax, &y}))) {
+    PLINT n = static_cast<PLINT>(std::min({xmin.size(), xmax.size(), y.size()}));
+    plerrx(n, xmin.data(), xmax.data(), y.data());
+  }
+}
+void bin(const std::vector<double>& x, const std::vector<double>& y, int opt) {
+  std::vector<double> numbers = joined({&x, &y});
+  numbers.push_back(opt);
+  if (note("bin", numbers)) plbin(count_of(x, y), x.data(), y.data(), opt);
+}
+
+void start_recording(bool forward) {
+  Recorder& r = recorder();
+  r.on = true;
+  r.forward = forward;
+  r.calls.clear();
+}
+
+std::vector<Call> stop_recording() {
+  Recorder& r = recorder();
+  r.on = false;
+  r.forward = true;
+  std::vector<Call> calls;
+  calls.swap(r.calls);
+  return calls;
+}
+
+bool recording() { return recorder().on; }
+
+}  // namespace runtime::plot

@@ -1,0 +1,101 @@
+// The plotting device: one thin layer over PLplot for both programs' plot kits. Each call here is
+// the PLplot call of the same name without its "pl" prefix; texts lose their trailing blanks
+// before PLplot sees them. The layer chooses the device (the screen only when a display is
+// there, otherwise PLplot's null device, so every plot and its menu still run), saves PostScript
+// files after checking that the file can be written, and can record every call it is handed so
+// that tests check what a plot draws without pixels.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime::plot {
+
+// ---- device choice and pages ----
+
+// The folder where the installed PLplot keeps its fonts and colour maps (found when the project
+// is built). It stands in for the fixed application-data folder of the original platform.
+std::string data_folder();
+
+// "xwin" when an X display is named in the environment, otherwise "null".
+std::string screen_device();
+// Starts a plot stream on the screen device (no question on standard input for a device).
+void open_screen();
+// Saves a page as colour PostScript ("psc") into file_name: checks first that the file can be
+// written (returns false with nothing handed to PLplot when it cannot), then draws the page with
+// `draw` on a stream of its own, with the "geometry" option when it is not empty, and returns to
+// the stream that was current. The screen stream is left as it was.
+bool save_postscript(std::string_view file_name, std::string_view geometry,
+                     const std::function<void()>& draw);
+
+// ---- PLplot calls ----
+void sdev(std::string_view device);
+void setopt(std::string_view option, std::string_view value);
+void sfnam(std::string_view file_name);
+void init();
+void end();
+void end1();
+void spause(bool pause);
+void ssub(int nx, int ny);
+void adv(int page);
+void bop();
+void eop();
+void clear();
+void env(double xmin, double xmax, double ymin, double ymax, int just, int axis);
+void vpor(double xmin, double xmax, double ymin, double ymax);
+void svpa(double xmin, double xmax, double ymin, double ymax);
+void vsta();
+void wind(double xmin, double xmax, double ymin, double ymax);
+void gvpw(double& xmin, double& xmax, double& ymin, double& ymax);
+void gvpd(double& xmin, double& xmax, double& ymin, double& ymax);
+void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, double ytick,
+         int nysub);
+void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title);
+void mtex(std::string_view side, double disp, double pos, double just, std::string_view text);
+void ptex(double x, double y, double dx, double dy, double just, std::string_view text);
+void schr(double def, double scale);
+void gchr(double& def, double& height);
+void font(int ifont);
+void fontld(int fnt);
+void col0(int icol0);
+void scol0(int icol0, int r, int g, int b);
+void scolbg(int r, int g, int b);
+void scmap0n(int ncol0);
+void width(double w);
+void lsty(int style);
+void styl(const std::vector<int>& marks, const std::vector<int>& spaces);
+void psty(int pattern);
+void pat(const std::vector<int>& inclinations, const std::vector<int>& spacings);
+void ssym(double def, double scale);
+void smaj(double def, double scale);
+void smin(double def, double scale);
+void line(const std::vector<double>& x, const std::vector<double>& y);
+void join(double x1, double y1, double x2, double y2);
+void poin(const std::vector<double>& x, const std::vector<double>& y, int code);
+void string(const std::vector<double>& x, const std::vector<double>& y, std::string_view text);
+void fill(const std::vector<double>& x, const std::vector<double>& y);
+void erry(const std::vector<double>& x, const std::vector<double>& ymin,
+          const std::vector<double>& ymax);
+void errx(const std::vector<double>& xmin, const std::vector<double>& xmax,
+          const std::vector<double>& y);
+void bin(const std::vector<double>& x, const std::vector<double>& y, int opt);
+
+// ---- recording, for tests ----
+
+// One call handed to the layer: its name (without "pl"), its numbers in order (arrays flattened)
+// and its texts (trimmed).
+struct Call {
+  std::string name;
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+};
+
+// While recording, every call is kept; with forward false nothing reaches PLplot (the calls are
+// only recorded), so a test needs no device.
+void start_recording(bool forward = false);
+std::vector<Call> stop_recording();
+bool recording();
+
+}  // namespace runtime::plot

@@ -1,0 +1,26 @@
+// Program stop: one exception type that the entry point catches; it writes the message, closes
+// every unit and ends the process with the status.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+struct StopRequest {
+  std::string message;
+  int status = 0;
+};
+
+// Ends the program: status 0 for an ordinary end, non-zero after an error.
+[[noreturn]] void stop(std::string_view message = "", int status = 0);
+// The end after a fatal error: writes the message lines to the console, waits for one line and
+// stops with status 1.
+[[noreturn]] void fatal(std::string_view message);
+
+// Runs a program's main routine: catches a stop, writes its message, closes every unit and
+// returns the status (1 after an unexpected exception).
+int run_program(const std::function<void()>& body);
+
+}  // namespace runtime

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "runtime/text.hpp"
+
+namespace {
+
+using runtime::Text;
+
+TEST(Text, AssignmentCutsOrPadsToTheDeclaredLength) {
+  Text<5> t("abcdefg");
+  EXPECT_EQ(t.view(), "abcde");
+  t = "xy";
+  EXPECT_EQ(t.view(), "xy   ");
+  EXPECT_EQ(t.trimmed(), "xy");
+  EXPECT_EQ(t(1), 'x');
+  EXPECT_EQ(t(5), ' ');
+}
+
+TEST(Text, PositionsAreOneBasedAndSetPadsItsRange) {
+  Text<10> t("0123456789");
+  t.set(3, 6, "ab");
+  EXPECT_EQ(t.view(), "01ab  6789");
+  EXPECT_EQ(t.sub(3, 4), "ab");
+  EXPECT_EQ(t.sub(9, 20), "89");
+}
+
+TEST(Text, FileNamesKeepTheWholePrefixAndSuffix) {
+  Text<60> prefix("a_very_long_data_set_name_that_fills_most_of_the_field_xyzw");
+  std::string name = runtime::file_name(prefix, "_rcs_95%cl.txt");
+  EXPECT_EQ(name, "a_very_long_data_set_name_that_fills_most_of_the_field_xyzw_rcs_95%cl.txt");
+  EXPECT_EQ(runtime::file_name(Text<60>("site"), "_raw.txt"), "site_raw.txt");
+}
+
+TEST(Text, OneLetterAnswersCompareWithoutCase) {
+  EXPECT_TRUE(runtime::same_letter('y', 'Y'));
+  EXPECT_FALSE(runtime::same_letter('y', 'n'));
+  EXPECT_EQ(runtime::first_char(""), ' ');
+}
+
+}  // namespace
