@@ -186,6 +186,8 @@ const char* kind_name(const OutItem& item) {
   }
 }
 
+// A value the descriptor cannot write (an I edit for a real, ...) is a fault of the caller's format
+// or item list, reported rather than converted.
 [[noreturn]] void item_mismatch(const Format& format, std::size_t index, const char* wanted,
                                 const OutItem& item) {
   throw FormatError("format " + format.text() + " writes " + wanted + " where item " +
