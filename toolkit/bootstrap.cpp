@@ -1,7 +1,9 @@
 #include "toolkit/bootstrap.hpp"
 
 #include <cmath>
+#include <vector>
 
+#include "toolkit/biweight.hpp"
 #include "toolkit/statistics.hpp"
 
 namespace toolkit {
@@ -199,6 +201,57 @@ void monte(float estimate, float conf, int nboot, float acc, Span1<float> reps, 
   limits(6) = at_rank(reps, nboot, iu);
   limits(7) = at_rank(reps, nboot, ila);
   limits(8) = at_rank(reps, nboot, iua);
+}
+
+void mccon(Span1<float> x, Span1<float> work, Span1<float> pseudo, int n, float conf,
+           float estimate, Span1<float> limits, int nboot, Span1<float> reps, int /*ld*/) {
+  // Jackknife: the location of the sample without each value in turn. biwgt sorts its sample
+  // and needs scratch and weights of its own.
+  std::vector<float> scratch(static_cast<size_t>(n > 0 ? n : 1));
+  std::vector<float> weights(static_cast<size_t>(n > 0 ? n : 1));
+  Span1<float> scratch_view(scratch.data(), n);
+  Span1<float> weights_view(weights.data(), n);
+  for (int i = 1; i <= n; ++i) {
+    if (n < 2) {  // a single value has no jackknife sample
+      pseudo(i) = 0.0f;
+      continue;
+    }
+    float kept = x(i);
+    x(i) = kLeftOut;
+    int m = 0;
+    update(n, x, m, work);
+    float theta = 0.0f, bscale = 0.0f, se = 0.0f, eff = 0.0f;
+    int iters = 0;
+    biwgt(work, scratch_view, 7.5f, m, theta, bscale, se, eff, iters, weights_view);
+    x(i) = kept;
+    pseudo(i) = static_cast<float>(n - 1) * (estimate - theta);
+  }
+
+  float sum2 = 0.0f;
+  float sum3 = 0.0f;
+  bool all_equal = true;
+  for (int i = 1; i <= n; ++i) {
+    sum2 += pseudo(i) * pseudo(i);
+    sum3 += pseudo(i) * pseudo(i) * pseudo(i);
+    all_equal = all_equal && pseudo(i) == pseudo(1);
+  }
+  float acc = all_equal || !(sum2 > 0.0f) ? 0.0f : sum3 / (6.0f * std::pow(sum2, 1.5f));
+
+  int ifault = boot_code::ok;
+  monte(estimate, conf, nboot, acc, reps, 1, 0.0f, 1, 0.0f, limits, ifault);
+
+  // Without a bias correction the percentile limits stand in for the corrected ones. monte got
+  // past its rank checks to report these codes, so the percentile ranks are valid.
+  if (ifault == boot_code::bias_undefined_low || ifault == boot_code::bias_undefined_high) {
+    float p = tail_of(conf);
+    sort(nboot, reps);
+    float lower = at_rank(reps, nboot, rank_of(nboot, p));
+    float upper = at_rank(reps, nboot, rank_of(nboot, 1.0f - p));
+    for (int e = 3; e <= 7; e += 2) {
+      limits(e) = lower;
+      limits(e + 1) = upper;
+    }
+  }
 }
 
 }  // namespace toolkit

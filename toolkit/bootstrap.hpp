@@ -55,4 +55,18 @@ void monte(float estimate, float conf, int nboot, float acc, runtime::Span1<floa
            int lowfree, float lowend, int upfree, float upend, runtime::Span1<float> limits,
            int& ifault);
 
+// Bias-corrected and accelerated bootstrap limits of the location estimate `estimate` of
+// x(1..n) at `conf` percent from the replicates reps(1..nboot) (returned sorted): the
+// acceleration comes from the jackknife, pseudo(i) = (n - 1)(estimate - theta(i)) with theta(i)
+// the location (`biwgt` with the tuning constant 7.5, estimator set by icom(12)) of x without
+// x(i); acc = sum pseudo^3 / (6 (sum pseudo^2)^1.5), and 0 when every pseudo-value is the same
+// (identical data, or a single value, included), where the jackknife shows no skewness. The limits
+// are those of `monte` on an unbounded range. When the bias correction is undefined (codes 3 and 4
+// of `monte`) limits 3 to 8 all hold the percentile limits, so that limits 7 and 8 never keep
+// values from before the call. x is restored; work receives the jackknife samples; ld (the
+// declared size of reps) is not used.
+void mccon(runtime::Span1<float> x, runtime::Span1<float> work, runtime::Span1<float> pseudo, int n,
+           float conf, float estimate, runtime::Span1<float> limits, int nboot,
+           runtime::Span1<float> reps, int ld);
+
 }  // namespace toolkit

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/array.hpp"
+#include "toolkit/blocks.hpp"
 #include "toolkit/bootstrap.hpp"
 #include "toolkit/random.hpp"
 
@@ -352,6 +353,111 @@ TEST(Biasad, UndefinedBiasCodes) {
   // Identical replicates equal to the estimate: k = (0 + 1 + 3) / 2 = 2, defined.
   toolkit::biasad(1.0f, 3, 0.0f, reps, 1.96f, il, iu, ila, iua, ifault);
   EXPECT_EQ(ifault, code::ok);
+}
+
+}  // namespace
+
+namespace {
+
+using toolkit::icom;
+
+// mccon on x with the given replicates; icom(12) selects the jackknife's estimator.
+struct McconRun {
+  Vec1<float> work, pseudo;
+  Vec1<float> limits{8, kUnset};
+  McconRun(Vec1<float>& x, float estimate, Vec1<float>& reps, int option)
+      : work(x.size(), 0.0f), pseudo(x.size(), 0.0f) {
+    int saved = icom(12);
+    icom(12) = option;
+    toolkit::mccon(x, work, pseudo, x.size(), 95.0f, estimate, limits, reps.size(), reps, 5001);
+    icom(12) = saved;
+  }
+};
+
+Vec1<float> values(std::initializer_list<float> v) {
+  Vec1<float> x(static_cast<int>(v.size()));
+  int i = 0;
+  for (float e : v) x(++i) = e;
+  return x;
+}
+
+TEST(Mccon, JackknifeOfTheMeanGivesTheSkewnessAcceleration) {
+  // With the arithmetic mean, theta(i) = (S - x(i)) / (n - 1), so pseudo(i) = x(i) - mean and
+  // acc = sum d^3 / (6 (sum d^2)^1.5) of the deviations d from the mean.
+  Vec1<float> x = values({1, 2, 3, 4, 10, 20, 50});
+  const double mean = 90.0 / 7.0;
+  double s2 = 0, s3 = 0;
+  for (int i = 1; i <= 7; ++i) {
+    double d = x(i) - mean;
+    s2 += d * d;
+    s3 += d * d * d;
+  }
+  const double acc = s3 / (6 * std::pow(s2, 1.5));
+  Vec1<float> reps = scrambled_ranks(1000);
+  for (int i = 1; i <= 1000; ++i) reps(i) = reps(i) / 40.0f;  // 0.025 .. 25, about the mean
+  Vec1<float> reps_copy = reps;
+  McconRun run(x, static_cast<float>(mean), reps, 1);
+  for (int i = 1; i <= 7; ++i) EXPECT_NEAR(run.pseudo(i), x(i) - mean, 1e-4) << i;
+  EXPECT_EQ(x(1), 1.0f);  // restored
+  EXPECT_EQ(x(7), 50.0f);
+
+  MonteResult expected =
+      run_monte(static_cast<float>(mean), 95.0f, 1000, static_cast<float>(acc), reps_copy);
+  ASSERT_EQ(expected.ifault, code::ok);
+  for (int e = 1; e <= 8; ++e) EXPECT_FLOAT_EQ(run.limits(e), expected.limits(e)) << e;
+  EXPECT_NE(run.limits(7), run.limits(5));  // the acceleration moved the limits
+}
+
+TEST(Mccon, JackknifeUsesTheEstimatorOfTheOptionBlock) {
+  // icom(12) = -50, the median: leaving out 1, 2 or 3 leaves the median 7 of six values,
+  // leaving out 4 gives 6.5, leaving out 10, 20 or 50 gives 3.5; pseudo = 6 (4 - theta).
+  Vec1<float> x = values({1, 2, 3, 4, 10, 20, 50});
+  Vec1<float> reps = scrambled_ranks(1000);
+  McconRun run(x, 4.0f, reps, -50);
+  const float expected[] = {-18, -18, -18, -15, 3, 3, 3};
+  for (int i = 1; i <= 7; ++i) EXPECT_FLOAT_EQ(run.pseudo(i), expected[i - 1]) << i;
+}
+
+TEST(Mccon, IdenticalDataGiveLimitsEqualToTheEstimate) {
+  Vec1<float> x(7, 2.5f);
+  Vec1<float> reps(1000, 2.5f);
+  for (int option : {1, 2}) {
+    McconRun run(x, 2.5f, reps, option);
+    for (int e = 1; e <= 8; ++e) EXPECT_EQ(run.limits(e), 2.5f) << "option " << option << " " << e;
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(run.pseudo(i), 0.0f);
+  }
+}
+
+TEST(Mccon, EqualPseudoValuesGiveNoAcceleration) {
+  // Equal data with an estimate off their mean: every pseudo-value is 6 * 0.5 = 3. The
+  // acceleration is 0, so the accelerated limits are the bias-corrected ones; the formula's
+  // value for equal terms, 1 / (6 sqrt 7), would have moved them.
+  Vec1<float> x(7, 5.0f);
+  Vec1<float> reps = scrambled_ranks(1000);
+  for (int i = 1; i <= 1000; ++i) reps(i) = reps(i) / 100.0f;
+  Vec1<float> reps_copy = reps;
+  McconRun run(x, 5.5f, reps, 1);
+  EXPECT_EQ(run.limits(7), run.limits(5));
+  EXPECT_EQ(run.limits(8), run.limits(6));
+  MonteResult formula = run_monte(5.5f, 95.0f, 1000, 1.0f / (6.0f * std::sqrt(7.0f)), reps_copy);
+  EXPECT_NE(formula.limits(7), run.limits(7));
+}
+
+TEST(Mccon, UndefinedBiasFallsBackToThePercentileLimits) {
+  // Every replicate below the estimate (code 4) or above it (code 3): limits 3 to 8 all hold
+  // the percentile limits, the replicates of ranks 25 and 976.
+  Vec1<float> x = values({1, 2, 3, 4, 10, 20, 50});
+  for (float estimate : {2000.0f, -5.0f}) {
+    Vec1<float> reps = scrambled_ranks(1000);
+    McconRun run(x, estimate, reps, 2);
+    for (int e = 3; e <= 7; e += 2) {
+      EXPECT_EQ(run.limits(e), 25.0f) << estimate << " " << e;
+      EXPECT_EQ(run.limits(e + 1), 976.0f) << estimate << " " << e;
+    }
+    EXPECT_NE(run.limits(1), kUnset);
+    EXPECT_EQ(reps(1), 1.0f);  // returned sorted
+    EXPECT_EQ(reps(1000), 1000.0f);
+  }
 }
 
 }  // namespace
