@@ -9,6 +9,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace series {
 
@@ -71,8 +72,11 @@ bool apply_exponent(runtime::Span1<float> x, int count, int e) {
 void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::Span1<int> iwork,
           int n, int first_year, int unit, std::string_view kind_tag, int /*year_dimension*/) {
   if (n < 1) return;
-  const std::string id =
-      runtime::trim_right(identifier.substr(0, std::min<size_t>(identifier.size(), kMaxIdentifier)));
+  const std::string_view used =
+      identifier.substr(0, std::min<size_t>(identifier.size(), kMaxIdentifier));
+  int id_end = 0;
+  toolkit::csr(used, id_end, 2);
+  const std::string id(used.substr(0, static_cast<size_t>(id_end)));
   if (iwork.size() < n || x.size() < n) {
     runtime::stop(" *** sbr datw: work array shorter than the series ***", 1);
   }
@@ -135,12 +139,12 @@ void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::S
 
 void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, int& n,
          int& counter, int unit, int year_limit, runtime::TextRef title) {
-  title.fill(' ');
+  toolkit::blank(title);
   int text_lines = 0;
   runtime::Text<8> format_text;
   std::string record;
   for (;;) {
-    identifier.fill(' ');
+    toolkit::blank(identifier);
     format_text = "";
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
       n = -999;
@@ -235,7 +239,7 @@ bool header_fields(const std::string& line, int end, int id_end, runtime::TextRe
   // Between the signs stands the year, after the letter that the writer puts behind "=".
   if (!field_i8(line, std::max(c1 + 1, c2 - 8), c2 - 1, first_year)) return false;
   if (id_end < c2 + 3 || id_end >= end) {
-    identifier.fill(' ');
+    toolkit::blank(identifier);
   } else {
     identifier.assign(runtime::trim(std::string_view(line).substr(
         static_cast<size_t>(c2 + 2), static_cast<size_t>(id_end - c2 - 2))));

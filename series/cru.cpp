@@ -9,6 +9,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "series/tucson.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace series {
 
@@ -25,7 +26,7 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
             runtime::Span1<int> depths, int& counter, int unit, runtime::TextRef title,
             int year_limit) {
   int text_lines = 0;
-  title.fill(' ');
+  toolkit::blank(title);
   runtime::Text<8> id;
   int last_year = 0;
   for (;;) {

@@ -12,6 +12,7 @@
 #include "series/cru.hpp"
 #include "series/described_block.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace series {
 
@@ -114,11 +115,11 @@ void report_dropped(const runtime::Text<8>& identifier, std::string_view why) {
 void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
                  runtime::Span1<int> depths, int& counter, int unit, int echo_unit, bool index,
                  runtime::TextRef title, int year_limit, runtime::TextRef header_lines) {
-  title.fill(' ');
+  toolkit::blank(title);
   const bool store_depths = index && identifier.sub(1, 6) != "******";
   counter = std::max(counter, 0) + 1;
   n = 0;
-  if (counter == 1) header_lines.fill(' ');
+  if (counter == 1) toolkit::blank(header_lines);
   ReadState state;
   state.stored = std::min(year_limit, x.size());
   state.stored_depths = store_depths ? std::min(state.stored, depths.size()) : 0;
@@ -345,7 +346,7 @@ void trrw(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<f
                 title, year_limit, header_lines);
     return;
   }
-  title.fill(' ');
+  toolkit::blank(title);
   if (code == "mw") {
     write_ring_widths(identifier, first_year, n, x, unit, kind_tag);
   } else if (code == "iw" || code == "cr") {
