@@ -131,8 +131,8 @@ void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::S
 
   const int k = 80 / w;
   const std::string real_format = runtime::write_text("('(',i2,'f',i1,'.0)')", k, w);
-  runtime::write(unit, "(i8,'=n',i8,'=i ',a,t69,i3,a,'~',1x,a)", n, first_year, id, e,
-                 real_format, runtime::Text<3>(kind_tag));
+  runtime::write(unit, "(i8,'=n',i8,'=i ',a,t69,i3,a,'~',1x,a)", n, first_year, id, e, real_format,
+                 runtime::Text<3>(kind_tag));
   const std::string integer_format = runtime::write_text("('(',i2,'i',i1,')  ')", k, w);
   runtime::write(unit, runtime::Format::parse(integer_format), iwork.sub(1, n));
 }
@@ -186,7 +186,8 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
     runtime::console::pause();
     runtime::stop("", 1);
   }
-  if (n > x.size()) runtime::stop(" *** sbr cdf: the value buffer is shorter than the series ***", 1);
+  if (n > x.size())
+    runtime::stop(" *** sbr cdf: the value buffer is shorter than the series ***", 1);
 
   int e = 0;
   if (runtime::read_text(record, "(t69,i3,a8)", e, format_text) != runtime::IoStatus::ok) {
@@ -220,9 +221,9 @@ bool field_i8(const std::string& line, int first, int last, int& value) {
   if (first < 1 || last < first || last > static_cast<int>(line.size()) || last - first + 1 > 8) {
     return false;
   }
-  return runtime::read_text(line.substr(static_cast<size_t>(first - 1),
-                                        static_cast<size_t>(last - first + 1)),
-                            "(i8)", value) == runtime::IoStatus::ok;
+  return runtime::read_text(
+             line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1)),
+             "(i8)", value) == runtime::IoStatus::ok;
 }
 
 // The fields of a "~" or "@" header, found by its "=" signs. `end` is the column of the closing

@@ -62,42 +62,44 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
     ++counter;
     return;
   }
-  // Exactly p leading pairs and n value pairs are read; pairs beyond the storage are counted only.
+  // Exactly p leading pairs and n value pairs are read, ten to a line, each line with the
+  // layout's format; pairs beyond the storage are counted only.
   const int p = decade_place(first_year);
   const int stored = std::min({year_limit, x.size(), depths.size()});
   float skipped_value = 0.0f;
   int skipped_depth = 0;
   std::vector<runtime::InItem> items;
-  items.reserve(static_cast<size_t>(2 * (p + n)));
-  for (int k = 1; k <= p + n; ++k) {
-    const int i = k - p;
-    if (i >= 1 && i <= stored) {
-      items.emplace_back(&x(i));
-      items.emplace_back(&depths(i));
-    } else {
-      items.emplace_back(&skipped_value);
-      items.emplace_back(&skipped_depth);
+  for (int line_start = 1; line_start <= p + n; line_start += 10) {
+    items.clear();
+    for (int k = line_start; k <= std::min(line_start + 9, p + n); ++k) {
+      const int i = k - p;
+      if (i >= 1 && i <= stored) {
+        items.emplace_back(&x(i));
+        items.emplace_back(&depths(i));
+      } else {
+        items.emplace_back(&skipped_value);
+        items.emplace_back(&skipped_depth);
+      }
     }
-  }
-  if (runtime::read_items(unit, runtime::cached_format("(10x,10(f4.2,i3))"), items) !=
-      runtime::IoStatus::ok) {
-    runtime::write(runtime::kConsoleOut,
-                   "(/1x,'*** error reading tree-ring data in uea cru data format: series ',a6)",
-                   identifier.sub(1, 6));
-    runtime::backspace_unit(unit);
-    std::string line;
-    runtime::read_record(unit, line);
-    runtime::write(runtime::kConsoleOut, "(1x,'line: ',a)", line);
-    runtime::console::pause();
-    runtime::stop("", 1);
+    if (runtime::read_items(unit, runtime::cached_format("(10x,10(f4.2,i3))"), items) !=
+        runtime::IoStatus::ok) {
+      runtime::write(runtime::kConsoleOut,
+                     "(/1x,'*** error reading tree-ring data in uea cru data format: series ',a6)",
+                     identifier.sub(1, 6));
+      runtime::backspace_unit(unit);
+      std::string line;
+      runtime::read_record(unit, line);
+      runtime::write(runtime::kConsoleOut, "(1x,'line: ',a)", line);
+      runtime::console::pause();
+      runtime::stop("", 1);
+    }
   }
   ++counter;
 }
 
 void write_cru_header(runtime::TextRef identifier, int first_year, int last_year, int unit) {
   const bool wide = first_year <= -1000 || last_year <= -1000;
-  runtime::write(unit, wide ? "(a6,2i5)" : "(a6,2i4)", identifier.sub(1, 6), first_year,
-                 last_year);
+  runtime::write(unit, wide ? "(a6,2i5)" : "(a6,2i4)", identifier.sub(1, 6), first_year, last_year);
 }
 
 }  // namespace series

@@ -60,18 +60,18 @@ void report_value(runtime::TextRef identifier, int year, float value, std::strin
 }
 
 void report_depth(runtime::TextRef identifier, int year, int depth) {
-  report(runtime::write_text(
-      "('*** sbr trrw: series ',a8,' year',i7,': sample depth',i12,"
-      "' does not fit its field and is written as asterisks ***')",
-      identifier.view(), year, depth));
+  report(
+      runtime::write_text("('*** sbr trrw: series ',a8,' year',i7,': sample depth',i12,"
+                          "' does not fit its field and is written as asterisks ***')",
+                          identifier.view(), year, depth));
 }
 
 void check_line_year(runtime::TextRef identifier, int year, int width) {
   if (fits(year, width)) return;
-  report(runtime::write_text(
-      "('*** sbr trrw: series ',a8,': line year',i12,"
-      "' does not fit its field and is written as asterisks ***')",
-      identifier.view(), year));
+  report(
+      runtime::write_text("('*** sbr trrw: series ',a8,': line year',i12,"
+                          "' does not fit its field and is written as asterisks ***')",
+                          identifier.view(), year));
 }
 
 // ---- reading ----
@@ -79,8 +79,8 @@ void check_line_year(runtime::TextRef identifier, int year, int width) {
 struct ReadState {
   int text_lines = 0;
   int data_lines = 0;
-  int stored = 0;        // values stored at most
-  int stored_depths = 0; // sample depths stored at most (0 when none are stored)
+  int stored = 0;         // values stored at most
+  int stored_depths = 0;  // sample depths stored at most (0 when none are stored)
 };
 
 // Converts the integers gathered in x (held exactly as floats) to millimetres or index values:
@@ -221,8 +221,8 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
 
 // ---- writing ----
 
-void write_ring_widths(runtime::TextRef identifier, int first_year, int n,
-                       runtime::Span1<float> x, int unit, std::string_view kind_tag) {
+void write_ring_widths(runtime::TextRef identifier, int first_year, int n, runtime::Span1<float> x,
+                       int unit, std::string_view kind_tag) {
   if (n < 1) return;
   const runtime::Text<3> tag(kind_tag);
   int line_year = first_year;
@@ -342,8 +342,8 @@ void trrw(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<f
           runtime::TextRef title, std::string_view kind_tag, int year_limit,
           runtime::TextRef header_lines) {
   if (code == "mr" || code == "ir") {
-    read_series(identifier, first_year, n, x, depths, counter, unit, echo_unit, code == "ir",
-                title, year_limit, header_lines);
+    read_series(identifier, first_year, n, x, depths, counter, unit, echo_unit, code == "ir", title,
+                year_limit, header_lines);
     return;
   }
   toolkit::blank(title);

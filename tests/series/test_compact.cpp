@@ -87,17 +87,19 @@ TEST_F(Compact, ChoicesOfScaleAndWidth) {
     std::string lines;
   };
   const std::vector<Case> cases = {
-      // m = 99.9 (the sign's column), s = 4, integers -99900 and 15000, divisor 100, w = 5.
-      {{toolkit::kMissing, 1.5f}, " -2(16f5.0)", " -999  150\n"},
+      // m = 99.9 (the sign's column), s = 4, integers -99900 and 15000, divisor 100 (j = 3),
+      // w = 4: "-999" keeps its sign.
+      {{toolkit::kMissing, 1.5f}, " -2(20f4.0)", "-999 150\n"},
       // m = 12345.6, s = 1: 123456 and 1 share no power of ten, w = 6.
       {{12345.6f, 0.1f}, " -1(13f6.0)", "123456     1\n"},
       // all zeros: divisor 10^6, w = 1, e = 0, 80 to a line.
       {std::vector<float>(85, 0.0f), "  0(80f1.0)", std::string(80, '0') + "\n00000\n"},
-      // whole thousands: s = 0 after m = 4000, divisor 1000, w = 3.
-      {{1000.0f, 4000.0f, -2000.0f}, "  3(26f3.0)", "  1  4 -2\n"}};
+      // m = 20000 from -10 * -2000, s = 1: 10000, 40000, -20000, divisor 10^4, w = 2, e = 3.
+      {{1000.0f, 4000.0f, -2000.0f}, "  3(40f2.0)", " 1 4-2\n"}};
   for (const Case& c : cases) {
     const int n = static_cast<int>(c.values.size());
-    EXPECT_EQ(write("S", c.values, 1800), header(n, 1800, "S", c.e_and_format, "raw") + "\n" + c.lines);
+    EXPECT_EQ(write("S", c.values, 1800),
+              header(n, 1800, "S", c.e_and_format, "raw") + "\n" + c.lines);
     ASSERT_EQ(runtime::open_unit(kUnit, "compact.txt", runtime::FileStatus::old_file), 0);
     CompactReader r;
     r.next();
@@ -109,7 +111,7 @@ TEST_F(Compact, ChoicesOfScaleAndWidth) {
 
 TEST_F(Compact, LongSeriesWrapAndReadBack) {
   std::vector<float> v;
-  for (int i = 1; i <= 30; ++i) v.push_back(static_cast<float>(i) * 0.123f);
+  for (int i = 1; i <= 30; ++i) v.push_back(static_cast<float>(i) * 0.12345f);
   const std::string text = write("A LONG IDENTIFIER OF MANY WORDS", v, -20);
   // Six-column integers, 13 to a line: three value lines.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
@@ -120,8 +122,8 @@ TEST_F(Compact, LongSeriesWrapAndReadBack) {
   EXPECT_EQ(r.id.view(), "A LONG I");
   EXPECT_EQ(r.first_year, -20);
   ASSERT_EQ(r.n, 30);
-  // i * 0.123 written with five decimals and read back: equal within a float's rounding.
-  for (int i = 1; i <= 30; ++i) EXPECT_NEAR(r.x(i), static_cast<float>(i) * 0.123f, 1e-5f);
+  // i * 0.12345 written with five decimals and read back: equal within a float's rounding.
+  for (int i = 1; i <= 30; ++i) EXPECT_NEAR(r.x(i), static_cast<float>(i) * 0.12345f, 1e-5f);
 }
 
 TEST_F(Compact, NothingIsWrittenForAnEmptySeriesAndBadValuesStop) {
@@ -159,9 +161,9 @@ TEST_F(Compact, HeaderCountsAreChecked) {
   ASSERT_EQ(r.n, 1);
   EXPECT_EQ(r.x(1), 7.0f);
   expect_stop([&] { r.next(); });
-  EXPECT_NE(
-      console().find("\n *** series length exceeds maximum allowable length: LONG      6000 > 5001\n"),
-      std::string::npos)
+  EXPECT_NE(console().find(
+                "\n *** series length exceeds maximum allowable length: LONG      6000 > 5001\n"),
+            std::string::npos)
       << console();
 }
 
@@ -179,6 +181,13 @@ TEST_F(Compact, UnreadableValuesStopWithTheOffendingLine) {
   EXPECT_EQ(console(),
             "\n *** error reading data in sbr cdf: \n BADV       1990     3  (13f6.0)\n"
             "     12   x34\n");
+}
+
+TEST_F(Compact, AnExponentBeyondTheRangeOfAFloatStops) {
+  open_input(kUnit, header(1, 1990, "HUGE", "999(13f6.0)", "raw") + "\n     1\n");
+  CompactReader r;
+  expect_stop([&] { r.next(); });
+  EXPECT_NE(console().find("*** error reading data in sbr cdf: "), std::string::npos);
 }
 
 TEST_F(Compact, AFormatTextThatIsNoFormatStops) {
@@ -232,7 +241,8 @@ TEST_F(Compact, TheOlderReaderStopsOnValuesItCannotRead) {
   expect_stop([&] { r.next(); });
   EXPECT_NE(console().find(" >> sbr datr:  read error"), std::string::npos);
   runtime::close_unit(kUnit);
-  open_input(kUnit, "       3=n    1990=i X    0(13f6.0)~\n    12\n", "short.txt");
+  // One value to a line: the file ends before the third.
+  open_input(kUnit, "       3=n    1990=i X    0(1f6.0) ~\n    12\n    13\n", "short.txt");
   expect_stop([&] { r.next(); });
   EXPECT_NE(console().find(" >> sbr datr:  eof unexpected"), std::string::npos);
 }

@@ -148,12 +148,13 @@ TEST_F(Cru, WrittenRecordsFollowTheLayoutAndReadBackTenfold) {
                runtime::Span1<int>(d.data(), 3), counter, 20, 0, "cr", title, "crn",
                toolkit::kMaxYears, headers);
   runtime::close_unit(20);
-  EXPECT_EQ(contents("cru.txt"),
-            "CHRONX19982000\n"
-            "CHRONX19989990  09990  09990  09990  09990  09990  09990  09990  01000  41500  5  crn\n"
-            "CHRONX2000 750  69990  09990  09990  09990  09990  09990  09990  09990  09990  0  crn\n"
-            "CHRONX-1005-1003\n"
-            "CHRON-10059990  09990  09990  09990  09990  01000  41500  5 750  69990  09990  0  crn\n");
+  EXPECT_EQ(
+      contents("cru.txt"),
+      "CHRONX19982000\n"
+      "CHRONX19989990  09990  09990  09990  09990  09990  09990  09990  01000  41500  5  crn\n"
+      "CHRONX2000 750  69990  09990  09990  09990  09990  09990  09990  09990  09990  0  crn\n"
+      "CHRONX-1005-1003\n"
+      "CHRON-10059990  09990  09990  09990  09990  01000  41500  5 750  69990  09990  0  crn\n");
 }
 
 TEST_F(Cru, AWrittenSeriesReadsBackTenfold) {

@@ -24,7 +24,8 @@ std::string first_line(const std::string& text) {
 }
 
 // A header line as the layout gives it: "n", count in columns 3-10, year in 13-20, format from 23.
-std::string header_line(int n, int year, const std::string& format, const std::string& lead = "n ") {
+std::string header_line(int n, int year, const std::string& format,
+                        const std::string& lead = "n ") {
   std::string count = std::to_string(n);
   std::string y = std::to_string(year);
   return lead + std::string(8 - count.size(), ' ') + count + "  " + std::string(8 - y.size(), ' ') +
@@ -95,13 +96,16 @@ TEST_F(DescribedBlock, ValuesThatCannotAllBeReadStopTheRun) {
   const std::vector<Case> cases = {
       {header_line(3, 1950, "(3f8.3)") + "   1.000   abc   3.000\n",
        ">> sbr datar:  error reading data"},
-      {header_line(3, 1950, "(3f8.3)") + "   1.000\n", ">> sbr datar:  unexpected end reading data"},
+      // One value to a line: the file ends before the third.
+      {header_line(3, 1950, "(1f8.3)") + "   1.000\n   2.000\n",
+       ">> sbr datar:  unexpected end reading data"},
       {header_line(-3, 1950, "(3f8.3)") + "   1.000\n", ">> sbr datar:  error reading data"},
       {header_line(3, 1950, "(3q8.3)") + "   1.000\n", ">> sbr datar:  error reading data"},
   };
   int k = 0;
   for (const Case& c : cases) {
     open_input(kUnit, first_line("SERIES01") + c.block, "case" + std::to_string(++k) + ".txt");
+    SCOPED_TRACE(c.block);
     BlockReader r;
     console_.str("");
     runtime::StopRequest stop = expect_stop([&] { r.next(); });

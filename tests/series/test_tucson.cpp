@@ -80,8 +80,8 @@ class Tucson : public SeriesFiles {
     Text<300> headers;
     if (depths.empty()) depths.push_back(0);
     series::trrw(name, first_year, n, runtime::Span1<float>(values.data(), n),
-                 runtime::Span1<int>(depths.data(), static_cast<int>(depths.size())), counter,
-                 unit, 0, code, title, tag, toolkit::kMaxYears, headers);
+                 runtime::Span1<int>(depths.data(), static_cast<int>(depths.size())), counter, unit,
+                 0, code, title, tag, toolkit::kMaxYears, headers);
     EXPECT_EQ(title.trimmed(), "");
   }
 };
@@ -126,9 +126,10 @@ TEST_F(Tucson, RingWidthsInHundredthsAndThousandthsWithTheirYearLayouts) {
   EXPECT_EQ(r.header(1), "Tucson test site, ring widths");
   EXPECT_EQ(r.header(2), "Picea abies   1000 m");
   EXPECT_EQ(r.header(3), "Collector X");
-  EXPECT_NE(console().find("\n title of data:\n Tucson test site, ring widths\n Picea abies   1000 m\n"
-                           " Collector X\n"),
-            std::string::npos);
+  EXPECT_NE(
+      console().find("\n title of data:\n Tucson test site, ring widths\n Picea abies   1000 m\n"
+                     " Collector X\n"),
+      std::string::npos);
 
   r.next("mr");  // ends with -9999: thousandths; starts mid-decade, runs past 1999
   EXPECT_EQ(r.counter, 2);
@@ -214,7 +215,7 @@ TEST_F(Tucson, ASeriesCutOffByTheEndOfTheFileIsDroppedAndReported) {
              "CUTOFF  2000   100\n");
   TucsonReader r;
   r.next("mr");
-  EXPECT_EQ(r.n, 2);
+  EXPECT_EQ(r.n, 1);
   r.next("mr");
   EXPECT_EQ(r.n, -999);
   EXPECT_EQ(r.counter, -999);
@@ -229,7 +230,7 @@ TEST_F(Tucson, ASeriesCutOffByTheEndOfTheFileIsDroppedAndReported) {
 TEST_F(Tucson, ValuesBeyondTheYearLimitAreCountedNotStored) {
   open_input(kUnit,
              "LONG    1990   100   200   300   400   500   600   700   800   900   100\n"
-             "LONG    2000   110  -9999\n");
+             "LONG    2000   110 -9999\n");
   TucsonReader r;
   r.year_limit = 4;
   r.next("mr");
@@ -298,7 +299,9 @@ TEST_F(Tucson, IndexLinesCarryDepthsFillersAndTheTag) {
   // First year -15: values in positions 6 to 10, the next line for -10.
   std::vector<std::string> neg = write_series("iw", "N", -15, {1, 1, 1, 1, 1, 1}, {0});
   ASSERT_EQ(neg.size(), 2u);
-  EXPECT_EQ(neg[0], "N      -159990  09990  09990  09990  09990  01000  11000  11000  11000  11000  1  std");
+  EXPECT_EQ(
+      neg[0],
+      "N      -159990  09990  09990  09990  09990  01000  11000  11000  11000  11000  1  std");
   EXPECT_EQ(neg[1].substr(0, 17), "N      -101000  1");
 }
 
@@ -314,14 +317,21 @@ TEST_F(Tucson, LongNegativeYearsNarrowTheIdentifier) {
   EXPECT_EQ(ix[0].substr(0, 10), "LONG -1000");
 }
 
+// The identifier of the c-th series of a written file.
+std::string series_name(char letter, size_t c) {
+  std::string name(1, letter);
+  name += std::to_string(c);
+  return name;
+}
+
 // Written and read back: the reader recovers every year and value, in each year layout.
 TEST_F(Tucson, WhatIsWrittenReadsBack) {
   struct Case {
     int first_year;
     int n;
   };
-  const std::vector<Case> cases = {{1873, 15}, {1995, 10}, {-15, 12}, {-1005, 9},
-                                   {-10003, 4}, {2001, 20}};
+  const std::vector<Case> cases = {{1873, 15}, {1995, 10},  {-15, 12},
+                                   {-1005, 9}, {-10003, 4}, {2001, 20}};
   open_output(kUnit + 4, "round.txt");
   std::vector<std::vector<float>> widths;
   std::vector<std::vector<float>> indices;
@@ -333,10 +343,10 @@ TEST_F(Tucson, WhatIsWrittenReadsBack) {
       depths.push_back(i);
     }
     indices.push_back(v);
-    write_to(kUnit + 4, "iw", "I" + std::to_string(c), cases[c].first_year, v, depths);
+    write_to(kUnit + 4, "iw", series_name('I', c), cases[c].first_year, v, depths);
     v[1] = toolkit::kMissing;  // comes back as itself
     v[2] = 0.999f;             // written as 1000: comes back as 1.0
-    write_to(kUnit + 4, "mw", "S" + std::to_string(c), cases[c].first_year, v, {0});
+    write_to(kUnit + 4, "mw", series_name('S', c), cases[c].first_year, v, {0});
     v[2] = 1.0f;
     widths.push_back(v);
   }
@@ -345,12 +355,12 @@ TEST_F(Tucson, WhatIsWrittenReadsBack) {
   TucsonReader r;
   for (size_t c = 0; c < cases.size(); ++c) {
     r.next("ir");
-    EXPECT_EQ(r.id.trimmed(), "I" + std::to_string(c));
+    EXPECT_EQ(r.id.trimmed(), series_name('I', c));
     EXPECT_EQ(r.first_year, cases[c].first_year);
     expect_values(r.values(), indices[c]);
     for (int i = 1; i <= cases[c].n; ++i) EXPECT_EQ(r.depths(i), i);
     r.next("mr");
-    EXPECT_EQ(r.id.trimmed(), "S" + std::to_string(c));
+    EXPECT_EQ(r.id.trimmed(), series_name('S', c));
     EXPECT_EQ(r.first_year, cases[c].first_year);
     expect_values(r.values(), widths[c]);
     EXPECT_EQ(r.x(2), toolkit::kMissing);
@@ -366,9 +376,12 @@ TEST_F(Tucson, UnfitValuesAreReportedBySeriesAndYear) {
             0);
   std::vector<std::string> ix =
       write_series("iw", "BIG", 1990, {1.0f, 12.5f, toolkit::kMissing, 9.995f}, {1, 1000, 1, 1});
-  EXPECT_EQ(ix[0],
-            "BIG   19901000  1*********  19995  19990  09990  09990  09990  09990  09990  0  std");
+  EXPECT_EQ(
+      ix[0],
+      "BIG   19901000  1***********  19995  19990  09990  09990  09990  09990  09990  0  std");
   std::vector<std::string> rw = write_series("mw", "WIDE", 1990, {1000.0f, -9.999f}, {0});
+  std::vector<std::string> late = write_series("mw", "LATE", 10000, {1.0f}, {0});
+  EXPECT_EQ(late[0], "LATE    ****  1000 -9999");
   // -9.999 mm would be written as the stop marker -9999: it goes out as -10000 instead.
   EXPECT_EQ(rw[0], "WIDE    1990******-10000 -9999");
   runtime::close_unit(toolkit::unit::kGeneralOutput);
@@ -382,7 +395,9 @@ TEST_F(Tucson, UnfitValuesAreReportedBySeriesAndYear) {
       " *** sbr trrw: series BIG      year   1993: value       9.995 would read back as the "
       "end-of-series filler ***",
       " *** sbr trrw: series WIDE     year   1990: value    1000.000 does not fit its field and is "
-      "written as asterisks ***"};
+      "written as asterisks ***",
+      " *** sbr trrw: series LATE    : line year       10000 does not fit its field and is written "
+      "as asterisks ***"};
   EXPECT_EQ(lines_of(contents("general.txt")), reports);
   for (const std::string& line : reports) {
     EXPECT_NE(console().find(line + "\n"), std::string::npos) << line;
