@@ -89,8 +89,8 @@ void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::S
   for (int i = 1; i <= n; ++i) {
     if (!std::isfinite(x(i))) {
       runtime::fatal(runtime::write_text(
-          "(1x,'*** sbr datw: series ',a,': value',i6,' is not a number; not written ***')", id,
-          i));
+          "(1x,'*** sbr datw: series ',a,': value',i6,' is not a finite number; not written ***')",
+          id, i));
     }
     m = std::max({m, x(i), -10.0f * x(i)});
     if (std::fabs(x(i)) > a) {
