@@ -31,7 +31,8 @@ void write_batch_detail(RunState& run) {
     runtime::console::line(" *** batch detail file cannot be written: " + name);
     return;
   }
-  runtime::write(kWriteUnit, "(1x,a,t37,a)", "num = number of series", "ident = series identification");
+  runtime::write(kWriteUnit, "(1x,a,t37,a)", "num = number of series",
+                 "ident = series identification");
   runtime::write(kWriteUnit, "(1x,a,t39,a)", "ify = first year of time series",
                  "ily = last year of time series");
   runtime::write(kWriteUnit, "(1x,a,t39,a)", "yfp = years from pith for rcs",
@@ -67,8 +68,8 @@ void read_batch_detail(RunState& run) {
   }
   runtime::console::line();
   runtime::console::line(" batch detail file opened:  " + name);
-  runtime::write(toolkit::unit::kGeneralOutput, "(1x,a,t35,a)", "batch detail file processed: ",
-                 name);
+  runtime::write(toolkit::unit::kGeneralOutput, "(1x,a,t35,a)",
+                 "batch detail file processed: ", name);
   runtime::write(toolkit::unit::kGeneralOutput, "(a)", "");
 
   std::string skipped;

@@ -86,8 +86,8 @@ void table_line(std::string_view text, std::initializer_list<TableField> fields,
   std::string record(41, ' ');
   record.replace(1, text.size(), text);
   for (const TableField& f : fields) {
-    std::string number = runtime::write_text("(i" + std::to_string(f.last - f.first + 1) + ")",
-                                             f.value);
+    std::string number =
+        runtime::write_text("(i" + std::to_string(f.last - f.first + 1) + ")", f.value);
     record.replace(static_cast<size_t>(f.first - 1), number.size(), number);
   }
   record.resize(41, ' ');
@@ -95,57 +95,51 @@ void table_line(std::string_view text, std::initializer_list<TableField> fields,
   runtime::write_record(kOut, runtime::trim_right(record));
 }
 
-std::string label_of(int option, int key) {
-  runtime::Text<50> label;
-  gmh(option, key, label);
-  return label.str();
-}
-
 }  // namespace
 
 void write_option_table(const RunState& run) {
   auto w = [](int k) { return icom(k); };
+  auto label = [](int option) {
+    runtime::Text<50> text;
+    gmh(option, label_key(option, toolkit::icommands), text);
+    return text.str();
+  };
   runtime::write(kOut, "(23x,a,10x,a)", "opt", "plt");
-  table_line("tree-ring data type", {{w(1), 21, 25}}, label_of(1, w(1)));
-  table_line("missing data in gaps", {{w(2), 21, 25}, {w(32), 26, 38}}, label_of(2, w(32)));
-  table_line("data transformation", {{w(3), 21, 25}, {w(33), 26, 38}},
-             label_of(3, w(33) != 0 ? -w(3) : w(3)));
-  std::string first = label_of(4, w(4));
+  table_line("tree-ring data type", {{w(1), 21, 25}}, label(1));
+  table_line("missing data in gaps", {{w(2), 21, 25}, {w(32), 26, 38}}, label(2));
+  table_line("data transformation", {{w(3), 21, 25}, {w(33), 26, 38}}, label(3));
+  std::string first = label(4);
   first.replace(1, 4, "1st-");
   table_line("first detrending", {{w(4), 21, 25}, {w(34), 26, 32}, {w(64), 33, 38}}, first);
-  std::string second = label_of(5, w(5));
+  std::string second = label(5);
   second.replace(1, 4, w(4) == -2 ? "rcs-" : "2nd-");
   table_line("second detrending", {{w(5), 21, 25}, {w(35), 26, 32}, {w(65), 33, 38}}, second);
-  table_line("robust detrending", {{w(6), 21, 25}}, label_of(6, w(6)));
-  table_line("interactive detrend", {{w(7), 21, 25}}, label_of(7, w(7)));
-  table_line("index calculation", {{w(8), 21, 25}}, label_of(8, w(8)));
-  table_line("ar modeling method", {{w(9), 21, 25}, {w(39), 26, 32}, {w(69), 33, 38}},
-             label_of(9, w(69) != 0 ? -w(9) : w(9)));
-  table_line("pooled ar order", {{w(10), 21, 25}, {w(40), 26, 38}},
-             label_of(10, w(40) != 0 ? -(w(10) + 1) : w(10)).substr(0, 39));
-  table_line("series ar order", {{w(11), 21, 25}}, label_of(11, w(11)));
+  table_line("robust detrending", {{w(6), 21, 25}}, label(6));
+  table_line("interactive detrend", {{w(7), 21, 25}}, label(7));
+  table_line("index calculation", {{w(8), 21, 25}}, label(8));
+  table_line("ar modeling method", {{w(9), 21, 25}, {w(39), 26, 32}, {w(69), 33, 38}}, label(9));
+  table_line("pooled ar order", {{w(10), 21, 25}, {w(40), 26, 38}}, label(10).substr(0, 39));
+  table_line("series ar order", {{w(11), 21, 25}}, label(11));
   table_line("mean chronology",
-             {{w(12), 22, 25}, {w(72), 26, 29}, {w(102), 30, 34}, {w(42), 35, 38}},
-             label_of(12, mean_chronology_key(w(12), w(72))));
-  table_line("stabilize variance", {{w(13), 21, 25}}, label_of(13, w(13)));
-  table_line("common period years", {{w(14), 25, 29}, {w(44), 30, 34}}, label_of(14, w(14)));
+             {{w(12), 22, 25}, {w(72), 26, 29}, {w(102), 30, 34}, {w(42), 35, 38}}, label(12));
+  table_line("stabilize variance", {{w(13), 21, 25}}, label(13));
+  table_line("common period years", {{w(14), 25, 29}, {w(44), 30, 34}}, label(14));
   {
     std::string record(41, ' ');
     record.replace(1, 19, "site-tree-core mask");
     record.replace(27, 8, commands.saved_mask().view());
-    record += label_of(15, w(15));
+    record += label(15);
     runtime::write_record(kOut, runtime::trim_right(record));
   }
-  table_line("running rbar", {{w(16), 25, 29}, {w(46), 30, 34}, {w(76), 35, 38}},
-             label_of(16, w(76) == 1 ? -w(16) : w(16)));
-  table_line("printout option", {{w(17), 21, 25}}, label_of(17, w(17)));
-  table_line("core series save", {{w(18), 21, 25}}, label_of(18, w(18)));
-  table_line("summary plot displays", {{w(19), 24, 25}}, label_of(19, w(19)));
+  table_line("running rbar", {{w(16), 25, 29}, {w(46), 30, 34}, {w(76), 35, 38}}, label(16));
+  table_line("printout option", {{w(17), 21, 25}}, label(17));
+  table_line("core series save", {{w(18), 21, 25}}, label(18));
+  table_line("summary plot displays", {{w(19), 24, 25}}, label(19));
   runtime::write(kOut, "(a)", "");
-  table_line("stand dynamics stuff", {{w(20), 21, 25}, {w(140), 26, 38}}, label_of(20, w(20)));
-  table_line("running mean window", {{w(50), 21, 25}}, label_of(21, w(50)));
-  table_line("percent growth change", {{w(80), 24, 25}}, label_of(22, w(80)));
-  table_line("std error threshold", {{w(110), 21, 25}}, label_of(23, w(110)));
+  table_line("stand dynamics stuff", {{w(20), 21, 25}, {w(140), 26, 38}}, label(20));
+  table_line("running mean window", {{w(50), 21, 25}}, label(21));
+  table_line("percent growth change", {{w(80), 24, 25}}, label(22));
+  table_line("std error threshold", {{w(110), 21, 25}}, label(23));
   (void)run;
 }
 
@@ -222,15 +216,16 @@ bool set_up_data_set(RunState& run) {
 
 void process_data_set(RunState& run) {
   (void)run;
-  runtime::stop(" *** kalder: processing a data set (reading, detrending, chronologies) is not"
-                " built yet ***",
-                2);
+  runtime::stop(
+      " *** kalder: processing a data set (reading, detrending, chronologies) is not"
+      " built yet ***",
+      2);
 }
 
 void close_data_set_files() {
-  for (int unit_number : {unit::kDataFile, kOut, unit::kTabTable, unit::kChronology,
-                          unit::kErrorFile, kLogUnit, unit::kScratch, unit::kPithCopy,
-                          unit::kTemp}) {
+  for (int unit_number :
+       {unit::kDataFile, kOut, unit::kTabTable, unit::kChronology, unit::kErrorFile, kLogUnit,
+        unit::kScratch, unit::kPithCopy, unit::kTemp}) {
     runtime::close_unit(unit_number);
   }
 }

@@ -91,7 +91,7 @@ void show_banner(const RunState& run) {
   };
   for (const std::string& text : box) line(indent + text);
 
-  const std::string tag = run.version_tag.view();
+  const std::string tag = run.version_tag.str();
   const std::string notice[12] = {
       "KALDER Version: " + tag + " adds the Reruzu age-dependent",
       "spline to the detrending options (curve fit opt. -6) with",
@@ -113,10 +113,10 @@ void show_banner(const RunState& run) {
   }
   runtime::write(runtime::kConsoleOut, "(8x,a)", std::string(67, '*'));
   line();
-  runtime::write(runtime::kConsoleOut, "(t18,a,t65,i5)", "MAXIMUM tree-ring chronology length: ",
-                 toolkit::kMaxYears);
-  runtime::write(runtime::kConsoleOut, "(t18,a,t65,i5)", "MAXIMUM number of tree-ring series:  ",
-                 toolkit::kMaxSeries);
+  runtime::write(runtime::kConsoleOut, "(t18,a,t65,i5)",
+                 "MAXIMUM tree-ring chronology length: ", toolkit::kMaxYears);
+  runtime::write(runtime::kConsoleOut, "(t18,a,t65,i5)",
+                 "MAXIMUM number of tree-ring series:  ", toolkit::kMaxSeries);
 }
 
 // Reads one answer after a prompt written with the cursor kept on its line.
@@ -221,7 +221,8 @@ bool list_prompt(RunState& run) {
   for (;;) {
     line();
     line(" open the file listing the data file names");
-    std::string answer = padded(runtime::console::ask(" type h for help or <ret> to enter them"), 60);
+    std::string answer =
+        padded(runtime::console::ask(" type h for help or <ret> to enter them"), 60);
     commands.file_prefix().assign(answer);
     if (answer[0] == '/') runtime::stop(kBailout, 0);
     if (five_is(answer, 'b')) return false;

@@ -28,7 +28,7 @@ struct Field {
 
 // One option line of the log file.
 struct LineSpec {
-  int option;             // option number given to the label routine
+  int option;  // option number given to the label routine
   std::vector<Field> fields;
 };
 
@@ -61,21 +61,11 @@ const std::vector<LineSpec>& line_specs() {
   return specs;
 }
 
-// The label key of an option line from the option-block words.
-int label_key(int option, const std::array<int, 151>& w) {
-  auto at = [&](int k) { return w[static_cast<size_t>(k - 1)]; };
-  switch (option) {
-    case 2: return at(32);
-    case 3: return at(33) != 0 ? -at(3) : at(3);
-    case 9: return at(69) != 0 ? -at(9) : at(9);
-    case 10: return at(40) != 0 ? -(at(10) + 1) : at(10);
-    case 12: return mean_chronology_key(at(12), at(72));
-    case 16: return at(76) == 1 ? -at(16) : at(16);
-    case 21: return at(50);
-    case 22: return at(80);
-    case 23: return at(110);
-    default: return at(option);
-  }
+// The label key of an option line from option-block words.
+int key_of(int option, const std::array<int, 151>& words) {
+  toolkit::ICommands block;
+  block.words = words;
+  return label_key(option, block);
 }
 
 std::string label_of(int option, int key) {
@@ -109,14 +99,6 @@ bool in_range(int value, int low, int high) { return value >= low && value <= hi
 
 }  // namespace
 
-int mean_chronology_key(int mean_type, int bootstrap_flag) {
-  if (mean_type == 0) return 0;
-  if (mean_type == 1) return bootstrap_flag == 1 ? 6 : 1;
-  if (mean_type == 2) return bootstrap_flag == 1 ? 7 : 3;
-  if (mean_type < 0) return bootstrap_flag == 1 ? 8 : 5;
-  return mean_type;
-}
-
 std::string log_file_name(std::string_view data_file_name) {
   std::string name = runtime::trim_right(data_file_name);
   if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0) {
@@ -140,7 +122,7 @@ void wlf(const std::array<int, 151>& icom_words, std::string_view mask, int unit
       place(record, column, text);
       next_free = column + static_cast<int>(text.size()) + 1;
     }
-    std::string label = label_of(spec.option, label_key(spec.option, icom_words));
+    std::string label = label_of(spec.option, key_of(spec.option, icom_words));
     if (spec.option == 4) label.replace(1, 4, "1st-");
     if (spec.option == 5) label.replace(1, 4, "2nd-");
     place(record, std::max(20, next_free), label);
@@ -194,8 +176,12 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
     auto value = [&](size_t k) -> int& { return values[k]; };
     bool admissible = true;
     switch (option) {
-      case 1: admissible = in_range(value(0), 1, 4); break;
-      case 3: admissible = in_range(value(0), 0, 5); break;
+      case 1:
+        admissible = in_range(value(0), 1, 4);
+        break;
+      case 3:
+        admissible = in_range(value(0), 0, 5);
+        break;
       case 4:
       case 5: {
         int& width = value(1);
@@ -209,20 +195,40 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
         }
         break;
       }
-      case 6: admissible = in_range(value(0), 0, 2); break;
-      case 7: admissible = in_range(value(0), 0, 3); break;
-      case 8: admissible = in_range(value(0), 0, 2); break;
-      case 9: admissible = in_range(value(0), 0, 3) && in_range(value(1), 0, 3); break;
-      case 10: admissible = in_range(value(0), 0, 10); break;
-      case 11: admissible = in_range(value(0), -1, 10); break;
-      case 12:
-        admissible = in_range(value(0), -100, 2) && in_range(value(3), 0, 1) &&
-                     in_range(value(1), 0, 1);
+      case 6:
+        admissible = in_range(value(0), 0, 2);
         break;
-      case 17: admissible = in_range(value(0), 1, 4); break;
-      case 18: admissible = in_range(value(0), 0, 7); break;
-      case 19: admissible = in_range(value(0), 0, 3); break;
-      case 20: admissible = in_range(value(0), 0, 3); break;
+      case 7:
+        admissible = in_range(value(0), 0, 3);
+        break;
+      case 8:
+        admissible = in_range(value(0), 0, 2);
+        break;
+      case 9:
+        admissible = in_range(value(0), 0, 3) && in_range(value(1), 0, 3);
+        break;
+      case 10:
+        admissible = in_range(value(0), 0, 10);
+        break;
+      case 11:
+        admissible = in_range(value(0), -1, 10);
+        break;
+      case 12:
+        admissible =
+            in_range(value(0), -100, 2) && in_range(value(3), 0, 1) && in_range(value(1), 0, 1);
+        break;
+      case 17:
+        admissible = in_range(value(0), 1, 4);
+        break;
+      case 18:
+        admissible = in_range(value(0), 0, 7);
+        break;
+      case 19:
+        admissible = in_range(value(0), 0, 3);
+        break;
+      case 20:
+        admissible = in_range(value(0), 0, 3);
+        break;
       case 21: {
         bool release = w[19] == 2 || w[19] == 3;
         admissible = value(0) <= 50 && (!release || value(0) >= 5);
@@ -238,7 +244,8 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
         admissible = value(0) <= 5 && (!release || value(0) >= 0);
         break;
       }
-      default: break;
+      default:
+        break;
     }
     if (!admissible) {
       report_error();
@@ -249,7 +256,7 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
     }
 
     // The echo with a fresh label.
-    std::string label = label_of(option, label_key(option, w));
+    std::string label = label_of(option, key_of(option, w));
     if (option == 4) label.replace(1, 4, "1st-");
     if (option == 5) label.replace(1, 4, first_detrending == -2 ? "rcs-" : "2nd-");
     if (option == 9) text(1) = static_cast<char>('0' + std::clamp(value(0), 0, 9));
@@ -291,7 +298,8 @@ void mlf() {
     runtime::close_unit(kLogUnit, runtime::CloseStatus::remove);
     runtime::open_unit(kLogUnit, log_name, runtime::FileStatus::new_file);
     const char answer = toolkit::commands.answer()(1);
-    if (runtime::same_letter(answer, 'n') || made == 1) menu();
+    if (runtime::same_letter(answer, 'n') || made == 1)
+      menu(toolkit::icommands, toolkit::commands.mask());
     if (made == 1) line(" ");
     line(" ==> writing batch commands for: " + name.str());
     runtime::write(kLogUnit, "(a,i3,a,a)", "data file #", made, "  --  ", name);

@@ -11,9 +11,6 @@
 
 namespace kalder {
 
-// The label key of the mean chronology option: by the mean type and the bootstrap flag.
-int mean_chronology_key(int mean_type, int bootstrap_flag);
-
 // Makes one log file per name of the file of data file names open on unit 9 (from its current
 // position), through the run time menu once ("y" in the answer position) or once per file ("n").
 void mlf();

@@ -17,7 +17,7 @@ struct RunOptionCopy {
   // The option-block word behind each member, in order; the last is a second copy of option 19,
   // the summary plots' own flag for further plots.
   static constexpr std::array<int, kWords> kSource = {
-      2,  32, 3,  33, 4,  64, 5,  35, 65, 6,  7,   8,  9,  39, 69, 10, 40,  12,
+      2,  32, 3,   33, 4,  64, 5,  35, 65, 6,  7,  8,  9,  39, 69, 10,  40,  12,
       42, 72, 102, 13, 14, 44, 16, 46, 76, 17, 18, 19, 20, 50, 80, 110, 140, 19};
   std::array<int, kWords> values{};
 
