@@ -158,6 +158,12 @@ void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, 
   if (note("box", {xtick, double(nxsub), ytick, double(nysub)}, {x, y}))
     plbox(x.c_str(), xtick, nxsub, y.c_str(), ytick, nysub);
 }
+void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
+          std::string_view yopt, double ytick, int nysub) {
+  std::string x = trim_right(xopt), y = trim_right(yopt);
+  if (note("axes", {x0, y0, xtick, double(nxsub), ytick, double(nysub)}, {x, y}))
+    plaxes(x0, y0, x.c_str(), xtick, nxsub, y.c_str(), ytick, nysub);
+}
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
   std::string x = trim_right(xlabel), y = trim_right(ylabel), t = trim_right(title);
   if (note("lab", {}, {x, y, t})) pllab(x.c_str(), y.c_str(), t.c_str());

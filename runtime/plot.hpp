@@ -52,6 +52,8 @@ void gvpw(double& xmin, double& xmax, double& ymin, double& ymax);
 void gvpd(double& xmin, double& xmax, double& ymin, double& ymax);
 void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, double ytick,
          int nysub);
+void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
+          std::string_view yopt, double ytick, int nysub);
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title);
 void mtex(std::string_view side, double disp, double pos, double just, std::string_view text);
 void ptex(double x, double y, double dx, double dy, double just, std::string_view text);
