@@ -3,7 +3,6 @@
 #include "runtime/stop.hpp"
 
 int main() {
-  return runtime::run_program([] {
-    runtime::stop(" *** fellstrand: the run driver is not built yet ***", 2);
-  });
+  return runtime::run_program(
+      [] { runtime::stop(" *** fellstrand: the run driver is not built yet ***", 2); });
 }

@@ -107,8 +107,8 @@ class Vec1 {
   T* end() { return data_.get() + n_; }
   Span1<T> view() { return Span1<T>(data_.get(), n_); }
   Span1<const T> view() const { return Span1<const T>(data_.get(), n_); }
-  operator Span1<T>() { return view(); }               // NOLINT: pass as an array argument
-  operator Span1<const T>() const { return view(); }   // NOLINT
+  operator Span1<T>() { return view(); }              // NOLINT: pass as an array argument
+  operator Span1<const T>() const { return view(); }  // NOLINT
   Span1<T> from(int r0) { return view().from(r0); }
   void fill(const T& value) { view().fill(value); }
 
@@ -147,9 +147,9 @@ class Mat {
   Span1<T> col(int j, int r0 = 1) {
     check_index(j, 1, cols_);
     check_index(r0, 1, rows_ + 1);
-    return Span1<T>(data_.get() + static_cast<size_t>(j - 1) * static_cast<size_t>(rows_) +
-                        (r0 - 1),
-                    rows_ - r0 + 1);
+    return Span1<T>(
+        data_.get() + static_cast<size_t>(j - 1) * static_cast<size_t>(rows_) + (r0 - 1),
+        rows_ - r0 + 1);
   }
   // The whole matrix as one view in column-major order (for routines that take the block).
   Span1<T> all() { return Span1<T>(data_.get(), rows_ * cols_); }

@@ -34,7 +34,8 @@ std::string prompt_text(std::string_view question, int column = kAnswerColumn);
 std::string ask(std::string_view question, int column = kAnswerColumn);
 // Asks until `admissible` accepts the answer. After a refused answer it writes `again` (when not
 // empty) and asks again. At end of input a refused answer stops the program.
-std::string ask_until(std::string_view question, const std::function<bool(const std::string&)>& admissible,
+std::string ask_until(std::string_view question,
+                      const std::function<bool(const std::string&)>& admissible,
                       std::string_view again = "", int column = kAnswerColumn);
 // Writes the message (when not empty) and waits for one line.
 void pause(std::string_view message = "");

@@ -116,8 +116,8 @@ template <class T>
 void add_in(std::vector<InItem>& in, T&& target) {
   using D = std::decay_t<T>;
   if constexpr (std::is_same_v<D, int> || std::is_same_v<D, long long> ||
-                std::is_same_v<D, float> || std::is_same_v<D, double> ||
-                std::is_same_v<D, bool> || std::is_same_v<D, std::string>) {
+                std::is_same_v<D, float> || std::is_same_v<D, double> || std::is_same_v<D, bool> ||
+                std::is_same_v<D, std::string>) {
     in.emplace_back(&target);
   } else if constexpr (std::is_same_v<D, char>) {
     in.emplace_back(TextRef(&target, 1));

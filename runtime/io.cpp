@@ -15,8 +15,8 @@ namespace {
 struct Unit {
   std::string name;  // empty for a scratch unit
   std::vector<std::string> records;
-  size_t position = 0;    // index of the next record to read or write
-  std::string pending;    // a record left open by a write without end of record
+  size_t position = 0;  // index of the next record to read or write
+  std::string pending;  // a record left open by a write without end of record
   bool has_pending = false;
   bool dirty = false;
 };

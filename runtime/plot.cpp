@@ -251,7 +251,8 @@ void poin(const std::vector<double>& x, const std::vector<double>& y, int code) 
 }
 void string(const std::vector<double>& x, const std::vector<double>& y, std::string_view text) {
   std::string t = trim_right(text);
-  if (note("string", joined({&x, &y}), {t})) plstring(count_of(x, y), x.data(), y.data(), t.c_str());
+  if (note("string", joined({&x, &y}), {t}))
+    plstring(count_of(x, y), x.data(), y.data(), t.c_str());
 }
 void fill(const std::vector<double>& x, const std::vector<double>& y) {
   if (note("fill", joined({&x, &y}))) plfill(count_of(x, y), x.data(), y.data());

@@ -8,9 +8,7 @@
 
 namespace runtime {
 
-void stop(std::string_view message, int status) {
-  throw StopRequest{std::string(message), status};
-}
+void stop(std::string_view message, int status) { throw StopRequest{std::string(message), status}; }
 
 void fatal(std::string_view message) {
   console::line(message);

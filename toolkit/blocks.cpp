@@ -17,8 +17,8 @@ void Commands::reset() {
 }
 
 void LogUnits::reset() {
-  for (int k = 1; k <= 13; ++k) units[static_cast<size_t>(k - 1)] = 8 + k;   // 9 to 21
-  for (int k = 14; k <= 23; ++k) units[static_cast<size_t>(k - 1)] = 16 + k; // 30 to 39
+  for (int k = 1; k <= 13; ++k) units[static_cast<size_t>(k - 1)] = 8 + k;    // 9 to 21
+  for (int k = 14; k <= 23; ++k) units[static_cast<size_t>(k - 1)] = 16 + k;  // 30 to 39
 }
 
 // The store is sized to the limits once; its pages are untouched until a data set fills them.

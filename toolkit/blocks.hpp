@@ -100,16 +100,16 @@ constexpr int kLastGeneric = 39;
 
 // Columns of the series table.
 namespace col {
-constexpr int ify = 1;  // first year
-constexpr int ily = 2;  // last year
-constexpr int yfp = 3;  // years from pith
-constexpr int itn = 4;  // transformation
-constexpr int idt = 5;  // detrending option
-constexpr int ips = 6;  // autoregressive order option
-constexpr int isb = 7;  // stabilisation option
-constexpr int icu = 8;  // use flag
-constexpr int ics = 9;  // save flag
-constexpr int cpa = 10; // common-period tree number
+constexpr int ify = 1;   // first year
+constexpr int ily = 2;   // last year
+constexpr int yfp = 3;   // years from pith
+constexpr int itn = 4;   // transformation
+constexpr int idt = 5;   // detrending option
+constexpr int ips = 6;   // autoregressive order option
+constexpr int isb = 7;   // stabilisation option
+constexpr int icu = 8;   // use flag
+constexpr int ics = 9;   // save flag
+constexpr int cpa = 10;  // common-period tree number
 }  // namespace col
 
 // The series store. series_values(r, i) is row r of series i: from row 1 of its column as read,

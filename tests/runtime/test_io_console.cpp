@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using runtime::CloseStatus;
+using runtime::FileStatus;
+using runtime::IoStatus;
+
+// Each test works in a fresh temporary folder.
+class InFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() /
+           ("dendro_io_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    runtime::close_all_units();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static std::string contents(const std::string& name) {
+    std::ifstream in(name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path old_, dir_;
+};
+
+TEST_F(InFolder, OpenStatusesFollowTheFileState) {
+  EXPECT_NE(runtime::open_unit(20, "missing.txt", FileStatus::old_file), 0);
+  EXPECT_EQ(runtime::open_unit(20, "a.txt", FileStatus::new_file), 0);
+  EXPECT_TRUE(fs::exists("a.txt"));  // made at open
+  runtime::close_unit(20);
+  EXPECT_NE(runtime::open_unit(20, "a.txt", FileStatus::new_file), 0);
+  EXPECT_EQ(runtime::open_unit(20, "a.txt", FileStatus::old_file), 0);
+  runtime::close_unit(20);
+  EXPECT_NE(runtime::open_unit(20, "   ", FileStatus::unknown), 0);
+  EXPECT_NE(runtime::open_unit(20, "no_folder/x.txt", FileStatus::replace), 0);
+}
+
+TEST_F(InFolder, RecordsAreWrittenKeptAndReadBack) {
+  ASSERT_EQ(runtime::open_unit(21, "b.txt  ", FileStatus::replace), 0);
+  runtime::write_record(21, "first");
+  runtime::write_record(21, "sec", false);
+  runtime::write_record(21, "ond");
+  runtime::close_unit(21, CloseStatus::keep);
+  EXPECT_EQ(contents("b.txt"), "first\nsecond\n");
+
+  ASSERT_EQ(runtime::open_unit(21, "b.txt", FileStatus::unknown), 0);
+  std::string record;
+  EXPECT_EQ(runtime::read_record(21, record), IoStatus::ok);
+  EXPECT_EQ(record, "first");
+  EXPECT_EQ(runtime::read_record(21, record), IoStatus::ok);
+  EXPECT_EQ(runtime::read_record(21, record), IoStatus::end);
+  runtime::backspace_unit(21);
+  EXPECT_EQ(runtime::read_record(21, record), IoStatus::ok);
+  EXPECT_EQ(record, "second");
+  runtime::rewind_unit(21);
+  EXPECT_EQ(runtime::read_record(21, record), IoStatus::ok);
+  EXPECT_EQ(record, "first");
+  // A write after a read drops the records behind it, as a sequential file does.
+  runtime::write_record(21, "replaced");
+  runtime::close_unit(21);
+  EXPECT_EQ(contents("b.txt"), "first\nreplaced\n");
+}
+
+TEST_F(InFolder, AppendCloseDeleteAndScratch) {
+  { std::ofstream("c.txt") << "one\r\ntwo"; }  // CR LF and a last line without an end
+  ASSERT_EQ(runtime::open_unit(22, "c.txt", FileStatus::old_file, true), 0);
+  runtime::write_record(22, "three");
+  runtime::close_unit(22);
+  EXPECT_EQ(contents("c.txt"), "one\ntwo\nthree\n");
+
+  ASSERT_EQ(runtime::open_unit(22, "c.txt", FileStatus::old_file), 0);
+  runtime::close_unit(22, CloseStatus::remove);
+  EXPECT_FALSE(fs::exists("c.txt"));
+
+  ASSERT_EQ(runtime::open_unit(23, "", FileStatus::scratch), 0);
+  runtime::write_record(23, "scratch record");
+  runtime::rewind_unit(23);
+  std::string record;
+  EXPECT_EQ(runtime::read_record(23, record), IoStatus::ok);
+  EXPECT_EQ(record, "scratch record");
+  runtime::close_unit(23);
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+struct ConsoleScript {
+  std::istringstream in;
+  std::ostringstream out;
+  explicit ConsoleScript(const std::string& answers) : in(answers) {
+    runtime::console::set_streams(&in, &out);
+  }
+  ~ConsoleScript() { runtime::console::use_standard_streams(); }
+};
+
+TEST(Console, QuestionsPutTheMarkAtTheColumnAndKeepTheCursor) {
+  ConsoleScript script("yes\n");
+  EXPECT_EQ(runtime::console::ask(" continue?"), "yes");
+  std::string expected = " continue?" + std::string(34, ' ') + "==> ";
+  EXPECT_EQ(script.out.str(), expected);
+  EXPECT_EQ(expected.find("==> "), 44u);  // column 45
+  // A question reaching the column is overwritten there, as a tab to that column does.
+  std::string longer(50, 'q');
+  std::string prompt = runtime::console::prompt_text(longer, 45);
+  EXPECT_EQ(prompt.size(), 50u);
+  EXPECT_EQ(prompt.substr(44, 4), "==> ");
+  EXPECT_EQ(prompt.substr(48), "qq");
+}
+
+TEST(Console, EndOfInputGivesEmptyAnswersThenStops) {
+  ConsoleScript script("only\r\n");
+  EXPECT_EQ(runtime::console::read_line(), "only");
+  EXPECT_FALSE(runtime::console::input_ended());
+  EXPECT_EQ(runtime::console::read_line(), "");
+  EXPECT_TRUE(runtime::console::input_ended());
+  int reads = 0;
+  try {
+    for (;;) {
+      runtime::console::pause();
+      ++reads;
+      ASSERT_LT(reads, 100000);
+    }
+  } catch (const runtime::StopRequest& stop) {
+    EXPECT_NE(stop.status, 0);
+  }
+  EXPECT_EQ(reads, runtime::console::kMaxReadsAfterEnd - 1);
+}
+
+TEST(Console, AskUntilAsksAgainAndStopsAtEndOfInput) {
+  {
+    ConsoleScript script("x\n7\n");
+    std::string answer = runtime::console::ask_until(
+        " number", [](const std::string& a) { return a == "7"; }, " *** try again ***");
+    EXPECT_EQ(answer, "7");
+    EXPECT_NE(script.out.str().find(" *** try again ***"), std::string::npos);
+  }
+  {
+    ConsoleScript script("x\n");
+    EXPECT_THROW(
+        runtime::console::ask_until(" number", [](const std::string& a) { return a == "7"; }),
+        runtime::StopRequest);
+  }
+}
+
+TEST_F(InFolder, ProgramStopWritesItsMessageClosesUnitsAndReturnsTheStatus) {
+  std::ostringstream out;
+  std::istringstream in("");
+  runtime::console::set_streams(&in, &out);
+  int status = runtime::run_program([] {
+    runtime::open_unit(24, "kept.txt", FileStatus::replace);
+    runtime::write_record(24, "written before the stop");
+    runtime::open_unit(25, "", FileStatus::scratch);
+    runtime::stop(" *** something failed ***", 3);
+  });
+  runtime::console::use_standard_streams();
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(out.str(), " *** something failed ***\n");
+  EXPECT_FALSE(runtime::unit_is_open(24));
+  EXPECT_FALSE(runtime::unit_is_open(25));
+  EXPECT_EQ(contents("kept.txt"), "written before the stop\n");
+  EXPECT_EQ(runtime::run_program([] {}), 0);
+}
+
+}  // namespace

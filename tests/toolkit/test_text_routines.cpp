@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+#include "toolkit/plot_support.hpp"
+#include "toolkit/text_routines.hpp"
+
+namespace {
+
+using runtime::Text;
+
+TEST(TextRoutines, IntfrmLeftJustifiesAndDescribesTheWidth) {
+  struct Case {
+    const char* answer;
+    const char* moved;
+    const char* fmt;
+  } cases[] = {
+      {"  42      ", "42        ", "(i2)"},
+      {"42        ", "42        ", "(i2)"},  // first character not blank: left alone
+      {"1234567890", "1234567890", "(i10)"},
+      {"   -7     ", "-7        ", "(i2)"},
+  };
+  for (const Case& c : cases) {
+    Text<10> answer(c.answer);
+    Text<20> fmt("garbage");
+    toolkit::intfrm(answer, fmt);
+    EXPECT_EQ(answer.view(), c.moved) << c.answer;
+    EXPECT_EQ(fmt.trimmed(), c.fmt) << c.answer;
+  }
+}
+
+TEST(TextRoutines, Intfrm1GivesTheNarrowestIntegerField) {
+  struct Case {
+    int value;
+    const char* fmt;
+  } cases[] = {{0, "(i1)"},     {9, "(i1)"},     {-1, "(i2)"},     {10, "(i2)"},
+               {-99, "(i3)"},   {999, "(i3)"},   {-100, "(i4)"},   {9999, "(i4)"},
+               {-9999, "(i5)"}, {99999, "(i5)"}, {999999, "(i6)"}, {-999999, "(i7)"},
+               {1000000, ""},   {-1000000, ""}};
+  for (const Case& c : cases) {
+    Text<20> fmt("xxxxxxxxxxxxxxxxxxxx");
+    toolkit::intfrm1(c.value, fmt);
+    EXPECT_EQ(fmt.trimmed(), c.fmt) << c.value;
+  }
+}
+
+TEST(TextRoutines, CsrFindsTheEndByMode) {
+  struct Case {
+    const char* text;
+    int mode;
+    int pos;
+  } cases[] = {
+      {"          ", 2, 0}, {"abc.txt   ", 2, 7}, {"abc.txt   ", 3, 3}, {"abc def   ", 3, 3},
+      {"abc", 1, 3},        {" abc", 1, 0},       {"abc.txt   ", 1, 7}, {"abcdef", 3, 6},
+  };
+  for (const Case& c : cases) {
+    int pos = -1;
+    toolkit::csr(c.text, pos, c.mode);
+    EXPECT_EQ(pos, c.pos) << '"' << c.text << "\" mode " << c.mode;
+  }
+}
+
+TEST(TextRoutines, LalignAndBlank) {
+  Text<7> t("   ab  ");
+  toolkit::lalign(t);
+  EXPECT_EQ(t.view(), "ab     ");
+  Text<7> u("x  ab  ");
+  toolkit::lalign(u);
+  EXPECT_EQ(u.view(), "x  ab  ");
+  Text<7> empty;
+  toolkit::lalign(empty);
+  EXPECT_EQ(empty.view(), "       ");
+  toolkit::blank(u);
+  EXPECT_EQ(u.view(), "       ");
+}
+
+TEST(TextRoutines, StringcleanClosesUpTheFirstNCharacters) {
+  Text<9> t("a b  c.d ");
+  toolkit::stringclean(t, 9);
+  EXPECT_EQ(t.view(), "abc.d    ");
+  // Only the first n positions are treated.
+  Text<10> u("a b  c d e");
+  toolkit::stringclean(u, 6);
+  EXPECT_EQ(u.view(), "abc    d e");
+}
+
+struct ConsoleScript {
+  std::istringstream in;
+  std::ostringstream out;
+  explicit ConsoleScript(const std::string& answers) : in(answers) {
+    runtime::console::set_streams(&in, &out);
+  }
+  ~ConsoleScript() { runtime::console::use_standard_streams(); }
+};
+
+TEST(TextRoutines, OpenitAsksAgainUntilTheFileOpens) {
+  ConsoleScript script("no_such_file_here.txt\nopenit_test.txt\n");
+  runtime::open_unit(40, "openit_test.txt", runtime::FileStatus::replace);
+  runtime::close_unit(40);
+  Text<30> name;
+  toolkit::openit(name, "old", 41);
+  EXPECT_EQ(name.trimmed(), "openit_test.txt");
+  EXPECT_TRUE(runtime::unit_is_open(41));
+  EXPECT_NE(script.out.str().find("*** file cannot be opened. try again or bailout ***"),
+            std::string::npos);
+  runtime::close_unit(41, runtime::CloseStatus::remove);
+}
+
+TEST(TextRoutines, OpenitStopsOnSlashAndOnABadStatus) {
+  {
+    ConsoleScript script("/\n");
+    Text<30> name;
+    try {
+      toolkit::openit(name, "unknown", 41);
+      FAIL() << "no stop";
+    } catch (const runtime::StopRequest& stop) {
+      EXPECT_EQ(stop.status, 0);
+    }
+  }
+  {
+    ConsoleScript script("\n");
+    Text<30> name;
+    try {
+      toolkit::openit(name, "xyz", 41);
+      FAIL() << "no stop";
+    } catch (const runtime::StopRequest& stop) {
+      EXPECT_NE(stop.status, 0);
+    }
+    EXPECT_NE(script.out.str().find(" *** incorrect file type ***"), std::string::npos);
+  }
+}
+
+TEST(Scale, RoundsTheAxisAsDocumented) {
+  struct Case {
+    float xmin, xmax;
+    int npts;
+    float axmin, step, axmax;
+  } cases[] = {
+      // Hand computations from the rules: mantissa, unit, span, anchoring.
+      {0.0f, 9.3f, 4, 0.0f, 4.0f, 12.0f},
+      {1.0f, 10.5f, 3, 0.0f, 5.0f, 10.0f},
+      {-7.0f, -1.0f, 4, -8.0f, 2.0f, -2.0f},
+      {5.0f, 5.0f, 3, 0.0f, 2.5f, 5.0f},
+      {0.0f, 0.0f, 3, 0.0f, 0.5f, 1.0f},
+      {-5.0f, -1.0f, 3, -6.0f, 2.0f, -2.0f},
+      {-1.0f, 0.0f, 3, -1.0f, 0.5f, 0.0f},  // -a within the span: anchored at zero from above
+      {1991.0f, 2000.0f, 10, 1991.0f, 1.0f, 2000.0f},
+  };
+  for (const Case& c : cases) {
+    float axmin = -1, step = -1, axmax = -1;
+    int ier = -1;
+    toolkit::scale(c.xmin, c.xmax, c.npts, axmin, step, axmax, ier);
+    EXPECT_EQ(ier, 0);
+    EXPECT_NEAR(axmin, c.axmin, 1e-3) << c.xmin << ".." << c.xmax;
+    EXPECT_NEAR(step, c.step, 1e-5) << c.xmin << ".." << c.xmax;
+    EXPECT_NEAR(axmax, c.axmax, 1e-3) << c.xmin << ".." << c.xmax;
+  }
+}
+
+TEST(Scale, RefusesAnInvertedRangeOrTooFewPoints) {
+  float axmin = 7, step = 7, axmax = 7;
+  int ier = 0;
+  toolkit::scale(3.0f, 2.0f, 5, axmin, step, axmax, ier);
+  EXPECT_EQ(ier, 1);
+  toolkit::scale(0.0f, 1.0f, 1, axmin, step, axmax, ier);
+  EXPECT_EQ(ier, 1);
+  EXPECT_EQ(axmin, 7);
+  EXPECT_EQ(step, 7);
+  EXPECT_EQ(axmax, 7);
+}
+
+TEST(PlotSupport, SetsTheLibraryFolderWithoutTrailingBlanks) {
+  toolkit::set_plplot_libvar("/Applications/PLPLOT_DATA     ");
+  ASSERT_NE(std::getenv("PLPLOT_LIB"), nullptr);
+  EXPECT_STREQ(std::getenv("PLPLOT_LIB"), "/Applications/PLPLOT_DATA");
+}
+
+}  // namespace

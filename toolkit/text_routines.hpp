@@ -1,0 +1,43 @@
+// Text routines on blank-padded, fixed-length texts: clearing, left-justifying, finding the end
+// of a text, squeezing blanks out of file names, and the integer edit descriptors that typed
+// answers are read with and numbers are written with.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/text.hpp"
+
+namespace toolkit {
+
+// Every character of the text becomes a blank.
+void blank(runtime::TextRef text);
+
+// Left-justifies a typed answer over its leading blanks and returns in fmt the descriptor
+// "(iC)" for reading it as an integer, C being the number of non-blank characters.
+void intfrm(runtime::TextRef answer, runtime::TextRef fmt);
+
+// The integer descriptor just wide enough to write value ("(i1)" to "(i7)"); all blanks for a
+// value of a million or more in magnitude.
+void intfrm1(int value, runtime::TextRef fmt);
+
+// The end of the meaningful part of a text. mode 2: the last non-blank position (0 for a blank
+// text); mode 3: the position before the first blank or period; any other mode: the position
+// before the first blank. A text without such a character gives its full length.
+void csr(std::string_view text, int& pos, int mode);
+
+// Moves the text left over its leading blanks, blanking the freed end.
+void lalign(runtime::TextRef text);
+
+// Removes every blank that stands before a non-blank within the first n positions, so that the
+// non-blank characters close up in their order, followed by blanks.
+void stringclean(runtime::TextRef text, int n);
+
+// Asks for a file name ("/" ends the program) and opens unit on it with the status named by the
+// first letter of status (o old, n new, u unknown, s scratch), asking again while the open fails.
+void openit(runtime::TextRef fname, std::string_view status, int unit);
+
+// Reads a typed answer as an integer the way the dialogues do: left-justified by intfrm and read
+// with the descriptor it gives. False when the answer is not an integer (a blank answer included).
+bool read_integer(runtime::TextRef answer, int& value);
+
+}  // namespace toolkit
