@@ -16,24 +16,23 @@ using toolkit::tsi1;
 namespace {
 
 const std::vector<std::string>& menu_box() {
-  static const std::vector<std::string> box = {
-      "|************* plot options menu *************|",
-      "| replot            [0]  minor ticks  y  [11] |",
-      "| background color  [1]  major ticks  z  [12] |",
-      "| frame color       [2]  minor ticks  z  [13] |",
-      "| text color        [3]  max. x          [14] |",
-      "| line color        [4]  min. x          [15] |",
-      "| curve  color      [5]  max. y          [16] |",
-      "| line style        [6]  min. y          [17] |",
-      "| curve width       [7]                  [  ] |",
-      "| major ticks  x    [8]                  [  ] |",
-      "| minor ticks  x    [9]                  [  ] |",
-      "| major ticks  y   [10]                  [  ] |",
-      "|                                             |",
-      "|           reset plot options  [99]          |",
-      "|---------------------------------------------|",
-      "|    [s]ave   <[c]ontinue>  [n]o more plots   |",
-      "|_____________________________________________|"};
+  static const std::vector<std::string> box = {"|************* plot options menu *************|",
+                                               "| replot            [0]  minor ticks  y  [11] |",
+                                               "| background color  [1]  major ticks  z  [12] |",
+                                               "| frame color       [2]  minor ticks  z  [13] |",
+                                               "| text color        [3]  max. x          [14] |",
+                                               "| line color        [4]  min. x          [15] |",
+                                               "| curve  color      [5]  max. y          [16] |",
+                                               "| line style        [6]  min. y          [17] |",
+                                               "| curve width       [7]                  [  ] |",
+                                               "| major ticks  x    [8]                  [  ] |",
+                                               "| minor ticks  x    [9]                  [  ] |",
+                                               "| major ticks  y   [10]                  [  ] |",
+                                               "|                                             |",
+                                               "|           reset plot options  [99]          |",
+                                               "|---------------------------------------------|",
+                                               "|    [s]ave   <[c]ontinue>  [n]o more plots   |",
+                                               "|_____________________________________________|"};
   return box;
 }
 
@@ -143,8 +142,8 @@ void AllSeriesPlot::page() const {
   plot::vpor(0.12, 0.95, 0.2, 0.8);
   plot::wind(s.x_min, s.x_max, s.y_min, s.y_max);
   plot::col0(s.frame_color);
-  plot::axes(s.x_min, s.y_min, "abinst", s.x_major_tick, s.x_minor_ticks, "abinstv",
-             s.y_major_tick, s.y_minor_ticks);
+  plot::axes(s.x_min, s.y_min, "abinst", s.x_major_tick, s.x_minor_ticks, "abinstv", s.y_major_tick,
+             s.y_minor_ticks);
   plot::col0(s.text_color);
   plot::lab(x_label, y_label, title);
   plot::mtex("t", 3.5, 0.18, 0.0, name);
@@ -182,7 +181,8 @@ void crnplt3(runtime::TextRef plot_title, std::string_view x_label, std::string_
   // The caller's title comes back left-justified.
   std::string title = plot_title.str();
   size_t first = title.find_first_not_of(' ');
-  plot_title.assign(first == std::string::npos ? std::string_view() : std::string_view(title).substr(first));
+  plot_title.assign(first == std::string::npos ? std::string_view()
+                                               : std::string_view(title).substr(first));
   plot.title = plot_title.str();
 
   auto page = [&plot] { plot.page(); };

@@ -84,9 +84,9 @@ bool x_ticks_from_table(int span, float& major, int& minor) {
     float major;
     int minor;
   };
-  static constexpr Row kRows[] = {{0, 0.05f, 5},  {1, 0.1f, 10},   {5, 0.25f, 4},
-                                  {15, 1.0f, 5},  {25, 5.0f, 1},   {50, 10.0f, 10},
-                                  {100, 20.0f, 5}, {200, 20.0f, 10}, {500, 50.0f, 5},
+  static constexpr Row kRows[] = {{0, 0.05f, 5},      {1, 0.1f, 10},    {5, 0.25f, 4},
+                                  {15, 1.0f, 5},      {25, 5.0f, 1},    {50, 10.0f, 10},
+                                  {100, 20.0f, 5},    {200, 20.0f, 10}, {500, 50.0f, 5},
                                   {1000, 100.0f, 10}, {2000, 250.0f, 5}};
   for (const Row& row : kRows) {
     if (span <= row.up_to) {
@@ -105,7 +105,7 @@ bool vertical_ticks_from_table(int span, float& major, int& minor) {
     float major;
     int minor;
   };
-  static constexpr Row kRows[] = {{0, 0.1f, 5},   {2, 0.5f, 4},   {5, 1.0f, 4},   {10, 2.0f, 2},
+  static constexpr Row kRows[] = {{0, 0.1f, 5},   {2, 0.5f, 4},    {5, 1.0f, 4},    {10, 2.0f, 2},
                                   {50, 10.0f, 5}, {100, 10.0f, 2}, {500, 100.0f, 5}};
   for (const Row& row : kRows) {
     if (span <= row.up_to) {

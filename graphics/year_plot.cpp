@@ -86,24 +86,23 @@ std::string_view curve_name_of(int code) {
 }
 
 const std::vector<std::string>& reference_box() {
-  static const std::vector<std::string> box = {
-      "|************* plot options menu **************|",
-      "| replot             [0]  minor ticks y   [11] |",
-      "| background color   [1]  major ticks z   [12] |",
-      "| frame color        [2]  minor ticks z   [13] |",
-      "| text color         [3]  max. x          [14] |",
-      "| line color         [4]  min. x          [15] |",
-      "| curve  color       [5]  max. y          [16] |",
-      "| line style         [6]  min. y          [17] |",
-      "| curve width        [7]  max. z          [18] |",
-      "| major ticks x      [8]  min. z          [19] |",
-      "| minor ticks x      [9]  symbol type     [20] |",
-      "| major ticks y     [10]  symbol color    [21] |",
-      "|                                              |",
-      "|              reset options  [99]             |",
-      "|----------------------------------------------|",
-      "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
-      "|______________________________________________|"};
+  static const std::vector<std::string> box = {"|************* plot options menu **************|",
+                                               "| replot             [0]  minor ticks y   [11] |",
+                                               "| background color   [1]  major ticks z   [12] |",
+                                               "| frame color        [2]  minor ticks z   [13] |",
+                                               "| text color         [3]  max. x          [14] |",
+                                               "| line color         [4]  min. x          [15] |",
+                                               "| curve  color       [5]  max. y          [16] |",
+                                               "| line style         [6]  min. y          [17] |",
+                                               "| curve width        [7]  max. z          [18] |",
+                                               "| major ticks x      [8]  min. z          [19] |",
+                                               "| minor ticks x      [9]  symbol type     [20] |",
+                                               "| major ticks y     [10]  symbol color    [21] |",
+                                               "|                                              |",
+                                               "|              reset options  [99]             |",
+                                               "|----------------------------------------------|",
+                                               "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
+                                               "|______________________________________________|"};
   return box;
 }
 
@@ -161,7 +160,8 @@ void YearPlot::setup() {
     x = copy_of(in_y2, n);
   } else {
     x.assign(static_cast<size_t>(std::max(n, 0)), 0.0f);
-    for (int i = 1; i <= n; ++i) x[static_cast<size_t>(i - 1)] = static_cast<float>(first_year + i - 1);
+    for (int i = 1; i <= n; ++i)
+      x[static_cast<size_t>(i - 1)] = static_cast<float>(first_year + i - 1);
   }
   y1 = copy_of(in_y1, n);
   y2 = copy_of(in_y2, n);
@@ -243,7 +243,8 @@ void YearPlot::set_ranges() {
       if (kind == 3) {
         set_depth_axis();
       } else {
-        count = static_cast<int>(std::count_if(y4.begin(), y4.end(), [](float v) { return v != 0.0f; }));
+        count = static_cast<int>(
+            std::count_if(y4.begin(), y4.end(), [](float v) { return v != 0.0f; }));
       }
       break;
     case 5:
@@ -266,7 +267,8 @@ void YearPlot::set_ranges() {
       style.y_max = max_of(y2);
       style.z_min = min_of(y4);
       style.z_max = max_of(y5);
-      count = static_cast<int>(std::count_if(y5.begin(), y5.end(), [](float v) { return v != 0.0f; }));
+      count =
+          static_cast<int>(std::count_if(y5.begin(), y5.end(), [](float v) { return v != 0.0f; }));
       style.line_color = 9;
       style.curve_width = 1;
       break;
@@ -275,7 +277,8 @@ void YearPlot::set_ranges() {
       style.y_max = max_of(y1);
       style.z_min = min_of(y4);
       style.z_max = max_of(y4);
-      count = static_cast<int>(std::count_if(y4.begin(), y4.end(), [](float v) { return v == 1.0f; }));
+      count =
+          static_cast<int>(std::count_if(y4.begin(), y4.end(), [](float v) { return v == 1.0f; }));
       if (count == n) {
         style.z_min = 0.0f;
         style.z_max = 2.0f;
@@ -429,11 +432,11 @@ void YearPlot::page() const {
         upper_title);
   upper_lines();
   if (kind == 5 || kind == 6 || kind == 9) {
-    panel(0.17, 0.9, s.z_min, s.z_max, s.y_min, s.y_major_tick, s.y_minor_ticks, x_label2,
-          y_label2, lower_title);
+    panel(0.17, 0.9, s.z_min, s.z_max, s.y_min, s.y_major_tick, s.y_minor_ticks, x_label2, y_label2,
+          lower_title);
   } else {
-    panel(0.17, 0.9, s.z_min, s.z_max, s.z_min, s.z_major_tick, s.z_minor_ticks, x_label2,
-          y_label2, lower_title);
+    panel(0.17, 0.9, s.z_min, s.z_max, s.z_min, s.z_major_tick, s.z_minor_ticks, x_label2, y_label2,
+          lower_title);
   }
   lower_lines();
 }
@@ -562,7 +565,8 @@ void YearPlot::kind1_texts() const {
 bool YearPlot::own_option(int option) {
   if (option != 22 && option != 23) return false;
   float& end = option == 22 ? depth_high : depth_low;
-  std::string text = option == 22 ? "change z2 axis max value from: " : "change z2 axis min. value from: ";
+  std::string text =
+      option == 22 ? "change z2 axis max value from: " : "change z2 axis min. value from: ";
   runtime::console::line();
   runtime::console::line(std::string(15, ' ') + text + runtime::write_text("(f8.3)", end));
   runtime::console::put(std::string(13, ' ') + "to > ");
@@ -576,9 +580,9 @@ void crnplt1(Span1<const float> y1, Span1<const float> y2, Span1<const float> y3
              Span1<const float> y4, Span1<const float> y5, Span1<const float> y6,
              Span1<const int> sample_depth, int n, int first_year, int plot_variant,
              std::string_view series_name, std::string_view title1_text,
-             std::string_view title2_text, std::string_view /*x_label1*/,
-             std::string_view y_label1, std::string_view x_label2, std::string_view y_label2,
-             int plot_kind, int& more_plots, Span1<const float> params, int& curve_code) {
+             std::string_view title2_text, std::string_view /*x_label1*/, std::string_view y_label1,
+             std::string_view x_label2, std::string_view y_label2, int plot_kind, int& more_plots,
+             Span1<const float> params, int& curve_code) {
   YearPlot plot(curve_code);
   plot.in_y1 = y1;
   plot.in_y2 = y2;
@@ -602,14 +606,13 @@ void crnplt1(Span1<const float> y1, Span1<const float> y2, Span1<const float> y3
   auto page = [&plot] { plot.page(); };
   auto setup = [&plot] { plot.setup(); };
   plot.setup();
-  draw_on_screen(plot.style, page);
+  if (plot.has_page()) draw_on_screen(plot.style, page);
 
   PlotMenu menu;
   menu.box = reference_box();
   if (plot_kind == 3) {
-    menu.box.insert(menu.box.begin() + 12,
-                    {"| sample depth plot       max z2          [22] |",
-                     "|                         min z2          [23] |"});
+    menu.box.insert(menu.box.begin() + 12, {"| sample depth plot       max z2          [22] |",
+                                            "|                         min z2          [23] |"});
   }
   menu.last_style_option = 21;
   menu.unknown_option = fixed_message("unknown option re-enter a valid request");
