@@ -335,10 +335,7 @@ void save_dialogue(const PlotStyle& style, const std::function<void()>& page) {
   }
   // PLplot takes the name "-" for standard output; the file of that name is meant.
   std::string file = name == "-" ? "./-" : name;
-  bool saved = plot::save_postscript(file, "600x1000", [&] {
-    set_colours(style);
-    page();
-  });
+  bool saved = plot::save_postscript(file, "600x1000", page, [&] { set_colours(style); });
   if (!saved) {
     console::line();
     console::line(k15 + "The plot file " + name + " cannot be written:");

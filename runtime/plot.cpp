@@ -61,7 +61,7 @@ void open_screen() {
 }
 
 bool save_postscript(std::string_view file_name, std::string_view geometry,
-                     const std::function<void()>& draw) {
+                     const std::function<void()>& draw, const std::function<void()>& before_init) {
   std::string name = trim(file_name);
   if (name.empty()) return false;
   std::error_code ec;
@@ -82,6 +82,7 @@ bool save_postscript(std::string_view file_name, std::string_view geometry,
   sdev("psc");
   sfnam(name);
   if (!trim(geometry).empty()) setopt("geometry", geometry);
+  if (before_init) before_init();
   init();
   draw();
   end1();

@@ -494,8 +494,13 @@ TEST_F(Save, DrawsThePageIntoTheNamedPostScriptFile) {
   EXPECT_EQ(count_named(calls, "scolbg"), 1);
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(style.device.trimmed(), "xwin");
-  // The page comes after the colour set-up, on the PostScript stream, which is then ended.
-  EXPECT_EQ(calls.back().name, "end1");
+  // The colour set-up comes before the initialisation (the page's background is painted then),
+  // the page after it, and the PostScript stream is ended.
+  std::vector<std::string> order;
+  for (const auto& call : calls)
+    if (call.name == "scolbg" || call.name == "init" || call.name == "line" || call.name == "end1")
+      order.push_back(call.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"scolbg", "init", "line", "end1"}));
 }
 
 TEST_F(Save, AnEmptyNameGetsTheErrorLinesAndTheMenuAgain) {
