@@ -158,10 +158,11 @@ std::string site_code(int site) {
   return code;
 }
 
+// Site code and two-digit tree number (01 to 99) of the tree counted from 0.
 std::string tree_id(int tree) {
-  char number[3];
-  std::snprintf(number, sizeof number, "%02d", tree % kTreesPerSite + 1);
-  return site_code(tree / kTreesPerSite) + number;
+  int number = tree % kTreesPerSite + 1;
+  return site_code(tree / kTreesPerSite) + static_cast<char>('0' + number / 10) +
+         static_cast<char>('0' + number % 10);
 }
 
 // Writes the whole data set; returns false when the file cannot be written.
