@@ -1,0 +1,114 @@
+// The three in-place sorts, checked against the standard library's sort on arrays whose order
+// is known (sorted, reversed, constant), on pseudo-random arrays with and without many ties, and
+// on the first n elements of a longer array.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/array.hpp"
+#include "toolkit/statistics.hpp"
+
+namespace {
+
+using runtime::Span1;
+
+using Sorter = std::function<void(int, Span1<float>)>;
+
+struct NamedSorter {
+  std::string name;
+  Sorter run;
+};
+
+std::vector<NamedSorter> ascending_sorts() {
+  return {{"qcksrt", [](int n, Span1<float> a) { toolkit::qcksrt(n, a); }},
+          {"sort", [](int n, Span1<float> a) { toolkit::sort(n, a); }}};
+}
+
+std::vector<float> sorted_copy(std::vector<float> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<float> random_values(int n, unsigned seed, int distinct) {
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<int> pick(0, distinct - 1);
+  std::vector<float> v(static_cast<size_t>(n));
+  for (float& x : v) x = static_cast<float>(pick(generator)) * 0.37f - 11.0f;
+  return v;
+}
+
+TEST(AscendingSorts, SortedReversedAndConstantArraysComeBackAscending) {
+  for (const NamedSorter& sorter : ascending_sorts()) {
+    for (int n : {1, 2, 7, 8, 5001}) {
+      std::vector<std::vector<float>> inputs(3);
+      for (int i = 1; i <= n; ++i) {
+        inputs[0].push_back(static_cast<float>(i) * 0.5f);
+        inputs[1].push_back(static_cast<float>(n - i) * 0.5f);
+        inputs[2].push_back(3.25f);
+      }
+      for (std::vector<float> v : inputs) {
+        std::vector<float> expected = sorted_copy(v);
+        sorter.run(n, Span1<float>(v.data(), n));
+        EXPECT_EQ(v, expected) << sorter.name << " n=" << n;
+      }
+    }
+  }
+}
+
+TEST(AscendingSorts, RandomArraysWithAndWithoutTiesMatchTheLibrarySort) {
+  for (const NamedSorter& sorter : ascending_sorts()) {
+    for (int n : {0, 3, 9, 15, 100, 1000, 9001}) {
+      for (int distinct : {3, 1000000}) {
+        std::vector<float> v = random_values(n, static_cast<unsigned>(n * 7 + distinct), distinct);
+        std::vector<float> expected = sorted_copy(v);
+        sorter.run(n, Span1<float>(v.data(), n));
+        EXPECT_EQ(v, expected) << sorter.name << " n=" << n << " distinct=" << distinct;
+      }
+    }
+  }
+}
+
+TEST(AscendingSorts, OrganPipeAndSawtoothArraysMatchTheLibrarySort) {
+  // Patterns that trouble partitioning schemes with a fixed pivot choice.
+  const int n = 4000;
+  std::vector<std::vector<float>> inputs(2);
+  for (int i = 1; i <= n; ++i) {
+    inputs[0].push_back(static_cast<float>(std::min(i, n + 1 - i)));
+    inputs[1].push_back(static_cast<float>(i % 17));
+  }
+  for (const NamedSorter& sorter : ascending_sorts()) {
+    for (std::vector<float> v : inputs) {
+      std::vector<float> expected = sorted_copy(v);
+      sorter.run(n, Span1<float>(v.data(), n));
+      EXPECT_EQ(v, expected) << sorter.name;
+    }
+  }
+}
+
+TEST(AscendingSorts, OnlyTheFirstNElementsAreSorted) {
+  for (const NamedSorter& sorter : ascending_sorts()) {
+    std::vector<float> v = random_values(60, 5u, 1000000);
+    std::vector<float> tail(v.begin() + 40, v.end());
+    std::vector<float> head = sorted_copy(std::vector<float>(v.begin(), v.begin() + 40));
+    // The view is the whole array, as when a caller hands a column longer than the series.
+    sorter.run(40, Span1<float>(v.data(), 60));
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 40), head) << sorter.name;
+    EXPECT_EQ(std::vector<float>(v.begin() + 40, v.end()), tail) << sorter.name;
+  }
+}
+
+TEST(Rank, SortsDescending) {
+  for (int n : {0, 1, 2, 7, 8, 500}) {
+    std::vector<float> v = random_values(n, static_cast<unsigned>(n), 5);
+    std::vector<float> expected = sorted_copy(v);
+    std::reverse(expected.begin(), expected.end());
+    toolkit::rank(Span1<float>(v.data(), n), n);
+    EXPECT_EQ(v, expected) << "n=" << n;
+  }
+}
+
+}  // namespace
