@@ -14,4 +14,12 @@ inline T& element(runtime::Span1<T> a, int ld, int i, int j) {
   return a((j - 1) * ld + i);
 }
 
+// Rows r0..r0+len-1 of column j of the block, as a view whose element 1 is row r0.
+template <class T>
+inline runtime::Span1<T> column(runtime::Span1<T> a, int ld, int j, int r0, int len) {
+  runtime::check_index(r0, 1, ld + 1);
+  runtime::check_index(r0 - 1 + len, r0 - 1, ld);
+  return a.sub((j - 1) * ld + r0, len);
+}
+
 }  // namespace analyses
