@@ -181,3 +181,24 @@ TEST(PlotSupport, SetsTheLibraryFolderWithoutTrailingBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextRoutines, ReadIntegerReadsTypedAnswersLikeTheDialogues) {
+  struct Case {
+    const char* answer;
+    bool ok;
+    int value;
+  } cases[] = {{"  42      ", true, 42}, {"-7", true, -7}, {"", false, 0},
+               {"abc", false, 0},       {"4 2", true, 4}, {"1.5", false, 0}};
+  for (const Case& c : cases) {
+    runtime::Text<10> answer(c.answer);
+    int value = -1;
+    EXPECT_EQ(toolkit::read_integer(answer, value), c.ok) << c.answer;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.answer;
+    }
+  }
+}
+
+}  // namespace
