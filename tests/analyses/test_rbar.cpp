@@ -151,6 +151,18 @@ TEST_F(Rbar, ReportsStatisticsExtremesAndPercentages) {
             std::string::npos);
 }
 
+TEST(RbarCoverage, PairYearsOfTheLargestDataSetDoNotOverflow) {
+  // 1501 series over 5001 years: 1125750 pairs and 1501 * 1500 * 5001 / 2 = 5629875750
+  // pair-years, beyond 2^31.
+  float pct_corr = 0, pct_years = 0;
+  analyses::rbar_coverage(1501, 5001, 1125750, 5629875750LL / 2, pct_corr, pct_years);
+  EXPECT_FLOAT_EQ(pct_corr, 100.0f);
+  EXPECT_FLOAT_EQ(pct_years, 50.0f);
+  analyses::rbar_coverage(1, 100, 0, 0, pct_corr, pct_years);
+  EXPECT_EQ(pct_corr, 0.0f);
+  EXPECT_EQ(pct_years, 0.0f);
+}
+
 TEST(CorrelationStatistics, GroupsTooSmallForAStatisticGetTheNoValue) {
   struct Case {
     std::vector<float> r;
