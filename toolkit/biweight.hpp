@@ -16,7 +16,9 @@ namespace toolkit {
 //             median absolute deviation (MAD), computed in double precision; iters = 3 and
 //             weights(i) the biweight weight of the sorted x(i). Samples of at most five values
 //             give the median with 1.5 MAD as scale, samples whose MAD is below 0.0001 the
-//             median with the MAD; a last pass whose scale denominator vanishes gives the MAD.
+//             median with the MAD. A pass with no value within d of its centre leaves the
+//             location where it was; a last pass whose scale denominator vanishes gives the
+//             MAD as scale.
 // Every path except the arithmetic mean returns x sorted ascending; after the biweight work
 // holds the absolute deviations from the median, sorted. weights is written by the biweight
 // iteration only. n = 1 gives x(1) with scale, error and efficiency 0. n <= 0 is an error that

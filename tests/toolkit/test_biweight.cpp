@@ -184,6 +184,18 @@ TEST_F(Biweight, VanishingScaleDenominatorFallsBackToTheMad) {
   EXPECT_EQ(weights[9], 1.0f);
 }
 
+TEST_F(Biweight, NoValueWithinTheDivisorKeepsTheMedian) {
+  // 1..8 with c = 0.1: median 4.5, MAD (1.5 + 2.5)/2 = 2, d = 0.2: no value lies within d of the
+  // centre in any pass: the location stays at the median, every weight is 0 and the scale is the
+  // MAD.
+  std::vector<float> x = {8, 1, 7, 2, 6, 3, 5, 4};
+  Estimate e = run(2, x, 0.1f);
+  EXPECT_EQ(e.bmean, 4.5f);
+  EXPECT_EQ(e.bscale, 2.0f);
+  EXPECT_EQ(e.iters, 3);
+  EXPECT_EQ(weights, std::vector<float>(8, 0.0f));
+}
+
 TEST_F(Biweight, PercentilesOfTheSortedSample) {
   // 1..9 and a far outlier: sorted x(1..10) = 1, ..., 9, 1000; hinges 3 and 8 (Tukey).
   const std::vector<float> sample = {7, 1000, 3, 9, 1, 5, 2, 8, 4, 6};

@@ -77,9 +77,7 @@ TEST(Qn, WorkedValues) {
   EXPECT_FLOAT_EQ(run_qn(ten), 11.0f / 12.4f * 2.2219f * 2.0f);
 }
 
-TEST(Qn, MoreThanHalfEqualGivesZero) {
-  EXPECT_EQ(run_qn({5, 5, 5, 5, 1, 9, 5, 20, 5}), 0.0f);
-}
+TEST(Qn, MoreThanHalfEqualGivesZero) { EXPECT_EQ(run_qn({5, 5, 5, 5, 1, 9, 5, 20, 5}), 0.0f); }
 
 TEST(Qn, FewerThanTwoValuesGiveZero) {
   EXPECT_EQ(run_qn({4.5f}), 0.0f);
