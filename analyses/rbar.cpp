@@ -139,9 +139,15 @@ void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> s
   float pct_corr = 0.0f, pct_years = 0.0f;
   rbar_coverage(nser, last_year - first_year + 1, sums.count, years_used, pct_corr, pct_years);
 
-  runtime::write(runtime::kConsoleOut,
-                 "(/1x,'all possible series rbar: ',f7.4,2x,'+/-',f9.4,' 1sd')", stats.mean,
-                 stats.sdev);
+  if (sums.count > 0) {
+    runtime::write(runtime::kConsoleOut,
+                   "(/1x,'all possible series rbar: ',f7.4,2x,'+/-',f9.4,' 1sd')", stats.mean,
+                   stats.sdev);
+  } else {
+    runtime::write(runtime::kConsoleOut,
+                   "(/1x,'all possible series rbar: none, no pair overlaps by more than 20 "
+                   "years')");
+  }
   runtime::write(unit,
                  "(/1x,'|-------------------- all possible series rbar statistics ',"
                  "'---------------------|'/)");

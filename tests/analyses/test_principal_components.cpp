@@ -382,4 +382,25 @@ TEST(CutoffMenu, AnswersChooseTheCutoff) {
   EXPECT_EQ(text.substr(text.size() - 26), "\n Enter your selection :> ");
 }
 
+TEST_F(Pca, MoreThanAThousandComponentsBreakTheFileLines) {
+  // 1001 series with a diagonal matrix (cheap for the eigen analysis) over 1001 years: the value
+  // rows of the loadings file break after 1000 values, the header after 999 numbers, and the
+  // numbers from 1000 on keep the 8-column pitch.
+  const int n = 1001;
+  set_up(n, n);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) corr(i, j) = 0.0f;
+    corr(i, i) = i == 1 ? 500.0f : 1.0f / static_cast<float>(i);
+  }
+  run();
+  const std::vector<std::string> loads = file("oak_pcloads_raw.txt");
+  ASSERT_EQ(loads.size(), 5u * 2 + 2 + n);
+  EXPECT_EQ(loads[0].size(), 11u + 7 + 999 * 8);
+  EXPECT_EQ(loads[1], "   0.001");  // the 1001st eigenvalue on a line of its own
+  EXPECT_EQ(loads[10].size(), 14u + 3 + 998 * 8);
+  EXPECT_EQ(loads[10].substr(loads[10].size() - 16), "     998     999");
+  EXPECT_EQ(loads[11], "    1000    1001");
+  EXPECT_EQ(loads[12].size(), 10u + n * 8);
+}
+
 }  // namespace

@@ -58,7 +58,11 @@ TEST_F(Rbar, PairsNeedMoreThanTwentyYearsOfOverlap) {
   data_set(1900, 1999);
   add_series("AAA01A", 1900, a);                // 1900-1949
   add_series("AAA02A", 1930, slice(b, 1, 70));  // 1930-1999: 20 years in common
-  EXPECT_EQ(run_rbar(), analyses::kNoRbar);
+  std::string console;
+  EXPECT_EQ(run_rbar(&console), analyses::kNoRbar);
+  EXPECT_NE(
+      console.find("\n all possible series rbar: none, no pair overlaps by more than 20 years\n"),
+      std::string::npos);
   std::vector<std::string> out = output();
   // No pair: the count 0 and no statistic, no extremes to name.
   EXPECT_TRUE(analyses_test::contains_line(out, "      0" + std::string("  -99.900") +
@@ -69,7 +73,6 @@ TEST_F(Rbar, PairsNeedMoreThanTwentyYearsOfOverlap) {
   toolkit::tsi1.reset();
   add_series("AAA01A", 1900, a);
   add_series("AAA02A", 1929, b);  // 1929-1999: 21 years in common
-  std::string console;
   const float r = run_rbar(&console);
   const double expected = analyses_test::pearson(slice(a, 29, 21), slice(b, 0, 21));
   EXPECT_NEAR(r, expected, kCorrTolerance);
