@@ -208,6 +208,7 @@ TEST_F(Nowacki, ASeriesShorterThanTwoWindowsHasNoGrowthChangeAndStillPlots) {
   std::vector<runtime::plot::Call> labels = named(calls, "lab");
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_EQ(labels[1].texts[2], "Unable to display this plot");
+  for (const auto& w : named(calls, "wind")) EXPECT_LT(w.numbers[2], w.numbers[3]);
   for (const auto& m : named(calls, "mtex"))
     EXPECT_EQ(m.texts[1].find("Release"), std::string::npos);
   EXPECT_EQ(plot_flag, 1);
