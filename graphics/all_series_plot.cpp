@@ -7,6 +7,7 @@
 #include "graphics/plot_kit.hpp"
 #include "runtime/plot.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace graphics {
 
@@ -179,10 +180,7 @@ void crnplt3(runtime::TextRef plot_title, std::string_view x_label, std::string_
   plot.kind = plot_kind;
   plot.name = name_line();
   // The caller's title comes back left-justified.
-  std::string title = plot_title.str();
-  size_t first = title.find_first_not_of(' ');
-  plot_title.assign(first == std::string::npos ? std::string_view()
-                                               : std::string_view(title).substr(first));
+  toolkit::lalign(plot_title);
   plot.title = plot_title.str();
 
   auto page = [&plot] { plot.page(); };

@@ -12,6 +12,7 @@
 #include "runtime/plot.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace graphics {
 
@@ -53,12 +54,6 @@ float mean_of(const std::vector<float>& values) {
   float sum = 0.0f;
   for (float v : values) sum += v;
   return values.empty() ? 0.0f : sum / static_cast<float>(values.size());
-}
-
-// The text moved left over its leading blanks.
-std::string left_justified(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
 }
 
 // The name of the fitted curve by its curve option code.
@@ -122,7 +117,8 @@ struct YearPlot {
   PlotStyle style;
   std::vector<float> x, y1, y2, y3, y4, y5, y6, depth;
   float p[8] = {};  // the display form of the parameters, P(1)..P(7)
-  std::string upper_title, lower_title, y_label1, x_label2, y_label2;
+  Text<100> upper_title, lower_title;
+  Text<60> y_label1, x_label2, y_label2;
   std::string curve_name, parameter_text;
   bool outliers = false;
   int count = 0;  // values of y4 (kind 7: y5) that are not 0; kind 8: values of y4 that are 1
@@ -188,8 +184,10 @@ void YearPlot::setup() {
   if (kind == 1) set_kind1_texts();
 }
 
-// The parameters as shown: an exponent-free form of the exponential fits and of the straight
-// line, whose slope stands in place of the first parameter.
+// The parameters in the form kind 1's text line (a, b, c, k, p) shows them, by the kind of fit
+// recorded in params(7): a positive second parameter of the exponential fits is shown as c with
+// b = 1; a straight line, or an exponential fit without a usable a or b, shows params(3) as a with
+// b = 1 and c = 0; p is cleared for the fit kinds 1 to 6.
 void YearPlot::set_parameters() {
   float in[8] = {};
   for (int k = 1; k <= 7 && k <= in_params.size(); ++k) in[k] = in_params(k);
@@ -212,20 +210,17 @@ void YearPlot::set_titles() {
   std::string name = runtime::trim_right(series_name);
   upper_title = std::string(9, ' ') + name + std::string(title1_text);
   lower_title = std::string(9, ' ') + name + std::string(title2_text);
-  if (upper_title.size() > 100) upper_title.resize(100);
-  if (lower_title.size() > 100) lower_title.resize(100);
-  bool keep_blanks = kind == 3 || kind == 6 || kind == 8;
-  if (!keep_blanks) {
-    upper_title = left_justified(upper_title);
-    lower_title = left_justified(lower_title);
+  // Kinds 3, 6 and 8 keep the nine leading blanks, so the centred titles stand to the right.
+  if (kind != 3 && kind != 6 && kind != 8) {
+    toolkit::lalign(upper_title);
+    toolkit::lalign(lower_title);
   }
-  auto label = [](std::string_view text) {
-    std::string cut(text.substr(0, std::min<size_t>(text.size(), 60)));
-    return left_justified(cut);
-  };
-  y_label1 = label(y_label1_in);
-  x_label2 = label(runtime::trim_right(x_label2_in));
-  y_label2 = label(y_label2_in);
+  y_label1 = y_label1_in;
+  x_label2 = runtime::trim_right(x_label2_in);
+  y_label2 = y_label2_in;
+  toolkit::lalign(y_label1);
+  toolkit::lalign(x_label2);
+  toolkit::lalign(y_label2);
 }
 
 void YearPlot::set_ranges() {

@@ -150,6 +150,18 @@ TEST_F(AllSeries, RegionalCurveDataAreAlignedByRingNumber) {
   EXPECT_EQ(named(calls, "wind")[0].numbers[0], 1700);
 }
 
+TEST_F(AllSeries, SeriesOfOneAndTheSameYearLeaveAnEmptyFrame) {
+  toolkit::reset_blocks();
+  add_series(1950, {0.8f});
+  add_series(1950, {1.2f});
+  set_store_range(1950, 1950);
+  tsi1.work_series(1) = -1.0f;
+  std::vector<Call> calls = draw();
+  EXPECT_EQ(count_named(calls, "line"), 0);
+  // No value drawn: the frame runs from 0 to 1 (raised to 1.5), over 1950 to 1960.
+  EXPECT_EQ(named(calls, "wind")[0].numbers, (Values{1950, 1960, 0, 1.5}));
+}
+
 TEST_F(AllSeries, TheNameLineCentresThePrefixUpToItsFirstBlank) {
   struct Row {
     std::string prefix, shown;
