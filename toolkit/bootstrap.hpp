@@ -44,27 +44,28 @@ void biasad(float estimate, int nboot, float acc, runtime::Span1<const float> re
             int& il, int& iu, int& ila, int& iua, int& ifault);
 
 // Monte Carlo confidence limits of `estimate` at `conf` percent from the replicates
-// reps(1..nboot), which it sorts ascending. limits(1..8): the normal-approximation limits
-// estimate -/+ zc*s (s the standard deviation of the replicates), then the percentile, the
-// bias-corrected and the bias-corrected accelerated lower and upper limits, each the replicate
-// at its rank (a rank below 1 takes the smallest, above nboot the largest). lowfree != 0 leaves
-// the range unbounded below, else lowend is its lower end (upfree, upend likewise above).
-// ifault (boot_code): 0 with all eight limits; 1 to 5 with limits 1 and 2 only; 6 with none;
-// 7 with none, or limits 1 and 2 when the two percentile ranks coincide.
+// reps(1..nboot), which it sorts ascending when it forms limits 3 to 8. limits(1..8): the
+// normal-approximation limits estimate -/+ zc*s (s the standard deviation of the replicates), then
+// the percentile, the bias-corrected and the bias-corrected accelerated lower and upper limits,
+// each the replicate at its rank (a rank below 1 takes the smallest, above nboot the largest).
+// lowfree != 0 leaves the range unbounded below, else lowend is its lower end (upfree, upend
+// likewise above). ifault (boot_code): 0 with all eight limits; 1 to 5 with limits 1 and 2 only; 6
+// with none; 7 with none, or limits 1 and 2 when the two percentile ranks coincide.
 void monte(float estimate, float conf, int nboot, float acc, runtime::Span1<float> reps,
            int lowfree, float lowend, int upfree, float upend, runtime::Span1<float> limits,
            int& ifault);
 
 // Bias-corrected and accelerated bootstrap limits of the location estimate `estimate` of
-// x(1..n) at `conf` percent from the replicates reps(1..nboot) (returned sorted): the
-// acceleration comes from the jackknife, pseudo(i) = (n - 1)(estimate - theta(i)) with theta(i)
-// the location (`biwgt` with the tuning constant 7.5, estimator set by icom(12)) of x without
-// x(i); acc = sum pseudo^3 / (6 (sum pseudo^2)^1.5), and 0 when every pseudo-value is the same
-// (identical data, or a single value, included), where the jackknife shows no skewness. The limits
-// are those of `monte` on an unbounded range. When the bias correction is undefined (codes 3 and 4
-// of `monte`) limits 3 to 8 all hold the percentile limits, so that limits 7 and 8 never keep
-// values from before the call. x is restored; work receives the jackknife samples; ld (the
-// declared size of reps) is not used.
+// x(1..n) at `conf` percent from the replicates reps(1..nboot): the acceleration comes from the
+// jackknife, pseudo(i) = (n - 1)(estimate - theta(i)) with theta(i) the location (`biwgt` with
+// the tuning constant 7.5, estimator set by icom(12)) of x without x(i);
+// acc = sum pseudo^3 / (6 (sum pseudo^2)^1.5), and 0 when every pseudo-value is the same
+// (identical data, or a single value, included), where the jackknife shows no skewness. The
+// limits and the sorting of reps are those of `monte` on an unbounded range, except that when
+// the bias correction is undefined (codes 3 and 4 of `monte`) reps is sorted and limits 3 to 8
+// all hold the percentile limits. Too few replicates for the level (about 180 at 95 percent) or
+// a level outside (0, 100) leave limits 3 to 8 unwritten. x is restored; work receives the
+// jackknife samples; ld (the declared size of reps) is not used.
 void mccon(runtime::Span1<float> x, runtime::Span1<float> work, runtime::Span1<float> pseudo, int n,
            float conf, float estimate, runtime::Span1<float> limits, int nboot,
            runtime::Span1<float> reps, int ld);

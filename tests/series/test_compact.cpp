@@ -1,0 +1,250 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runtime/array.hpp"
+#include "runtime/io.hpp"
+#include "runtime/text.hpp"
+#include "series/compact.hpp"
+#include "support.hpp"
+#include "toolkit/blocks.hpp"
+
+namespace {
+
+using runtime::Text;
+using runtime::Vec1;
+using series_test::SeriesFiles;
+
+constexpr int kUnit = 10;
+constexpr float kUntouched = 12345.0f;
+
+struct CompactReader {
+  Text<8> id;
+  Vec1<float> x{toolkit::kMaxYears, kUntouched};
+  int first_year = 0;
+  int n = 0;
+  int counter = 0;
+  Text<100> title;
+  int year_limit = toolkit::kMaxYears;
+
+  void next() { series::cdf(id, x, first_year, n, counter, kUnit, year_limit, title); }
+};
+
+// The header datw writes for a series, as the layout gives it column by column.
+std::string header(int n, int first_year, const std::string& id, const std::string& e_and_format,
+                   const std::string& tag) {
+  std::string count = std::to_string(n);
+  std::string year = std::to_string(first_year);
+  std::string line = std::string(8 - count.size(), ' ') + count + "=n" +
+                     std::string(8 - year.size(), ' ') + year + "=i " + id;
+  line.resize(68, ' ');
+  return line + e_and_format + "~ " + tag;
+}
+
+class Compact : public SeriesFiles {
+ protected:
+  // Writes the series with datw to "compact.txt" and returns the file and the written integers.
+  std::string write(const std::string& id, const std::vector<float>& values, int first_year,
+                    std::vector<int>* integers = nullptr, const std::string& tag = "raw") {
+    open_output(20, "compact.txt");
+    std::vector<int> work(values.size() + 1, -1);
+    series::datw(id, runtime::Span1<const float>(values.data(), static_cast<int>(values.size())),
+                 runtime::Span1<int>(work.data(), static_cast<int>(work.size())),
+                 static_cast<int>(values.size()), first_year, 20, tag, toolkit::kMaxYears);
+    runtime::close_unit(20);
+    if (integers != nullptr) *integers = work;
+    return contents("compact.txt");
+  }
+};
+
+TEST_F(Compact, ScaleWidthAndExponentOfTheLayoutExample) {
+  // 1.23, 0.5, 2.0: s = 5, integers 123000, 50000, 200000, divisor 1000, w = 3, e = -2.
+  std::vector<int> integers;
+  EXPECT_EQ(write("ABC", {1.23f, 0.5f, 2.0f}, 1950, &integers),
+            header(3, 1950, "ABC", " -2(26f3.0)", "raw") + "\n123 50200\n");
+  EXPECT_EQ(integers, (std::vector<int>{123, 50, 200, -1}));
+
+  ASSERT_EQ(runtime::open_unit(kUnit, "compact.txt", runtime::FileStatus::old_file), 0);
+  CompactReader r;
+  r.next();
+  EXPECT_EQ(r.id.view(), "ABC     ");
+  EXPECT_EQ(r.first_year, 1950);
+  ASSERT_EQ(r.n, 3);
+  EXPECT_EQ(r.x(1), 1.23f);  // the float nearest to 123 / 100
+  EXPECT_EQ(r.x(2), 0.5f);
+  EXPECT_EQ(r.x(3), 2.0f);
+  EXPECT_EQ(r.counter, 1);
+  r.next();
+  EXPECT_EQ(r.n, -999);
+  EXPECT_EQ(r.counter, -999);
+}
+
+TEST_F(Compact, ChoicesOfScaleAndWidth) {
+  struct Case {
+    std::vector<float> values;
+    std::string e_and_format;
+    std::string lines;
+  };
+  const std::vector<Case> cases = {
+      // m = 99.9 (the sign's column), s = 4, integers -99900 and 15000, divisor 100 (j = 3),
+      // w = 4: "-999" keeps its sign.
+      {{toolkit::kMissing, 1.5f}, " -2(20f4.0)", "-999 150\n"},
+      // m = 12345.6, s = 1: 123456 and 1 share no power of ten, w = 6.
+      {{12345.6f, 0.1f}, " -1(13f6.0)", "123456     1\n"},
+      // all zeros: divisor 10^6, w = 1, e = 0, 80 to a line.
+      {std::vector<float>(85, 0.0f), "  0(80f1.0)", std::string(80, '0') + "\n00000\n"},
+      // m = 20000 from -10 * -2000, s = 1: 10000, 40000, -20000, divisor 10^4, w = 2, e = 3.
+      {{1000.0f, 4000.0f, -2000.0f}, "  3(40f2.0)", " 1 4-2\n"}};
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.values.size());
+    EXPECT_EQ(write("S", c.values, 1800),
+              header(n, 1800, "S", c.e_and_format, "raw") + "\n" + c.lines);
+    ASSERT_EQ(runtime::open_unit(kUnit, "compact.txt", runtime::FileStatus::old_file), 0);
+    CompactReader r;
+    r.next();
+    ASSERT_EQ(r.n, n);
+    for (int i = 1; i <= n; ++i) EXPECT_FLOAT_EQ(r.x(i), c.values[static_cast<size_t>(i - 1)]);
+    runtime::close_unit(kUnit);
+  }
+}
+
+TEST_F(Compact, LongSeriesWrapAndReadBack) {
+  std::vector<float> v;
+  for (int i = 1; i <= 30; ++i) v.push_back(static_cast<float>(i) * 0.12345f);
+  const std::string text = write("A LONG IDENTIFIER OF MANY WORDS", v, -20);
+  // Six-column integers, 13 to a line: three value lines.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+  EXPECT_NE(text.find("=i A LONG IDENTIFIER OF MANY WORDS"), std::string::npos);
+  ASSERT_EQ(runtime::open_unit(kUnit, "compact.txt", runtime::FileStatus::old_file), 0);
+  CompactReader r;
+  r.next();
+  EXPECT_EQ(r.id.view(), "A LONG I");
+  EXPECT_EQ(r.first_year, -20);
+  ASSERT_EQ(r.n, 30);
+  // i * 0.12345 written with five decimals and read back: equal within a float's rounding.
+  for (int i = 1; i <= 30; ++i) EXPECT_NEAR(r.x(i), static_cast<float>(i) * 0.12345f, 1e-5f);
+}
+
+TEST_F(Compact, NothingIsWrittenForAnEmptySeriesAndBadValuesStop) {
+  EXPECT_EQ(write("E", {}, 1900), "");
+  runtime::StopRequest stop = expect_stop([&] { write("NAN", {1.0f, std::nanf("")}, 1900); });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find("NAN"), std::string::npos);
+}
+
+TEST_F(Compact, TextLinesBeforeAHeader) {
+  const std::string series = header(2, 1990, "T", "  0(13f6.0)", "raw") + "\n    12    34\n";
+  open_input(kUnit, "The title\nsecond\nthird\n\n" + series + "a\nb\nc\nd\n" + series);
+  CompactReader r;
+  r.next();
+  EXPECT_EQ(r.title.trimmed(), "The title");
+  EXPECT_EQ(console(), "\n title of data:\n The title\n second\n third\n");
+  ASSERT_EQ(r.n, 2);
+  EXPECT_EQ(r.x(2), 34.0f);
+  runtime::StopRequest stop = expect_stop([&] { r.next(); });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find("\n *** header line read error in sbr cdf: \n"), std::string::npos);
+  EXPECT_NE(console().find("\n d\n"), std::string::npos);
+}
+
+TEST_F(Compact, HeaderCountsAreChecked) {
+  // A count of 0 gives an empty series; the next header is read as usual.
+  open_input(kUnit, header(0, 1990, "EMPTY", "  0(13f6.0)", "raw") + "\n" +
+                        header(1, 1991, "ONE", "  0(13f6.0)", "raw") + "\n     7\n" +
+                        header(6000, 1000, "LONG", "  0(13f6.0)", "raw") + "\n");
+  CompactReader r;
+  r.next();
+  EXPECT_EQ(r.n, 0);
+  EXPECT_EQ(r.id.view(), "EMPTY   ");
+  r.next();
+  ASSERT_EQ(r.n, 1);
+  EXPECT_EQ(r.x(1), 7.0f);
+  expect_stop([&] { r.next(); });
+  EXPECT_NE(console().find(
+                "\n *** series length exceeds maximum allowable length: LONG      6000 > 5001\n"),
+            std::string::npos)
+      << console();
+}
+
+TEST_F(Compact, ANegativeCountIsAHeaderError) {
+  open_input(kUnit, header(-5, 1990, "NEG", "  0(13f6.0)", "raw") + "\n");
+  CompactReader r;
+  expect_stop([&] { r.next(); });
+  EXPECT_NE(console().find("*** header line read error in sbr cdf: "), std::string::npos);
+}
+
+TEST_F(Compact, UnreadableValuesStopWithTheOffendingLine) {
+  open_input(kUnit, header(3, 1990, "BADV", "  0(13f6.0)", "raw") + "\n    12   x34\n");
+  CompactReader r;
+  expect_stop([&] { r.next(); });
+  EXPECT_EQ(console(),
+            "\n *** error reading data in sbr cdf: \n BADV       1990     3  (13f6.0)\n"
+            "     12   x34\n");
+}
+
+TEST_F(Compact, AnExponentBeyondTheRangeOfAFloatStops) {
+  open_input(kUnit, header(1, 1990, "HUGE", "999(13f6.0)", "raw") + "\n     1\n");
+  CompactReader r;
+  expect_stop([&] { r.next(); });
+  EXPECT_NE(console().find("*** error reading data in sbr cdf: "), std::string::npos);
+}
+
+TEST_F(Compact, AFormatTextThatIsNoFormatStops) {
+  open_input(kUnit, header(1, 1990, "BADF", "  0(13q6.0)", "raw") + "\n    12\n");
+  CompactReader r;
+  expect_stop([&] { r.next(); });
+  EXPECT_NE(console().find("*** header line read error in sbr cdf: "), std::string::npos);
+}
+
+// ---- the older reader ----
+
+struct OldReader {
+  Text<8> id;
+  Vec1<float> x{toolkit::kMaxYears, kUntouched};
+  int first_year = 0;
+  int n = 0;
+  void next() { series::datr(id, x, first_year, n, kUnit, toolkit::kMaxYears); }
+};
+
+TEST_F(Compact, TheOlderReaderFindsItsFieldsBySearching) {
+  // A datw header with a blank kind tag ends in "~"; with a tag it is skipped.
+  const std::string text = write("TILDE", {1.23f, 0.5f, 2.0f}, 1950, nullptr, "   ") +
+                           header(2, 1960, "TAGGED", "  0(13f6.0)", "raw") + "\n    12    34\n" +
+                           "       4=n    1990=i OLDFMT (4i5)@\n  100  200  300  400\n" +
+                           "|BARID          3    1980\n1.5 2.5,\n 3.5\n";
+  open_input(kUnit, text, "old.txt");
+  OldReader r;
+  r.next();
+  EXPECT_EQ(r.id.view(), "TILDE   ");
+  EXPECT_EQ(r.first_year, 1950);
+  ASSERT_EQ(r.n, 3);
+  EXPECT_EQ(r.x(1), 1.23f);
+  EXPECT_EQ(r.x(3), 2.0f);
+  r.next();
+  EXPECT_EQ(r.id.view(), "OLDFMT  ");
+  EXPECT_EQ(r.first_year, 1990);
+  ASSERT_EQ(r.n, 4);
+  EXPECT_EQ(r.x(4), 400.0f);
+  r.next();
+  EXPECT_EQ(r.id.view(), "BARID   ");
+  EXPECT_EQ(r.first_year, 1980);
+  ASSERT_EQ(r.n, 3);
+  EXPECT_EQ(r.x(3), 3.5f);
+  r.next();
+  EXPECT_EQ(r.n, -999);
+}
+
+TEST_F(Compact, TheOlderReaderStopsOnValuesItCannotRead) {
+  open_input(kUnit, "       2=n    1990=i X    0(13f6.0)~\n    12   abc\n");
+  OldReader r;
+  expect_stop([&] { r.next(); });
+  EXPECT_NE(console().find(" >> sbr datr:  read error"), std::string::npos);
+  runtime::close_unit(kUnit);
+  // One value to a line: the file ends before the third.
+  open_input(kUnit, "       3=n    1990=i X    0(1f6.0) ~\n    12\n    13\n", "short.txt");
+  expect_stop([&] { r.next(); });
+  EXPECT_NE(console().find(" >> sbr datr:  eof unexpected"), std::string::npos);
+}
+
+}  // namespace
