@@ -24,10 +24,10 @@ using runtime::Span1;
 using toolkit::icom;
 
 constexpr float kMissingWeight = 999.0f;
-constexpr int kTrendPeriod = 20;        // years of the series' trend spline
-constexpr int kLongestUnbridged = 20;   // longer gaps are bridged by a line
-constexpr int kBridgeNeighbours = 10;   // years on each side of a gap that set its line
-constexpr int kSitePeriodDivisor = 3;   // the site mean is smoothed with N / 3 years
+constexpr int kTrendPeriod = 20;       // years of the series' trend spline
+constexpr int kLongestUnbridged = 20;  // longer gaps are bridged by a line
+constexpr int kBridgeNeighbours = 10;  // years on each side of a gap that set its line
+constexpr int kSitePeriodDivisor = 3;  // the site mean is smoothed with N / 3 years
 constexpr int kStabilisationPeriod = 50;
 constexpr float kBiweightC = 7.5f;
 constexpr int kBandFailure = 129;  // the band solver's code for a matrix not positive definite

@@ -20,7 +20,7 @@ namespace {
 using runtime::Span1;
 using toolkit::icom;
 
-constexpr float kSmallestPower = 0.05f;   // smaller powers become 0, the logarithm
+constexpr float kSmallestPower = 0.05f;    // smaller powers become 0, the logarithm
 constexpr float kLogFloorOption1 = 0.01f;  // ln of this for values of 0 or below (option 1)
 constexpr float kLogFloorPower = 0.05f;    // ln of this for values of 0 or below (power 0)
 constexpr float kPowerFloor = 0.01f;       // smaller values are raised to it before v^p
@@ -105,8 +105,7 @@ runtime::Text<60> curve_label(int option, float p) {
 }
 
 // The power plot. The plot routine is not in the build yet: asking for it stops the run plainly.
-void draw_power_plot(int /*nser*/, std::string_view /*file_prefix*/,
-                     std::string_view /*title*/) {
+void draw_power_plot(int /*nser*/, std::string_view /*file_prefix*/, std::string_view /*title*/) {
   runtime::stop(" *** the transformation statistics plot is not built yet ***", 1);
 }
 
@@ -182,8 +181,8 @@ void trnfrm(runtime::Mat<float>& series_values, Span1<float> year_work1, Span1<f
     const float new_min = year_work1(1);
     const float new_range = year_work1(n) - new_min;
     for (int k = 1; k <= n; ++k) {
-      values(k) = new_range > 0.0f ? (values(k) - new_min) * raw_range / new_range + raw_min
-                                   : raw_min;
+      values(k) =
+          new_range > 0.0f ? (values(k) - new_min) * raw_range / new_range + raw_min : raw_min;
     }
 
     toolkit::moment(values, n, mean, adev, sdev, var, skew, kurt, msens, ac1);
@@ -196,8 +195,7 @@ void trnfrm(runtime::Mat<float>& series_values, Span1<float> year_work1, Span1<f
     tsi2(i, 4) = skew;
     int npairs_after = 0;
     float r_after = 0.0f, slope_after = 0.0f;
-    spread_level(values, n, level_rule, year_work1, year_work2, npairs_after, r_after,
-                 slope_after);
+    spread_level(values, n, level_rule, year_work1, year_work2, npairs_after, r_after, slope_after);
     series_stats(i, 9) = r_after;
     tsi2(i, 5) = r_after;
     tsi2(i, 6) = 1.0f - slope_after;
@@ -210,9 +208,9 @@ void trnfrm(runtime::Mat<float>& series_values, Span1<float> year_work1, Span1<f
         runtime::write(out, "(1x,a)", kTableHeader);
       }
       runtime::write(out, "(t2,i5,2x,a8,2f7.3,f8.3,2f7.3,2f7.3,f8.3,f7.3)", i, series_ids(i),
-                     series_stats(i, 1), series_stats(i, 2), series_stats(i, 3),
-                     series_stats(i, 4), series_stats(i, 5), series_stats(i, 6),
-                     series_stats(i, 8), series_stats(i, 9), series_stats(i, 10));
+                     series_stats(i, 1), series_stats(i, 2), series_stats(i, 3), series_stats(i, 4),
+                     series_stats(i, 5), series_stats(i, 6), series_stats(i, 8), series_stats(i, 9),
+                     series_stats(i, 10));
     }
 
     if (!batch) {
@@ -264,9 +262,9 @@ void trnfrm(runtime::Mat<float>& series_values, Span1<float> year_work1, Span1<f
     const float summary[8] = {mean, sdev, median, spread, smallest, lower, upper, largest};
     for (int row = 1; row <= 8; ++row) column(row) = summary[row - 1];
   }
-  static constexpr const char* kLabels[8] = {
-      "arith mean",    "std deviation", "median",      "interquartile",
-      "minimum value", "lower hinge",   "upper hinge", "maximum value"};
+  static constexpr const char* kLabels[8] = {"arith mean",    "std deviation", "median",
+                                             "interquartile", "minimum value", "lower hinge",
+                                             "upper hinge",   "maximum value"};
   for (int row = 1; row <= 8; ++row) {
     runtime::write(out, "(1x,a,t16,2f7.3,f8.3,2f7.3,2f7.3,2f8.3)", kLabels[row - 1],
                    series_stats(row, 1), series_stats(row, 2), series_stats(row, 3),
