@@ -238,8 +238,9 @@ void hughdi(Span1<const float> t, Span1<const float> x, int nc, int n, Span1<flo
     syl += y * l;
     syt += y * ti;
   }
+  // Three coefficients need three points; fewer leave the normal equations singular.
   const double det = det3(s1, sl, st, sl, sll, slt, st, slt, stt);
-  if (det == 0.0 || !std::isfinite(det)) {
+  if (s1 < 3.0 || det == 0.0 || !std::isfinite(det)) {
     mark_curve(curve);
     return;
   }

@@ -30,9 +30,9 @@ void trend(int nc, int n, runtime::Span1<const float> x, runtime::Span1<float> c
 
 // Start values a, b, c of the Hugershoff curve a t^b exp(c t): log-linear least squares over the
 // points 1..n with x != skip_value, x > 0 and t > 0, then a and curve(1..nc) rescaled so that the
-// curve's sum over the points 1..nc with x != skip_value equals the data's. params(1..3) = a, b,
-// c. Data that give no finite curve (fewer than three usable points, for one) leave kNoCurve in
-// curve(1) and params as they were.
+// curve's sum over the points 1..nc with x != skip_value equals the data's (t and x hold nc
+// values). params(1..3) = a, b, c. Data that give no finite curve (fewer than three usable points,
+// for one) leave kNoCurve in curve(1) and params as they were.
 void hughdi(runtime::Span1<const float> t, runtime::Span1<const float> x, int nc, int n,
             runtime::Span1<float> curve, runtime::Span1<float> params, float skip_value);
 

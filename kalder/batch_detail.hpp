@@ -1,0 +1,18 @@
+// The batch detail file of a data set ("_detail.txt"): one row of per-series settings for every
+// series, written at the end of every data set and read back at set-up in batch mode.
+#pragma once
+
+#include "kalder/run_state.hpp"
+
+namespace kalder {
+
+// Writes the file from the series table on unit 15 (replacing an existing file). With first
+// differences as first detrending, every series' first year is first moved one year back.
+void write_batch_detail(RunState& run);
+
+// Reads the file on unit 14 into rows 1, 2, ... of the series identifiers and the series table
+// (batch mode, at set-up). A missing or unreadable file leaves the defaults with a message; the
+// rows stop at the series limit.
+void read_batch_detail(RunState& run);
+
+}  // namespace kalder

@@ -1,0 +1,400 @@
+#include "kalder/driver.hpp"
+
+#include <string>
+
+#include "kalder/data_set.hpp"
+#include "kalder/help_pages.hpp"
+#include "kalder/log_files.hpp"
+#include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/plot.hpp"
+#include "runtime/stop.hpp"
+#include "toolkit/blocks.hpp"
+#include "toolkit/plot_support.hpp"
+
+namespace kalder {
+
+namespace {
+
+using runtime::console::line;
+using toolkit::commands;
+
+constexpr int kListUnit = 9;
+constexpr const char* kGenericNames[10] = {
+    "crns_raw.txt",     "crns_std.txt",     "crns_res.txt",     "crns_kal.txt",
+    "crns_rcs.txt",     "crns_raw_err.txt", "crns_std_err.txt", "crns_res_err.txt",
+    "crns_kal_err.txt", "crns_rcs_err.txt"};
+constexpr const char* kBailout = " <=== bailout ===>";
+
+// A text of the first n characters of an answer, blank-padded (the answer as a fixed-length
+// variable of n characters holds it).
+std::string padded(const std::string& answer, size_t n) {
+  std::string text = answer.substr(0, std::min(answer.size(), n));
+  text.resize(n, ' ');
+  return text;
+}
+
+// The first five characters of an answer are exactly this letter followed by blanks.
+bool five_is(const std::string& answer, char letter) {
+  std::string five = padded(answer, 5);
+  return runtime::same_letter(five[0], letter) && five.substr(1) == "    ";
+}
+
+bool blank_start(const std::string& text, size_t n) {
+  return padded(text, n) == std::string(n, ' ');
+}
+
+void open_generic_files() {
+  for (int k = 0; k < 10; ++k) {
+    int unit = toolkit::unit::kFirstGeneric + k;
+    runtime::open_unit(unit, kGenericNames[k], runtime::FileStatus::unknown);
+    runtime::close_unit(unit, runtime::CloseStatus::remove);
+    runtime::open_unit(unit, kGenericNames[k], runtime::FileStatus::new_file);
+  }
+}
+
+std::string box_line(std::string_view inside) {
+  std::string text(inside);
+  text.resize(28, ' ');
+  return "***" + text + "***";
+}
+
+// A box line with its text centred in the 28 inner columns.
+std::string centred_box_line(std::string_view inside) {
+  size_t left = (28 - std::min<size_t>(inside.size(), 28)) / 2;
+  return box_line(std::string(left, ' ') + std::string(inside));
+}
+
+void show_banner(const RunState& run) {
+  const std::string stars(34, '*');
+  const std::string indent(25, ' ');  // the box starts in column 26
+  line();
+  const std::string box[18] = {
+      stars,
+      box_line(""),
+      "***      Program KALDER        ***",
+      box_line(""),
+      "***       Creation Date:       ***",
+      "***          12/02/19          ***",
+      box_line(""),
+      centred_box_line("tree-ring chronologies"),
+      centred_box_line("from many data sets:"),
+      centred_box_line("detrending, regional"),
+      centred_box_line("curves, robust means,"),
+      centred_box_line("autoregressive models,"),
+      centred_box_line("common-period statistics,"),
+      centred_box_line("spectra and stand"),
+      centred_box_line("dynamics, in batch or"),
+      centred_box_line("interactive runs"),
+      box_line(""),
+      stars,
+  };
+  for (const std::string& text : box) line(indent + text);
+
+  const std::string tag = run.version_tag.str();
+  const std::string notice[12] = {
+      "KALDER Version: " + tag + " adds the Reruzu age-dependent",
+      "spline to the detrending options (curve fit opt. -6) with",
+      "non-increasing end fitting similar to the neg exp curve",
+      "and is set now as the default method of detrending. You can",
+      "still change the detrending method to whatever option you",
+      "prefer, but the age-dependent spline works well in general.",
+      "KALDER " + tag + " also adds three user-selected thresholds",
+      "for detecting and optionally removing autoregressive (AR)",
+      "outliers to make the method more useful for chronology",
+      "building and disturbance detection applications. The ring",
+      "width series minus the AR outlier effects can also be",
+      "saved now. But as always we suggest CAVEAT UTILITOR.",
+  };
+  line();
+  runtime::write(runtime::kConsoleOut, "(8x,a)", std::string(67, '*'));
+  for (const std::string& text : notice) {
+    runtime::write(runtime::kConsoleOut, "(8x,a,a,t73,a)", "*** ", text, "***");
+  }
+  runtime::write(runtime::kConsoleOut, "(8x,a)", std::string(67, '*'));
+  line();
+  runtime::write(runtime::kConsoleOut, "(t18,a,t65,i5)",
+                 "MAXIMUM tree-ring chronology length: ", toolkit::kMaxYears);
+  runtime::write(runtime::kConsoleOut, "(t18,a,t65,i5)",
+                 "MAXIMUM number of tree-ring series:  ", toolkit::kMaxSeries);
+}
+
+// Reads one answer after a prompt written with the cursor kept on its line.
+std::string prompt(std::string_view text) {
+  runtime::console::put(text);
+  return runtime::console::read_line();
+}
+
+// The start prompts: returns when the list prompt is to be shown.
+void start_prompts() {
+  const std::string question = std::string(20, ' ') + "<ret> to run, / to exit, h for more info: ";
+  line();
+  std::string answer = padded(prompt(question), 1);
+  if (answer == " ") return;
+  if (answer == "/") {
+    close_generic_files(false);
+    runtime::stop(kBailout, 0);
+  }
+  if (runtime::same_letter(answer[0], 'h')) info(1);
+  for (int page = 2; page <= 3; ++page) {
+    line();
+    answer = padded(prompt(question), 1);
+    if (answer == " ") return;
+    if (answer == "/") runtime::stop(kBailout, 0);
+    info(page);
+  }
+}
+
+enum class ListOutcome { complete, back_to_start, ask_again };
+
+// Typing the names into a new "kalder_files.txt".
+ListOutcome type_names(int& count) {
+  const std::string name = "kalder_files.txt";
+  commands.file_prefix().assign(name);
+  runtime::open_unit(kListUnit, name, runtime::FileStatus::unknown);
+  runtime::close_unit(kListUnit, runtime::CloseStatus::remove);
+  if (runtime::open_unit(kListUnit, name, runtime::FileStatus::new_file) != 0) {
+    return ListOutcome::ask_again;
+  }
+  line(" okay, so enter your data file name(s)");
+  line(" which will be stored in the new file: " + padded(name, 60));
+  line(" when done, hit <ret> to process the data file(s).");
+  line();
+  count = 0;
+  for (;;) {
+    runtime::console::put(runtime::write_text("(1x,a,i2,a)", "file name #", count + 1, ": "));
+    std::string typed = padded(runtime::console::read_line(), 60);
+    if (five_is(typed, 'b')) {
+      if (count == 0) {
+        runtime::close_unit(kListUnit, runtime::CloseStatus::remove);
+        return ListOutcome::ask_again;
+      }
+      runtime::backspace_unit(kListUnit);
+      --count;
+      continue;
+    }
+    if (blank_start(typed, 5)) {
+      if (count > 0) {
+        runtime::flush_unit(kListUnit);
+        return ListOutcome::complete;
+      }
+      line();
+      line(" *** no data file names entered ***");
+      runtime::close_unit(kListUnit, runtime::CloseStatus::remove);
+      if (runtime::console::input_ended()) {
+        runtime::stop(" *** input ended before any data file name was given ***", 1);
+      }
+      return ListOutcome::ask_again;
+    }
+    runtime::write_record(kListUnit, typed);
+    ++count;
+  }
+}
+
+// Listing an existing file of data file names.
+ListOutcome list_names(const std::string& name, int& count) {
+  if (runtime::open_unit(kListUnit, name, runtime::FileStatus::old_file) != 0) {
+    return ListOutcome::ask_again;
+  }
+  line();
+  line(" " + padded(name, 60) + " opened");
+  count = 0;
+  std::string record;
+  while (count < toolkit::kMaxYears &&
+         runtime::read_record(kListUnit, record) == runtime::IoStatus::ok) {
+    std::string entry = padded(record, 60);
+    if (blank_start(entry, 5)) {
+      if (count > 0) break;
+      line();
+      line(" *** no data file names found ***");
+      runtime::close_unit(kListUnit);
+      return ListOutcome::ask_again;
+    }
+    ++count;
+    line(runtime::write_text("(1x,i5,2x,a)", count, entry));
+  }
+  return ListOutcome::complete;
+}
+
+// The list prompt, until a complete list is open on unit 9; false to go back to the start.
+bool list_prompt(RunState& run) {
+  for (;;) {
+    line();
+    line(" open the file listing the data file names");
+    std::string answer =
+        padded(runtime::console::ask(" type h for help or <ret> to enter them"), 60);
+    commands.file_prefix().assign(answer);
+    if (answer[0] == '/') runtime::stop(kBailout, 0);
+    if (five_is(answer, 'b')) return false;
+    if (five_is(answer, 'h')) {
+      helpm(2);
+      continue;
+    }
+    int count = 0;
+    ListOutcome outcome = blank_start(answer, 5) ? type_names(count) : list_names(answer, count);
+    if (outcome == ListOutcome::ask_again) {
+      if (runtime::console::input_ended() && !blank_start(answer, 5)) {
+        runtime::stop(" *** input ended: no file of data file names ***", 1);
+      }
+      continue;
+    }
+    runtime::rewind_unit(kListUnit);
+    run.data_set_count = count;
+    return true;
+  }
+}
+
+enum class TitleOutcome { accepted, back_to_list };
+
+TitleOutcome count_and_title(RunState& run) {
+  for (;;) {
+    line();
+    line(runtime::write_text("(1x,a,i5)", "number of files to be processed: ", run.data_set_count));
+    line();
+    line(" okay, enter your overall run title:");
+    std::string title = padded(prompt(" ==> "), 100);
+    run.run_title = title;
+    if (five_is(title, 'b')) {
+      runtime::close_unit(kListUnit);
+      return TitleOutcome::back_to_list;
+    }
+    if (five_is(title, 'h')) {
+      helpm(3);
+      runtime::rewind_unit(kListUnit);
+      continue;
+    }
+    run.list_file_name = commands.file_prefix().view();
+    return TitleOutcome::accepted;
+  }
+}
+
+// Asks a one-letter question until it gets y, n (or the default on an empty answer), "/" ends the
+// program, "h" shows the help topic, "b" goes back. Returns the letter in lower case or 'b'.
+char one_letter(std::string_view question, char default_letter, int help_topic) {
+  for (;;) {
+    std::string answer = padded(runtime::console::ask(question), 1);
+    char c = answer[0];
+    if (c == '/') runtime::stop("", 0);
+    if (c == ' ') {
+      if (runtime::console::input_ended() && default_letter == ' ') {
+        runtime::stop(" *** input ended without an answer ***", 1);
+      }
+      return default_letter;
+    }
+    if (runtime::same_letter(c, 'b')) return 'b';
+    if (runtime::same_letter(c, 'h')) {
+      helpm(help_topic);
+      continue;
+    }
+    if (runtime::same_letter(c, 'y')) return 'y';
+    if (runtime::same_letter(c, 'n')) return 'n';
+  }
+}
+
+enum class ModeOutcome { process, back_to_title };
+
+ModeOutcome mode_questions(RunState& run) {
+  for (;;) {
+    line();
+    char batch_answer = one_letter(" run in batch mode from log file? y/<n>/h", 'n', 4);
+    if (batch_answer == 'b') {
+      runtime::rewind_unit(kListUnit);
+      return ModeOutcome::back_to_title;
+    }
+    commands.batch_answer().assign(std::string(1, batch_answer));
+    if (batch_answer == 'y') return ModeOutcome::process;
+
+    bool back_to_batch_question = false;
+    while (!back_to_batch_question) {
+      char same = 'y';
+      if (run.data_set_count > 1) {
+        same = one_letter(" use same commands for all runs? <y>/n/h ", 'y', 5);
+        if (same == 'b') {
+          back_to_batch_question = true;
+          break;
+        }
+      }
+      commands.answer().assign(std::string(1, same));
+      mlf();
+      runtime::rewind_unit(kListUnit);
+      line();
+      line(" the log files have been created now.");
+      char go_on = one_letter(" continue with run? <y>/n/h", 'y', 6);
+      commands.continue_answer().assign(std::string(1, go_on));
+      if (go_on == 'b') continue;
+      if (go_on == 'n') {
+        close_generic_files(false);
+        runtime::stop("", 0);
+      }
+      return ModeOutcome::process;
+    }
+  }
+}
+
+}  // namespace
+
+void close_generic_files(bool keep) {
+  for (int k = 0; k < 10; ++k) {
+    runtime::close_unit(toolkit::unit::kFirstGeneric + k,
+                        keep ? runtime::CloseStatus::keep : runtime::CloseStatus::remove);
+  }
+}
+
+void end_of_run(RunState& run) {
+  runtime::close_unit(kListUnit);
+  close_data_set_files();
+  close_generic_files(run.data_set_count > 1);
+  line();
+  line(std::string(" |====== as Zef Ormandly would say, \"THIS IS THE END.\" ======|"));
+  line();
+  runtime::console::pause(" hit return to quit");
+  runtime::stop("", 0);
+}
+
+void run_kalder() {
+  toolkit::set_plplot_libvar(runtime::plot::data_folder());
+  toolkit::reset_blocks();
+  RunState run;
+  commands.second_answer().assign("n");
+  commands.mask().fill(' ');
+  commands.plot_code().assign("2");
+  open_generic_files();
+  show_banner(run);
+
+  enum class Step { start, list, title, mode, process };
+  Step step = Step::start;
+  while (step != Step::process) {
+    switch (step) {
+      case Step::start:
+        start_prompts();
+        step = Step::list;
+        break;
+      case Step::list:
+        step = list_prompt(run) ? Step::title : Step::start;
+        break;
+      case Step::title:
+        step = count_and_title(run) == TitleOutcome::accepted ? Step::mode : Step::list;
+        break;
+      case Step::mode:
+        step = mode_questions(run) == ModeOutcome::process ? Step::process : Step::title;
+        break;
+      case Step::process:
+        break;
+    }
+  }
+
+  // The run loop over the data file names.
+  run.data_set_count = 0;
+  for (;;) {
+    std::string record;
+    if (runtime::read_record(kListUnit, record) != runtime::IoStatus::ok) break;
+    std::string name = padded(record, 60);
+    if (blank_start(name, 10)) break;
+    commands.file_prefix().assign(name);
+    if (!set_up_data_set(run)) break;
+    process_data_set(run);
+  }
+  end_of_run(run);
+}
+
+}  // namespace kalder

@@ -1,0 +1,19 @@
+// kalder's main routine: the start-up dialogue, the loop over the data sets of the file of data
+// file names, and the end of the run.
+#pragma once
+
+#include "kalder/run_state.hpp"
+
+namespace kalder {
+
+// The whole program: ends by stopping in every path (runtime::StopRequest).
+void run_kalder();
+
+// Closes the ten run-wide generic chronology files, keeping or deleting them.
+void close_generic_files(bool keep);
+
+// The end of the run: closes every file, keeps the generic chronology files only when more than
+// one data set was processed, shows the closing line, waits for one line and stops.
+[[noreturn]] void end_of_run(RunState& run);
+
+}  // namespace kalder

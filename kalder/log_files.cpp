@@ -1,0 +1,313 @@
+#include "kalder/log_files.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kalder/option_labels.hpp"
+#include "kalder/options_menu.hpp"
+#include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "toolkit/blocks.hpp"
+
+namespace kalder {
+
+namespace {
+
+using runtime::console::line;
+
+constexpr int kListUnit = 9;
+
+// One value of an option line: the option-block word and the field's first column and width.
+struct Field {
+  int word;
+  int column;
+  int width;
+};
+
+// One option line of the log file.
+struct LineSpec {
+  int option;  // option number given to the label routine
+  std::vector<Field> fields;
+};
+
+const std::vector<LineSpec>& line_specs() {
+  static const std::vector<LineSpec> specs = {
+      {1, {{1, 1, 10}}},
+      {2, {{2, 1, 6}, {32, 14, 6}}},
+      {3, {{3, 1, 6}, {33, 14, 6}}},
+      {4, {{4, 1, 6}, {34, 8, 6}, {64, 14, 6}}},
+      {5, {{5, 1, 6}, {35, 8, 6}, {65, 14, 6}}},
+      {6, {{6, 1, 10}}},
+      {7, {{7, 1, 10}}},
+      {8, {{8, 1, 10}}},
+      {9, {{9, 1, 6}, {39, 8, 6}, {69, 14, 6}}},
+      {10, {{10, 1, 6}, {40, 14, 6}}},
+      {11, {{11, 1, 10}}},
+      {12, {{12, 1, 4}, {72, 5, 4}, {102, 9, 5}, {42, 14, 1}}},
+      {13, {{13, 1, 10}}},
+      {14, {{14, 1, 6}, {44, 7, 6}}},
+      {15, {}},  // the mask
+      {16, {{16, 1, 6}, {46, 7, 6}, {76, 14, 6}}},
+      {17, {{17, 1, 10}}},
+      {18, {{18, 1, 10}}},
+      {19, {{19, 1, 10}}},
+      {20, {{20, 1, 6}, {140, 14, 6}}},
+      {21, {{50, 1, 10}}},
+      {22, {{80, 1, 10}}},
+      {23, {{110, 1, 10}}},
+  };
+  return specs;
+}
+
+// The label key of an option line from option-block words.
+int key_of(int option, const std::array<int, 151>& words) {
+  toolkit::ICommands block;
+  block.words = words;
+  return label_key(option, block);
+}
+
+std::string label_of(int option, int key) {
+  runtime::Text<50> label;
+  gmh(option, key, label);
+  return label.str();
+}
+
+// Places text into the record from the 1-based column on, widening the record as needed.
+void place(std::string& record, int column, std::string_view text) {
+  size_t at = static_cast<size_t>(column - 1);
+  if (record.size() < at + text.size()) record.resize(at + text.size(), ' ');
+  record.replace(at, text.size(), text);
+}
+
+void report_error() {
+  line();
+  line(" *** error reading batch commands. re-run the");
+  line(" *** program in interactive mode to create the");
+  line(" *** correct log files for batch mode runs.");
+}
+
+void report_end_of_file() {
+  line();
+  line(" *** end-of-file reading batch commands. re-run");
+  line(" *** the program in interactive mode to create");
+  line(" *** the correct log files for batch mode runs.");
+}
+
+bool in_range(int value, int low, int high) { return value >= low && value <= high; }
+
+}  // namespace
+
+std::string log_file_name(std::string_view data_file_name) {
+  std::string name = runtime::trim_right(data_file_name);
+  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0) {
+    name.resize(name.size() - 4);
+  }
+  return name + "_log.txt";
+}
+
+void wlf(const std::array<int, 151>& icom_words, std::string_view mask, int unit) {
+  for (const LineSpec& spec : line_specs()) {
+    std::string record;
+    if (spec.option == 15) {
+      place(record, 1, runtime::Text<8>(mask).view());
+    }
+    // Each value in its shortest form, left-justified in its field. A value never runs into the
+    // next one: when it fills its field, the next value moves right by the overlap and a blank.
+    int next_free = 1;
+    for (const Field& field : spec.fields) {
+      std::string text = std::to_string(icom_words[static_cast<size_t>(field.word - 1)]);
+      int column = std::max(field.column, next_free);
+      place(record, column, text);
+      next_free = column + static_cast<int>(text.size()) + 1;
+    }
+    std::string label = label_of(spec.option, key_of(spec.option, icom_words));
+    if (spec.option == 4) label.replace(1, 4, "1st-");
+    if (spec.option == 5) label.replace(1, 4, "2nd-");
+    place(record, std::max(20, next_free), label);
+    runtime::write_record(unit, record);
+  }
+}
+
+void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file_name) {
+  using toolkit::icom;
+  runtime::rewind_unit(kLogUnit);
+  batch_status = 1;
+  std::string record;
+  if (runtime::read_record(kLogUnit, record) != runtime::IoStatus::ok) {
+    report_end_of_file();
+    return;
+  }
+  runtime::Text<80> title(record);
+  title.set(21, 60, runtime::Text<60>(data_file_name).sub(1, 40));
+  line();
+  line(" " + title.trimmed());
+  line(" batch file inputs:");
+  line(" inputs.............!input indentification");
+
+  int first_detrending = icom(4);
+  const std::vector<LineSpec>& specs = line_specs();
+  for (const LineSpec& spec : specs) {
+    const int option = spec.option;
+    batch_status = std::min(option, 20);
+    if (runtime::read_record(kLogUnit, record) != runtime::IoStatus::ok) {
+      report_end_of_file();
+      return;
+    }
+    runtime::Text<80> text(record);
+    std::array<int, 151> w{};
+    for (int k = 1; k <= 151; ++k) w[static_cast<size_t>(k - 1)] = icom(k);
+
+    std::vector<int> values(spec.fields.size(), 0);
+    if (option != 15) {
+      std::vector<runtime::InItem> items;
+      for (int& v : values) items.emplace_back(&v);
+      runtime::IoStatus status = runtime::read_list_text_items(text.view(), items);
+      if (status == runtime::IoStatus::end) {
+        report_end_of_file();
+        return;
+      }
+      if (status != runtime::IoStatus::ok) {
+        report_error();
+        return;
+      }
+    }
+    auto value = [&](size_t k) -> int& { return values[k]; };
+    bool admissible = true;
+    switch (option) {
+      case 1:
+        admissible = in_range(value(0), 1, 4);
+        break;
+      case 3:
+        admissible = in_range(value(0), 0, 5);
+        break;
+      case 4:
+      case 5: {
+        int& width = value(1);
+        if (value(0) == -3) {
+          if (in_range(width, 0, 2)) runtime::stop(" *** median filter width inadmissable", 1);
+          if (width > 2 && width % 2 == 0) width -= 1;
+          if (width < -100) width = -100;
+        } else if (value(0) == -4) {
+          if (in_range(width, 0, 2)) runtime::stop(" *** lowess smoother width inadmissable", 1);
+          if (width < -100) width = -100;
+        }
+        break;
+      }
+      case 6:
+        admissible = in_range(value(0), 0, 2);
+        break;
+      case 7:
+        admissible = in_range(value(0), 0, 3);
+        break;
+      case 8:
+        admissible = in_range(value(0), 0, 2);
+        break;
+      case 9:
+        admissible = in_range(value(0), 0, 3) && in_range(value(1), 0, 3);
+        break;
+      case 10:
+        admissible = in_range(value(0), 0, 10);
+        break;
+      case 11:
+        admissible = in_range(value(0), -1, 10);
+        break;
+      case 12:
+        admissible =
+            in_range(value(0), -100, 2) && in_range(value(3), 0, 1) && in_range(value(1), 0, 1);
+        break;
+      case 17:
+        admissible = in_range(value(0), 1, 4);
+        break;
+      case 18:
+        admissible = in_range(value(0), 0, 7);
+        break;
+      case 19:
+        admissible = in_range(value(0), 0, 3);
+        break;
+      case 20:
+        admissible = in_range(value(0), 0, 3);
+        break;
+      case 21: {
+        bool release = w[19] == 2 || w[19] == 3;
+        admissible = value(0) <= 50 && (!release || value(0) >= 5);
+        break;
+      }
+      case 22: {
+        bool release = w[19] == 2 || w[19] == 3;
+        admissible = value(0) <= 200 && (!release || value(0) >= 5);
+        break;
+      }
+      case 23: {
+        bool release = w[19] == 2 || w[19] == 3;
+        admissible = value(0) <= 5 && (!release || value(0) >= 0);
+        break;
+      }
+      default:
+        break;
+    }
+    if (!admissible) {
+      report_error();
+      return;
+    }
+    for (size_t k = 0; k < spec.fields.size(); ++k) {
+      w[static_cast<size_t>(spec.fields[k].word - 1)] = values[k];
+    }
+
+    // The echo with a fresh label.
+    std::string label = label_of(option, key_of(option, w));
+    if (option == 4) label.replace(1, 4, "1st-");
+    if (option == 5) label.replace(1, 4, first_detrending == -2 ? "rcs-" : "2nd-");
+    if (option == 9) text(1) = static_cast<char>('0' + std::clamp(value(0), 0, 9));
+    if (option == 15 && text.sub(1, 8) == " none   ") {
+      text.set(20, 20, " ");
+      text.set(21, 69, std::string_view(label).substr(0, 49));
+    } else if (text.sub(20, 39) != std::string_view(label).substr(0, 20)) {
+      text.set(20, 69, label);
+    }
+    line(" " + text.trimmed());
+
+    // Store the values.
+    for (size_t k = 0; k < spec.fields.size(); ++k) icom(spec.fields[k].word) = values[k];
+    if (option == 4) first_detrending = value(0);
+    if (option == 15) {
+      toolkit::commands.mask().assign(text.sub(1, 8));
+      icom(15) = 0;
+    }
+    if (option == 20 && icom(20) == 0) {
+      icom(50) = 0;
+      icom(80) = 0;
+      icom(110) = 0;
+      batch_status = 0;
+      return;
+    }
+  }
+  batch_status = 0;
+}
+
+void mlf() {
+  int made = 0;
+  std::string record;
+  while (runtime::read_record(kListUnit, record) == runtime::IoStatus::ok) {
+    runtime::Text<60> name(record);
+    if (name.sub(1, 10) == "          ") break;
+    ++made;
+    const std::string log_name = log_file_name(name.view());
+    runtime::open_unit(kLogUnit, log_name, runtime::FileStatus::unknown);
+    runtime::close_unit(kLogUnit, runtime::CloseStatus::remove);
+    runtime::open_unit(kLogUnit, log_name, runtime::FileStatus::new_file);
+    const char answer = toolkit::commands.answer()(1);
+    if (runtime::same_letter(answer, 'n') || made == 1)
+      menu(toolkit::icommands, toolkit::commands.mask());
+    if (made == 1) line(" ");
+    line(" ==> writing batch commands for: " + name.str());
+    runtime::write(kLogUnit, "(a,i3,a,a)", "data file #", made, "  --  ", name);
+    wlf(toolkit::icommands.words, toolkit::commands.mask().view(), kLogUnit);
+    runtime::close_unit(kLogUnit);
+  }
+  line();
+  line(runtime::write_text("(1x,i4,a)", made, "  batch command files created"));
+}
+
+}  // namespace kalder

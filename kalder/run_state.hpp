@@ -1,0 +1,66 @@
+// The state that kalder's driver holds for a whole run: run-level settings from the start-up
+// dialogue, and the arrays it lends to the steps of every data set.
+#pragma once
+
+#include <array>
+
+#include "runtime/array.hpp"
+#include "runtime/text.hpp"
+#include "toolkit/blocks.hpp"
+
+namespace kalder {
+
+// The driver's copy of 36 option values, taken once per data set after its log file (and in
+// batch mode its batch detail file) is read; every decision of the data set is taken on it.
+struct RunOptionCopy {
+  static constexpr int kWords = 36;
+  // The option-block word behind each member, in order; the last is a second copy of option 19,
+  // the summary plots' own flag for further plots.
+  static constexpr std::array<int, kWords> kSource = {
+      2,  32, 3,   33, 4,  64, 5,  35, 65, 6,  7,  8,  9,  39, 69, 10,  40,  12,
+      42, 72, 102, 13, 14, 44, 16, 46, 76, 17, 18, 19, 20, 50, 80, 110, 140, 19};
+  std::array<int, kWords> values{};
+
+  // The copied value of option-block word k (the first member taken from it).
+  int word(int k) const;
+  int& word_ref(int k);
+  void take();
+};
+
+struct RunState {
+  // Run level.
+  char tab_char = '\t';
+  runtime::Text<8> version_tag{"49d1_Mac"};
+  runtime::Text<60> list_file_name;
+  runtime::Text<100> run_title;
+  int data_set_count = 0;
+
+  // One data set.
+  RunOptionCopy options;
+  int prefix_length = 0;
+  std::array<runtime::Text<100>, 3> saved_header_lines;
+  runtime::Vec1<int> pith_offsets{toolkit::kMaxSeries, 0};
+  runtime::Vec1<int> in_pool{toolkit::kMaxSeries, 0};
+
+  // Arrays lent to the steps.
+  runtime::Vec1<float> year_work1{toolkit::kMaxYears}, year_work2{toolkit::kMaxYears},
+      year_work3{toolkit::kMaxYears}, year_work4{toolkit::kMaxYears},
+      year_work5{toolkit::kMaxYears}, year_work6{toolkit::kMaxYears};
+  runtime::Vec1<int> valid_flags{toolkit::kMaxYears, 0};
+  runtime::Vec1<int> sample_depth{toolkit::kMaxYears, 0};
+  runtime::Vec1<float> detrend_work{toolkit::kMaxYears}, chron_error{toolkit::kMaxYears},
+      boot_lower{toolkit::kMaxYears}, boot_upper{toolkit::kMaxYears};
+  runtime::Mat<float> series_stats{toolkit::kMaxSeries, 12, 0.0f};
+  runtime::Mat<float> series_ar_stats{12, toolkit::kMaxSeries, 0.0f};
+  runtime::Text<8> chron_name;
+  runtime::Text<100> data_title;
+  float data_summary_stat = 0.0f;
+  int gap_series_count = 0;
+
+  // The file prefix of the data set: the first prefix_length characters of the file prefix field.
+  std::string prefix() const;
+  // An output file name of the data set: the prefix followed by the suffix, at full length.
+  std::string output_name(std::string_view suffix) const;
+};
+
+}  // namespace kalder
