@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/gap_plot.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -92,11 +93,14 @@ void note_trend(const std::string& name, TrendKind kind) {
   }
 }
 
-// The gap plot. The plot routine is not in the build yet: asking for it stops the run plainly.
-void draw_gap_plot(Span1<const float> /*values*/, Span1<const float> /*trend*/, int /*n*/,
-                   int /*first_year*/, const runtime::Text<8>& /*name*/,
-                   const std::vector<int>& /*missing_years*/, int& /*plot_flag*/) {
-  runtime::stop(" *** the gap-filling plot is not built yet ***", 1);
+// The gap plot of one series: its values and trend with its runs of missing years.
+void draw_gap_plot(Span1<const float> values, Span1<const float> trend, int n, int first_year,
+                   const runtime::Text<8>& name, const std::vector<int>& missing_years,
+                   int& plot_flag) {
+  const int count = static_cast<int>(missing_years.size());
+  graphics::crnplt5(values, trend, n, first_year, name.view(), " in-filled growth trend", "years",
+                    "measurements (y)", toolkit::commands.plot_code().view(), count,
+                    Span1<const int>(missing_years.data(), count), plot_flag);
 }
 
 // The console question of the interactive trend: 0 keeps the trend, otherwise the new period.

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "graphics/transform_plot.hpp"
 #include "graphics/year_plot.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/spline.hpp"
 #include "toolkit/statistics.hpp"
@@ -102,11 +102,6 @@ runtime::Text<60> curve_label(int option, float p) {
       break;
   }
   return label;
-}
-
-// The power plot. The plot routine is not in the build yet: asking for it stops the run plainly.
-void draw_power_plot(int /*nser*/, std::string_view /*file_prefix*/, std::string_view /*title*/) {
-  runtime::stop(" *** the transformation statistics plot is not built yet ***", 1);
 }
 
 void blank_line(int unit) { runtime::write_record(unit, ""); }
@@ -274,7 +269,7 @@ void trnfrm(runtime::Mat<float>& series_values, Span1<float> year_work1, Span1<f
 
   if (entry_plot_flag == 1 || icom(19) == 2 || icom(19) == 3) {
     const runtime::Text<60> label = curve_label(option, p);
-    draw_power_plot(nser, toolkit::commands.file_prefix().view(), label.view());
+    graphics::power1(nser, toolkit::commands.file_prefix().view(), label.view());
   }
 }
 

@@ -73,6 +73,12 @@ class StoreTest : public series_test::SeriesFiles {
                                                   toolkit::kMaxSeries);
   }
 
+  // The console answers of the run.
+  void answers(const std::string& text) {
+    input_.str(text);
+    input_.clear();
+  }
+
   // The general output file as written so far.
   std::string general_output() {
     runtime::flush_unit(toolkit::logunits(3));

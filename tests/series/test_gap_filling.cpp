@@ -7,7 +7,9 @@
 
 #include "preparation_support.hpp"
 #include "runtime/array.hpp"
+#include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/plot.hpp"
 #include "series/gap_filling.hpp"
 #include "tests/toolkit/curves_support.hpp"
 #include "toolkit/blocks.hpp"
@@ -27,6 +29,13 @@ using toolkit::icom;
 constexpr float kMiss = toolkit::kMissing;
 // Single-precision agreement of two double-precision computations on values of order one.
 constexpr float kSingle = 2e-5f;
+
+int occurrences(const std::string& haystack, const std::string& text) {
+  int n = 0;
+  for (size_t at = haystack.find(text); at != std::string::npos; at = haystack.find(text, at + 1))
+    ++n;
+  return n;
+}
 
 Vec1<float> vec(const std::vector<float>& v) {
   Vec1<float> out(static_cast<int>(v.size()));
@@ -298,8 +307,9 @@ class FillIn : public StoreTest {
 // no gap longer than 20 years: the trends by the weighted spline, the site mean by the median of
 // the values of each year (the biweight of at most five values is their median), the site index
 // stabilised, and every missing year estimated from the series' index mean and spread.
-std::vector<std::vector<float>> reference_filling(const std::vector<SeriesSpec>& specs,
-                                                  int option) {
+std::vector<std::vector<float>> reference_filling(const std::vector<SeriesSpec>& specs, int option,
+                                                  std::vector<int> periods = {}) {
+  periods.resize(specs.size(), 20);
   int first = 1 << 30, last = -(1 << 30);
   for (const SeriesSpec& s : specs) {
     first = std::min(first, s.first_year);
@@ -309,7 +319,8 @@ std::vector<std::vector<float>> reference_filling(const std::vector<SeriesSpec>&
   auto missing = [option](float v) { return option > 0 ? v <= 0.0f : v < 0.0f; };
   std::vector<std::vector<float>> trends;
   std::vector<std::vector<float>> by_year(static_cast<size_t>(years));
-  for (const SeriesSpec& s : specs) {
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const SeriesSpec& s = specs[i];
     const int n = static_cast<int>(s.values.size());
     Vec1<float> x(n), w(n), fit(n);
     for (int k = 1; k <= n; ++k) {
@@ -319,7 +330,7 @@ std::vector<std::vector<float>> reference_filling(const std::vector<SeriesSpec>&
       if (!missing(v)) by_year[static_cast<size_t>(s.first_year - first + k - 1)].push_back(v);
     }
     float p = 0.0f;
-    series::spl2w(toolkit::kMaxYears, n, x, w, p, fit, 20);
+    series::spl2w(toolkit::kMaxYears, n, x, w, p, fit, periods[i]);
     trends.emplace_back(fit.begin(), fit.end());
   }
   Vec1<float> site(years), weights(years), smooth(years), index(years), spread(years),
@@ -503,6 +514,101 @@ TEST_F(FillIn, StraightSeriesIsFilledOnItsLineAcrossABridgedGap) {
       EXPECT_GT(worst, 1e-5);
     }
   }
+}
+
+// ---- the gap plots ----
+
+// The series and trend curves of every page a recorded gap plot drew: the first two polylines
+// after each set of labels.
+struct Page {
+  std::string title;
+  std::vector<double> series, trend;
+};
+std::vector<Page> gap_pages(const std::vector<runtime::plot::Call>& calls) {
+  std::vector<Page> pages;
+  int lines_wanted = 0;
+  for (const runtime::plot::Call& call : calls) {
+    if (call.name == "lab") {
+      pages.push_back({call.texts.at(2), {}, {}});
+      lines_wanted = 2;
+    } else if (call.name == "line" && lines_wanted > 0) {
+      const size_t half = call.numbers.size() / 2;
+      std::vector<double> y(call.numbers.begin() + static_cast<long>(half), call.numbers.end());
+      (lines_wanted == 2 ? pages.back().series : pages.back().trend) = y;
+      --lines_wanted;
+    }
+  }
+  return pages;
+}
+
+// Series B of the fixture as its trend is smoothed: missing years at -9.99 with weight 999.
+void working_copy_of_b(Vec1<float>& x, Vec1<float>& w) {
+  const SeriesSpec b = three_series()[1];
+  x = Vec1<float>(static_cast<int>(b.values.size()));
+  w = Vec1<float>(x.size());
+  for (int k = 1; k <= x.size(); ++k) {
+    const float v = b.values[static_cast<size_t>(k - 1)];
+    x(k) = v <= 0.0f ? kMiss : v;
+    w(k) = v <= 0.0f ? 999.0f : 1.0f;
+  }
+}
+
+TEST_F(FillIn, InteractiveTrendTakesANewPeriodAndAsksUntilItIsAWholePositiveNumber) {
+  const std::vector<SeriesSpec> specs = three_series();
+  load(specs);
+  icom(3) = 1;
+  icom(7) = 1;
+  // B: continue the plot; three answers that are no period; 30 years; continue; accept.
+  // C: continue; accept.
+  answers("c\nabc\n0\n-5\n30\nc\n\nc\n\n");
+  runtime::plot::start_recording(false);
+  run();
+  const std::vector<Page> pages = gap_pages(runtime::plot::stop_recording());
+
+  const std::string question =
+      "\n the default setting is a 20 year\n spline for the low-frequency gap filling\n part. "
+      "hit <ret> to accept and continue or\n" +
+      runtime::console::prompt_text(" enter in your new spline value");
+  EXPECT_EQ(occurrences(console(), question), 6);
+
+  ASSERT_EQ(pages.size(), 3u);  // B twice, C once; A has no gap
+  EXPECT_EQ(pages[0].title, "B02 in-filled growth trend");
+  EXPECT_EQ(pages[2].title, "C03 in-filled growth trend");
+  Vec1<float> x, w;
+  working_copy_of_b(x, w);
+  for (int period : {20, 30}) {
+    Vec1<float> weights = w, trend(x.size());
+    float p = 0.0f;
+    series::spl2w(toolkit::kMaxYears, x.size(), x, weights, p, trend, period);
+    const Page& page = pages[period == 20 ? 0 : 1];
+    ASSERT_EQ(static_cast<int>(page.trend.size()), x.size());
+    for (int k = 1; k <= x.size(); ++k) {
+      EXPECT_EQ(page.series[static_cast<size_t>(k - 1)], x(k)) << k;
+      EXPECT_NEAR(page.trend[static_cast<size_t>(k - 1)], trend(k), 1e-6f) << period << " " << k;
+    }
+  }
+  // The estimates follow the trend of the period chosen.
+  const std::vector<std::vector<float>> expected = reference_filling(specs, 1, {20, 30, 20});
+  const std::vector<float> got = series(2);
+  for (size_t k = 0; k < got.size(); ++k) {
+    EXPECT_NEAR(got[k], expected[1][k], 1e-4f * std::fabs(expected[1][k]) + 1e-6f) << k;
+  }
+  EXPECT_EQ(icom(32), 0);  // no plot of the filled series was asked for
+}
+
+TEST_F(FillIn, FilledSeriesPlotEndsWithNoMorePlots) {
+  load(three_series());
+  icom(3) = 1;
+  icom(32) = 1;
+  answers("n\n");
+  runtime::plot::start_recording(false);
+  run();
+  const std::vector<Page> pages = gap_pages(runtime::plot::stop_recording());
+  ASSERT_EQ(pages.size(), 1u);  // B drawn, C no more
+  EXPECT_EQ(icom(32), 0);
+  const std::vector<float> filled = series(2);
+  ASSERT_EQ(pages[0].series.size(), filled.size());
+  for (size_t k = 0; k < filled.size(); ++k) EXPECT_EQ(pages[0].series[k], filled[k]) << k;
 }
 
 }  // namespace

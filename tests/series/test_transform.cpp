@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "preparation_support.hpp"
 #include "runtime/array.hpp"
+#include "runtime/plot.hpp"
 #include "series/transform.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/spline.hpp"
 
 namespace {
 
@@ -324,6 +327,93 @@ TEST_F(Transform, SummaryReplacesTheFirstRowsByColumn) {
   const std::string out = general_output();
   EXPECT_EQ(out.find(" series   ident"), std::string::npos);
   EXPECT_NE(out.find(" minimum value "), std::string::npos);
+}
+
+// ---- the plots ----
+
+// The labels and the polylines of every page recorded: the year plot's pages carry the series'
+// titles, the statistics plot its page title.
+struct Page {
+  std::vector<std::string> titles;
+  std::vector<std::vector<double>> lines;
+  bool statistics = false;
+};
+std::vector<Page> pages_of(const std::vector<runtime::plot::Call>& calls) {
+  std::vector<Page> pages;
+  for (const runtime::plot::Call& call : calls) {
+    if (call.name == "init") pages.emplace_back();
+    if (pages.empty()) continue;
+    if (call.name == "lab") pages.back().titles.push_back(call.texts.at(2));
+    if (call.name == "mtex" && call.texts.back() == "Data Transform Statistics") {
+      pages.back().statistics = true;
+    }
+    if (call.name == "line") {
+      const size_t half = call.numbers.size() / 2;
+      pages.back().lines.emplace_back(call.numbers.begin() + static_cast<long>(half),
+                                      call.numbers.end());
+    }
+  }
+  return pages;
+}
+
+TEST_F(Transform, SeriesPlotsLastUntilNoMorePlotsAndTheStatisticsPlotFollows) {
+  const std::vector<float> short_series = wiggly_series(8), long_series = wiggly_series(60, 2.0);
+  load({{"SH 1", 1901, short_series}, {"LONG", 1901, long_series}, {"THIRD", 1901, long_series}});
+  icom(3) = 4;
+  icom(33) = 1;
+  answers("c\nn\nc\n");  // continue, no more plots, continue the statistics plot
+  runtime::plot::start_recording(false);
+  run();
+  const std::vector<Page> pages = pages_of(runtime::plot::stop_recording());
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_FALSE(pages[0].statistics);
+  EXPECT_TRUE(pages[2].statistics);
+  EXPECT_EQ(icom(33), 1);  // the option itself is not changed
+
+  // Page 2: the long series and its 6-year smooth above, the transformed series and its smooth
+  // below, titled with the power.
+  const Page& page = pages[1];
+  ASSERT_EQ(page.titles.size(), 2u);
+  EXPECT_EQ(page.titles[0], "LONG original series");
+  char power[8];
+  std::snprintf(power, sizeof power, "%5.2f", tsi2(2, 3));
+  EXPECT_EQ(page.titles[1], std::string("LONG transformed series, p = ") + power);
+  Vec1<float> raw(60), smooth(60), transformed(60), transformed_smooth(60);
+  const std::vector<float> after = series(2);
+  for (int k = 1; k <= 60; ++k) {
+    raw(k) = long_series[static_cast<size_t>(k - 1)];
+    transformed(k) = after[static_cast<size_t>(k - 1)];
+  }
+  float p = 0.0f;
+  toolkit::spline(60, raw, smooth, p, 6);
+  toolkit::spline(60, transformed, transformed_smooth, p, 6);
+  ASSERT_GE(page.lines.size(), 4u);
+  for (int k = 1; k <= 60; ++k) {
+    const size_t at = static_cast<size_t>(k - 1);
+    EXPECT_EQ(page.lines[0][at], raw(k));
+    EXPECT_EQ(page.lines[1][at], smooth(k));
+    EXPECT_EQ(page.lines[2][at], transformed(k));
+    EXPECT_EQ(page.lines[3][at], transformed_smooth(k));
+  }
+  // Page 1: eight years have no 0-year smooth; the series stands in for it.
+  EXPECT_EQ(pages[0].lines[1], pages[0].lines[0]);
+}
+
+TEST_F(Transform, StatisticsPlotAloneBySummaryPlotsOption) {
+  for (int summary : {1, 2, 3}) {
+    toolkit::reset_blocks();
+    load({{"A", 1901, wiggly_series(40)}, {"B", 1905, wiggly_series(30)}});
+    icom(3) = 2;
+    icom(19) = summary;
+    answers("c\n");
+    runtime::plot::start_recording(false);
+    run();
+    const std::vector<Page> pages = pages_of(runtime::plot::stop_recording());
+    ASSERT_EQ(pages.size(), summary == 1 ? 0u : 1u) << summary;
+    if (summary > 1) {
+      EXPECT_TRUE(pages[0].statistics);
+    }
+  }
 }
 
 }  // namespace
