@@ -233,7 +233,7 @@ void gap_working_copy(Span1<float> values, int n, int first_year, int transforma
   for (int a = 1; a <= n; ++a) {
     if (present(a) > 0) continue;
     int b = a;
-    while (b < n && present(b + 1) == 0) ++b;
+    while (b < n && present(b + 1) <= 0) ++b;
     if (b - a + 1 > kLongestUnbridged) {
       bridge_gap(work, present, n, first_year, a, b);
       for (int k = a; k <= b; ++k) weights(k) = 1.0f;
@@ -255,14 +255,14 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
   const int data_years = series_table(nser + 1, ily) - data_first + 1;
   const int scratch = toolkit::logunits(6);
 
-  // Step 1: a fresh scratch file of trends.
+  // A fresh scratch file of trends.
   runtime::open_unit(scratch, kCurvesFile, runtime::FileStatus::unknown);
   runtime::close_unit(scratch, runtime::CloseStatus::remove);
   if (runtime::open_unit(scratch, kCurvesFile, runtime::FileStatus::unknown) != 0) {
     runtime::fatal(" *** the scratch file curves.dat cannot be written ***");
   }
 
-  // Step 2: the trend of every series, into the scratch file.
+  // The trend of every series, into the scratch file.
   std::vector<int> missing_years;
   runtime::Vec1<int> integers(year_dimension);
   for (int i = 1; i <= nser; ++i) {
@@ -292,7 +292,7 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
          year_dimension);
   }
 
-  // Step 3: the site index, from the biweight means of the series in every year.
+  // The site index, from the biweight means of the series in every year.
   runtime::close_unit(scratch);
   const int saved_mean_option = icom(12);
   icom(12) = 2;
@@ -326,7 +326,7 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
   toolkit::stabit(year_work2, year_work3, year_work1, valid_flags, data_years,
                   stabilisation_period);
 
-  // Step 4: the estimates, from each series' trend and the stabilised site index.
+  // The estimates, from each series' trend and the stabilised site index.
   if (runtime::open_unit(scratch, kCurvesFile, runtime::FileStatus::old_file) != 0) {
     runtime::fatal(" *** the scratch file curves.dat cannot be read ***");
   }
@@ -384,7 +384,6 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
     }
   }
 
-  // Step 5.
   runtime::close_unit(scratch, runtime::CloseStatus::remove);
 }
 

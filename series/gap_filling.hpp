@@ -45,12 +45,12 @@ TrendKind gap_trend(int n, runtime::Span1<const float> x, runtime::Span1<float> 
                     runtime::Span1<const int> present, int first_year, int period,
                     runtime::Span1<float> trend);
 
-// Step 2 of the gap filling for one series of n values from first_year (values(1..n), a view of
-// its column on calendar rows): missing values (below 0, or 0 and below when
-// transformation_option > 0) are set to -9.99 in values and recorded in missing_years; work gets
-// the series with every gap of more than 20 years bridged by bridge_gap and the other missing
-// years at -9.99; weights are 1 for a value or a bridged year and 999 for another missing year;
-// present(k) is 1 for a value and 0 for a missing year.
+// The working copy from which the trend of one series is smoothed. For the n values of a series
+// from first_year (values, a view of its column on calendar rows), missing values (below 0, or 0
+// and below when transformation_option > 0) are set to -9.99 in values and their years recorded
+// in missing_years; work gets the series with every gap of more than 20 years bridged by
+// bridge_gap and the other missing years at -9.99; weights are 1 for a value or a bridged year
+// and 999 for another missing year; present(k) is 1 for a value and 0 for a missing year.
 void gap_working_copy(runtime::Span1<float> values, int n, int first_year,
                       int transformation_option, runtime::Span1<float> work,
                       runtime::Span1<float> weights, runtime::Span1<int> present,
@@ -62,10 +62,11 @@ void gap_working_copy(runtime::Span1<float> values, int n, int first_year,
 // (what is missing), icom(7) (1 or 3: the trend of every series with gaps is drawn with crnplt5
 // and its spline period may be changed at the console) and icom(32) (the plot of every filled
 // series; cleared when the user stops the plots); sets icom(12) to 2 for the site biweight means
-// and restores it. Uses the scratch file "curves.dat" on unit 14 and deletes it. A series without
-// any present value cannot be filled: its values stay missing and the console and the general
-// output file say so. year_dimension and series_dimension are the store's dimensions (5001 and
-// 1501) and are not otherwise read.
+// and restores it. Uses the scratch file "curves.dat" on unit 14 and deletes it. A trend formed
+// by a fallback of TrendKind is said so on the console and in the general output file, and so is
+// a series without any present value, which cannot be filled: its values stay missing.
+// year_dimension (5001) is the longest trend the scratch file is read with; series_dimension,
+// the store's series dimension, is not read.
 void fillin(runtime::Mat<float>& series_values, runtime::Span1<int> valid_flags,
             runtime::Span1<float> year_work1, runtime::Span1<float> year_work2,
             runtime::Span1<float> year_work3, int nser, runtime::Mat<int>& series_table,
