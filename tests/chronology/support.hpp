@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +32,59 @@ struct Series {
   int first_year;
   std::vector<float> values;
 };
+
+// Tukey's biweight as a direct double-precision evaluation: the median and the median absolute
+// deviation (MAD); samples of at most five values give the median with 1.5 MAD; otherwise four
+// passes with the divisor 7.5 MAD, each centred on the location of the one before. The weight of
+// a value is (1 - u^2)^2 of the last pass, u = (x - its centre) / divisor, 0 beyond the divisor;
+// without the passes every weight is 1.
+struct BiweightReference {
+  double location = 0, scale = 0, last_centre = 0, divisor = 0;
+  bool iterated = false;
+  double weight(float x) const {
+    if (!iterated) return 1.0;
+    const double u = (x - last_centre) / divisor;
+    return std::fabs(u) < 1 ? (1 - u * u) * (1 - u * u) : 0.0;
+  }
+};
+
+inline BiweightReference biweight_reference(std::vector<float> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  BiweightReference b;
+  const double median = (static_cast<double>(v[(n - 1) / 2]) + v[n / 2]) / 2;
+  b.location = median;
+  if (n == 1) return b;
+  std::vector<double> dev;
+  for (float x : v) dev.push_back(std::fabs(x - median));
+  std::sort(dev.begin(), dev.end());
+  const double mad = (dev[(n - 1) / 2] + dev[n / 2]) / 2;
+  if (n <= 5) {
+    b.scale = 1.5 * mad;
+    return b;
+  }
+  b.iterated = true;
+  b.divisor = 7.5 * mad;
+  double t = median;
+  for (int pass = 0; pass < 4; ++pass) {
+    double a = 0, bb = 0, w = 0, s = 0;
+    for (float x : v) {
+      const double u = (x - t) / b.divisor;
+      if (std::fabs(u) >= 1) continue;
+      const double q = 1 - u * u;
+      a += (x - t) * (x - t) * q * q * q * q;
+      bb += q * (1 - 5 * u * u);
+      w += q * q;
+      s += (x - t) * q * q;
+    }
+    b.scale = std::sqrt(a) * static_cast<double>(n) / std::sqrt(static_cast<double>(n - 1)) /
+              std::fabs(bb);
+    b.last_centre = t;
+    t += s / w;
+  }
+  b.location = t;
+  return b;
+}
 
 // What robsum leaves in the driver's year vectors.
 struct Outputs {

@@ -79,40 +79,11 @@ float percentile(std::vector<float> v, int k) {
   return (v[static_cast<size_t>(i1 - 1)] + v[static_cast<size_t>(i2 - 1)]) / 2;
 }
 
-// Tukey's biweight as a direct double-precision evaluation: median and MAD, small samples the
-// median with 1.5 MAD, otherwise four passes with the divisor 7.5 MAD from the median.
-Expected biweight(std::vector<float> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  const double median = (static_cast<double>(v[(n - 1) / 2]) + v[n / 2]) / 2;
-  if (n == 1) return {v[0], 0, 0};
-  std::vector<double> dev;
-  for (float x : v) dev.push_back(std::fabs(x - median));
-  std::sort(dev.begin(), dev.end());
-  const double mad = (dev[(n - 1) / 2] + dev[n / 2]) / 2;
-  if (n <= 5) {
-    return {static_cast<float>(median), static_cast<float>(1.5 * mad),
-            static_cast<float>(1.5 * mad / std::sqrt(static_cast<double>(n)))};
-  }
-  const double d = 7.5 * mad;
-  double t = median, scale = 0;
-  for (int pass = 0; pass < 4; ++pass) {
-    double a = 0, b = 0, w = 0, s = 0;
-    for (float x : v) {
-      const double u = (x - t) / d;
-      if (std::fabs(u) >= 1) continue;
-      const double q = 1 - u * u;
-      a += (x - t) * (x - t) * q * q * q * q;
-      b += q * (1 - 5 * u * u);
-      w += q * q;
-      s += (x - t) * q * q;
-    }
-    scale = std::sqrt(a) * static_cast<double>(n) / std::sqrt(static_cast<double>(n - 1)) /
-            std::fabs(b);
-    t += s / w;
-  }
-  return {static_cast<float>(t), static_cast<float>(scale),
-          static_cast<float>(scale / std::sqrt(static_cast<double>(n)))};
+// Tukey's biweight by the independent evaluation of the fixture.
+Expected biweight(const std::vector<float>& v) {
+  const BiweightReference b = biweight_reference(v);
+  return {static_cast<float>(b.location), static_cast<float>(b.scale),
+          static_cast<float>(b.scale / std::sqrt(static_cast<double>(v.size())))};
 }
 
 class MeanChronology : public ChronologyRun {};
