@@ -61,7 +61,7 @@ void open_screen() {
 }
 
 bool save_postscript(std::string_view file_name, std::string_view geometry,
-                     const std::function<void()>& draw) {
+                     const std::function<void()>& draw, const std::function<void()>& before_init) {
   std::string name = trim(file_name);
   if (name.empty()) return false;
   std::error_code ec;
@@ -82,6 +82,7 @@ bool save_postscript(std::string_view file_name, std::string_view geometry,
   sdev("psc");
   sfnam(name);
   if (!trim(geometry).empty()) setopt("geometry", geometry);
+  if (before_init) before_init();
   init();
   draw();
   end1();
@@ -157,6 +158,12 @@ void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, 
   std::string x = trim_right(xopt), y = trim_right(yopt);
   if (note("box", {xtick, double(nxsub), ytick, double(nysub)}, {x, y}))
     plbox(x.c_str(), xtick, nxsub, y.c_str(), ytick, nysub);
+}
+void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
+          std::string_view yopt, double ytick, int nysub) {
+  std::string x = trim_right(xopt), y = trim_right(yopt);
+  if (note("axes", {x0, y0, xtick, double(nxsub), ytick, double(nysub)}, {x, y}))
+    plaxes(x0, y0, x.c_str(), xtick, nxsub, y.c_str(), ytick, nysub);
 }
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
   std::string x = trim_right(xlabel), y = trim_right(ylabel), t = trim_right(title);

@@ -26,9 +26,12 @@ void open_screen();
 // Saves a page as colour PostScript ("psc") into file_name: checks first that the file can be
 // written (returns false with nothing handed to PLplot when it cannot), then draws the page with
 // `draw` on a stream of its own, with the "geometry" option when it is not empty, and returns to
-// the stream that was current. The screen stream is left as it was.
+// the stream that was current. The screen stream is left as it was. `before_init`, when given,
+// runs on the new stream just before PLplot is initialised: settings that the page start uses,
+// such as the background colour, go there.
 bool save_postscript(std::string_view file_name, std::string_view geometry,
-                     const std::function<void()>& draw);
+                     const std::function<void()>& draw,
+                     const std::function<void()>& before_init = {});
 
 // ---- PLplot calls ----
 void sdev(std::string_view device);
@@ -52,6 +55,8 @@ void gvpw(double& xmin, double& xmax, double& ymin, double& ymax);
 void gvpd(double& xmin, double& xmax, double& ymin, double& ymax);
 void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, double ytick,
          int nysub);
+void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
+          std::string_view yopt, double ytick, int nysub);
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title);
 void mtex(std::string_view side, double disp, double pos, double just, std::string_view text);
 void ptex(double x, double y, double dx, double dy, double just, std::string_view text);

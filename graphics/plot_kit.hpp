@@ -1,0 +1,121 @@
+// What every plot of kalder shares: the plot style values and the dialogue that changes them
+// (`kalpltstyle`), the tick chooser (`ticit`), the decade rounding of year axes, the colour
+// set-up, drawing a page on the screen or into a PostScript file, and the plot options menu that
+// ends every plot.
+//
+// A plot routine keeps its own PlotStyle for the length of a call, writes a set-up routine (reset
+// the style, take its data, set limits and ticks) and a page routine (the panels, drawn between
+// the library's initialisation and end), draws the page with draw_on_screen and then hands both
+// routines to plot_options_menu.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/text.hpp"
+
+namespace graphics {
+
+// The plot style values: colours (indices into colour map 0), line settings, tick settings and
+// axis limits of one plot. The x axis is the horizontal axis, y the vertical axis of the first
+// panel and z that of the second panel. kalpltstyle option 99 resets all but the tick and limit
+// fields, which each plot sets from its data right after the reset.
+struct PlotStyle {
+  runtime::Text<8> device{"xwin"};
+  int background_red = 255;
+  int background_green = 255;
+  int background_blue = 255;
+  int black_background = 0;
+  int line_style = 1;
+  int curve_width = 2;
+  int line_color = 15;
+  int curve_color = 1;
+  int third_color = 9;
+  int text_color = 15;
+  int frame_color = 15;
+  int x_minor_ticks = 0;
+  int y_minor_ticks = 0;
+  int z_minor_ticks = 0;
+  int symbol = 20;
+  int symbol_color = 9;
+  float x_major_tick = 0.0f;
+  float y_major_tick = 0.0f;
+  float z_major_tick = 0.0f;
+  float x_max = 0.0f;
+  float x_min = 0.0f;
+  float y_max = 0.0f;
+  float y_min = 0.0f;
+  float z_max = 0.0f;
+  float z_min = 0.0f;
+};
+
+// Changes one style value through a console dialogue (options 1 to 21: background, frame, text,
+// line and curve colours, line style, curve width, ticks, axis limits, symbol and symbol colour)
+// or resets the style values (99). Any other option does nothing. Typed values are not checked
+// against the ranges the prompts show.
+void kalpltstyle(PlotStyle& style, int option);
+
+// Picks major tick steps and minor tick counts for an x range and two vertical ranges (y and z),
+// raising the upper ends of the vertical ranges to a round value first. Spans too wide for the
+// fixed tables are handed to toolkit::scale, which then also sets the ends of that range; the
+// minor count of such a range keeps its value.
+void ticit(float& x_min, float& x_max, float& y_min, float& y_max, float& z_min, float& z_max,
+           int& x_minor_ticks, int& y_minor_ticks, int& z_minor_ticks, float& x_major_tick,
+           float& y_major_tick, float& z_major_tick);
+
+// Widens a year axis to whole decades: the lower end down (toward zero) to its decade, the upper
+// end up to the next decade (an upper end already on a decade moves up by ten).
+void round_to_decades(float& x_min, float& x_max);
+
+// Colour set-up: colours 0 and 15 as white and black (or the other way round on a black
+// background), then the background colour.
+void set_colours(const PlotStyle& style);
+
+// Draws a page on the screen: device set back to "xwin" (PLplot's null device when no display is
+// there), window size "1000x700", colour set-up, initialisation, `page`, end of the page.
+void draw_on_screen(PlotStyle& style, const std::function<void()>& page);
+
+// The PostScript save dialogue: asks for a file name and draws the page into that file as colour
+// PostScript ("psc", geometry "600x1000"). A name that is empty or cannot be written gets a
+// message and nothing is drawn.
+void save_dialogue(const PlotStyle& style, const std::function<void()>& page);
+
+// Reads a value typed free-form: the first number on a line; a line without a number is passed
+// over and reading goes on with the next line; "/" leaves the value as it was. The program stops
+// when the input ends before a number came.
+void read_free_form(float& value);
+void read_free_form(int& value);
+
+// How a plot's menu ended.
+enum class MenuExit { continue_plots, no_more_plots };
+
+// The parts of the plot options menu that differ from plot to plot.
+struct PlotMenu {
+  // The lines of the menu box, each written after 15 blanks.
+  std::vector<std::string> box;
+  // Options 1 to this number go to kalpltstyle.
+  int last_style_option = 21;
+  // Whether "N" and "n" are answers of this menu (they end it with MenuExit::no_more_plots).
+  bool offers_no_more_plots = true;
+  // The text written (after an empty line and 13 blanks) for an answer the menu does not know;
+  // it is given the two characters read.
+  std::function<std::string(std::string_view answer)> unknown_option;
+  // The plot's own option numbers: returns true when it handled the option.
+  std::function<bool(int option)> own_option;
+};
+
+// An unknown_option that writes the same text whatever was typed.
+std::function<std::string(std::string_view)> fixed_message(std::string text);
+
+// The plot options menu, shown after every drawing until the user continues: "s" saves the page
+// as PostScript, "c", "y" or an empty answer continue, "n" (where offered) asks for no more plots,
+// style option numbers change one style value without drawing, 0 draws the page again on the
+// screen, 99 runs `setup` (style reset, data and limits taken again) and draws the page, and the
+// plot's own numbers go to its handler. Two characters of each answer are read; an answer that is
+// no letter of the menu and no known number gets the plot's unknown-option message.
+MenuExit plot_options_menu(PlotStyle& style, const PlotMenu& menu,
+                           const std::function<void()>& page, const std::function<void()>& setup);
+
+}  // namespace graphics
