@@ -161,12 +161,14 @@ void exchange_with_store(std::vector<float>& kept, const std::vector<std::size_t
   }
 }
 
-// When no series starts in the data set's first year any longer (first differences), the data
-// set starts with the earliest first year of its series and every column moves up with it.
+// When no series starts in the data set's first year any longer after first differences, the
+// data set starts with the earliest first year of its series and every column moves up with it.
 void follow_first_year() {
   toolkit::Tsi1& store = toolkit::tsi1;
   const int nser = store.nser;
-  if (nser < 1) return;
+  bool differenced = false;
+  for (int i = 1; i <= nser; ++i) differenced = differenced || store.series_table(i, idt) == -1;
+  if (!differenced) return;
   const int first = store.series_table(nser + 1, ify);
   const int last = store.series_table(nser + 1, ily);
   int earliest = store.series_table(1, ify);
