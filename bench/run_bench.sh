@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Benchmark of a large batch run: builds as released, makes a synthetic data set of 1500 series
+# of 150 to 600 years over the years 1 to 2000 (widths in hundredths of a millimetre) in a fresh
+# temporary folder, and reports the wall time and peak memory of making it and of a batch run of
+# kalder on it with the default options. Not part of the tests.
+#
+# Usage: bench/run_bench.sh [--keep]    (--keep leaves the temporary folder in place)
+# JOBS sets the number of parallel build jobs (default: the number of processors).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+keep=0
+case "${1:-}" in
+  "") ;;
+  --keep) keep=1 ;;
+  *) echo "usage: bench/run_bench.sh [--keep]" >&2; exit 2 ;;
+esac
+
+"$root/scripts/install-deps"
+build=$root/build/release
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target make_dataset kalder >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kalder_bench.XXXXXX")
+if [ "$keep" = 1 ]; then
+  echo "working folder (kept): $work"
+else
+  trap 'rm -rf "$work"' EXIT
+fi
+cd "$work"
+exec 3>&1  # the report, whatever the measured commands' output is sent to
+
+# Runs a command under GNU time and prints its wall time and peak resident memory.
+# Usage: measure LABEL COMMAND...   (standard input and output are the command's own)
+measure() {
+  local label=$1 status=0
+  shift
+  /usr/bin/time -v -o time.txt "$@" || status=$?
+  local wall peak
+  wall=$(sed -n 's/^.*Elapsed (wall clock) time.*: //p' time.txt)
+  peak=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' time.txt)
+  printf '%-20s wall time %s (m:ss), peak memory %s kB, exit status %s\n' \
+    "$label" "$wall" "$peak" "$status" >&3
+  return "$status"
+}
+
+measure "make_dataset:" "$build/make_dataset" --series 1500 --min-length 150 --max-length 600 \
+  --first-year 1 --last-year 2000 --seed 1 --output bench.txt
+echo "data set: bench.txt, $(wc -l <bench.txt) lines, $(wc -c <bench.txt) bytes"
+printf 'bench.txt\n' >files.txt
+
+# The log file of the data set, made by kalder's own dialogue: interactive mode, the run time
+# menu accepted as it stands (the defaults, which save no core series), then "n" at
+# "continue with run?", which keeps the log file and stops.
+status=0
+printf '\nfiles.txt\nbenchmark\nn\n\nn\n' | "$build/kalder" >make_log.out 2>&1 || status=$?
+if [ ! -f bench_log.txt ]; then
+  if grep -q "not built yet" make_log.out; then
+    echo "kalder's run driver is not built yet: no batch run to time." >&2
+  else
+    echo "kalder did not make the log file (exit status $status); its last lines:" >&2
+    tail -n 20 make_log.out >&2
+  fi
+  exit 2
+fi
+
+# The batch run: the same list and title, "y" for batch mode; the closing pause meets the end of
+# the input.
+status=0
+printf '\nfiles.txt\nbenchmark\ny\n' | measure "kalder batch run:" "$build/kalder" >run.out 2>&1 ||
+  status=$?
+if [ "$status" -ne 0 ]; then
+  echo "the batch run failed; its last lines:" >&2
+  tail -n 20 run.out >&2
+  exit 1
+fi
+echo "files written by the batch run:"
+ls -l bench_*
