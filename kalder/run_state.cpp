@@ -33,7 +33,8 @@ std::string RunState::prefix() const {
 }
 
 std::string RunState::output_name(std::string_view suffix) const {
-  return runtime::file_name(prefix(), suffix);
+  last_output_name = runtime::file_name(prefix(), suffix);
+  return last_output_name;
 }
 
 }  // namespace kalder

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
+#include "analyses/rbar.hpp"
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
@@ -24,8 +27,13 @@ struct RunOptionCopy {
   // The copied value of option-block word k (the first member taken from it).
   int word(int k) const;
   int& word_ref(int k);
+  // The second copy of option 19: the summary plots' own flag for further plots.
+  int& more_plots() { return values[kWords - 1]; }
   void take();
 };
+
+// The stages at which the series are analysed (rbar, common period, running rbar).
+enum class Stage { raw = 1, transformed = 2, index = 3, residual = 4 };
 
 struct RunState {
   // Run level.
@@ -56,11 +64,51 @@ struct RunState {
   runtime::Text<100> data_title;
   float data_summary_stat = 0.0f;
   int gap_series_count = 0;
+  runtime::Vec1<int> series_marks{toolkit::kMaxSeries, 0};
+  runtime::Vec1<float> params{7, 0.0f};
+  // The common-period analysis's correlation matrices and the identifiers it takes (storage
+  // sized to the limits once; its pages stay untouched until an analysis fills them).
+  std::array<runtime::Mat<float>, 4> corr_matrices{
+      runtime::Mat<float>::raw(toolkit::kMaxSeries, toolkit::kMaxSeries),
+      runtime::Mat<float>::raw(toolkit::kMaxSeries, toolkit::kMaxSeries),
+      runtime::Mat<float>::raw(toolkit::kMaxSeries, toolkit::kMaxSeries),
+      runtime::Mat<float>::raw(toolkit::kMaxSeries, toolkit::kMaxSeries)};
+  std::vector<runtime::Text<8>> common_ids =
+      std::vector<runtime::Text<8>>(static_cast<size_t>(toolkit::kMaxSeries));
+
+  // The chronology span of the data set: row 1 of the chronology store is chron_first_year.
+  int chron_first_year = 0;
+  int chron_last_year = 0;
+  int chron_years = 0;
+  // The mean inter-series correlation of the latest stage, handed to the mean chronology.
+  float rbar_result = analyses::kNoRbar;
+  // The running rbar table of each stage (raw, transformed, index, residual; 5001 by 7), the
+  // number of rows each holds, and rbar_count, the row count of the last one computed.
+  std::array<runtime::Mat<float>, 4> running_rbar{
+      runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
+      runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
+      runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
+      runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f)};
+  std::array<int, 4> stage_rbar_count{};
+  int rbar_count = 0;
+  // The bootstrap window, from the raw chronology's limits: the leading years without limits,
+  // the first year with limits and the number of years from there to the last year with limits.
+  int boot_lead = 0;
+  int boot_first_year = 0;
+  int boot_years = 0;
+
+  // The output file name built last; the chronology identifier is taken from it.
+  mutable std::string last_output_name;
 
   // The file prefix of the data set: the first prefix_length characters of the file prefix field.
   std::string prefix() const;
   // An output file name of the data set: the prefix followed by the suffix, at full length.
   std::string output_name(std::string_view suffix) const;
+
+  // The running rbar table of a stage and its row count.
+  runtime::Mat<float>& stage_table(Stage stage) { return running_rbar[stage_index(stage)]; }
+  int& stage_count(Stage stage) { return stage_rbar_count[stage_index(stage)]; }
+  static size_t stage_index(Stage stage) { return static_cast<size_t>(stage) - 1; }
 };
 
 }  // namespace kalder

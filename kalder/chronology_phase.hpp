@@ -1,0 +1,21 @@
+// The chronology phase of a data set up to the standard chronology: the raw chronology with its
+// bootstrap limits, plots and files; the detrending of every series (one or two passes, or
+// regional curve standardization) with the analyses of the indices; the standard chronology with
+// its bootstrap limits, plots and files.
+#pragma once
+
+#include "kalder/run_state.hpp"
+
+namespace kalder {
+
+// Runs the phase on the series store as the raw-data phase leaves it; every decision is taken on
+// run.options. Leaves the chronology span (shortened by first differences), the bootstrap window
+// and stiffness, rbar_result and the detrending pass word (0, 2 or 3) for the later phases.
+void chronology_phase(RunState& run);
+
+// The bootstrap window from the lower limits in run.boot_lower over the chronology's years: the
+// leading years without limits (a lower limit of 0), the first year with limits and the number of
+// years from there to the last year with limits (0 when no year has limits).
+void bootstrap_window(RunState& run);
+
+}  // namespace kalder
