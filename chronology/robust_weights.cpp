@@ -1,0 +1,204 @@
+#include "chronology/robust_weights.hpp"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "graphics/weights_plot.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "series/saved_series.hpp"
+#include "toolkit/biweight.hpp"
+#include "toolkit/blocks.hpp"
+#include "toolkit/bootstrap.hpp"
+#include "toolkit/random.hpp"
+#include "toolkit/statistics.hpp"
+
+namespace chronology {
+
+using runtime::Span1;
+using toolkit::kMissing;
+using toolkit::tsi1;
+
+namespace {
+
+// Weights are kept only when some year averages more series than this.
+constexpr int kSmallestWeightedDepth = 5;
+constexpr float kTuning = 7.5f;
+constexpr float kConfidence = 95.0f;
+
+int scratch_unit() { return toolkit::logunits(6); }
+int store_unit() { return toolkit::logunits(8); }
+
+// Kind "n", "s", "r", "b" as 1 to 4: the weights file, its kind text and the plot.
+int kind_number(char kind) {
+  switch (kind) {
+    case 'n':
+      return 1;
+    case 's':
+      return 2;
+    case 'r':
+      return 3;
+    case 'b':
+      return 4;
+    default:
+      runtime::fatal(std::string("*** unknown chronology kind \"") + kind + "\" ***");
+  }
+}
+
+constexpr std::string_view kSuffix[4] = {"_raw_wgts.txt", "_ind_wgts.txt", "_res_wgts.txt",
+                                         "_rcs_wgts.txt"};
+constexpr std::string_view kKindText[4] = {"raw", "ind", "res", "rcs"};
+constexpr std::string_view kPlotTitle[4] = {" Raw Biweights", " Index Biweights",
+                                            " Residual Biweights", " Rcs Biweights"};
+
+// The file prefix of the data set: the data file name in the prefix field without trailing blanks
+// and without a final ".txt" (lower case only).
+std::string file_prefix(std::string_view prefix_field) {
+  std::string prefix = runtime::trim_right(prefix_field);
+  constexpr std::string_view kTxt = ".txt";
+  if (prefix.size() >= kTxt.size() &&
+      prefix.compare(prefix.size() - kTxt.size(), kTxt.size(), kTxt) == 0) {
+    prefix.resize(prefix.size() - kTxt.size());
+  }
+  return prefix;
+}
+
+// Opens a scratch file of the builder on the unit, replacing any file of that name.
+void open_scratch(int unit, std::string_view name) {
+  if (runtime::open_unit(unit, name, runtime::FileStatus::replace) != 0) {
+    runtime::fatal(" *** the scratch file " + std::string(name) + " cannot be made ***");
+  }
+}
+
+// Reads the scratch file on the unit, from its start, into rows 1..n of the series store.
+void read_into_store(int unit, int n) {
+  runtime::rewind_unit(unit);
+  const int nser = tsi1.nser;
+  const runtime::Format& format = runtime::cached_format(kScratchReadFormat);
+  std::vector<runtime::InItem> items(static_cast<size_t>(nser), static_cast<float*>(nullptr));
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= nser; ++j) items[static_cast<size_t>(j - 1)] = &tsi1.series_values(i, j);
+    if (runtime::read_items(unit, format, items) != runtime::IoStatus::ok) {
+      runtime::fatal("*** scratch file " + runtime::unit_file_name(unit) +
+                     " cannot be read back: the series store is not restored ***");
+    }
+  }
+}
+
+// Writes the weights in the store as the weights file of the kind, in the layout of icom(18),
+// after the header lines of the data file with their characters 83 to 85 cleared.
+void write_weights_file(char kind) {
+  for (int line = 2; line <= 3; ++line) toolkit::commands.header_line(line).set(83, 85, "");
+  series::open_saved_series(file_prefix(toolkit::commands.file_prefix().view()),
+                            kSuffix[kind_number(kind) - 1], toolkit::commands.at(88, 387));
+  std::vector<int> valid_flags(toolkit::kMaxYears, 0);
+  std::vector<int> series_marks(toolkit::kMaxSeries, 0);
+  runtime::Text<100> data_title;
+  series::sis(tsi1.series_values, tsi1.work_series.view(), tsi1.nser, tsi1.series_table,
+              Span1<const runtime::Text<8>>(tsi1.series_id_store.data(), toolkit::kMaxSeries),
+              Span1<int>(valid_flags.data(), toolkit::kMaxYears),
+              Span1<int>(series_marks.data(), toolkit::kMaxSeries), data_title, toolkit::kMaxYears,
+              toolkit::kMaxSeries, kKindText[kind_number(kind) - 1]);
+  runtime::close_unit(toolkit::logunits(6));
+}
+
+}  // namespace
+
+void open_weights_scratch() { open_scratch(scratch_unit(), kWeightsScratch); }
+
+void write_scratch_row(int unit, int year, Span1<const float> values, int nser) {
+  runtime::write(unit, kScratchWriteFormat, year, values.sub(1, nser));
+}
+
+void save_weights(char kind, int first_year, int n, int max_depth) {
+  const int scratch = scratch_unit();
+  if (max_depth <= kSmallestWeightedDepth) {
+    runtime::close_unit(scratch, runtime::CloseStatus::remove);
+    return;
+  }
+  const int store = store_unit();
+  const int nser = tsi1.nser;
+  open_scratch(store, kStoreScratch);
+  std::vector<float> row(static_cast<size_t>(nser > 0 ? nser : 1));
+  Span1<const float> row_view(row.data(), nser);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= nser; ++j) row[static_cast<size_t>(j - 1)] = tsi1.series_values(i, j);
+    write_scratch_row(store, first_year + i - 1, row_view, nser);
+  }
+
+  // The store now carries the weights of the years, -9.99 where a series is absent.
+  read_into_store(scratch, n);
+  runtime::close_unit(scratch, runtime::CloseStatus::remove);
+  if (toolkit::icom(18) > 0) write_weights_file(kind);
+
+  // The yearly median, lower hinge and smallest weight of the series present.
+  Span1<float> median = tsi1.work_series.view();
+  Span1<float> lower_hinge = tsi1.series_values.col(1);
+  Span1<float> smallest = tsi1.series_values.col(2);
+  Span1<float> present(row.data(), nser);
+  for (int i = 1; i <= n; ++i) {
+    int m = 0;
+    for (int j = 1; j <= nser; ++j) {
+      const float w = tsi1.series_values(i, j);
+      if (w != kMissing) present(++m) = w;
+    }
+    if (m == 0) {
+      median(i) = lower_hinge(i) = smallest(i) = kMissing;
+      continue;
+    }
+    float med, upper, lower, hspread, xmin, xmax;
+    toolkit::mfs(present, m, med, upper, lower, hspread, xmin, xmax);
+    median(i) = med;
+    lower_hinge(i) = lower;
+    smallest(i) = xmin;
+  }
+  const int plots = toolkit::icom(19);
+  if (plots == 2 || plots == 3) {
+    const int k = kind_number(kind);
+    graphics::crnplt7(median, lower_hinge, smallest, n, first_year,
+                      toolkit::commands.file_prefix().view(), kPlotTitle[k - 1], "years", "weights",
+                      toolkit::commands.plot_code().view(), k);
+  }
+
+  read_into_store(store, n);
+  runtime::close_unit(store, runtime::CloseStatus::remove);
+}
+
+bool bootstrap_limits(Span1<float> values, Span1<float> replicates, Span1<float> resample,
+                      Span1<float> work, Span1<float> replicate_weights, int k, float mean,
+                      float& lower, float& upper) {
+  if (k < 6) {
+    lower = upper = mean;
+    return true;
+  }
+  const int nboot = k == 6 ? 700 : 1000;
+  const float fk = static_cast<float>(k);
+  for (int r = 1; r <= nboot; ++r) {
+    for (int m = 1; m <= k; ++m) {
+      int pick = static_cast<int>(fk * toolkit::random()) + 1;
+      if (pick > k) pick = k;  // a draw of u just below 1 never rounds up to k, but stay inside
+      resample(m) = values(pick);
+    }
+    float location, scale, se, eff;
+    int iters;
+    toolkit::biwgt(resample, work, kTuning, k, location, scale, se, eff, iters, replicate_weights);
+    replicates(r) = location;
+  }
+  // Elements 7 and 8 stay not-a-number unless mccon forms them, so no earlier year's limits can
+  // stand in for this year's.
+  std::array<float, 8> limits;
+  limits.fill(std::numeric_limits<float>::quiet_NaN());
+  toolkit::mccon(values, resample, work, k, kConfidence, mean, Span1<float>(limits.data(), 8),
+                 nboot, replicates, toolkit::kMaxYears);
+  if (std::isnan(limits[6]) || std::isnan(limits[7])) {
+    lower = upper = 0.0f;
+    return false;
+  }
+  lower = limits[6];
+  upper = limits[7];
+  return true;
+}
+
+}  // namespace chronology
