@@ -1,10 +1,12 @@
 // Shared fixture of the regional curve tests: a fresh temporary folder, fresh blocks, the console
-// captured with scripted answers, files written and read back, and stops caught.
+// captured with scripted answers, plot calls recorded (not drawn), the series store filled on
+// calendar rows, files written and read back, and stops caught.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/blocks.hpp"
 
@@ -34,9 +37,12 @@ class RcsFixture : public ::testing::Test {
     fs::current_path(dir_);
     toolkit::reset_blocks();
     runtime::console::set_streams(&input_, &console_);
+    runtime::plot::start_recording(false);
   }
   void TearDown() override {
+    if (runtime::plot::recording()) runtime::plot::stop_recording();
     runtime::close_all_units();
+    toolkit::reset_blocks();
     runtime::console::use_standard_streams();
     fs::current_path(old_);
     fs::remove_all(dir_);
@@ -73,6 +79,39 @@ class RcsFixture : public ::testing::Test {
   static std::string general_output() {
     runtime::close_unit(11);
     return contents("out.txt");
+  }
+
+  // Puts series (first year, values) into the store on calendar rows: row r of every column is
+  // the year F + r - 1, F the earliest first year, -9.99 outside a series; every series is saved.
+  struct Series {
+    std::string id;
+    int first_year;
+    std::vector<float> values;
+  };
+  static void load_store(const std::vector<Series>& data) {
+    toolkit::Tsi1& store = toolkit::tsi1;
+    store.reset();
+    const int nser = static_cast<int>(data.size());
+    int first = data[0].first_year, last = first;
+    for (const Series& s : data) {
+      first = std::min(first, s.first_year);
+      last = std::max(last, s.first_year + static_cast<int>(s.values.size()) - 1);
+    }
+    for (int i = 1; i <= nser; ++i) {
+      const Series& s = data[static_cast<size_t>(i - 1)];
+      store.series_ids(i) = s.id;
+      store.series_table(i, toolkit::col::ify) = s.first_year;
+      store.series_table(i, toolkit::col::ily) =
+          s.first_year + static_cast<int>(s.values.size()) - 1;
+      store.series_table(i, toolkit::col::ics) = 1;
+      store.series_table(i, toolkit::col::icu) = 1;
+      for (size_t k = 0; k < s.values.size(); ++k) {
+        store.series_values(s.first_year - first + 1 + static_cast<int>(k), i) = s.values[k];
+      }
+    }
+    store.series_table(nser + 1, toolkit::col::ify) = first;
+    store.series_table(nser + 1, toolkit::col::ily) = last;
+    store.nser = nser;
   }
 
   // Runs body; returns the stop it ended with, if any.
