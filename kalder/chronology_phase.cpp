@@ -13,6 +13,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "standardize/detrend.hpp"
+#include "standardize/rcs.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/spline.hpp"
 
@@ -213,7 +214,16 @@ void detrending(RunState& run) {
   write_banner("|================== detrended data curve fits and statistics ==================|");
   if (run.options.word(4) == -2) {
     restore_header_lines(run);
-    runtime::stop(" *** kalder: regional curve standardization (rcs) is not built yet ***", 2);
+    standardize::rcs(tsi2.values, run.detrend_work, run.sample_depth, run.series_stats,
+                     run.year_work1, run.year_work2, run.year_work3, run.year_work4,
+                     run.year_work5, run.data_summary_stat, run.pith_offsets, run.data_title.ref(),
+                     run.chron_error, run.boot_lower, run.boot_upper);
+    for (int t = 1; t <= run.chron_years; ++t) {
+      run.sample_depth(t) = whole(tsi2(t, chron::work));
+    }
+    if (run.options.word(18) > 0) save_series(run, "_rcs_ind2.txt", "ind ", false);
+    analyse_stage(run, Stage::index);
+    return;
   }
   const int passes = run.options.word(5) != 0 ? 2 : 1;
   standardize::ContinuedMark continued;

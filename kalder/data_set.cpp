@@ -3,8 +3,11 @@
 #include <string>
 
 #include "kalder/batch_detail.hpp"
+#include "kalder/chronology_phase.hpp"
+#include "kalder/closing_section.hpp"
 #include "kalder/log_files.hpp"
 #include "kalder/option_labels.hpp"
+#include "kalder/raw_phase.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -215,11 +218,13 @@ bool set_up_data_set(RunState& run) {
 }
 
 void process_data_set(RunState& run) {
-  (void)run;
-  runtime::stop(
-      " *** kalder: processing a data set (reading, detrending, chronologies) is not"
-      " built yet ***",
-      2);
+  raw_phase(run);
+  chronology_phase(run);
+  if (run.options.word(9) > 0) {
+    runtime::stop(" *** kalder: autoregressive modelling (ar method > 0) is not built yet ***", 2);
+  }
+  closing_section(run);
+  write_batch_detail(run);
 }
 
 void close_data_set_files() {

@@ -142,6 +142,13 @@ void all_series_plot(std::string_view title, int plot_kind) {
 }  // namespace
 
 void raw_phase(RunState& run) {
+  // Nothing of an earlier data set's analyses carries over.
+  run.rbar_result = analyses::kNoRbar;
+  run.rbar_count = 0;
+  run.stage_rbar_count.fill(0);
+  run.boot_lead = 0;
+  run.boot_first_year = 0;
+  run.boot_years = 0;
   write_banner("|======================== raw data statistical analyses =======================|");
   read_data_set(run);
   complete_title_and_headers(run);
