@@ -86,6 +86,30 @@ TEST_F(Rbar, PairsNeedMoreThanTwentyYearsOfOverlap) {
   EXPECT_NE(console.find("+/- -99.9000 1sd"), std::string::npos);
 }
 
+TEST_F(Rbar, ExactlyCorrelatedPairsAreNamedAsExtremes) {
+  // When every correlation is exactly +1 (or every one -1) it equals the starting value of one
+  // extreme; the first pair is named there (before, the report read the identifier of a series 0
+  // that is not there). Series that alternate between two values correlate exactly in single
+  // precision.
+  for (const float sign : {1.0f, -1.0f}) {
+    toolkit::tsi1.reset();
+    std::vector<float> a, b;
+    for (int t = 0; t < 40; ++t) {
+      a.push_back(t % 2 == 0 ? 1.0f : 3.0f);
+      b.push_back(t % 2 == 0 ? 3.0f - sign : 3.0f + sign);
+    }
+    data_set(1900, 1939);
+    add_series("AAA01A", 1900, a);
+    add_series("AAA02A", 1900, b);
+    run_rbar();
+    const std::vector<std::string> out = output();
+    const std::string pair = "   series  AAA01A     and  AAA02A       40 years";
+    const std::string r = sign > 0 ? "  1.000" : " -1.000";
+    EXPECT_TRUE(analyses_test::contains_line(out, "   minimum correlation:" + r + pair)) << sign;
+    EXPECT_TRUE(analyses_test::contains_line(out, "   maximum correlation:" + r + pair)) << sign;
+  }
+}
+
 TEST_F(Rbar, ReportsStatisticsExtremesAndPercentages) {
   // Three series over the same 100 years (M = 3) and a fourth that overlaps no other by more
   // than 20 years: 3 of 6 possible correlations, 300 of 4 * 3 * 130 / 2 = 780 pair-years.
