@@ -27,9 +27,9 @@ void write_series(RunState& run, runtime::Span1<float> values, int unit_number,
   int n = run.chron_years;
   int counter = 0;
   runtime::Text<100> title;
-  series::trrw(run.chron_name.ref(), first_year, n, values, run.sample_depth, counter,
-               unit_number, 0, commands.output_format_code().view(), title.ref(), tag,
-               toolkit::kMaxYears, commands.at(88, 387));
+  series::trrw(run.chron_name.ref(), first_year, n, values, run.sample_depth, counter, unit_number,
+               0, commands.output_format_code().view(), title.ref(), tag, toolkit::kMaxYears,
+               commands.at(88, 387));
 }
 
 }  // namespace
@@ -71,9 +71,8 @@ void write_running_rbar_file(RunState& run, std::string_view suffix, Stage stage
   const char tab = run.tab_char;
   create_scratch(run.output_name(suffix));
   const std::string t(1, tab);
-  runtime::write_record(unit::kScratch,
-                        "year" + t + "corrs" + t + "rbar" + t + "sdev" + t + "serr" + t + "eps " +
-                            t + "cores");
+  runtime::write_record(unit::kScratch, "year" + t + "corrs" + t + "rbar" + t + "sdev" + t +
+                                            "serr" + t + "eps " + t + "cores");
   runtime::Mat<float>& table = run.stage_table(stage);
   for (int r = 1; r <= run.stage_count(stage); ++r) {
     runtime::write(unit::kScratch, "(f7.0,a1,f7.0,a1,f8.4,a1,f8.4,a1,f8.4,a1,f8.4,a1,f7.2)",

@@ -10,8 +10,9 @@
 
 namespace kalder {
 
-// The kinds of chronology, each with its pair of run-wide files (chronologies and errors).
-enum class ChronologyKind { raw = 0, standard = 1, residual = 2, kal = 3, rcs = 4 };
+// The kinds of chronology the driver writes, each with its pair of run-wide files (chronologies
+// and errors); the regional curve writes its own.
+enum class ChronologyKind { raw = 0, standard = 1, residual = 2, kal = 3 };
 
 // Writes one chronology of the kind: with the output format code "iw" first the three header
 // lines of the text option block (columns 83 to 85 of lines 2 and 3 blanked) to the data set's

@@ -44,8 +44,8 @@ void all_series_plot(std::string_view title, std::string_view y_label, int plot_
 void build_chronology(RunState& run, char kind, int column) {
   chronology::robsum(run.sample_depth, tsi2.col(chron::aux1), tsi2.col(chron::aux2),
                      tsi2.col(column), run.year_work1, run.year_work2, run.year_work3,
-                     run.year_work4, run.year_work5, run.data_summary_stat, run.rbar_result,
-                     kind, run.chron_error, run.boot_lower, run.boot_upper);
+                     run.year_work4, run.year_work5, run.data_summary_stat, run.rbar_result, kind,
+                     run.chron_error, run.boot_lower, run.boot_upper);
 }
 
 // The limits as the mean chronology gave them, kept so that smoothing them again with another
@@ -109,8 +109,8 @@ void bootstrap_plot(RunState& run, const PlotTexts& texts, int plot_variant) {
   graphics::crnplt1(tsi1.work_series.from(r0), run.boot_lower.from(r0), run.boot_upper.from(r0),
                     run.year_work1.from(r0), run.year_work2.from(r0), run.year_work3.from(r0),
                     run.sample_depth.from(r0), n, run.boot_first_year, plot_variant, run.prefix(),
-                    texts.title1, texts.title2, "years", texts.y_label1, "years", texts.y_label2,
-                    9, run.options.more_plots(), run.params, curve_code);
+                    texts.title1, texts.title2, "years", texts.y_label1, "years", texts.y_label2, 9,
+                    run.options.more_plots(), run.params, curve_code);
 }
 
 bool ask_change_spline() {
@@ -151,8 +151,9 @@ void raw_bootstrap(RunState& run) {
       run.sample_depth(t) = whole(tsi2(t, chron::work));
     }
     if (run.options.word(42) < 1) break;
-    bootstrap_plot(run, {" raw ring width bootstrap", " splined raw bootstrap",
-                         "measurements (y)", "measurements (z)"},
+    bootstrap_plot(run,
+                   {" raw ring width bootstrap", " splined raw bootstrap", "measurements (y)",
+                    "measurements (z)"},
                    1);
     line();
     if (!ask_change_spline()) break;
@@ -215,9 +216,9 @@ void detrending(RunState& run) {
   if (run.options.word(4) == -2) {
     restore_header_lines(run);
     standardize::rcs(tsi2.values, run.detrend_work, run.sample_depth, run.series_stats,
-                     run.year_work1, run.year_work2, run.year_work3, run.year_work4,
-                     run.year_work5, run.data_summary_stat, run.pith_offsets, run.data_title.ref(),
-                     run.chron_error, run.boot_lower, run.boot_upper);
+                     run.year_work1, run.year_work2, run.year_work3, run.year_work4, run.year_work5,
+                     run.data_summary_stat, run.pith_offsets, run.data_title.ref(), run.chron_error,
+                     run.boot_lower, run.boot_upper);
     for (int t = 1; t <= run.chron_years; ++t) {
       run.sample_depth(t) = whole(tsi2(t, chron::work));
     }
@@ -229,19 +230,20 @@ void detrending(RunState& run) {
   standardize::ContinuedMark continued;
   for (int pass = 1; pass <= passes; ++pass) {
     icom(151) = pass;
-    write_banner(pass == 1
-                     ? "|------------------------ results of first detrending -------------------------|"
-                     : "|------------------------ results of second detrending ------------------------|");
+    write_banner(
+        pass == 1
+            ? "|------------------------ results of first detrending -------------------------|"
+            : "|------------------------ results of second detrending ------------------------|");
     restore_header_lines(run);
     standardize::detrend(run.detrend_work, run.year_work1, run.year_work2, run.year_work3,
-                         run.year_work4, run.params, run.valid_flags, run.series_stats,
-                         continued);
+                         run.year_work4, run.params, run.valid_flags, run.series_stats, continued);
     follow_first_year(run);
     if (summary_series_plots(run) && run.options.word(12) == 0) {
       tsi1.work_series(1) = kMissing;
       all_series_plot("tree ring indices", "indices (y)", 3);
     }
-    if (run.options.word(18) > 0) save_series(run, pass == 1 ? "_ind1.txt" : "_ind2.txt", "ind ", true);
+    if (run.options.word(18) > 0)
+      save_series(run, pass == 1 ? "_ind1.txt" : "_ind2.txt", "ind ", true);
   }
   icom(151) = passes + 1;
   analyse_stage(run, Stage::index);
@@ -260,9 +262,9 @@ void standard_chronology(RunState& run) {
   if (run.options.word(72) == 1) {
     smooth_limits(run, keep_limits(run), run.options.word(102));
     if (run.options.word(42) > 0) {
-      bootstrap_plot(run, {" std ring width bootstrap", " splined std bootstrap", "indices (y)",
-                           "indices (z)"},
-                     2);
+      bootstrap_plot(
+          run,
+          {" std ring width bootstrap", " splined std bootstrap", "indices (y)", "indices (z)"}, 2);
     }
     write_bootstrap_file(run, "std", run.options.word(102));
   }

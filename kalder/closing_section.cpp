@@ -75,13 +75,13 @@ void running_rbar_plots(RunState& run, int& more_plots) {
     const int rows = run.stage_count(s.stage);
     if (rows < 1) continue;
     runtime::Mat<float>& table = run.stage_table(s.stage);
-    runtime::Text<100> title(runtime::write_text("(a,1x,2i4)", s.title1, run.options.word(16),
-                                                 run.options.word(46)));
+    runtime::Text<100> title(
+        runtime::write_text("(a,1x,2i4)", s.title1, run.options.word(16), run.options.word(46)));
     int curve_code = 0;
     graphics::crnplt1(table.col(3), table.col(1), run.year_work1, table.col(6), table.col(5),
                       run.year_work2, run.sample_depth, rows, first_year, s.plot_variant,
-                      run.prefix(), title.view(), s.title2, "years", "rbar (y)", "years",
-                      "eps (z)", 5, more_plots, run.params, curve_code);
+                      run.prefix(), title.view(), s.title2, "years", "rbar (y)", "years", "eps (z)",
+                      5, more_plots, run.params, curve_code);
   }
 }
 
@@ -105,8 +105,8 @@ void summary_plots_and_spectra(RunState& run) {
                  " kalder chronology", "indices (y)", "indices (z)", 3},
                 m);
     }
-    analyses::sfreq(toolkit::kMaxYears, tsi2.values.all(), run.chron_years, 3, chron::standard,
-                    s, toolkit::commands.file_prefix().view(), unit::kScratch);
+    analyses::sfreq(toolkit::kMaxYears, tsi2.values.all(), run.chron_years, 3, chron::standard, s,
+                    toolkit::commands.file_prefix().view(), unit::kScratch);
   }
   if (plots_asked(m) && mean_chronology && toolkit::tsi1.nser > 1 && run.rbar_count > 0) {
     pair_plot(run,

@@ -61,8 +61,8 @@ void common_period_analysis(RunState& run, Stage stage) {
   analyses::comper(tsi1.series_values.all(), m[0].all(), m[1].all(), m[2].all(), m[3].all(),
                    run.year_work1, tsi1.series_table.all(), store_ids(),
                    runtime::Span1<runtime::Text<8>>(run.common_ids.data(), toolkit::kMaxSeries),
-                   nser, toolkit::kMaxYears, toolkit::kMaxSeries, run.series_stats.all(),
-                   all_rbar, bt_sdev, eps, static_cast<int>(stage));
+                   nser, toolkit::kMaxYears, toolkit::kMaxSeries, run.series_stats.all(), all_rbar,
+                   bt_sdev, eps, static_cast<int>(stage));
 }
 
 }  // namespace
@@ -107,8 +107,8 @@ void analyse_stage(RunState& run, Stage stage) {
   if (window > 0 && run.chron_years > 2 * window) {
     runtime::console::line();
     runtime::console::line(" " + std::string(stage_text(stage).console_line));
-    analyses::runr(tsi1.series_values.all(), tsi1.series_table.all(), run.chron_years,
-                   tsi1.nser, run.stage_table(stage).all(), run.rbar_count, toolkit::kMaxYears,
+    analyses::runr(tsi1.series_values.all(), tsi1.series_table.all(), run.chron_years, tsi1.nser,
+                   run.stage_table(stage).all(), run.rbar_count, toolkit::kMaxYears,
                    toolkit::kMaxSeries);
     run.stage_count(stage) = run.rbar_count;
     write_running_rbar_file(run, stage_text(stage).rbar_suffix, stage);

@@ -24,8 +24,8 @@ using toolkit::kMissing;
 using toolkit::tsi1;
 
 void read_data_set(RunState& run) {
-  series::trread(tsi1.series_values, run.year_work1, run.valid_flags, tsi1.nser,
-                 tsi1.series_table, run.chron_name.ref(),
+  series::trread(tsi1.series_values, run.year_work1, run.valid_flags, tsi1.nser, tsi1.series_table,
+                 run.chron_name.ref(),
                  runtime::Span1<runtime::Text<8>>(tsi1.series_id_store.data(), toolkit::kMaxSeries),
                  toolkit::kMaxYears, toolkit::kMaxSeries, run.data_title.ref(),
                  run.data_summary_stat, run.series_stats, run.gap_series_count);
@@ -115,8 +115,8 @@ void detect_releases(RunState& run) {
       int first_year = tsi1.series_table(i, col::ify);
       int n = years;
       analyses::nowacki(run.year_work1, tsi1.series_ids(i).view(), first_year, n, window,
-                        change_threshold, se_threshold, prefilter, run.year_work2,
-                        run.year_work3, run.year_work4, toolkit::kMaxYears, plot_flag);
+                        change_threshold, se_threshold, prefilter, run.year_work2, run.year_work3,
+                        run.year_work4, toolkit::kMaxYears, plot_flag);
       if (plot_flag <= 0) break;
       line();
       if (!ask_yes_no(" change release detection settings? y/<n>")) break;
@@ -164,8 +164,8 @@ void raw_phase(RunState& run) {
     write_banner(
         "|==================== transformed data statistical analyses ===================|");
     series::trnfrm(tsi1.series_values, run.year_work1, run.year_work2, run.year_work3,
-                   run.year_work4, run.year_work5, run.year_work6, tsi1.series_table,
-                   store_ids(), tsi1.nser, run.series_stats);
+                   run.year_work4, run.year_work5, run.year_work6, tsi1.series_table, store_ids(),
+                   tsi1.nser, run.series_stats);
     if (run.options.word(18) > 0) save_series(run, "_trn.txt", "trn", true);
     if (all_series_plots_here(run)) all_series_plot("transformed measurements", 2);
     analyse_stage(run, Stage::transformed);

@@ -84,11 +84,10 @@ struct RunState {
   float rbar_result = analyses::kNoRbar;
   // The running rbar table of each stage (raw, transformed, index, residual; 5001 by 7), the
   // number of rows each holds, and rbar_count, the row count of the last one computed.
-  std::array<runtime::Mat<float>, 4> running_rbar{
-      runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
-      runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
-      runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
-      runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f)};
+  std::array<runtime::Mat<float>, 4> running_rbar{runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
+                                                  runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
+                                                  runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),
+                                                  runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f)};
   std::array<int, 4> stage_rbar_count{};
   int rbar_count = 0;
   // The bootstrap window, from the raw chronology's limits: the leading years without limits,
