@@ -48,13 +48,16 @@ struct CorrelationGroup {
 
   void add(float r, int i, int j, int years) {
     sums.add(r);
-    if (r > largest) {
+    // The first pair always names both extremes: a correlation at or beyond +1 or -1 (as rounding
+    // can make it) would otherwise leave an extreme without a pair, and the report would name a
+    // series that is not there.
+    if (r > largest || largest_pair[0] == 0) {
       largest = r;
       largest_pair[0] = i;
       largest_pair[1] = j;
       largest_years = years;
     }
-    if (r < smallest) {
+    if (r < smallest || smallest_pair[0] == 0) {
       smallest = r;
       smallest_pair[0] = i;
       smallest_pair[1] = j;

@@ -119,16 +119,16 @@ void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> s
                       r, intercept, slope);
       sums.add(r);
       years_used += n;
-      // A correlation of exactly +1 or -1 equals the starting value of its extreme; while no
-      // pair is named yet it names the pair, so the report never names a series that is not
-      // there.
-      if (r > largest || (largest_pair[0] == 0 && r == largest)) {
+      // The first pair always names both extremes: a correlation at or beyond +1 or -1 (as
+      // rounding can make it) would otherwise leave an extreme without a pair, and the report
+      // would name a series that is not there.
+      if (r > largest || largest_pair[0] == 0) {
         largest = r;
         largest_pair[0] = i;
         largest_pair[1] = j;
         largest_overlap = n;
       }
-      if (r < smallest || (smallest_pair[0] == 0 && r == smallest)) {
+      if (r < smallest || smallest_pair[0] == 0) {
         smallest = r;
         smallest_pair[0] = i;
         smallest_pair[1] = j;

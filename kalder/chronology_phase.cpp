@@ -150,7 +150,8 @@ void raw_bootstrap(RunState& run) {
     for (int t = 1; t <= run.chron_years; ++t) {
       run.sample_depth(t) = whole(tsi2(t, chron::work));
     }
-    if (run.options.word(42) < 1) break;
+    // Without a year of limits there is nothing to draw, and no spline to judge.
+    if (run.options.word(42) < 1 || run.boot_years <= 0) break;
     bootstrap_plot(run,
                    {" raw ring width bootstrap", " splined raw bootstrap", "measurements (y)",
                     "measurements (z)"},

@@ -203,6 +203,24 @@ TEST_F(CommonPeriod, SitesTreesAndTheFinalFigures) {
   EXPECT_TRUE(fs::exists(dir() / "oak_pcscores_raw.txt"));
 }
 
+TEST_F(CommonPeriod, ExactlyCorrelatedSeriesNameTheFirstPairAsExtremes) {
+  // Series that alternate between two values in step correlate exactly +1 in single precision:
+  // no correlation passes the smallest one's starting value, and the first pair is named.
+  data_set(1901, 1940);
+  for (const char* id : {"SIT01A", "SIT01B", "SIT02A"}) {
+    std::vector<float> v;
+    for (int t = 0; t < 40; ++t)
+      v.push_back(t % 2 == 0 ? 1.0f : 3.0f + static_cast<float>(id[5] - 'A'));
+    add_series(id, 1901, v);
+  }
+  number_trees("SSSTTCC ", 1901, 1940);
+  run();
+  const std::vector<std::string> out = output();
+  const std::string pair = "   series  SIT01A     and  SIT01B       40 years";
+  EXPECT_TRUE(analyses_test::contains_line(out, "   minimum correlation:  1.000" + pair));
+  EXPECT_TRUE(analyses_test::contains_line(out, "   maximum correlation:  1.000" + pair));
+}
+
 TEST_F(CommonPeriod, OneTreeOfTwentyFiveSeriesAndNoPerSeriesTable) {
   // A mask without site or tree letters makes one tree: no between-tree pairs, ceff = 25, reff
   // not defined. 25 series list SSS in blocks of 12, 12 and 1. Printout 1 keeps the summary only.

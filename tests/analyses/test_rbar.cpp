@@ -87,10 +87,10 @@ TEST_F(Rbar, PairsNeedMoreThanTwentyYearsOfOverlap) {
 }
 
 TEST_F(Rbar, ExactlyCorrelatedPairsAreNamedAsExtremes) {
-  // When every correlation is exactly +1 (or every one -1) it equals the starting value of one
-  // extreme; the first pair is named there (before, the report read the identifier of a series 0
-  // that is not there). Series that alternate between two values correlate exactly in single
-  // precision.
+  // When every correlation is +1 (or every one -1) no correlation passes the starting value of
+  // one extreme; the first pair is named there all the same (before, the report read the
+  // identifier of a series 0 that is not there). Series that alternate between two values
+  // correlate exactly in single precision.
   for (const float sign : {1.0f, -1.0f}) {
     toolkit::tsi1.reset();
     std::vector<float> a, b;
