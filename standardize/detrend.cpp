@@ -1,0 +1,422 @@
+#include "standardize/detrend.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "graphics/all_series_plot.hpp"
+#include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/text.hpp"
+#include "series/saved_series.hpp"
+#include "standardize/curve_options.hpp"
+#include "standardize/refit_dialogue.hpp"
+#include "standardize/series_stats.hpp"
+#include "toolkit/biweight.hpp"
+#include "toolkit/blocks.hpp"
+#include "toolkit/curve_fits.hpp"
+#include "toolkit/decadal_means.hpp"
+
+namespace standardize {
+
+namespace {
+
+namespace console = runtime::console;
+using runtime::Span1;
+using toolkit::icom;
+using toolkit::kMissing;
+using toolkit::col::idt;
+using toolkit::col::ify;
+using toolkit::col::ily;
+
+constexpr std::array<const char*, 16> kLegend = {
+    "  -6: age dependent spline           f(i) = increasing spline smoothing",
+    "  -5: variable span smoother         f(i) = variable span smoother",
+    "  -4: lowess robust smoother         f(i) = pct series length",
+    "  -3: median smoothing               f(i) = median width in years",
+    "  -2: regional curve detrending      f(i) = one age-aligned curve",
+    "  -1: first-differences              f(i) = y(i) - y(i-1)",
+    "   1: neg expon curve, no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   2: neg expon curve, no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   3: neg expon curve, (general)     f(i) = a*exp(-b*t(i+p)) + d (any d)",
+    "   4: linear regression (any slope)  f(i) = +/-c*t(i) + d",
+    "   5: linear regression (neg slope)  f(i) = -c*t(i) + d   ",
+    "   6: horizontal line through mean   f(i) = mean(y(i)) = d",
+    "   7: hugershoff growth function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "   8: general exponential (b = 1)    f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "  >9: cubic smoothing spline         fixed 50 pct variance cutoff",
+    " <-9:  cubic smoothing spline        pct n 50 pct variance cutoff"};
+
+// The option values a pass works with, copied at its start.
+struct PassOptions {
+  int pass = 1;
+  int option = 0;
+  int curve_param = 0;
+  int robust = 0;
+  int index_option = 0;
+  int printout = 0;
+  int save = 0;
+  int summary_plots = 0;
+};
+
+bool is_spline(int code) { return code >= 10 || code <= -10; }
+
+// truncate(n |percent| / 100), exactly.
+int percent_of(int n, int percent) {
+  long long p = percent < 0 ? -static_cast<long long>(percent) : percent;
+  return static_cast<int>(static_cast<long long>(n) * p / 100);
+}
+
+// The data set's file prefix: the file prefix field up to its last non-blank, less a final
+// ".txt".
+std::string file_prefix() {
+  std::string prefix = runtime::trim_right(toolkit::commands.file_prefix().view());
+  if (prefix.size() >= 4 && prefix.compare(prefix.size() - 4, 4, ".txt") == 0) {
+    prefix.resize(prefix.size() - 4);
+  }
+  return prefix;
+}
+
+void write_legend(int unit, int robust) {
+  runtime::write(unit, "(a)", "");
+  if (robust == 1) {
+    runtime::write(unit, "(t2,a,a)", "|--------------- growth curve used ",
+                   "for detrending tree-ring data --------------|");
+  } else {
+    runtime::write(unit, "(t2,a,a)", "|----------- robust growth curve used ",
+                   "for detrending tree-ring data -----------|");
+  }
+  runtime::write(unit, "(1x,a)", "  curve fit options:");
+  for (const char* text : kLegend) runtime::write(unit, "(t3,a)", text);
+  runtime::write(unit, "(a)", "");
+  runtime::write(unit, "(t4,a)",
+                 "(a, b, c are coefficients, d is intercept or asymptote, p is pith offset)");
+}
+
+void write_table_heading(int unit) {
+  runtime::write(unit, "(a)", "");
+  runtime::write(unit, "(t2,a)",
+                 "series   ident     option       a           b           c           d"
+                 "          p");
+}
+
+// The curve table's line (or lines) of one fit of series i.
+void write_table_line(int unit, int i, std::string_view id, int asked, int code, int window,
+                      Span1<const float> params) {
+  if (code == -3) {
+    runtime::write(unit, "(t2,i5,3x,a8,i4,i5,11x,'median filter curve and window width')", i, id,
+                   code, window);
+  } else if (code == -4) {
+    runtime::write(unit, "(t2,i5,3x,a8,i4,i5,11x,'lowess robust curve and window width')", i, id,
+                   code, window);
+  } else if (code == -5) {
+    runtime::write(unit, "(t2,i5,3x,a8,i4,i5,11x,'friedman super smoother curve and alpha')", i, id,
+                   code, window);
+  } else if (is_spline(code)) {
+    runtime::write(unit, "(t2,i5,3x,a8,i5,i5,9x,'smoothing spline curve and window width')", i, id,
+                   code, static_cast<int>(params(7)));
+  } else {
+    if (code != asked) {
+      runtime::write(unit, "(t2,i5,3x,a8,i7,3x,a,a,i5)", i, id, asked,
+                     "--> curve fit option failed ", "and changed to: ", code);
+    }
+    const bool has_offset = code == 3 || code == 7 || code == 8;
+    const int p = has_offset ? static_cast<int>(params(6)) : 0;
+    runtime::write(unit, "(t2,i5,3x,a8,i7,1x,4f12.6,i8)", i, id, code, params(1), params(2),
+                   params(3), params(5), p);
+  }
+}
+
+// Block length of the N-year means of a series of n values.
+int block_years(int n) {
+  if (n <= 200) return 5;
+  if (n <= 400) return 10;
+  if (n <= 800) return 20;
+  if (n <= 1600) return 40;
+  if (n <= 2000) return 50;
+  return 100;
+}
+
+// The first point j of curve(1..n) that is not above zero (not a number included), or 0.
+int first_not_above_zero(Span1<const float> curve, int n) {
+  for (int j = 1; j <= n; ++j) {
+    if (!(curve(j) > 0.0f)) return j;
+  }
+  return 0;
+}
+
+// Exchanges every series' rows with its stretch of `kept` (series i at offset[i - 1]).
+void exchange_with_store(std::vector<float>& kept, const std::vector<std::size_t>& offset) {
+  toolkit::Tsi1& store = toolkit::tsi1;
+  const int first_year = store.series_table(store.nser + 1, ify);
+  for (int i = 1; i <= store.nser; ++i) {
+    const int n = store.series_table(i, ily) - store.series_table(i, ify) + 1;
+    Span1<float> rows = store.series_values.col(i, store.series_table(i, ify) - first_year + 1);
+    for (int k = 1; k <= n; ++k) {
+      std::swap(rows(k),
+                kept[offset[static_cast<std::size_t>(i - 1)] + static_cast<std::size_t>(k - 1)]);
+    }
+  }
+}
+
+// When no series starts in the data set's first year any longer after first differences, the
+// data set starts with the earliest first year of its series and every column moves up with it.
+void follow_first_year() {
+  toolkit::Tsi1& store = toolkit::tsi1;
+  const int nser = store.nser;
+  bool differenced = false;
+  for (int i = 1; i <= nser; ++i) differenced = differenced || store.series_table(i, idt) == -1;
+  if (!differenced) return;
+  const int first = store.series_table(nser + 1, ify);
+  const int last = store.series_table(nser + 1, ily);
+  int earliest = store.series_table(1, ify);
+  for (int i = 2; i <= nser; ++i) earliest = std::min(earliest, store.series_table(i, ify));
+  const int d = earliest - first;
+  if (d <= 0) return;
+  const int years = last - first + 1;
+  for (int i = 1; i <= nser; ++i) {
+    Span1<float> column = store.series_values.col(i);
+    for (int k = 1; k <= years - d; ++k) column(k) = column(k + d);
+    for (int k = years - d + 1; k <= years; ++k) column(k) = kMissing;
+  }
+  store.series_table(nser + 1, ify) = earliest;
+}
+
+// The mean of the curves in every year of the data set, into work_series (-9.99 in a year
+// without a curve): the arithmetic mean through biwgt.
+void mean_of_curves(Span1<float> values, Span1<float> work, Span1<float> weights) {
+  toolkit::Tsi1& store = toolkit::tsi1;
+  const int nser = store.nser;
+  const int years = store.series_table(nser + 1, ily) - store.series_table(nser + 1, ify) + 1;
+  const int saved_option = icom(12);
+  icom(12) = 1;
+  for (int k = 1; k <= years; ++k) {
+    int count = 0;
+    for (int i = 1; i <= nser; ++i) {
+      const float v = store.series_values(k, i);
+      if (v != kMissing) values(++count) = v;
+    }
+    if (count == 0) {
+      store.work_series(k) = kMissing;
+      continue;
+    }
+    float bmean, bscale, se, eff;
+    int iters;
+    toolkit::biwgt(values, work, 7.5f, count, bmean, bscale, se, eff, iters, weights);
+    store.work_series(k) = bmean;
+  }
+  icom(12) = saved_option;
+}
+
+// Writes the curves now in the store as the file prefix followed by "_crv1.txt" or "_crv2.txt".
+void save_curves(int pass, Span1<float> year_work1) {
+  toolkit::Tsi1& store = toolkit::tsi1;
+  toolkit::Commands& commands = toolkit::commands;
+  const int layout = icom(18);
+  if (layout >= 1 && layout <= 3) {
+    const char* mark = pass == 1 ? " crv1" : " crv2";
+    commands.header_line(2).set(80, 85, mark);
+    commands.header_line(3).set(80, 85, mark);
+  }
+  series::open_saved_series(file_prefix(), pass == 1 ? "_crv1.txt" : "_crv2.txt",
+                            commands.at(88, 387));
+  runtime::Vec1<int> flags(toolkit::kMaxYears, 0), marks(toolkit::kMaxSeries, 0);
+  runtime::Text<100> title;
+  series::sis(store.series_values, year_work1, store.nser, store.series_table,
+              Span1<const runtime::Text<8>>(store.series_id_store.data(), toolkit::kMaxSeries),
+              flags, marks, title, toolkit::kMaxYears, toolkit::kMaxSeries, "crv");
+  runtime::close_unit(toolkit::unit::kScratch);
+}
+
+}  // namespace
+
+void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> year_work2,
+             Span1<float> year_work3, Span1<float> year_work4, Span1<float> params,
+             Span1<int> valid_flags, runtime::Mat<float>& series_stats, ContinuedMark& continued) {
+  toolkit::Tsi1& store = toolkit::tsi1;
+  runtime::Mat<int>& table = store.series_table;
+  const int nser = store.nser;
+  const int out = toolkit::logunits(3);
+
+  PassOptions o;
+  o.pass = icom(151);
+  o.option = icom(3 + o.pass);
+  o.curve_param = icom(33 + o.pass);
+  o.robust = icom(6);
+  o.index_option = icom(8);
+  o.printout = icom(17);
+  o.save = icom(18);
+  o.summary_plots = icom(19);
+  RefitPass dialogue;
+  dialogue.pass = o.pass;
+  dialogue.pass_option = o.option;
+  dialogue.second_option = icom(5);
+  dialogue.interactive = icom(7);
+  dialogue.plot_flag = icom(63 + o.pass);
+  dialogue.slot_at_start = o.curve_param;
+
+  // The final curve of every series, kept at full precision for their mean, plot and file.
+  const bool keep_curves = o.save > 0 || o.summary_plots == 1 || o.summary_plots == 3;
+  std::vector<std::size_t> offset(static_cast<std::size_t>(std::max(nser, 0)), 0);
+  std::vector<float> curves;
+  if (keep_curves) {
+    std::size_t total = 0;
+    for (int i = 1; i <= nser; ++i) {
+      offset[static_cast<std::size_t>(i - 1)] = total;
+      total += static_cast<std::size_t>(table(i, ily) - table(i, ify) + 1);
+    }
+    curves.assign(total, kMissing);
+  }
+
+  const int first_year = table(nser + 1, ify);
+  const char* which = o.pass == 1 ? "first" : "second";
+  console::line();
+  console::line(std::string(" ") + which + " detrending of individual tree-ring series");
+  console::line();
+  if (o.printout > 1) write_legend(out, o.robust);
+
+  for (int i = 1; i <= nser; ++i) {
+    if (continued.set) {
+      console::line();
+      console::line(std::string(" ") + which + " detrending of individual tree-ring " +
+                    "series continued");
+      console::line();
+    }
+    continued.set = false;
+
+    const std::string id = store.series_ids(i).str();
+    const int first0 = table(i, ify);
+    const int n0 = table(i, ily) - first0 + 1;
+    const int r00 = first0 - first_year + 1;
+    Span1<float> column = store.series_values.col(i);
+    for (int k = 1; k <= n0; ++k) year_work1(k) = column(r00 + k - 1);
+
+    int code = o.option;
+    int window = o.curve_param;
+    bool refit = false;
+    bool listed = false;  // a line of this series is in the curve table
+    int n = n0;
+    int r0 = r00;
+    for (;;) {
+      if (refit) {
+        // Every refit starts from the series as it was before its first fit, in its own years.
+        for (int k = 1; k <= n0; ++k) column(r00 + k - 1) = year_work1(k);
+        table(i, ify) = first0;
+      }
+      n = n0;
+      r0 = r00;
+      if (code == -3 || code == -4 || code <= -10) {
+        if (window > n) window = n;
+        if (window < 0) {
+          window = percent_of(n, window);
+          if (code == -3 && window % 2 == 0) --window;
+        }
+      }
+      const int asked = code;
+      detrend1(column.from(r0), detrend_work, year_work2, year_work3, n, n, params, code,
+               toolkit::kMaxYears, toolkit::kMaxSeries, window, 0);
+      if (code == -5) params(5) = static_cast<float>(window);
+      if (code == 7 || code == 8) {
+        for (int k = 1; k <= n; ++k) year_work4(k) = year_work3(k);
+      } else {
+        year_work4(1) = toolkit::kNoCurve;
+      }
+      if (code == -3 || code == -4) params(7) = static_cast<float>(window);
+      if (is_spline(code)) params(7) = static_cast<float>(code > 0 ? code : percent_of(n, code));
+
+      bool negative = false;
+      if (code == -1) {
+        // The first difference of a year stands in that year: the series now begins one year
+        // later.
+        table(i, ify) = first0 + 1;
+        r0 = r00 + 1;
+      } else if (const int j = first_not_above_zero(detrend_work, n); j > 0) {
+        console::line();
+        console::line(" *** series: " + id + "  growth curve goes " + "negative! ***");
+        runtime::write(runtime::kConsoleOut, "(1x,'year: ',i6,2x,f7.3)", table(i, ify) + j - 1,
+                       detrend_work(j));
+        params(7) = static_cast<float>(code);
+        console::pause(" hit <ret> to display the dirty dog!");
+        negative = true;
+        continued.set = true;
+      }
+
+      Span1<float> series = column.from(r0);
+      // The values before fitting, in the years of the curve and the indices.
+      Span1<const float> before = code == -1 ? year_work1.from(2) : year_work1;
+      if (!negative) {
+        if (o.printout > 1) {
+          // The heading opens the table (before series 1's first line, not its refits' lines)
+          // and is repeated before every twentieth series, or every line at printout 4.
+          if ((i == 1 && !listed) || o.printout == 4 || i % 20 == 0) write_table_heading(out);
+          write_table_line(out, i, id, asked, code, window, params);
+          listed = true;
+        }
+        if (code == -1) {
+          float m;
+          toolkit::xmean(series, n, m);
+          for (int k = 1; k <= n; ++k) series(k) = series(k) - m + 1.0f;
+        } else {
+          calind(series, detrend_work, n, o.index_option);
+        }
+        if (o.printout == 4) {
+          toolkit::pltdec1(before, detrend_work, series, n, table(i, ify), block_years(n), out, 4,
+                           dialogue.interactive);
+        }
+      }
+
+      if (!dialogue_due(dialogue, negative, continued.set)) break;
+      FittedSeries fit;
+      fit.id = id;
+      fit.first_year = table(i, ify);
+      fit.n = n;
+      fit.code = code;
+      fit.negative = negative;
+      fit.continued = continued.set;
+      fit.values = before;
+      fit.curve = detrend_work;
+      fit.work = year_work3;
+      fit.indices = series;
+      fit.smooth = year_work2;
+      fit.start_curve = year_work4;
+      fit.valid_flags = valid_flags;
+      fit.params = params;
+      const Refit choice = refit_dialogue(dialogue, fit);
+      if (!choice.wanted) break;
+      code = choice.code;
+      window = choice.window;
+      refit = true;
+    }
+
+    if (keep_curves) {
+      for (int k = 1; k <= n; ++k) {
+        curves[offset[static_cast<std::size_t>(i - 1)] + static_cast<std::size_t>(k - 1)] =
+            detrend_work(k);
+      }
+    }
+    table(i, idt) = code;
+  }
+
+  follow_first_year();
+
+  if (keep_curves) {
+    exchange_with_store(curves, offset);
+    if (o.summary_plots == 1 || o.summary_plots == 3) {
+      mean_of_curves(year_work1, year_work2, year_work3);
+      runtime::Text<40> title(o.pass == 1 ? "1st-detrending curves with mean"
+                                          : "2nd-detrending curves with mean");
+      graphics::crnplt3(title, "years", o.pass == 1 ? "measurements" : "indices",
+                        o.pass == 1 ? 6 : 7);
+    }
+    if (o.save > 0) save_curves(o.pass, year_work1);
+    exchange_with_store(curves, offset);
+  }
+
+  sstat(store.series_values, series_stats, table,
+        Span1<runtime::Text<8>>(store.series_id_store.data(), toolkit::kMaxSeries), nser,
+        toolkit::kMaxYears, toolkit::kMaxSeries, out, o.printout);
+}
+
+}  // namespace standardize

@@ -1,0 +1,271 @@
+#include "standardize/refit_dialogue.hpp"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/year_plot.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "toolkit/blocks.hpp"
+#include "toolkit/spline.hpp"
+
+namespace standardize {
+
+namespace {
+
+namespace console = runtime::console;
+
+constexpr std::array<const char*, 14> kOptionList = {
+    "  -6:  age dependent spline",
+    "  -5:  friedman super smoother"
+    "        lower alpha (0-9) gives more local fit",
+    "  -4:  robust lowess smoother"
+    "         integer percent or fixed length of n",
+    "  -3:  median smoothing"
+    "               must have odd window length",
+    "   1:  neg expon curve, "
+    "no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   2:  neg expon curve, "
+    "no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   3:  neg expon curve  "
+    "(general)     f(i) = a*exp(-b*t(i)) + d   (any d)",
+    "   4:  linear regression "
+    "(any slope)  f(i) = +/-c*t(i) + d",
+    "   5:  linear regression "
+    "(neg slope)  f(i) = -c*t(i) + d   ",
+    "   6:  horizontal line through "
+    "mean   f(i) = mean(y(i)) = d",
+    "   7:  hugershoff growth "
+    "function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "   8:  general exponential (b = 1)    "
+    "f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "  >9:  cubic smoothing "
+    "spline         fixed 50 pct variance cutoff",
+    " <-9:  cubic smoothing "
+    "spline         pct n 50 pct variance cutoff"};
+
+// A dialogue text line: from column 2.
+void say(std::string_view text) { console::line(" " + std::string(text)); }
+
+std::string prompt(std::string_view text) { return " " + std::string(text); }
+
+void option_list() {
+  for (const char* text : kOptionList) console::line(text);
+}
+
+// An answer read as one integer in free form.
+bool read_integer(std::string_view answer, int& value) {
+  int v = 0;
+  if (runtime::read_list_text(answer, v) != runtime::IoStatus::ok) return false;
+  value = v;
+  return true;
+}
+
+// Writes the lines and asks the question until `take` accepts the answer; at the end of input
+// a refused answer ends the program, so the question cannot cycle on a closed input.
+void ask_block(const std::vector<std::string>& lines, std::string_view question,
+               const std::function<bool(const std::string&)>& take) {
+  for (;;) {
+    for (const std::string& text : lines) console::line(text);
+    const std::string answer = console::ask(question);
+    if (take(answer)) return;
+    if (console::input_ended()) {
+      console::line();
+      runtime::stop(" *** input ended without an admissible answer ***", 1);
+    }
+  }
+}
+
+// The alpha of a super smoother refit (0 to 9).
+int ask_alpha() {
+  int alpha = 0;
+  ask_block(
+      {"", prompt("a super smoother alpha = 9 is"), prompt("for a very stiff local fit. reduce"),
+       prompt("it between 0-8 to increase the local fit"),
+       prompt("where alpha = 0 is the most flexible fit")},
+      prompt("so enter your alpha already!"), [&](const std::string& answer) {
+        int value = 0;
+        if (!read_integer(answer, value)) return false;
+        if (value >= 0 && value <= 9) {
+          alpha = value;
+          return true;
+        }
+        console::line();
+        console::line(runtime::write_text("(1x,a,i2)", "wake up! bad alpha: ", value));
+        return false;
+      });
+  return alpha;
+}
+
+// The window of a lowess (-4) or median (-3) refit over n values: a fixed width, or a negative
+// percentage of n.
+int ask_window(int code, int n) {
+  const bool median = code == -3;
+  int window = 0;
+  ask_block(
+      {"",
+       prompt(median ? "enter the new median window width" : "enter the new lowess window width"),
+       prompt(median ? "fixed width: a positive odd integer >2"
+                     : "fixed width: a positive integer >2"),
+       runtime::write_text("(1x,a,i4,a)", "and < the series length (", n, ") or a"),
+       prompt("percent length: a negative integer")},
+      prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
+        int w = 0;
+        if (!read_integer(answer, w) || w == 0) return false;
+        if (w > 0) {
+          if (w > n) w = n;
+          if (w <= 2) return false;
+          if (median && w % 2 == 0) --w;
+          window = w;
+        } else {
+          if (w < -100) w = -100;
+          window = static_cast<int>(static_cast<long long>(n) * -w / 100);
+        }
+        return true;
+      });
+  return window;
+}
+
+// The starting stiffness of an age-dependent spline refit; a typed value is also kept in the
+// pass's curve parameter slot.
+int ask_stiffness(int slot) {
+  int stiffness = 50;
+  ask_block({"", prompt("Age-dependent spline starting stiffness"),
+             prompt("is needed. Must be .ge. 5. Hit <RET> for")},
+            prompt("a default of 50 years or enter you own."), [&](const std::string& answer) {
+              const std::string text = answer.substr(0, 7);
+              const char first = runtime::first_char(text);
+              if (first == '/') runtime::stop(" ", 0);
+              if (first == ' ') return true;
+              int value = 0;
+              if (!read_integer(text, value) || value < 5) return false;
+              stiffness = value;
+              toolkit::icom(slot) = value;
+              return true;
+            });
+  return stiffness;
+}
+
+// The identifier without its blanks.
+std::string plot_name(std::string_view id) {
+  std::string name;
+  for (char c : id.substr(0, 8)) {
+    if (c != ' ') name += c;
+  }
+  return name;
+}
+
+void draw_fit(RefitPass& pass, const FittedSeries& fit) {
+  const int n = fit.n;
+  for (int i = 1; i <= n; ++i) fit.smooth(i) = 1.0f;
+  if (fit.negative) {
+    fit.smooth(1) = 0.0f;
+  } else {
+    float spline_p = 0.0f;
+    toolkit::spline(n, fit.indices, fit.smooth, spline_p, n / 10);
+    // A series too short for its smoothing line is drawn without one.
+    if (fit.smooth(1) == toolkit::kSplineTooFew || fit.smooth(1) == toolkit::kSplineFailed) {
+      fit.smooth(1) = 0.0f;
+    }
+  }
+  const char* label = pass.pass == 2            ? " 2nd detrending  "
+                      : pass.second_option == 0 ? " detrending      "
+                                                : " 1st detrending  ";
+  // The plot may relabel a parametric code whose exponent shows as 0; the recorded code is not
+  // the plot's to change.
+  int code = fit.code;
+  graphics::crnplt1(fit.values, fit.curve, fit.work, fit.indices, fit.smooth, fit.start_curve,
+                    fit.valid_flags, n, fit.first_year, 1, plot_name(fit.id), label,
+                    " tree-ring indices", "years", "measurements (y)", "years", "indices (z)", 1,
+                    pass.plot_flag, fit.params, code);
+}
+
+[[noreturn]] void terminate_run() {
+  console::line();
+  say("okay, hasta la vista, baby!");
+  console::line();
+  // The data set's table, chronology and error files go; the run's generic chronology files
+  // keep the chronologies of the data sets already processed.
+  for (int entry : {4, 5, 9}) {
+    runtime::close_unit(toolkit::logunits(entry), runtime::CloseStatus::remove);
+  }
+  runtime::stop(" *** negative growth curve value ***", 1);
+}
+
+bool is_answer(char c, char letter) { return runtime::same_letter(c, letter); }
+
+}  // namespace
+
+bool dialogue_due(const RefitPass& pass, bool negative, bool continued) {
+  return pass.interactive == 2 || pass.interactive == 3 || pass.plot_flag == 1 || negative ||
+         continued;
+}
+
+Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
+  const int slot = 33 + pass.pass;
+  for (;;) {
+    draw_fit(pass, fit);
+
+    char answer = ' ';
+    if (dialogue_due(pass, fit.negative, fit.continued)) {
+      console::line();
+      const std::string reply =
+          console::ask_until(prompt("change curve fit? y/<n>"), [](const std::string& a) {
+            const char c = runtime::first_char(a);
+            return c == ' ' || is_answer(c, 'y') || is_answer(c, 'n') || is_answer(c, 'h');
+          });
+      answer = runtime::first_char(reply);
+      if (answer == ' ') answer = 'n';
+    }
+
+    if (is_answer(answer, 'n')) {
+      toolkit::icom(slot) = pass.slot_at_start;
+      const char go_on =
+          runtime::first_char(console::ask(prompt("continue interactive detrending? <y>/n")));
+      if (is_answer(go_on, 'n')) {
+        pass.interactive = 0;
+        pass.plot_flag = 0;
+      }
+    } else if (is_answer(answer, 'y') || is_answer(answer, 'h')) {
+      console::line();
+      say("you can change the current curve fit with any one of the following options:");
+      console::line();
+      option_list();
+      if (is_answer(answer, 'y')) {
+        console::line();
+        int code = 0;
+        const bool readable =
+            read_integer(console::ask(prompt("enter new option (h for help)")), code);
+        const bool offered = readable && code != -9 && code != -8 && code != -7 && code != -2 &&
+                             code != -1 && code != 0 && code != 9;
+        if (offered) {
+          Refit refit{true, code, 0};
+          if (code == -5) {
+            refit.window = pass.pass_option != -5 && fit.negative ? 5 : ask_alpha();
+          } else if (code == -4 || code == -3) {
+            refit.window = ask_window(code, fit.n);
+          } else if (code == -6) {
+            refit.window = ask_stiffness(slot);
+          }
+          return refit;
+        }
+        option_list();
+      }
+    }
+
+    if (!fit.negative) return Refit{};
+    console::line();
+    say("the program will terminate now if");
+    say("you do not change the curve fit");
+    say("option to avoid a negative fit.");
+    const char last =
+        runtime::first_char(console::ask(prompt("is that what you really want? y/n")));
+    if (!is_answer(last, 'n')) terminate_run();
+  }
+}
+
+}  // namespace standardize
