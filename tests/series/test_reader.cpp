@@ -1,0 +1,442 @@
+#include <string>
+#include <vector>
+
+#include "data_sets.hpp"
+#include "runtime/array.hpp"
+#include "runtime/io.hpp"
+#include "runtime/text.hpp"
+#include "series/reader.hpp"
+#include "support.hpp"
+#include "toolkit/blocks.hpp"
+
+namespace {
+
+using runtime::Text;
+using series_test::SeriesFiles;
+using toolkit::kMaxSeries;
+using toolkit::kMaxYears;
+using toolkit::kMissing;
+using toolkit::tsi1;
+namespace col = toolkit::col;
+
+constexpr int kDataUnit = 10;
+constexpr int kOutputUnit = 11;
+
+// Counts the occurrences of a text.
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class Reader : public SeriesFiles {
+ protected:
+  void SetUp() override {
+    SeriesFiles::SetUp();
+    toolkit::reset_blocks();
+    open_output(kOutputUnit, "general.txt");
+  }
+
+  // Reads the data file text with the input format code into the series store.
+  void read(const std::string& code, const std::string& text) {
+    toolkit::commands.input_format_code().assign(code);
+    open_input(kDataUnit, text);
+    series::trread(tsi1.series_values, year_work1, valid_flags, tsi1.nser, tsi1.series_table,
+                   chron_name, ids(), kMaxYears, kMaxSeries, data_title, data_summary_stat,
+                   series_stats, gap_series_count);
+  }
+  static runtime::Span1<Text<8>> ids() {
+    return runtime::Span1<Text<8>>(tsi1.series_id_store.data(), kMaxSeries);
+  }
+  std::string general_output() {
+    runtime::close_unit(kOutputUnit);
+    return contents("general.txt");
+  }
+
+  runtime::Vec1<float> year_work1{kMaxYears, 0.0f};
+  runtime::Vec1<int> valid_flags{kMaxYears, 0};
+  Text<8> chron_name;
+  Text<100> data_title;
+  float data_summary_stat = -1.0f;
+  runtime::Mat<float> series_stats{kMaxSeries, 12, 0.0f};
+  int gap_series_count = -1;
+};
+
+// Values in hundredths of a millimetre; the stored value is the float nearest to v / 100 (the
+// compact reader scales by 10^-2 in double, the others divide), within 2 units in the last place.
+void expect_column(int column, int first_row, const std::vector<int>& hundredths) {
+  for (size_t k = 0; k < hundredths.size(); ++k) {
+    EXPECT_FLOAT_EQ(tsi1.series_values(first_row + static_cast<int>(k), column),
+                    static_cast<float>(hundredths[k]) / 100.0f)
+        << "column " << column << " value " << k + 1;
+  }
+}
+
+// Two series with staggered first years, A 1901-1905 and B 1903-1910, in every input format
+// (both cases of the code), are stored from row 1 of their columns and then moved onto calendar
+// rows of the data set 1901-1910.
+TEST_F(Reader, EveryInputFormatStoresStaggeredSeriesAndAlignsThemToCalendarRows) {
+  const std::vector<int> a = {100, 110, 120, 130, 140};
+  const std::vector<int> b = {200, 210, 220, 230, 240, 250, 260, 270};
+  for (const std::string code : {"mr", "MR", "ir", "IR", "cr", "CR", "cd", "CD"}) {
+    SCOPED_TRACE(code);
+    toolkit::reset_blocks();
+    open_output(kOutputUnit, "general.txt");
+    read(code, "Staggered test site\n" + series_test::series_in(code, "SERA", 1901, a) +
+                   series_test::series_in(code, "SERB", 1903, b));
+    ASSERT_EQ(tsi1.nser, 2);
+    EXPECT_EQ(tsi1.series_ids(1).trimmed(), "SERA");
+    EXPECT_EQ(tsi1.series_ids(2).trimmed(), "SERB");
+    EXPECT_EQ(tsi1.series_table(1, col::ify), 1901);
+    EXPECT_EQ(tsi1.series_table(1, col::ily), 1905);
+    EXPECT_EQ(tsi1.series_table(2, col::ify), 1903);
+    EXPECT_EQ(tsi1.series_table(2, col::ily), 1910);
+    EXPECT_EQ(tsi1.series_table(3, col::ify), 1901);
+    EXPECT_EQ(tsi1.series_table(3, col::ily), 1910);
+    expect_column(1, 1, a);
+    expect_column(2, 1, b);
+    EXPECT_EQ(tsi1.series_values(6, 1), kMissing);
+    EXPECT_EQ(tsi1.series_values(9, 2), kMissing);
+    EXPECT_EQ(tsi1.series_values(1, 3), kMissing);
+    EXPECT_EQ(gap_series_count, 0);
+    // Summary rows of column 1 (present values 5 and 8) and the largest mean, B's 2.35.
+    EXPECT_FLOAT_EQ(series_stats(1, 1), 6.5f);
+    EXPECT_FLOAT_EQ(series_stats(5, 1), 5.0f);
+    EXPECT_FLOAT_EQ(series_stats(8, 1), 8.0f);
+    EXPECT_FLOAT_EQ(data_summary_stat, 2.35f);
+    EXPECT_EQ(data_title.trimmed(), "Staggered test site");
+    EXPECT_NE(general_output().find("\n                           --- no gaps in data found ---\n"),
+              std::string::npos);
+
+    series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table);
+    expect_column(1, 1, a);
+    EXPECT_EQ(tsi1.series_values(6, 1), kMissing);
+    EXPECT_EQ(tsi1.series_values(1, 2), kMissing);
+    EXPECT_EQ(tsi1.series_values(2, 2), kMissing);
+    expect_column(2, 3, b);
+    EXPECT_EQ(tsi1.series_values(11, 2), kMissing);
+    runtime::close_all_units();
+  }
+}
+
+TEST_F(Reader, MixedCaseOrUnknownFormatCodesAreRefused) {
+  for (const std::string code : {"Mr", "xx", "  "}) {
+    const runtime::StopRequest stop =
+        expect_stop([&] { read(code, series_test::tucson_rings("A", 1900, {100})); });
+    EXPECT_NE(stop.status, 0);
+    EXPECT_NE(console().find("unknown input format code \"" + code + "\""), std::string::npos);
+  }
+}
+
+// The whole general output of a small Tucson data set with printout option 2, every line set by
+// hand from the documented layouts. A is constant (1.00 in 1901-1904), so its deviation, skewness,
+// kurtosis and autocorrelation are the no-value -99 and its sensitivity 0; B (1902-1907) holds
+// 2.00 in its three present years and -0.50 in 1903, 1904 and 1907: 3 missing values in 2 gaps.
+TEST_F(Reader, GeneralOutputOfATucsonDataSetWithGapsAndRawStatistics) {
+  toolkit::icom(17) = 2;
+  read("mr", "Test site title line\nsecond header line\nthird header line\n" +
+                 series_test::tucson_rings("A", 1901, {100, 100, 100, 100}) +
+                 series_test::tucson_rings("B", 1902, {200, -50, -50, 200, 200, -50}));
+  ASSERT_EQ(tsi1.nser, 2);
+  EXPECT_EQ(gap_series_count, 1);
+  EXPECT_EQ(data_title.trimmed(), "Test site title line");
+  EXPECT_EQ(toolkit::commands.header_line(2).trimmed(), "second header line");
+  // Missing years keep the value that marked them.
+  EXPECT_FLOAT_EQ(tsi1.series_values(2, 2), -0.5f);
+  EXPECT_EQ(tsi1.series_values(7, 2), kMissing);
+  EXPECT_FLOAT_EQ(data_summary_stat, 2.0f);
+
+  const std::string rule(68, '-');
+  const std::string expected =
+      "\n"
+      " |------------------- tree-ring series read in for processing ------------------|\n"
+      "\n"
+      "  data header lines:\n"
+      "  Test site title line\n"
+      "  second header line\n"
+      "  third header line\n"
+      "\n"
+      " |------------ series gaps found based on any negative number found ------------|\n"
+      "\n"
+      "        series      ident      results of scans for gaps or missing values\n"
+      "           2       B              missing values found:   3 in   2 gaps\n"
+      "             / 1903  1904 / 1907  1907 /\n"
+      "       " +
+      rule +
+      "\n"
+      "\n"
+      " |------------------ statistics of raw tree-ring measurements ------------------|\n"
+      "\n"
+      " series   ident   frst   last   year    mean   stdev   skew   kurt   sens   ac(1)\n"
+      "     1   A        1901   1904      4   1.000 -99.000-99.000-99.000  0.000 -99.000\n"
+      "     2   B        1902   1907      6   2.000 -99.000-99.000-99.000  0.000 -99.000\n"
+      "\n"
+      "       number of series read in:    2   from   1901  to   1907       7 years\n"
+      "\n"
+      " |---------------- summary of raw tree-ring series statistics ------------------|\n"
+      "\n"
+      "                                year    mean   stdev   skew   kurt   sens   ac(1)\n"
+      " arithmetic mean                   4   1.500 -99.000-99.000-99.000  0.000 -99.000\n"
+      " standard deviation                0   0.707 -99.000-99.000-99.000-99.000 -99.000\n"
+      " median (50th quantile)            3   1.500 -99.000-99.000-99.000  0.000 -99.000\n"
+      " interquartile range               1   1.000   0.000  0.000  0.000  0.000   0.000\n"
+      " minimum value                     3   1.000 -99.000-99.000-99.000  0.000 -99.000\n"
+      " lower hinge (25th quantile)       3   1.000 -99.000-99.000-99.000  0.000 -99.000\n"
+      " upper hinge (75th quantile)       4   2.000 -99.000-99.000-99.000  0.000 -99.000\n"
+      " maximum value                     4   2.000 -99.000-99.000-99.000  0.000 -99.000\n";
+  EXPECT_EQ(general_output(), expected);
+  EXPECT_NE(console().find("\n      2 series from   1901 to   1907       7 years\n"),
+            std::string::npos);
+}
+
+// The statistics table repeats its column heading before series 1 and before every series whose
+// number is a multiple of 20: before 1, 20 and 40 of 45 series, not before 21.
+TEST_F(Reader, StatisticsHeadingRepeatsAtMultiplesOfTwenty) {
+  toolkit::icom(17) = 2;
+  std::string text;
+  for (int i = 1; i <= 45; ++i) text += series_test::compact("S" + std::to_string(i), 1950, {100});
+  read("cd", text);
+  const std::string out = general_output();
+  const std::string heading =
+      "\n\n series   ident   frst   last   year    mean   stdev   skew   kurt   sens   ac(1)\n";
+  EXPECT_EQ(count_of(out, heading), 3);
+  EXPECT_NE(out.find(heading + "    20   S20"), std::string::npos);
+  EXPECT_NE(out.find(heading + "    40   S40"), std::string::npos);
+  EXPECT_NE(out.find("    19   S19 "), std::string::npos);
+  EXPECT_EQ(out.find(heading + "    21   S21"), std::string::npos);
+}
+
+// A zero is a present value without a transformation and missing under every transformation
+// option, as gap filling treats it; the note in the gap report appears exactly when it applies.
+TEST_F(Reader, ZerosAreMissingUnderEveryTransformationOption) {
+  for (int option = 0; option <= 5; ++option) {
+    SCOPED_TRACE(option);
+    toolkit::reset_blocks();
+    open_output(kOutputUnit, "general.txt");
+    toolkit::icom(3) = option;
+    read("mr", series_test::tucson_rings("ZERO", 1950, {150, 0, 120}));
+    EXPECT_EQ(gap_series_count, option > 0 ? 1 : 0);
+    EXPECT_EQ(valid_flags(2), option > 0 ? 0 : 1);
+    EXPECT_FLOAT_EQ(tsi1.series_values(2, 1), 0.0f);  // the value itself is kept
+    const std::string out = general_output();
+    const bool note = out.find(
+                          "\n       *** when data are transformed, zeros are also treated as "
+                          "missing ***\n") != std::string::npos;
+    EXPECT_EQ(note, option > 0);
+    EXPECT_EQ(out.find("missing values found:   1 in   1 gaps") != std::string::npos, option > 0);
+    // One series: no summary, and the largest mean is the series' own (1.5 + 0 + 1.2) / 3 or,
+    // without the zero, (1.5 + 1.2) / 2.
+    EXPECT_FLOAT_EQ(data_summary_stat, option > 0 ? 1.35f : 0.9f);
+    EXPECT_EQ(out.find("summary of raw"), std::string::npos);
+    runtime::close_all_units();
+  }
+}
+
+// Every gap is listed, four to a line, however many a series has: 5001 years with every other
+// year missing have 2501 gaps of one year.
+TEST_F(Reader, GapScanListsEveryGapOfALongSeries) {
+  std::vector<float> x(kMaxYears);
+  for (int i = 1; i <= kMaxYears; ++i) x[static_cast<size_t>(i - 1)] = i % 2 == 1 ? -1.0f : 1.0f;
+  int n_missing = 0;
+  Text<8> id("LONG");
+  series::mia(runtime::Span1<const float>(x.data(), kMaxYears), id, 7, valid_flags, kMaxYears,
+              n_missing, 1, 0, kOutputUnit);
+  EXPECT_EQ(n_missing, 2501);
+  EXPECT_EQ(valid_flags(1), 0);
+  EXPECT_EQ(valid_flags(2), 1);
+  EXPECT_EQ(valid_flags(kMaxYears), 0);
+  const std::string out = general_output();
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            "           7       LONG           missing values found:2501 in2501 gaps");
+  EXPECT_EQ(count_of(out, "\n             /"), 626);  // 625 full lines and one of a single gap
+  EXPECT_NE(out.find("\n             /    1     1 /    3     3 /    5     5 /    7     7 /\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n             / 5001  5001 /\n       ----"), std::string::npos);
+}
+
+TEST_F(Reader, GapScanOfACompleteSeriesPrintsNothing) {
+  const std::vector<float> x = {0.5f, 0.0f, 2.0f};
+  int n_missing = -1;
+  Text<8> id("FULL");
+  series::mia(runtime::Span1<const float>(x.data(), 3), id, 1, valid_flags, 3, n_missing, 1900, 0,
+              kOutputUnit);
+  EXPECT_EQ(n_missing, 0);
+  EXPECT_EQ(valid_flags(2), 1);
+  EXPECT_EQ(general_output(), "");
+}
+
+// A series of exactly 5001 values is read; one of 5002 ends the run with the length message.
+TEST_F(Reader, SeriesLengthLimit) {
+  read("cr", series_test::cru("LONG", 1, std::vector<int>(kMaxYears, 100)));
+  EXPECT_EQ(tsi1.nser, 1);
+  EXPECT_EQ(tsi1.series_table(1, col::ily), kMaxYears);
+  EXPECT_FLOAT_EQ(tsi1.series_values(kMaxYears, 1), 1.0f);
+  runtime::close_all_units();
+
+  const runtime::StopRequest stop = expect_stop(
+      [&] { read("mr", series_test::tucson_rings("LONG", 1, std::vector<int>(5002, 100))); });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(
+      console().find(
+          "\n *** series read in exceeds maximum allowable length: LONG       5002 >  5001 max "
+          "***\n"),
+      std::string::npos);
+}
+
+// 1501 series are read; a 1502nd ends the run with the series message.
+TEST_F(Reader, SeriesCountLimit) {
+  std::string text;
+  for (int i = 1; i <= kMaxSeries; ++i)
+    text += series_test::compact("S" + std::to_string(i), 1900 + i % 7, {100 + i % 5});
+  read("cd", text);
+  EXPECT_EQ(tsi1.nser, kMaxSeries);
+  EXPECT_EQ(tsi1.series_ids(kMaxSeries).trimmed(), "S1501");
+  EXPECT_EQ(tsi1.series_table(kMaxSeries + 1, col::ify), 1900);
+  EXPECT_EQ(tsi1.series_table(kMaxSeries + 1, col::ily), 1906);
+  runtime::close_all_units();
+
+  const runtime::StopRequest stop =
+      expect_stop([&] { read("cd", text + series_test::compact("ONEMORE", 1900, {100})); });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find("\n *** number of series exceeds maximum allowed: 1501 max ***\n"),
+            std::string::npos);
+}
+
+// The data set's span may reach 5001 years, and the last series then ends in row 5001 of the
+// calendar layout; a span of 5002 years ends the run after the counts are written.
+TEST_F(Reader, DataSetSpanLimit) {
+  read("mr", series_test::tucson_rings("EARLY", 1000, {100, 110, 120}) +
+                 series_test::tucson_rings("LATE", 5998, {200, 210, 220}));
+  ASSERT_EQ(tsi1.nser, 2);
+  series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table);
+  EXPECT_FLOAT_EQ(tsi1.series_values(kMaxYears, 2), 2.2f);
+  EXPECT_FLOAT_EQ(tsi1.series_values(kMaxYears - 2, 2), 2.0f);
+  EXPECT_EQ(tsi1.series_values(kMaxYears - 3, 2), kMissing);
+  runtime::close_all_units();
+
+  const runtime::StopRequest stop = expect_stop([&] {
+    read("mr", series_test::tucson_rings("EARLY", 999, {100, 110, 120}) +
+                   series_test::tucson_rings("LATE", 5998, {200, 210, 220}));
+  });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find("\n *** total series length exceeds maximum allowable length:   5002 >"
+                           "   5001 max ***\n"),
+            std::string::npos);
+  EXPECT_NE(general_output().find("number of series read in:    2"), std::string::npos);
+}
+
+TEST_F(Reader, NoSeriesKeptEndsTheRun) {
+  const runtime::StopRequest stop = expect_stop([&] { read("mr", "only a title line\n"); });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find("\n *** nc .le. 0 after reading tree-ring data\n"), std::string::npos);
+}
+
+// Batch mode keeps the k-th series of the file when icu of row k is 1, moving row k's settings
+// (yfp to ics, not cpa) up to its store row.
+TEST_F(Reader, BatchModeDropsSeriesNotFlaggedForUse) {
+  toolkit::commands.batch_answer().assign("Y");
+  for (int k = 1; k <= 3; ++k) {
+    for (int c = col::yfp; c <= col::cpa; ++c) tsi1.series_table(k, c) = 10 * k + c;
+    tsi1.series_table(k, col::icu) = k == 2 ? 0 : 1;
+  }
+  read("mr", series_test::tucson_rings("FIRST", 1900, {100, 100}) +
+                 series_test::tucson_rings("SECOND", 1890, {300}) +
+                 series_test::tucson_rings("THIRD", 1905, {200, 200, 200}));
+  ASSERT_EQ(tsi1.nser, 2);
+  EXPECT_EQ(tsi1.series_ids(2).trimmed(), "THIRD");
+  EXPECT_EQ(tsi1.series_table(2, col::ify), 1905);
+  EXPECT_EQ(tsi1.series_table(2, col::ily), 1907);
+  for (int c = col::yfp; c <= col::ics; ++c) {
+    if (c != col::icu) {
+      EXPECT_EQ(tsi1.series_table(2, c), 30 + c) << "column " << c;
+    }
+  }
+  EXPECT_EQ(tsi1.series_table(2, col::icu), 1);
+  EXPECT_EQ(tsi1.series_table(2, col::cpa), 20 + col::cpa);
+  EXPECT_EQ(tsi1.series_table(1, col::yfp), 10 + col::yfp);
+  EXPECT_EQ(tsi1.series_table(3, col::ify), 1900);  // the dropped series is not in the span
+  EXPECT_EQ(tsi1.series_table(3, col::ily), 1907);
+  expect_column(2, 1, {200, 200, 200});
+}
+
+// A series without values, in any format, is reported by identifier and skipped; it keeps its
+// number in the file, so in batch mode the next series still takes row 3 of the detail file.
+TEST_F(Reader, SeriesWithoutValuesAreReportedAndSkipped) {
+  const std::vector<std::pair<std::string, std::string>> empty = {
+      {"mr", "EMPTY   1950   999\n"},
+      {"ir", "EMPTY 19509990  0\n"},
+      {"cr", "EMPTY 19501949\n"},
+      {"cd", series_test::compact("EMPTY", 1950, {})},
+  };
+  for (const auto& [code, series] : empty) {
+    SCOPED_TRACE(code);
+    toolkit::reset_blocks();
+    open_output(kOutputUnit, "general.txt");
+    toolkit::commands.batch_answer().assign("y");
+    for (int k = 1; k <= 3; ++k) {
+      tsi1.series_table(k, col::icu) = 1;
+      tsi1.series_table(k, col::yfp) = 100 * k;
+    }
+    read(code, series_test::series_in(code, "FIRST", 1951, {100, 110}) + series +
+                   series_test::series_in(code, "LAST", 1952, {120, 130}));
+    ASSERT_EQ(tsi1.nser, 2);
+    EXPECT_EQ(tsi1.series_ids(2).trimmed(), "LAST");
+    EXPECT_EQ(tsi1.series_table(2, col::yfp), 300);
+    EXPECT_EQ(tsi1.series_table(3, col::ify), 1951);
+    EXPECT_EQ(tsi1.series_table(3, col::ily), 1953);
+    const std::string message = " *** series EMPTY    has no values and is skipped ***";
+    EXPECT_NE(console().find(message), std::string::npos);
+    EXPECT_NE(general_output().find(message), std::string::npos);
+    runtime::close_all_units();
+  }
+}
+
+// When the series read with the first kept one met no title (the series before it were dropped),
+// the data set keeps the file's first title.
+TEST_F(Reader, TitleOfADataSetWhoseFirstSeriesIsDropped) {
+  toolkit::commands.batch_answer().assign("y");
+  tsi1.series_table(1, col::icu) = 0;
+  tsi1.series_table(2, col::icu) = 1;
+  read("mr", "The site title\n" + series_test::tucson_rings("FIRST", 1900, {100}) +
+                 series_test::tucson_rings("SECOND", 1900, {100}));
+  ASSERT_EQ(tsi1.nser, 1);
+  EXPECT_EQ(data_title.trimmed(), "The site title");
+}
+
+// The calendar re-layout moves each column down by its offset from the data set's first year,
+// last value first (so a shift shorter than the series overwrites nothing unread), and blanks
+// the rows above.
+TEST_F(Reader, CalendarLayoutShiftsEachSeriesByItsOffset) {
+  tsi1.nser = 3;
+  const int spans[3][2] = {{1850, 1852}, {1851, 1856}, {1855, 1855}};
+  for (int i = 1; i <= 3; ++i) {
+    tsi1.series_table(i, col::ify) = spans[i - 1][0];
+    tsi1.series_table(i, col::ily) = spans[i - 1][1];
+    for (int r = 1; r <= spans[i - 1][1] - spans[i - 1][0] + 1; ++r) {
+      tsi1.series_values(r, i) = static_cast<float>(100 * i + r);
+    }
+  }
+  tsi1.series_table(4, col::ify) = 1850;
+  tsi1.series_table(4, col::ily) = 1856;
+  series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table);
+  const float want[3][8] = {
+      {101, 102, 103, kMissing, kMissing, kMissing, kMissing, kMissing},
+      {kMissing, 201, 202, 203, 204, 205, 206, kMissing},
+      {kMissing, kMissing, kMissing, kMissing, kMissing, 301, kMissing, kMissing}};
+  for (int i = 1; i <= 3; ++i) {
+    for (int r = 1; r <= 8; ++r) EXPECT_EQ(tsi1.series_values(r, i), want[i - 1][r - 1]) << i << r;
+  }
+}
+
+TEST_F(Reader, CalendarLayoutRefusesASeriesOutsideTheDataSet) {
+  tsi1.nser = 1;
+  tsi1.series_table(1, col::ify) = 1800;
+  tsi1.series_table(1, col::ily) = 1810;
+  tsi1.series_table(2, col::ify) = 1805;
+  const runtime::StopRequest stop = expect_stop(
+      [&] { series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table); });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find("does not fit the data set"), std::string::npos);
+}
+
+}  // namespace
