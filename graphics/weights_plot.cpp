@@ -1,0 +1,118 @@
+#include "graphics/weights_plot.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "graphics/plot_kit.hpp"
+#include "graphics/plot_texts.hpp"
+#include "runtime/plot.hpp"
+
+namespace graphics {
+
+namespace plot = runtime::plot;
+using runtime::Span1;
+
+namespace {
+
+const std::vector<std::string>& menu_box() {
+  static const std::vector<std::string> box = {"|************* plot options menu **************|",
+                                               "| replot             [0]  minor ticks y   [11] |",
+                                               "| background color   [1]  major ticks z   [12] |",
+                                               "| frame color        [2]  minor ticks z   [13] |",
+                                               "| text color         [3]  max. x          [14] |",
+                                               "| line color         [4]  min. x          [15] |",
+                                               "| fit  color         [5]  max. y          [16] |",
+                                               "| line style         [6]  min. y          [17] |",
+                                               "| curve width        [7]                  [  ] |",
+                                               "| major ticks x      [8]                  [  ] |",
+                                               "| minor ticks x      [9]                  [  ] |",
+                                               "| major ticks y     [10]                  [  ] |",
+                                               "|                                              |",
+                                               "|           reset plot options  [99]           |",
+                                               "|----------------------------------------------|",
+                                               "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
+                                               "|______________________________________________|"};
+  return box;
+}
+
+struct WeightsPlot {
+  PlotStyle style;
+  int first_year = 0, length = 0;
+  std::vector<double> years, median, hinge, minimum;
+  std::string title, x_label, y_label;
+
+  void setup();
+  void page() const;
+};
+
+void WeightsPlot::setup() {
+  kalpltstyle(style, 99);
+  style.x_min = static_cast<float>(first_year);
+  style.x_max = static_cast<float>(first_year + length - 1);
+  round_to_decades(style.x_min, style.x_max);
+  style.y_min = 0.0f;
+  style.y_max = 1.0f;
+  ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
+        style.x_minor_ticks, style.y_minor_ticks, style.z_minor_ticks, style.x_major_tick,
+        style.y_major_tick, style.z_major_tick);
+}
+
+void WeightsPlot::page() const {
+  const PlotStyle& s = style;
+  plot::fontld(1);
+  plot::font(1);
+  plot::ssub(1, 1);
+  plot::adv(0);
+  plot::vpor(0.12, 0.95, 0.2, 0.8);
+  plot::wind(s.x_min, s.x_max, s.y_min, s.y_max);
+  plot::col0(s.frame_color);
+  plot::axes(s.x_min, s.y_min, "abinst", s.x_major_tick, s.x_minor_ticks, "abinstv", s.y_major_tick,
+             s.y_minor_ticks);
+  plot::col0(s.text_color);
+  plot::lab(x_label, y_label, title);
+  plot::lsty(s.line_style);
+  plot::col0(s.curve_color);
+  plot::width(s.curve_width);
+  plot::line(years, median);
+  plot::col0(s.line_color);
+  plot::width(s.line_style);
+  plot::line(years, hinge);
+  plot::col0(s.third_color);
+  plot::line(years, minimum);
+}
+
+}  // namespace
+
+void crnplt7(Span1<const float> weight_median, Span1<const float> weight_lower_hinge,
+             Span1<const float> weight_minimum, int n, int first_year, std::string_view name,
+             std::string_view title_text, std::string_view x_label, std::string_view y_label,
+             std::string_view /*plot_code*/, int /*kind*/) {
+  WeightsPlot p;
+  p.first_year = first_year;
+  p.length = std::clamp(
+      n, 0, std::min({weight_median.size(), weight_lower_hinge.size(), weight_minimum.size()}));
+  for (int i = 1; i <= p.length; ++i) {
+    p.years.push_back(first_year + i - 1);
+    p.median.push_back(weight_median(i));
+    p.hinge.push_back(weight_lower_hinge(i));
+    p.minimum.push_back(weight_minimum(i));
+  }
+  p.title = joined_title(in_field(name, 50), title_text, 70, 61);
+  p.x_label = justified_label(x_label, 50);
+  p.y_label = in_field(y_label, 50);
+
+  auto page = [&p] { p.page(); };
+  auto setup = [&p] { p.setup(); };
+  p.setup();
+  draw_on_screen(p.style, page);
+
+  PlotMenu menu;
+  menu.box = menu_box();
+  menu.last_style_option = 17;
+  // "n" ends the menu like continue: this plot has no flag to hand back.
+  menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
+  plot_options_menu(p.style, menu, page, setup);
+}
+
+}  // namespace graphics
