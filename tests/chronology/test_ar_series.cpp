@@ -9,6 +9,7 @@
 
 #include "ar_test_support.hpp"
 #include "chronology/ar_filters.hpp"
+#include "chronology/ar_outliers.hpp"
 #include "chronology/ar_scratch.hpp"
 #include "chronology/robust_ar.hpp"
 #include "chronology/series_ar.hpp"
@@ -181,6 +182,22 @@ TEST_F(Armod, ResidualsSurviveTheScratchRoundTripsExactly) {
       }
     }
   }
+}
+
+TEST(OutlierFile, NameLosesAFinalLowerCaseTxtOnly) {
+  struct Case {
+    std::string prefix;
+    std::string expected;
+  };
+  const std::string long_prefix(58, 'p');
+  for (const Case& c : {Case{"site.txt", "site"}, Case{"site.TXT", "site.TXT"},
+                        Case{"dir/a.txt    ", "dir/a"}, Case{"site", "site"},
+                        Case{long_prefix + ".txt", long_prefix}, Case{long_prefix, long_prefix}}) {
+    EXPECT_EQ(chronology::outlier_file_prefix(c.prefix), c.expected) << c.prefix;
+  }
+  // The name keeps its full length: a 58-character prefix is not cut to fit 60 characters.
+  EXPECT_EQ(runtime::file_name(chronology::outlier_file_prefix(long_prefix), "_no_outliers.txt"),
+            long_prefix + "_no_outliers.txt");
 }
 
 TEST(ArScratch, EveryValueComesBackExactly) {
