@@ -70,10 +70,6 @@ CorrelationStatistics tree_group_statistics(const CorrelationSums& sums) {
   return stats;
 }
 
-void write_group_header(int unit, std::string_view banner_format) {
-  runtime::write(unit, banner_format);
-}
-
 void write_statistics_heading(int unit) {
   runtime::write(unit,
                  "(3x,'total    mean   standard   standard  skewess   kurtosis   ',"
@@ -154,9 +150,9 @@ void wtcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, 
   ceff = tree_count > 0 ? static_cast<float>(tree_count / inverse_sizes) : 0.0f;
   wt_count = static_cast<int>(group.sums.count);
 
-  write_group_header(unit,
-                     "(/1x,'|------------------ within-tree common period rbar statistics ',"
-                     "'-----------------|'/)");
+  runtime::write(unit,
+                 "(/1x,'|------------------ within-tree common period rbar statistics ',"
+                 "'-----------------|'/)");
   if (wt_count == 0) {
     wt_rbar = wt_sdev = 0.0f;
     runtime::write(unit, "(29x,'no within-tree series found')");
@@ -185,9 +181,9 @@ void btcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, 
     }
   }
   bt_count = static_cast<int>(group.sums.count);
-  write_group_header(unit,
-                     "(/1x,'|----------------- between-tree common period rbar statistics ',"
-                     "'-----------------|'/)");
+  runtime::write(unit,
+                 "(/1x,'|----------------- between-tree common period rbar statistics ',"
+                 "'-----------------|'/)");
   if (bt_count == 0) {
     bt_rbar = bt_sdev = 0.0f;
     runtime::write(unit, "(28x,'no between-tree series found')");

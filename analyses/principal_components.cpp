@@ -179,46 +179,6 @@ void draw_pages(const Analysis& a, bool loadings, runtime::Span1<float> m,
   }
 }
 
-// The cutoff dialogue: the eigenvalue plot, then the menu until a choice is made.
-int ask_cutoff(int k_count, runtime::Span1<const float> broken_stick,
-               runtime::Span1<const float> eigenvalues, runtime::Span1<const float> serr,
-               int data_kind, int bs_count, int kg_count, int maxser) {
-  namespace console = runtime::console;
-  for (;;) {
-    graphics::bsplt(k_count, broken_stick, eigenvalues, maxser, maxser, data_kind, serr);
-    console::line();
-    console::line(" Calculation of Significant Eigenvectors by two methods for:");
-    console::line(std::string("  ") + kCutoffStage[data_kind - 1]);
-    for (;;) {
-      console::line();
-      console::line(" You must provide an Eigenvalue cutoff for Varimax rotation");
-      console::line(" *** The Broken-Stick Method is the recommended default ***");
-      console::line();
-      runtime::write(runtime::kConsoleOut,
-                     "(1x,'<B>roken-Stick Method - Number of Eigenvalues > B-S ',i5)", bs_count);
-      runtime::write(runtime::kConsoleOut,
-                     "(1x,'[K]aiser-Guttman Rule - Number of Eigenvalues > 1 = ',i5)", kg_count);
-      console::line(" [E]nter your eigenvalue cutoff if you think you are smart");
-      console::line(" [R]eplot the Eigenvalue and Broken-Stick traces to decide");
-      console::line();
-      console::put(" Enter your selection :> ");
-      const char choice = runtime::first_char(console::read_line());
-      if (choice == ' ' || runtime::same_letter(choice, 'b')) return bs_count;
-      if (runtime::same_letter(choice, 'k')) return kg_count;
-      if (runtime::same_letter(choice, 'r')) break;
-      if (!runtime::same_letter(choice, 'e')) continue;
-      console::line();
-      console::put(" Roll your own eigenvalue cutoff :> ");
-      int typed = 0;
-      if (runtime::read_list_text(console::read_line(), typed) != runtime::IoStatus::ok) continue;
-      if (typed >= 0 && typed <= k_count) return typed;
-      // More components than were computed cannot be kept, and fewer than none is no answer.
-      runtime::write(runtime::kConsoleOut, "(1x,'*** the cutoff must lie between 0 and',i5,' ***')",
-                     k_count);
-    }
-  }
-}
-
 // The varimax rotation of the c kept components, the rotated loadings and the factor scores.
 void varimax_factors(Analysis& a, int c, runtime::Span1<float> rotated, runtime::Span1<float> work3,
                      runtime::Span1<float> work4, runtime::Span1<float> eigenvalues,
@@ -337,6 +297,41 @@ void varimax_factors(Analysis& a, int c, runtime::Span1<float> rotated, runtime:
 
 }  // namespace
 
+int cutoff_menu(int k_count, int bs_count, int kg_count, int data_kind) {
+  namespace console = runtime::console;
+  runtime::check_index(data_kind, 1, 4);
+  console::line();
+  console::line(" Calculation of Significant Eigenvectors by two methods for:");
+  console::line(std::string("  ") + kCutoffStage[data_kind - 1]);
+  for (;;) {
+    console::line();
+    console::line(" You must provide an Eigenvalue cutoff for Varimax rotation");
+    console::line(" *** The Broken-Stick Method is the recommended default ***");
+    console::line();
+    runtime::write(runtime::kConsoleOut,
+                   "(1x,'<B>roken-Stick Method - Number of Eigenvalues > B-S ',i5)", bs_count);
+    runtime::write(runtime::kConsoleOut,
+                   "(1x,'[K]aiser-Guttman Rule - Number of Eigenvalues > 1 = ',i5)", kg_count);
+    console::line(" [E]nter your eigenvalue cutoff if you think you are smart");
+    console::line(" [R]eplot the Eigenvalue and Broken-Stick traces to decide");
+    console::line();
+    console::put(" Enter your selection :> ");
+    const char choice = runtime::first_char(console::read_line());
+    if (choice == ' ' || runtime::same_letter(choice, 'b')) return bs_count;
+    if (runtime::same_letter(choice, 'k')) return kg_count;
+    if (runtime::same_letter(choice, 'r')) return kReplot;
+    if (!runtime::same_letter(choice, 'e')) continue;
+    console::line();
+    console::put(" Roll your own eigenvalue cutoff :> ");
+    int typed = 0;
+    if (runtime::read_list_text(console::read_line(), typed) != runtime::IoStatus::ok) continue;
+    if (typed >= 0 && typed <= k_count) return typed;
+    // More components than were computed cannot be kept, and fewer than none is no answer.
+    runtime::write(runtime::kConsoleOut, "(1x,'*** the cutoff must lie between 0 and',i5,' ***')",
+                   k_count);
+  }
+}
+
 std::string pc_file_stem(std::string_view file_prefix) {
   std::string stem = runtime::trim_right(file_prefix);
   if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".txt") == 0)
@@ -426,9 +421,14 @@ void pca(runtime::Span1<float> common_data, runtime::Span1<float> rotated,
     cumulative[static_cast<size_t>(j - 1)] = running;
   }
 
-  const int c = plots_on(summary_plots_option) ? ask_cutoff(k, broken_stick, eigenvalues, serr,
-                                                            data_kind, bs_count, kg_count, maxser)
-                                               : bs_count;
+  // The cutoff: by the broken stick, or chosen on the console beside the eigenvalue plot.
+  int c = bs_count;
+  if (plots_on(summary_plots_option)) {
+    do {
+      graphics::bsplt(k, broken_stick, eigenvalues, maxser, maxser, data_kind, serr);
+      c = cutoff_menu(k, bs_count, kg_count, data_kind);
+    } while (c == kReplot);
+  }
 
   // General output: the first ten components.
   const int shown = std::min(k, kPrintedComponents);

@@ -31,6 +31,16 @@ void pca(runtime::Span1<float> common_data, runtime::Span1<float> rotated,
          runtime::Span1<const int> years, runtime::Span1<float> corr, int& summary_plots_option,
          int data_kind, int maxser, int ld, int component_limit, int unit);
 
+// The answer of cutoff_menu that asks for the eigenvalue plot again.
+constexpr int kReplot = -1;
+
+// The console dialogue that chooses the number of components to keep, after the eigenvalue plot
+// of the stage (data_kind 1 to 4): "B" (or an empty answer) the broken-stick count, "K" the
+// Kaiser-Guttman count, "E" a number typed in free form (0 keeps none; a number outside 0..k_count
+// or one that cannot be read shows the menu again), "R" kReplot; any other answer shows the menu
+// again.
+int cutoff_menu(int k_count, int bs_count, int kg_count, int data_kind);
+
 // The stem of the principal-component file names: the prefix without trailing blanks and
 // without a final ".txt".
 std::string pc_file_stem(std::string_view file_prefix);

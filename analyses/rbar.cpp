@@ -80,6 +80,20 @@ void write_correlation_row(int unit, long long count, const CorrelationStatistic
                  smallest, largest);
 }
 
+void rbar_coverage(int nser, int years, long long correlations, long long years_used,
+                   float& pct_correlations, float& pct_years) {
+  // In 64 bits: the pair-years of the largest data set pass 2^31.
+  const long long pairs_possible = static_cast<long long>(nser) * (nser - 1) / 2;
+  const long long years_possible = static_cast<long long>(nser) * (nser - 1) * years / 2;
+  pct_correlations =
+      pairs_possible > 0
+          ? static_cast<float>(static_cast<double>(correlations) / pairs_possible * 100.0)
+          : 0.0f;
+  pct_years = years_possible > 0
+                  ? static_cast<float>(static_cast<double>(years_used) / years_possible * 100.0)
+                  : 0.0f;
+}
+
 void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> series_table,
           runtime::Span1<const runtime::Text<8>> series_ids, int nser, int ld, int maxser, int unit,
           float& rbar_result) {
@@ -122,22 +136,18 @@ void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> s
   const CorrelationStatistics stats = correlation_statistics(sums);
   rbar_result = stats.mean;
 
-  // Possible pairs and pair-years, in 64 bits: the pair-years of the largest data set pass 2^31.
-  const long long pairs_possible = static_cast<long long>(nser) * (nser - 1) / 2;
-  const long long years_possible =
-      static_cast<long long>(nser) * (nser - 1) * (last_year - first_year + 1) / 2;
-  const float pct_corr =
-      pairs_possible > 0
-          ? static_cast<float>(static_cast<double>(sums.count) / pairs_possible * 100.0)
-          : 0.0f;
-  const float pct_years =
-      years_possible > 0
-          ? static_cast<float>(static_cast<double>(years_used) / years_possible * 100.0)
-          : 0.0f;
+  float pct_corr = 0.0f, pct_years = 0.0f;
+  rbar_coverage(nser, last_year - first_year + 1, sums.count, years_used, pct_corr, pct_years);
 
-  runtime::write(runtime::kConsoleOut,
-                 "(/1x,'all possible series rbar: ',f7.4,2x,'+/-',f9.4,' 1sd')", stats.mean,
-                 stats.sdev);
+  if (sums.count > 0) {
+    runtime::write(runtime::kConsoleOut,
+                   "(/1x,'all possible series rbar: ',f7.4,2x,'+/-',f9.4,' 1sd')", stats.mean,
+                   stats.sdev);
+  } else {
+    runtime::write(runtime::kConsoleOut,
+                   "(/1x,'all possible series rbar: none, no pair overlaps by more than 20 "
+                   "years')");
+  }
   runtime::write(unit,
                  "(/1x,'|-------------------- all possible series rbar statistics ',"
                  "'---------------------|'/)");

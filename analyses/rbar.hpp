@@ -33,6 +33,12 @@ CorrelationStatistics correlation_statistics(const CorrelationSums& sums);
 void write_correlation_row(int unit, long long count, const CorrelationStatistics& stats,
                            float smallest, float largest);
 
+// The share, in percent, of the nser (nser - 1) / 2 possible pairs that were correlated, and of
+// the possible pair-years (each pair over all `years` of the data set) that their overlaps used.
+// 0 for fewer than two series.
+void rbar_coverage(int nser, int years, long long correlations, long long years_used,
+                   float& pct_correlations, float& pct_years);
+
 // Rbar of all pairs of series i < j that overlap by more than 20 years, each pair correlated
 // (pearsn) over its overlap as stored. series_values: ld rows (calendar rows from the data set's
 // first year) by series; series_table: maxser + 2 rows, row nser + 1 holding the data set's first

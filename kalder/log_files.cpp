@@ -27,13 +27,13 @@ struct Field {
 };
 
 // One option line of the log file.
-struct LineSpec {
+struct LogLine {
   int option;  // option number given to the label routine
   std::vector<Field> fields;
 };
 
-const std::vector<LineSpec>& line_specs() {
-  static const std::vector<LineSpec> specs = {
+const std::vector<LogLine>& log_lines() {
+  static const std::vector<LogLine> lines = {
       {1, {{1, 1, 10}}},
       {2, {{2, 1, 6}, {32, 14, 6}}},
       {3, {{3, 1, 6}, {33, 14, 6}}},
@@ -58,7 +58,7 @@ const std::vector<LineSpec>& line_specs() {
       {22, {{80, 1, 10}}},
       {23, {{110, 1, 10}}},
   };
-  return specs;
+  return lines;
 }
 
 // The label key of an option line from option-block words.
@@ -108,23 +108,23 @@ std::string log_file_name(std::string_view data_file_name) {
 }
 
 void wlf(const std::array<int, 151>& icom_words, std::string_view mask, int unit) {
-  for (const LineSpec& spec : line_specs()) {
+  for (const LogLine& entry : log_lines()) {
     std::string record;
-    if (spec.option == 15) {
+    if (entry.option == 15) {
       place(record, 1, runtime::Text<8>(mask).view());
     }
     // Each value in its shortest form, left-justified in its field. A value never runs into the
     // next one: when it fills its field, the next value moves right by the overlap and a blank.
     int next_free = 1;
-    for (const Field& field : spec.fields) {
+    for (const Field& field : entry.fields) {
       std::string text = std::to_string(icom_words[static_cast<size_t>(field.word - 1)]);
       int column = std::max(field.column, next_free);
       place(record, column, text);
       next_free = column + static_cast<int>(text.size()) + 1;
     }
-    std::string label = label_of(spec.option, key_of(spec.option, icom_words));
-    if (spec.option == 4) label.replace(1, 4, "1st-");
-    if (spec.option == 5) label.replace(1, 4, "2nd-");
+    std::string label = label_of(entry.option, key_of(entry.option, icom_words));
+    if (entry.option == 4) label.replace(1, 4, "1st-");
+    if (entry.option == 5) label.replace(1, 4, "2nd-");
     place(record, std::max(20, next_free), label);
     runtime::write_record(unit, record);
   }
@@ -147,9 +147,9 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
   line(" inputs.............!input indentification");
 
   int first_detrending = icom(4);
-  const std::vector<LineSpec>& specs = line_specs();
-  for (const LineSpec& spec : specs) {
-    const int option = spec.option;
+  const std::vector<LogLine>& lines = log_lines();
+  for (const LogLine& entry : lines) {
+    const int option = entry.option;
     batch_status = std::min(option, 20);
     if (runtime::read_record(kLogUnit, record) != runtime::IoStatus::ok) {
       report_end_of_file();
@@ -159,7 +159,7 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
     std::array<int, 151> w{};
     for (int k = 1; k <= 151; ++k) w[static_cast<size_t>(k - 1)] = icom(k);
 
-    std::vector<int> values(spec.fields.size(), 0);
+    std::vector<int> values(entry.fields.size(), 0);
     if (option != 15) {
       std::vector<runtime::InItem> items;
       for (int& v : values) items.emplace_back(&v);
@@ -251,8 +251,8 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
       report_error();
       return;
     }
-    for (size_t k = 0; k < spec.fields.size(); ++k) {
-      w[static_cast<size_t>(spec.fields[k].word - 1)] = values[k];
+    for (size_t k = 0; k < entry.fields.size(); ++k) {
+      w[static_cast<size_t>(entry.fields[k].word - 1)] = values[k];
     }
 
     // The echo with a fresh label.
@@ -269,7 +269,7 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
     line(" " + text.trimmed());
 
     // Store the values.
-    for (size_t k = 0; k < spec.fields.size(); ++k) icom(spec.fields[k].word) = values[k];
+    for (size_t k = 0; k < entry.fields.size(); ++k) icom(entry.fields[k].word) = values[k];
     if (option == 4) first_detrending = value(0);
     if (option == 15) {
       toolkit::commands.mask().assign(text.sub(1, 8));
