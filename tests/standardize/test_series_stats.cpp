@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,12 +72,15 @@ TEST_F(Sstat, SummaryOfThreeLengthsDescribesTheSeriesLengths) {
   while (at < lines.size() && lines[at] != kSummaryBanner) ++at;
   ASSERT_LT(at + 10, lines.size());
   EXPECT_EQ(lines[at + 1], "");
-  EXPECT_EQ(lines[at + 2],
-            std::string(32, ' ') + "year    mean   stdev   skew   kurt   sens   ac(1)");
+  // The summary heading from column 33.
+  EXPECT_EQ(lines[at + 2].find_first_not_of(' '), 32u);
+  EXPECT_EQ(lines[at + 2].substr(32), "year    mean   stdev   skew   kurt   sens   ac(1)");
   for (int r = 0; r < 8; ++r) {
     const std::string& line = lines[at + 3 + static_cast<size_t>(r)];
-    EXPECT_EQ(line.substr(0, 32),
-              (" " + std::string(labels[r]) + std::string(32, ' ')).substr(0, 32));
+    const size_t label_end = 1 + std::strlen(labels[r]);
+    EXPECT_EQ(line[0], ' ');
+    EXPECT_EQ(line.substr(1, label_end - 1), labels[r]);
+    EXPECT_EQ(line.substr(label_end, 32 - label_end), std::string(32 - label_end, ' '));
     EXPECT_EQ(std::stoi(line.substr(32, 4)), years[r]) << labels[r];
     EXPECT_EQ(line.size(), 32u + 4 + 2 * 8 + 3 * 7 + 8);
   }
