@@ -1,0 +1,554 @@
+#include "standardize/rcs.hpp"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chronology/mean_chronology.hpp"
+#include "graphics/all_series_plot.hpp"
+#include "graphics/year_plot.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+#include "standardize/curve_options.hpp"
+#include "standardize/rcs_files.hpp"
+#include "standardize/rcs_offsets.hpp"
+#include "standardize/series_stats.hpp"
+#include "toolkit/blocks.hpp"
+#include "toolkit/decadal_means.hpp"
+#include "toolkit/statistics.hpp"
+
+namespace standardize {
+
+namespace {
+
+namespace console = runtime::console;
+using toolkit::tsi1;
+namespace col = toolkit::col;
+namespace chron_col = toolkit::chron;
+
+// The code of regional curve standardization, kept in params(7) of every regional curve.
+constexpr float kRcsCode = -2.0f;
+constexpr float kNoStartCurve = -999.0f;
+constexpr int kDefaultStiffness = 10;
+
+constexpr std::array<const char*, 16> kLegend = {
+    "  -6: age dependent spline           f(i) = increasing spline smoothing",
+    "  -5: variable span smoother         f(i) = variable span smoother",
+    "  -4: lowess robust smoother         f(i) = pct series length",
+    "  -3: median smoothing               f(i) = median width in years",
+    "  -2: regional curve detrending      f(i) = one age-aligned curve",
+    "  -1: first-differences              f(i) = y(i) - y(i-1)",
+    "   1: neg expon curve, no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   2: neg expon curve, no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   3: neg expon curve, (general)     f(i) = a*exp(-b*t(i+p)) + d (any d)",
+    "   4: linear regression (any slope)  f(i) = +/-c*t(i) + d",
+    "   5: linear regression (neg slope)  f(i) = -c*t(i) + d   ",
+    "   6: horizontal line through mean   f(i) = mean(y(i)) = d",
+    "   7: hugershoff growth function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "   8: general exponential (b = 1)    f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "  >9: cubic smoothing spline         fixed 50 pct variance cutoff",
+    " <-9: cubic smoothing spline         pct n 50 pct variance cutoff",
+};
+
+constexpr std::array<const char*, 14> kOptionList = {
+    "  -6:  age dependent spline",
+    "  -5:  friedman super smoother"
+    "        lower alpha (0-9) gives more local fit",
+    "  -4:  robust lowess smoother"
+    "         integer percent or fixed length of n",
+    "  -3:  median smoothing"
+    "               must have odd window length",
+    "   1:  neg expon curve, "
+    "no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   2:  neg expon curve, "
+    "no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   3:  neg expon curve  "
+    "(general)     f(i) = a*exp(-b*t(i)) + d   (any d)",
+    "   4:  linear regression "
+    "(any slope)  f(i) = +/-c*t(i) + d",
+    "   5:  linear regression "
+    "(neg slope)  f(i) = -c*t(i) + d   ",
+    "   6:  horizontal line through "
+    "mean   f(i) = mean(y(i)) = d",
+    "   7:  hugershoff growth "
+    "function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "   8:  general exponential (b = 1)    "
+    "f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "  >9:  cubic smoothing "
+    "spline         fixed 50 pct variance cutoff",
+    " <-9:  cubic smoothing "
+    "spline         pct n 50 pct variance cutoff",
+};
+
+int general_output() { return toolkit::logunits(3); }
+
+// A dialogue line from column 2.
+void say(std::string_view text) { console::line(" " + std::string(text)); }
+std::string prompt(std::string_view text) { return " " + std::string(text); }
+
+bool free_integer(std::string_view answer, int& value) {
+  int v = 0;
+  if (runtime::read_list_text(answer, v) != runtime::IoStatus::ok) return false;
+  value = v;
+  return true;
+}
+
+bool is_spline_code(int code) { return code > 9 || code < -9; }
+
+// Writes the lines and asks the question until `take` accepts the answer; a refused answer at the
+// end of input ends the program, so no question cycles on a closed input.
+void ask_block(const std::vector<std::string>& lines, std::string_view question,
+               const std::function<bool(const std::string&)>& take) {
+  for (;;) {
+    for (const std::string& text : lines) console::line(text);
+    const std::string answer = console::ask(question);
+    if (take(answer)) return;
+    if (console::input_ended()) {
+      console::line();
+      runtime::stop(" *** input ended without an admissible answer ***", 1);
+    }
+  }
+}
+
+void option_list() {
+  console::line();
+  say("you can change the current curve fit with any one of the following options:");
+  console::line();
+  for (const char* text : kOptionList) console::line(text);
+}
+
+// The codes the change dialogue takes.
+bool offered_code(int code) {
+  return (code >= -6 && code <= -3) || (code >= 1 && code <= 8) || is_spline_code(code);
+}
+
+int ask_new_option() {
+  int code = 0;
+  option_list();
+  ask_block({""}, prompt("enter new option (h for help)"), [&](const std::string& answer) {
+    if (free_integer(answer, code) && offered_code(code)) return true;
+    option_list();
+    return false;
+  });
+  return code;
+}
+
+int ask_alpha() {
+  int alpha = 0;
+  ask_block(
+      {"", prompt("a super smoother alpha = 9 is"), prompt("for a very stiff local fit. reduce"),
+       prompt("it between 0-8 to increase the local fit"),
+       prompt("where alpha = 0 is the most flexible fit")},
+      prompt("so enter your alpha already!"), [&](const std::string& answer) {
+        int value = 0;
+        if (!free_integer(answer, value)) return false;
+        if (value >= 0 && value <= 9) {
+          alpha = value;
+          return true;
+        }
+        console::line();
+        console::line(runtime::write_text("(1x,a,i2)", "wake up! bad alpha: ", value));
+        return false;
+      });
+  return alpha;
+}
+
+// The window of a median (-3) or lowess (-4) regional curve over `length` ages: a fixed width,
+// or a negative percentage of the length.
+int ask_window(int code, int length) {
+  const bool median = code == -3;
+  int window = 0;
+  ask_block(
+      {"",
+       prompt(median ? "enter the new median window width" : "enter the new lowess window width"),
+       prompt(median ? "fixed width: a positive odd integer >2"
+                     : "fixed width: a positive integer >2"),
+       runtime::write_text("(1x,a,i4,a)", "and < the series length (", length, ") or a"),
+       prompt("percent length: a negative integer")},
+      prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
+        int w = 0;
+        if (!free_integer(answer, w) || w == 0) return false;
+        if (w < 0) {
+          if (w < -100) w = -100;
+          w = static_cast<int>(static_cast<long long>(length) * -w / 100);
+        } else {
+          if (w > length) w = length;
+          if (w <= 2) return false;
+        }
+        if (median && w % 2 == 0) --w;
+        window = w;
+        return true;
+      });
+  return window;
+}
+
+// The starting stiffness of an age-dependent spline; it is kept in icom(35) for the rest of the
+// run.
+int ask_stiffness() {
+  int stiffness = kDefaultStiffness;
+  ask_block({"", prompt("Age-dependent spline starting stiffness"),
+             prompt("is needed. Must be .ge. 5. Hit <RET> for")},
+            prompt("a default of 10 years or enter you own."), [&](const std::string& answer) {
+              const std::string text = answer.substr(0, 6);
+              const char first = runtime::first_char(text);
+              if (first == '/') runtime::stop(" ", 0);
+              if (first == ' ') {
+                stiffness = kDefaultStiffness;
+                return true;
+              }
+              int value = 0;
+              if (!free_integer(text, value) || value < 5) return false;
+              stiffness = value;
+              return true;
+            });
+  toolkit::icom(35) = stiffness;
+  return stiffness;
+}
+
+// The first age at which the curve is not above zero (0 when it is above zero everywhere).
+int first_not_above_zero(runtime::Span1<const float> curve, int length) {
+  for (int a = 1; a <= length; ++a) {
+    if (!(curve(a) > 0.0f)) return a;
+  }
+  return 0;
+}
+
+void say_negative(int age, float value) {
+  console::line();
+  say("*** rcs growth curve goes negative! ***");
+  console::line(runtime::write_text("(1x,'year: ',i6,2x,f7.3)", age, value));
+  console::pause(" hit <ret> to display the dirty dog!");
+}
+
+void report_heading(int robust) {
+  const int unit = general_output();
+  runtime::write_record(unit, "");
+  if (robust == 1) {
+    runtime::write(unit, "(t2,a,a)", "|--------------- growth curve used ",
+                   "for detrending tree-ring data --------------|");
+  } else {
+    runtime::write(unit, "(t2,a,a)", "|----------- robust growth curve used ",
+                   "for detrending tree-ring data -----------|");
+  }
+  runtime::write(unit, "(t2,a)", "  curve fit options:");
+  for (const char* text : kLegend) runtime::write(unit, "(t3,a)", text);
+  runtime::write_record(unit, "");
+  runtime::write(unit, "(t4,a)",
+                 "(a, b, c are coefficients, d is intercept or asymptote, p is pith offset)");
+  runtime::write_record(unit, "");
+  runtime::write(unit, "(t2,a)",
+                 "series   ident     option       a           b           c           d         p");
+}
+
+void report_row(int code, int param, runtime::Span1<const float> params) {
+  const int unit = general_output();
+  const char* text = nullptr;
+  if (code == -3) text = "median smoothed rcs curve and window width";
+  if (code == -4) text = "lowess smoothed rcs curve and window width";
+  if (code == -5) text = "friedman variable span smoothed rcs curve";
+  if (code == -6) text = "reruzu age-dependent spline rcs curve";
+  if (is_spline_code(code)) text = "spline smoothed rcs curve and window width";
+  if (text != nullptr) {
+    runtime::write(unit, "(t2,'  all',3x,'  rcs ',i5,i7,8x,a)", code, param, text);
+    return;
+  }
+  const int p = (code == 3 || code == 7 || code == 8) ? static_cast<int>(params(6)) : 0;
+  runtime::write(unit, "(t2,'  all',3x,'  rcs ',i8,2x,4f12.6,i7)", code, params(1), params(2),
+                 params(3), params(5), p);
+}
+
+int block_length(int length) {
+  if (length <= 200) return 5;
+  if (length <= 400) return 10;
+  if (length <= 800) return 20;
+  if (length <= 1600) return 40;
+  if (length <= 2000) return 50;
+  return 100;
+}
+
+[[noreturn]] void terminate_run() {
+  console::line();
+  say("okay, hasta la vista, baby!");
+  console::line();
+  // The data set's table, chronology and error files go; the run's generic chronology files
+  // keep the chronologies of the data sets already processed.
+  for (int entry : {4, 5, 9}) {
+    runtime::close_unit(toolkit::logunits(entry), runtime::CloseStatus::remove);
+  }
+  runtime::stop(" *** negative growth curve value ***", 1);
+}
+
+}  // namespace
+
+RcsOptions RcsOptions::take() {
+  RcsOptions o;
+  o.first_option = toolkit::icom(4);
+  o.curve_option = toolkit::icom(5);
+  o.robust = toolkit::icom(6);
+  o.interactive = toolkit::icom(7);
+  o.index = toolkit::icom(8);
+  o.mean_option = toolkit::icom(12);
+  o.printout = toolkit::icom(17);
+  o.save = toolkit::icom(18);
+  o.summary_plots = toolkit::icom(19);
+  o.curve_param = toolkit::icom(35);
+  o.mean_plot = toolkit::icom(42);
+  o.plot_flag = toolkit::icom(64);
+  o.bootstrap = toolkit::icom(72);
+  o.boot_stiffness = toolkit::icom(102);
+  return o;
+}
+
+int rcs_curve_parameter(int code, int param, int length) {
+  if (is_spline_code(code)) param = code;
+  if (code == -3 || code == -4 || code < -9) {
+    if (param > length) param = length;
+    if (param < 0) {
+      param =
+          static_cast<int>(static_cast<long long>(length) * -static_cast<long long>(param) / 100);
+      if (code == -3 && param % 2 == 0) --param;
+    }
+  }
+  return param;
+}
+
+void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
+                    runtime::Span1<float> detrend_work, runtime::Span1<float> year_work1,
+                    runtime::Span1<float> year_work2, runtime::Span1<float> year_work3,
+                    runtime::Span1<float> year_work4, runtime::Span1<float> work_series,
+                    runtime::Span1<const int> sample_depth, int length, RegionalCurve& curve) {
+  const int unit = general_output();
+  const int L = length;
+  runtime::Span1<float> mean = chron.col(chron_col::rcs_mean);
+  runtime::Span1<float> params = curve.params;
+
+  runtime::write_record(unit, "");
+  runtime::write(unit, "(t2,a)", std::string(80, '='));
+  params.fill(0.0f);
+  console::line();
+  say("regional curve estimation");
+  if (options.printout > 1) report_heading(options.robust);
+
+  int& code = curve.option;
+  code = options.curve_option;
+  int param = (code == -3 || code == -4 || code == -6) ? options.curve_param : 0;
+  bool negative_seen = false;
+  bool curve_negative = false;
+  curve.plot_flag = options.plot_flag;
+
+  // Fits the curve to the first n_fit ages, evaluated at all L; true when it is above zero.
+  auto fit = [&](int n_fit) {
+    for (int a = 1; a <= L; ++a) {
+      year_work1(a) = mean(a);
+      work_series(a) = mean(a);
+      detrend_work(a) = 0.0f;
+    }
+    int n = n_fit;
+    detrend1(work_series, detrend_work, year_work2, year_work3, L, n, params, code,
+             toolkit::kMaxYears, toolkit::kMaxSeries, param, options.first_option);
+    params(7) = kRcsCode;
+    const int bad = first_not_above_zero(detrend_work, L);
+    curve_negative = bad > 0;
+    if (curve_negative) {
+      negative_seen = true;
+      say_negative(bad, detrend_work(bad));
+    }
+    return !curve_negative;
+  };
+  auto dialogue_due = [&] {
+    return options.interactive == 2 || curve.plot_flag == 1 || negative_seen ||
+           options.summary_plots == 2 || options.summary_plots == 3;
+  };
+  auto plot = [&] {
+    for (int a = 1; a <= L; ++a) {
+      year_work2(a) = 1.0f;
+      year_work1(a) = mean(a);
+    }
+    year_work4(1) = kNoStartCurve;
+    graphics::crnplt1(year_work1, detrend_work, year_work3, work_series, year_work2, year_work4,
+                      sample_depth, L, 1, 1, toolkit::commands.file_prefix().view(),
+                      " rcs growth trend", " rcs residuals", "years", "measurements (y)", "years",
+                      "indices (z)", 6, curve.plot_flag, params, code);
+  };
+
+  bool refit = true;
+  for (;;) {
+    if (refit) {
+      refit = false;
+      param = rcs_curve_parameter(code, param, L);
+      if (fit(L)) {
+        if (options.printout > 1) report_row(code, param, params);
+        calind(work_series, detrend_work, L, options.index);
+        if (options.printout == 4) {
+          toolkit::pltdec1(year_work1, detrend_work, work_series, L, 1, block_length(L), unit, 4,
+                           options.interactive);
+        }
+      }
+    }
+
+    if (dialogue_due()) {
+      plot();
+      console::line();
+      char answer =
+          runtime::first_char(console::ask(prompt("truncate rcs calculation length? y/<n>/h")));
+      if (runtime::same_letter(answer, 'y')) {
+        int n_fit = 0;
+        for (;;) {
+          console::line(runtime::write_text("(1x,a,i4,a)", "new length must be <", L, " years"));
+          std::string typed = console::ask(prompt("please enter the new rcs curve length"));
+          if (free_integer(typed, n_fit) && n_fit >= 1 && n_fit <= L) break;
+          if (console::input_ended()) {
+            console::line();
+            runtime::stop(" *** input ended without an admissible answer ***", 1);
+          }
+        }
+        runtime::write(unit, "(t17,a,i5)",
+                       "*** rcs curve and data truncated for fitting at age: ", n_fit);
+        // The truncated curve is tested like every other: it is used only when above zero.
+        if (fit(n_fit)) calind(work_series, detrend_work, L, options.index);
+        for (int a = 1; a <= L; ++a) year_work2(a) = 1.0f;
+        plot();
+      }
+    }
+
+    char change = 'n';
+    if (dialogue_due()) {
+      std::string answer =
+          console::ask_until(prompt("change curve fit? y/<n>/h"), [](const std::string& a) {
+            const char c = runtime::first_char(a);
+            return c == ' ' || runtime::same_letter(c, 'y') || runtime::same_letter(c, 'n') ||
+                   runtime::same_letter(c, 'h');
+          });
+      change = runtime::first_char(answer);
+      if (change == ' ') change = 'n';
+    }
+    if (!runtime::same_letter(change, 'n')) {
+      code = ask_new_option();
+      param = 0;
+      if (code == -5) param = negative_seen ? 5 : ask_alpha();
+      if (code == -3 || code == -4) param = ask_window(code, L);
+      if (code == -6) param = ask_stiffness();
+      for (int a = 1; a <= L; ++a) work_series(a) = year_work1(a);
+      refit = true;
+      continue;
+    }
+
+    if (curve_negative) {
+      console::line();
+      say("the program will terminate now if");
+      say("you do not change the curve fit");
+      say("option to avoid a negative fit.");
+      char answer = runtime::first_char(console::ask(prompt("is that what you really want? y/n")));
+      if (runtime::same_letter(answer, 'n')) continue;
+      terminate_run();
+    }
+    break;
+  }
+
+  for (int a = 1; a <= L; ++a) chron(a, chron_col::rcs_curve) = detrend_work(a);
+  curve.plot_flag = options.plot_flag;
+}
+
+void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
+         runtime::Span1<int> sample_depth, runtime::Mat<float>& series_stats,
+         runtime::Span1<float> year_work1, runtime::Span1<float> year_work2,
+         runtime::Span1<float> year_work3, runtime::Span1<float> year_work4,
+         runtime::Span1<float> year_work5, float data_summary_stat,
+         runtime::Span1<int> pith_offsets, runtime::TextRef data_title,
+         runtime::Span1<float> chron_error, runtime::Span1<float> boot_lower,
+         runtime::Span1<float> boot_upper) {
+  const RcsOptions options = RcsOptions::take();
+  const int nser = tsi1.nser;
+  runtime::Span1<const runtime::Text<8>> ids(tsi1.series_id_store.data(), nser);
+  runtime::Span1<float> work_series = tsi1.work_series;
+
+  // Steps 1 and 2: the pith offsets, checked against the store, and the alignment.
+  rcs_pith_offsets(pith_offsets, nser, tsi1.series_table, ids, options.printout);
+  check_pith_offsets(pith_offsets, nser, tsi1.series_table, ids, tsi1.series_values.rows());
+  RcsAlignment alignment;
+  rcs_align(tsi1.series_values, nser, tsi1.series_table, pith_offsets, options.first_option,
+            year_work1, alignment);
+  const int L = alignment.length;
+  const int m = alignment.m;
+
+  // Step 3: the aligned measurements.
+  if (options.save >= 1) {
+    std::string prefix = rcs_prefix();
+    if (prefix.size() >= 4 && prefix.compare(prefix.size() - 4, 4, ".txt") == 0) {
+      prefix.resize(prefix.size() - 4);
+    }
+    save_rcs_series(prefix, "_rcs_raw.txt", "raw", options.save, year_work1, data_title);
+  }
+
+  // Step 4: the age-aligned mean.
+  chronology::robsum(sample_depth, chron_work.col(chron_col::aux1), chron_work.col(chron_col::aux2),
+                     chron_work.col(chron_col::rcs_mean), year_work1, year_work2, year_work3,
+                     year_work4, year_work5, data_summary_stat, 0.0f, 'b', chron_error, boot_lower,
+                     boot_upper);
+  for (int a = 1; a <= L; ++a) {
+    year_work1(a) = chron_work(a, chron_col::rcs_mean);
+    work_series(a) = chron_work(a, chron_col::rcs_mean);
+  }
+  // Step 5: all aligned series with their mean.
+  if (options.summary_plots == 1 || options.summary_plots == 3) {
+    runtime::Text<60> title("rcs-aligned data with mean");
+    graphics::crnplt3(title, "years", "measurements", 5);
+  }
+  for (int a = 1; a <= L; ++a) {
+    chron_work(a, chron_col::rcs_age) = static_cast<float>(a);
+    chron_work(a, chron_col::rcs_spread) = year_work3(a);
+    chron_work(a, chron_col::rcs_depth) = static_cast<float>(sample_depth(a));
+  }
+
+  // Steps 6 and 7: the bootstrap limits and the chronology files.
+  if (options.bootstrap == 1) {
+    rcs_bootstrap(work_series, boot_lower, boot_upper, year_work1, year_work2, year_work3,
+                  sample_depth, L, options.boot_stiffness, options.mean_plot,
+                  options.summary_plots);
+  }
+  write_rcs_chronologies(data_title, chron_work.col(chron_col::rcs_mean), chron_error, sample_depth,
+                         L);
+
+  // Step 8: the regional curve.
+  RegionalCurve curve;
+  regional_curve(options, chron_work, detrend_work, year_work1, year_work2, year_work3, year_work4,
+                 work_series, sample_depth, L, curve);
+
+  // Step 9: every series against the curve at its own ages.
+  runtime::Vec1<float> measured_mean(nser, 0.0f), measured_sdev(nser, 0.0f);
+  for (int i = 1; i <= nser; ++i) {
+    const int n = tsi1.series_table(i, col::ily) - tsi1.series_table(i, col::ify) + 1;
+    const int r0 = pith_offsets(i) - m + 1;
+    runtime::Span1<float> values = tsi1.series_values.col(i, r0);
+    if (options.index == 2) {
+      float adev = 0, var = 0, skew = 0, kurt = 0, msens = 0, ac1 = 0;
+      toolkit::moment(values, n, measured_mean(i), adev, measured_sdev(i), var, skew, kurt, msens,
+                      ac1);
+    }
+    calind(values, detrend_work.from(r0), n, options.index);
+  }
+
+  // Step 10: the aligned indices.
+  if (options.save >= 1) {
+    save_rcs_series(rcs_prefix(), "_rcs_ind1.txt", "ind", options.save, year_work1, data_title);
+  }
+
+  // Steps 11 and 12: back to calendar years, and the plot of every series.
+  rcs_restore_calendar(tsi1.series_values, nser, tsi1.series_table, pith_offsets, year_work1,
+                       alignment);
+  for (int i = 1; i <= nser && curve.plot_flag == 1; ++i) {
+    plot_rcs_series(i, pith_offsets(i) - m + 1, detrend_work, options.index, measured_mean(i),
+                    measured_sdev(i), year_work1, year_work2, year_work3, year_work4, sample_depth,
+                    curve.params, curve.option, curve.plot_flag);
+  }
+
+  // Step 13: the statistics of the indices.
+  runtime::Span1<runtime::Text<8>> all_ids(tsi1.series_id_store.data(), nser);
+  sstat(tsi1.series_values, series_stats, tsi1.series_table, all_ids, nser, toolkit::kMaxYears,
+        toolkit::kMaxSeries, general_output(), options.printout);
+}
+
+}  // namespace standardize

@@ -1,0 +1,81 @@
+// Regional curve standardization: every series of the store aligned by cambial age, the
+// age-aligned mean, one growth curve (the regional curve) fitted to it with its report, dialogue
+// and truncation, and every series turned into indices against the curve at its own ages.
+#pragma once
+
+#include "runtime/array.hpp"
+#include "runtime/text.hpp"
+
+namespace standardize {
+
+// The option slots regional curve standardization reads, copied at its entry.
+struct RcsOptions {
+  int first_option = 0;    // icom(4), -2: written into idt of every series
+  int curve_option = 0;    // icom(5): the first regional curve option
+  int robust = 0;          // icom(6): heading of the curve report
+  int interactive = 0;     // icom(7): 2 opens the curve dialogue
+  int index = 1;           // icom(8): 1 ratios, 2 differences
+  int mean_option = 0;     // icom(12), read by the mean chronology builder itself
+  int printout = 0;        // icom(17)
+  int save = 0;            // icom(18): layout of the aligned series files
+  int summary_plots = 0;   // icom(19)
+  int curve_param = 0;     // icom(35): first window or stiffness
+  int mean_plot = 0;       // icom(42): bootstrap plot
+  int plot_flag = 0;       // icom(64): curve and per-series plots
+  int bootstrap = 0;       // icom(72): 1 computes and writes the bootstrap limits
+  int boot_stiffness = 0;  // icom(102): stiffness of the bootstrap splines
+
+  static RcsOptions take();
+};
+
+// The curve parameter of a fit over `length` ages: a spline code (above 9 or below -9) is its own
+// parameter; for median (-3), lowess (-4) and spline codes a parameter above the length becomes
+// the length, and a negative one is that percentage of the length (truncated; an even median
+// window one less).
+int rcs_curve_parameter(int code, int param, int length);
+
+// The state of the regional curve fit that outlives the dialogue.
+struct RegionalCurve {
+  int option = 0;                        // the curve option code finally used (after any fallback)
+  runtime::Vec1<float> params{7, 0.0f};  // its curve parameter record; params(7) = -2
+  int plot_flag = 0;                     // the plot flag, cleared by "no more plots"
+};
+
+// Fits the regional curve to the age-aligned mean (column 10 of `chron`, ages 1 to `length`) by
+// the curve option icom(5) through the curve-option dispatcher, reports it in the general output
+// file and, when the options or a curve that is not above zero ask for it, draws it and offers
+// the truncation of the fitting length and other curve options. A curve with a value at or below
+// zero is never used: the user changes the option or the program ends, deleting the data set's
+// table, chronology and error files (the run's generic chronology files are kept). On return
+// detrend_work(1..length) and column 12 hold the accepted curve, work_series the indices of the
+// mean and year_work1 the mean; year_work2 to year_work4 are work.
+void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
+                    runtime::Span1<float> detrend_work, runtime::Span1<float> year_work1,
+                    runtime::Span1<float> year_work2, runtime::Span1<float> year_work3,
+                    runtime::Span1<float> year_work4, runtime::Span1<float> work_series,
+                    runtime::Span1<const int> sample_depth, int length, RegionalCurve& curve);
+
+// Regional curve standardization of every series of toolkit::tsi1 (calendar rows on entry and on
+// return). `chron_work` is the chronology store tsi2 (5001 by 16; its column 1 is the driver's
+// work column, which is not changed): the mean chronology builder fills columns 2, 3 and 10 with
+// the age-aligned mean, this routine columns 8 (age index), 9 (number of series), 11 (spread)
+// and 12 (the regional curve), ages 1 to L. On return the store holds each series' indices in its
+// calendar rows; yfp and idt of every series hold its pith offset and icom(4); row nser + 2 of the
+// series table the first and last aligned age. detrend_work receives the regional curve,
+// sample_depth the number of series by age, chron_error the standard error of the mean by age,
+// boot_lower and boot_upper its bootstrap limits (icom(72) = 1; equal to the mean where there
+// are none), series_stats the statistics of the indices, pith_offsets the offsets used and
+// data_title " age-aligned rcs chronology" in characters 54 to 80. year_work1 to year_work5 are
+// work. Files: "_rcs_raw.txt" and "_rcs_ind1.txt" (icom(18) >= 1), "_rcs_95%cl.txt"
+// (icom(72) = 1), and the "rcs" and "err" records of the chronology and error files (units 13, 17,
+// 34, 39).
+void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
+         runtime::Span1<int> sample_depth, runtime::Mat<float>& series_stats,
+         runtime::Span1<float> year_work1, runtime::Span1<float> year_work2,
+         runtime::Span1<float> year_work3, runtime::Span1<float> year_work4,
+         runtime::Span1<float> year_work5, float data_summary_stat,
+         runtime::Span1<int> pith_offsets, runtime::TextRef data_title,
+         runtime::Span1<float> chron_error, runtime::Span1<float> boot_lower,
+         runtime::Span1<float> boot_upper);
+
+}  // namespace standardize

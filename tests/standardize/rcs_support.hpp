@@ -1,0 +1,145 @@
+// Shared fixture of the regional curve tests: a fresh temporary folder, fresh blocks, the console
+// captured with scripted answers, plot calls recorded (not drawn), the series store filled on
+// calendar rows, files written and read back, and stops caught.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/plot.hpp"
+#include "runtime/stop.hpp"
+#include "toolkit/blocks.hpp"
+
+namespace rcs_test {
+
+namespace fs = std::filesystem;
+
+class RcsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() /
+           ("dendro_rcs_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    toolkit::reset_blocks();
+    runtime::console::set_streams(&input_, &console_);
+    runtime::plot::start_recording(false);
+  }
+  void TearDown() override {
+    if (runtime::plot::recording()) runtime::plot::stop_recording();
+    runtime::close_all_units();
+    toolkit::reset_blocks();
+    runtime::console::use_standard_streams();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  // The answers the console reads, one line each.
+  void answers(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    input_.str(text);
+    input_.clear();
+  }
+  std::string console() const { return console_.str(); }
+  // True when every scripted answer was read and no read went past them.
+  bool answers_used_up() {
+    return input_.peek() == std::char_traits<char>::eof() && !runtime::console::input_ended();
+  }
+
+  static void write_file(const std::string& name, const std::string& text) {
+    std::ofstream out(name, std::ios::binary);
+    out << text;
+  }
+  static std::string contents(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Opens the general output file (unit 11) on "out.txt".
+  static void open_general_output() {
+    ASSERT_EQ(runtime::open_unit(11, "out.txt", runtime::FileStatus::replace), 0);
+  }
+  // Closes the general output file and returns what was written to it.
+  static std::string general_output() {
+    runtime::close_unit(11);
+    return contents("out.txt");
+  }
+
+  // Puts series (first year, values) into the store on calendar rows: row r of every column is
+  // the year F + r - 1, F the earliest first year, -9.99 outside a series; every series is saved.
+  struct Series {
+    std::string id;
+    int first_year;
+    std::vector<float> values;
+  };
+  static void load_store(const std::vector<Series>& data) {
+    toolkit::Tsi1& store = toolkit::tsi1;
+    store.reset();
+    const int nser = static_cast<int>(data.size());
+    int first = data[0].first_year, last = first;
+    for (const Series& s : data) {
+      first = std::min(first, s.first_year);
+      last = std::max(last, s.first_year + static_cast<int>(s.values.size()) - 1);
+    }
+    for (int i = 1; i <= nser; ++i) {
+      const Series& s = data[static_cast<size_t>(i - 1)];
+      store.series_ids(i) = s.id;
+      store.series_table(i, toolkit::col::ify) = s.first_year;
+      store.series_table(i, toolkit::col::ily) =
+          s.first_year + static_cast<int>(s.values.size()) - 1;
+      store.series_table(i, toolkit::col::ics) = 1;
+      store.series_table(i, toolkit::col::icu) = 1;
+      for (size_t k = 0; k < s.values.size(); ++k) {
+        store.series_values(s.first_year - first + 1 + static_cast<int>(k), i) = s.values[k];
+      }
+    }
+    store.series_table(nser + 1, toolkit::col::ify) = first;
+    store.series_table(nser + 1, toolkit::col::ily) = last;
+    store.nser = nser;
+  }
+
+  // Runs body; returns the stop it ended with, if any.
+  static std::optional<runtime::StopRequest> run(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const runtime::StopRequest& stop) {
+      return stop;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  fs::path old_, dir_;
+  std::istringstream input_;
+  std::ostringstream console_;
+};
+
+// The lines of a text.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace rcs_test
