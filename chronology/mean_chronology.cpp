@@ -268,6 +268,7 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
 
   write_chronology_statistics(out, mean_option, kind, first_year, last_year, n, chron,
                               sample_depth);
+  // The spread belongs to the year's mean as computed, before any stabilisation.
   if (mean_option == 1 || mean_option == 2) {
     write_efficiency_results(out, mean_option, nser, n, Span1<const float>(unstabilised.data(), n),
                              year_work3, sample_depth, efficiencies);

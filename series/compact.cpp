@@ -104,8 +104,16 @@ void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::S
     runtime::fatal(runtime::write_text(
         "(1x,'*** sbr datw: series ',a,': values too large for the compact format ***')", id));
   }
-  for (int i = 1; i <= n; ++i) {
-    iwork(i) = static_cast<int>(std::llround(scale_by_ten(static_cast<double>(x(i)), s)));
+  // The bound on m leaves a negative value below 99999.95 in magnitude, which can still round
+  // to -100000, one character too many for the field: one power of ten less then keeps it.
+  bool fits = false;
+  while (!fits) {
+    fits = true;
+    for (int i = 1; i <= n; ++i) {
+      iwork(i) = static_cast<int>(std::llround(scale_by_ten(static_cast<double>(x(i)), s)));
+      if (iwork(i) < -99999) fits = false;
+    }
+    if (!fits) --s;
   }
 
   // The largest power of ten that divides every integer sets the width of the fields.

@@ -228,8 +228,10 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
       const bool met_title = !runtime::trim(title.view()).empty();
       data_title.assign(met_title ? title.view() : file_title.view());
     }
-    earliest = std::min(earliest, first_year);
-    latest = std::max(latest, first_year + n - 1);
+    // The span starts from the first kept series, not from fixed years, so that a data set
+    // wholly before -9999 or after 9999 keeps its own first and last year.
+    earliest = nser == 1 ? first_year : std::min(earliest, first_year);
+    latest = nser == 1 ? first_year + n - 1 : std::max(latest, first_year + n - 1);
     if (nser == 1) write_gap_heading(out, transformation_option);
 
     int n_missing = 0;

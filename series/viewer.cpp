@@ -78,7 +78,7 @@ void snoop(int unit) {
     }
     runtime::rewind_unit(unit);
     end_line(count);
-    runtime::console::line();
+    // One blank line between the end line and the prompt: ask_letter writes it.
     answer = ask_letter(" more <ret> or return to main program <m> ");
     // With the console input closed, showing the file again could only repeat itself.
     if (runtime::same_letter(answer, 'm') || runtime::console::input_ended()) return;

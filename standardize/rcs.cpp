@@ -1,7 +1,6 @@
 #include "standardize/rcs.hpp"
 
 #include <array>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>

@@ -97,10 +97,9 @@ bool ask_format(runtime::Format& format) {
     try {
       format = runtime::Format::parse(typed);
       return true;
-    } catch (const runtime::FormatError& error) {
+    } catch (const runtime::FormatError&) {
       console::line();
       console::line(" *** not a valid read format: " + typed);
-      if (console::input_ended()) runtime::stop(" *** input ended: no read format ***", 1);
     }
   }
 }
@@ -226,7 +225,13 @@ bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> r
   }
   runtime::flush_unit(copy);
   runtime::close_unit(unit, runtime::CloseStatus::remove);
-  runtime::open_unit(unit, file_name, runtime::FileStatus::unknown);
+  if (runtime::open_unit(unit, file_name, runtime::FileStatus::unknown) != 0) {
+    runtime::close_unit(copy);
+    console::line();
+    console::line(" *** cannot write the reformatted pith offset file: " + std::string(file_name));
+    console::line(" *** its data are kept in: " + saved);
+    runtime::stop("", 1);
+  }
   runtime::rewind_unit(copy);
 
   const int max_columns = row_buffer.size();

@@ -140,7 +140,9 @@ class ChronologyRun : public ::testing::Test {
       s.series_table(j, toolkit::col::ily) =
           one.first_year + static_cast<int>(one.values.size()) - 1;
       s.series_table(j, toolkit::col::ics) = 1;
-      s.series_ids(j) = "S" + std::to_string(j);
+      std::string id(1, 'S');
+      id += std::to_string(j);
+      s.series_ids(j) = id;
       for (size_t t = 0; t < one.values.size(); ++t) {
         s.series_values(one.first_year - first + 1 + static_cast<int>(t), j) = one.values[t];
       }

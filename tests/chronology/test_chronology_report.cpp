@@ -221,6 +221,13 @@ TEST_F(Report, ArithmeticMeansCountEveryYearWithSeriesAsUnimproved) {
   EXPECT_NEAR(got_intercept, intercept, 0.0011);
   EXPECT_EQ(improved, 0);
   EXPECT_EQ(unimproved, 11);  // the year without series has no efficiency
+  // Its row shows the index value 1 with no spread, error, efficiency or iterations.
+  ASSERT_EQ(runtime::open_unit(11, "out.txt", runtime::FileStatus::replace), 0);
+  icom(17) = 3;
+  run(o, 's', 's');
+  const std::vector<std::string> table = output_lines();
+  EXPECT_TRUE(has(table, "  1905      0   1.000    0.000     0.000   0.000    0  " +
+                             line_with({{2, ':'}, {12, '5'}, {22, ':'}})));
   EXPECT_EQ(output().find("efficiency gain and loss"), std::string::npos);
 }
 

@@ -180,8 +180,11 @@ TEST_F(RobustWeights, TheSeriesStoreComesBackUnchanged) {
   std::vector<Series> all;
   for (const auto& v : values) all.push_back({1700, {v[0], v[1], v[2]}});
   load(all);
-  for (int k = 1; k <= 3; ++k)
-    toolkit::commands.header_line(k).assign(std::string(82, 'h') + "XYZ" + std::to_string(k));
+  for (int k = 1; k <= 3; ++k) {
+    runtime::TextRef line = toolkit::commands.header_line(k);
+    line.fill('h');
+    line.set(83, 86, "XYZ" + std::to_string(k));
+  }
   icom(18) = 1;
   icom(19) = 3;
   std::vector<float> before;

@@ -14,7 +14,7 @@
 
 namespace preparation_test {
 
-struct SeriesSpec {
+struct SeriesFixture {
   std::string id;
   int first_year;
   std::vector<float> values;
@@ -33,16 +33,16 @@ class StoreTest : public series_test::SeriesFiles {
   }
 
   // Puts the series into the store on calendar rows, with the data set's span in row nser + 1.
-  void load(const std::vector<SeriesSpec>& specs) {
+  void load(const std::vector<SeriesFixture>& fixtures) {
     toolkit::Tsi1& store = toolkit::tsi1;
     int first = 1 << 30, last = -(1 << 30);
-    for (const SeriesSpec& s : specs) {
+    for (const SeriesFixture& s : fixtures) {
       first = std::min(first, s.first_year);
       last = std::max(last, s.first_year + static_cast<int>(s.values.size()) - 1);
     }
-    store.nser = static_cast<int>(specs.size());
+    store.nser = static_cast<int>(fixtures.size());
     for (int i = 1; i <= store.nser; ++i) {
-      const SeriesSpec& s = specs[static_cast<size_t>(i - 1)];
+      const SeriesFixture& s = fixtures[static_cast<size_t>(i - 1)];
       const int n = static_cast<int>(s.values.size());
       store.series_ids(i) = s.id;
       store.series_table(i, toolkit::col::ify) = s.first_year;

@@ -109,6 +109,23 @@ TEST_F(Compact, ChoicesOfScaleAndWidth) {
   }
 }
 
+// A negative value whose scaled magnitude lies just below the bound (|x| 10^s in [99999.5,
+// 99999.95)) would round to -100000, seven characters: the scale steps down one power of ten so
+// that it keeps its field. -0.9999951 sets m = 9.999951, s = 5 would give -100000; with s = 4 the
+// integers are -10000 and 1235 (0.12345 rounded), w = 6, e = -4.
+TEST_F(Compact, ANegativeValueAtTheBoundKeepsItsField) {
+  const std::vector<float> values = {-0.9999951f, 0.12345f};
+  EXPECT_EQ(write("NEG", values, 1900),
+            header(2, 1900, "NEG", " -4(13f6.0)", "raw") + "\n-10000  1235\n");
+  ASSERT_EQ(runtime::open_unit(kUnit, "compact.txt", runtime::FileStatus::old_file), 0);
+  CompactReader r;
+  r.next();
+  ASSERT_EQ(r.n, 2);
+  // Four decimals are written: each value comes back within half a unit of the fourth.
+  EXPECT_NEAR(r.x(1), values[0], 0.5e-4f);
+  EXPECT_NEAR(r.x(2), values[1], 0.5e-4f);
+}
+
 TEST_F(Compact, LongSeriesWrapAndReadBack) {
   std::vector<float> v;
   for (int i = 1; i <= 30; ++i) v.push_back(static_cast<float>(i) * 0.12345f);

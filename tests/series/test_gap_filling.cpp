@@ -19,7 +19,7 @@
 
 namespace {
 
-using preparation_test::SeriesSpec;
+using preparation_test::SeriesFixture;
 using preparation_test::StoreTest;
 using runtime::Span1;
 using runtime::Vec1;
@@ -307,11 +307,11 @@ class FillIn : public StoreTest {
 // no gap longer than 20 years: the trends by the weighted spline, the site mean by the median of
 // the values of each year (the biweight of at most five values is their median), the site index
 // stabilised, and every missing year estimated from the series' index mean and spread.
-std::vector<std::vector<float>> reference_filling(const std::vector<SeriesSpec>& specs, int option,
+std::vector<std::vector<float>> reference_filling(const std::vector<SeriesFixture>& fixtures, int option,
                                                   std::vector<int> periods = {}) {
-  periods.resize(specs.size(), 20);
+  periods.resize(fixtures.size(), 20);
   int first = 1 << 30, last = -(1 << 30);
-  for (const SeriesSpec& s : specs) {
+  for (const SeriesFixture& s : fixtures) {
     first = std::min(first, s.first_year);
     last = std::max(last, s.first_year + static_cast<int>(s.values.size()) - 1);
   }
@@ -319,8 +319,8 @@ std::vector<std::vector<float>> reference_filling(const std::vector<SeriesSpec>&
   auto missing = [option](float v) { return option > 0 ? v <= 0.0f : v < 0.0f; };
   std::vector<std::vector<float>> trends;
   std::vector<std::vector<float>> by_year(static_cast<size_t>(years));
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const SeriesSpec& s = specs[i];
+  for (size_t i = 0; i < fixtures.size(); ++i) {
+    const SeriesFixture& s = fixtures[i];
     const int n = static_cast<int>(s.values.size());
     Vec1<float> x(n), w(n), fit(n);
     for (int k = 1; k <= n; ++k) {
@@ -352,8 +352,8 @@ std::vector<std::vector<float>> reference_filling(const std::vector<SeriesSpec>&
   toolkit::stabit(index, spread, stabilised, depth, years, period);
 
   std::vector<std::vector<float>> filled;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const SeriesSpec& s = specs[i];
+  for (size_t i = 0; i < fixtures.size(); ++i) {
+    const SeriesFixture& s = fixtures[i];
     const int n = static_cast<int>(s.values.size());
     const int row = s.first_year - first + 1;
     double ms = 0, ss = 0, mi = 0, si = 0;
@@ -390,8 +390,8 @@ std::vector<std::vector<float>> reference_filling(const std::vector<SeriesSpec>&
   return filled;
 }
 
-std::vector<SeriesSpec> three_series() {
-  SeriesSpec a{"A01", 1901, {}}, b{"B 02", 1906, {}}, c{"C03", 1901, {}};
+std::vector<SeriesFixture> three_series() {
+  SeriesFixture a{"A01", 1901, {}}, b{"B 02", 1906, {}}, c{"C03", 1901, {}};
   for (int k = 1; k <= 50; ++k) a.values.push_back(wiggly(k));
   for (int k = 6; k <= 50; ++k) b.values.push_back(1.3f * wiggly(k) + 0.05f * std::sin(1.9f * k));
   for (int k = 1; k <= 45; ++k) c.values.push_back(0.8f * wiggly(k) + 0.04f * std::cos(1.3f * k));
@@ -404,11 +404,11 @@ std::vector<SeriesSpec> three_series() {
 }
 
 TEST_F(FillIn, EstimatesOfThreeSeriesFollowTheDescription) {
-  const std::vector<SeriesSpec> specs = three_series();
-  load(specs);
+  const std::vector<SeriesFixture> fixtures = three_series();
+  load(fixtures);
   icom(3) = 1;
   icom(12) = -50;
-  const std::vector<std::vector<float>> expected = reference_filling(specs, 1);
+  const std::vector<std::vector<float>> expected = reference_filling(fixtures, 1);
   run();
   EXPECT_EQ(icom(12), -50);  // restored after the biweight means
   EXPECT_FALSE(runtime::file_exists("curves.dat"));
@@ -429,8 +429,8 @@ TEST_F(FillIn, EstimatesOfThreeSeriesFollowTheDescription) {
 }
 
 TEST_F(FillIn, ZeroStaysWithoutATransformation) {
-  std::vector<SeriesSpec> specs = three_series();
-  load(specs);
+  std::vector<SeriesFixture> fixtures = three_series();
+  load(fixtures);
   icom(3) = 0;
   run();
   EXPECT_EQ(series(2)[1935 - 1906], 0.0f);
@@ -440,13 +440,13 @@ TEST_F(FillIn, ZeroStaysWithoutATransformation) {
 TEST_F(FillIn, EstimatedIndexBelowZeroGivesZero) {
   // Series B's index swings widely; in 1925, where B is missing, the other two series fall
   // to a tenth of their level, so the site index there lies far below its mean.
-  std::vector<SeriesSpec> specs = three_series();
+  std::vector<SeriesFixture> fixtures = three_series();
   for (int k = 0; k < 45; ++k)
-    specs[1].values[static_cast<size_t>(k)] *= (k % 2 == 0 ? 0.4f : 1.6f);
-  specs[0].values[1925 - 1901] *= 0.1f;
-  specs[2].values[1925 - 1901] *= 0.1f;
-  specs[1].values[1925 - 1906] = -1.0f;
-  load(specs);
+    fixtures[1].values[static_cast<size_t>(k)] *= (k % 2 == 0 ? 0.4f : 1.6f);
+  fixtures[0].values[1925 - 1901] *= 0.1f;
+  fixtures[2].values[1925 - 1901] *= 0.1f;
+  fixtures[1].values[1925 - 1906] = -1.0f;
+  load(fixtures);
   run();
   EXPECT_EQ(series(2)[1925 - 1906], 0.0f);
 }
@@ -454,19 +454,19 @@ TEST_F(FillIn, EstimatedIndexBelowZeroGivesZero) {
 TEST_F(FillIn, MeasuredValuesComeBackThroughTheirTrend) {
   // No series has a gap but the one; every measured value is divided by its trend and multiplied
   // back, which single precision keeps to a few units in the last place.
-  std::vector<SeriesSpec> specs = three_series();
-  load(specs);
+  std::vector<SeriesFixture> fixtures = three_series();
+  load(fixtures);
   icom(3) = 1;
   run();
-  for (size_t k = 0; k < specs[0].values.size(); ++k) {
-    EXPECT_NEAR(series(1)[k], specs[0].values[k], 4e-7f * specs[0].values[k]) << k;
+  for (size_t k = 0; k < fixtures[0].values.size(); ++k) {
+    EXPECT_NEAR(series(1)[k], fixtures[0].values[k], 4e-7f * fixtures[0].values[k]) << k;
   }
 }
 
 TEST_F(FillIn, SeriesWithoutAPresentValueIsLeftMissingAndSaidSo) {
-  std::vector<SeriesSpec> specs = three_series();
-  specs.push_back({"EMPTY", 1910, std::vector<float>(12, -1.0f)});
-  load(specs);
+  std::vector<SeriesFixture> fixtures = three_series();
+  fixtures.push_back({"EMPTY", 1910, std::vector<float>(12, -1.0f)});
+  load(fixtures);
   run();
   for (float v : series(4)) EXPECT_EQ(v, kMiss);
   const std::string note = " *** EMPTY: no measured value, its gaps are not filled";
@@ -476,9 +476,9 @@ TEST_F(FillIn, SeriesWithoutAPresentValueIsLeftMissingAndSaidSo) {
 }
 
 TEST_F(FillIn, ShortSeriesGetsAStraightLineTrendAndSaysSo) {
-  std::vector<SeriesSpec> specs = three_series();
-  specs.push_back({"SHORT", 1930, {1.0f, -1.0f, 2.0f}});
-  load(specs);
+  std::vector<SeriesFixture> fixtures = three_series();
+  fixtures.push_back({"SHORT", 1930, {1.0f, -1.0f, 2.0f}});
+  load(fixtures);
   run();
   const std::vector<float> got = series(4);
   EXPECT_NEAR(got[0], 1.0f, 1e-5f);
@@ -497,11 +497,11 @@ TEST_F(FillIn, StraightSeriesIsFilledOnItsLineAcrossABridgedGap) {
   // whatever the site does. A gap of 20 years is left to the weighted spline, whose curve bends
   // a little towards the missing codes it weights down.
   for (int length : {20, 21}) {
-    std::vector<SeriesSpec> specs = three_series();
-    SeriesSpec line{"LINE", 1901, line_series(60)};
+    std::vector<SeriesFixture> fixtures = three_series();
+    SeriesFixture line{"LINE", 1901, line_series(60)};
     for (int k = 15; k < 15 + length; ++k) line.values[static_cast<size_t>(k - 1)] = -1.0f;
-    specs.push_back(line);
-    load(specs);
+    fixtures.push_back(line);
+    load(fixtures);
     run();
     const std::vector<float> got = series(4);
     double worst = 0.0;
@@ -543,7 +543,7 @@ std::vector<Page> gap_pages(const std::vector<runtime::plot::Call>& calls) {
 
 // Series B of the fixture as its trend is smoothed: missing years at -9.99 with weight 999.
 void working_copy_of_b(Vec1<float>& x, Vec1<float>& w) {
-  const SeriesSpec b = three_series()[1];
+  const SeriesFixture b = three_series()[1];
   x = Vec1<float>(static_cast<int>(b.values.size()));
   w = Vec1<float>(x.size());
   for (int k = 1; k <= x.size(); ++k) {
@@ -554,8 +554,8 @@ void working_copy_of_b(Vec1<float>& x, Vec1<float>& w) {
 }
 
 TEST_F(FillIn, InteractiveTrendTakesANewPeriodAndAsksUntilItIsAWholePositiveNumber) {
-  const std::vector<SeriesSpec> specs = three_series();
-  load(specs);
+  const std::vector<SeriesFixture> fixtures = three_series();
+  load(fixtures);
   icom(3) = 1;
   icom(7) = 1;
   // B: continue the plot; three answers that are no period; 30 years; continue; accept.
@@ -588,7 +588,7 @@ TEST_F(FillIn, InteractiveTrendTakesANewPeriodAndAsksUntilItIsAWholePositiveNumb
     }
   }
   // The estimates follow the trend of the period chosen.
-  const std::vector<std::vector<float>> expected = reference_filling(specs, 1, {20, 30, 20});
+  const std::vector<std::vector<float>> expected = reference_filling(fixtures, 1, {20, 30, 20});
   const std::vector<float> got = series(2);
   for (size_t k = 0; k < got.size(); ++k) {
     EXPECT_NEAR(got[k], expected[1][k], 1e-4f * std::fabs(expected[1][k]) + 1e-6f) << k;

@@ -325,6 +325,39 @@ TEST_F(Reader, DataSetSpanLimit) {
   EXPECT_NE(general_output().find("number of series read in:    2"), std::string::npos);
 }
 
+// The data set's first and last year come from its series alone, wherever they lie: a data set
+// wholly before -9999 (Tucson's six-column years) or wholly after 9999 (compact headers) keeps
+// its own span, and after the calendar re-layout its first value stands in row 1.
+TEST_F(Reader, DataSetsBeyondFourDigitYearsKeepTheirSpan) {
+  struct Case {
+    std::string code;
+    std::string text;
+    int first;
+    int last;
+  };
+  const std::vector<Case> cases = {
+      // a6,i6: "-" in column 7; -10500 and -10480 have place 0, ten values to a first line.
+      {"mr",
+       "DEEP1 -10500   100   110   120   130   999\n"
+       "DEEP2 -10480   200   210   999\n",
+       -10500, -10479},
+      {"cd", series_test::compact("LATE1", 12001, {100, 110, 120}), 12001, 12003},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    toolkit::reset_blocks();
+    open_output(kOutputUnit, "general.txt");
+    read(c.code, c.text);
+    EXPECT_EQ(tsi1.series_table(tsi1.nser + 1, col::ify), c.first);
+    EXPECT_EQ(tsi1.series_table(tsi1.nser + 1, col::ily), c.last);
+    series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table);
+    EXPECT_FLOAT_EQ(tsi1.series_values(1, 1), 1.0f);
+    EXPECT_NE(console().find(series_test::right(c.last - c.first + 1, 8) + " years\n"),
+              std::string::npos);
+    runtime::close_all_units();
+  }
+}
+
 TEST_F(Reader, NoSeriesKeptEndsTheRun) {
   const runtime::StopRequest stop = expect_stop([&] { read("mr", "only a title line\n"); });
   EXPECT_NE(stop.status, 0);

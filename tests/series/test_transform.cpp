@@ -16,7 +16,7 @@
 
 namespace {
 
-using preparation_test::SeriesSpec;
+using preparation_test::SeriesFixture;
 using preparation_test::StoreTest;
 using runtime::Vec1;
 using toolkit::icom;
@@ -114,9 +114,9 @@ TEST_F(Transform, PowerComesFromTheSpreadLevelSlopeWithinItsLimits) {
                                    {0.97, 0.0f, 4},
                                    {-0.5, 1.0f, 1000},
                                    {0.5435, 0.4565f, 456}};
-  std::vector<SeriesSpec> specs;
-  for (const Case& c : cases) specs.push_back({"S", 1901, spread_power_series(c.b, 120)});
-  load(specs);
+  std::vector<SeriesFixture> fixtures;
+  for (const Case& c : cases) fixtures.push_back({"S", 1901, spread_power_series(c.b, 120)});
+  load(fixtures);
   icom(3) = 4;
   run();
   for (int i = 1; i <= static_cast<int>(cases.size()); ++i) {
@@ -130,7 +130,7 @@ TEST_F(Transform, PowerComesFromTheSpreadLevelSlopeWithinItsLimits) {
   // With p = 1 the series comes back as it was (no value below 0.01).
   const std::vector<float> unchanged = series(1);
   for (size_t k = 0; k < unchanged.size(); ++k) {
-    EXPECT_NEAR(unchanged[k], specs[0].values[k], 4e-6f) << k;
+    EXPECT_NEAR(unchanged[k], fixtures[0].values[k], 4e-6f) << k;
   }
 }
 
@@ -269,10 +269,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 TEST_F(Transform, ReportHasHeadersBeforeSeriesOneTwentyAndFortyAndTheSummary) {
-  std::vector<SeriesSpec> specs;
+  std::vector<SeriesFixture> fixtures;
   for (int i = 1; i <= 45; ++i)
-    specs.push_back({"T" + std::to_string(i), 1901, wiggly_series(40 + i)});
-  load(specs);
+    fixtures.push_back({"T" + std::to_string(i), 1901, wiggly_series(40 + i)});
+  load(fixtures);
   icom(3) = 2;
   icom(17) = 2;
   run();
@@ -308,9 +308,9 @@ TEST_F(Transform, ReportHasHeadersBeforeSeriesOneTwentyAndFortyAndTheSummary) {
 }
 
 TEST_F(Transform, SummaryReplacesTheFirstRowsByColumn) {
-  std::vector<SeriesSpec> specs;
-  for (int i = 1; i <= 9; ++i) specs.push_back({"S", 1901, wiggly_series(30 + 5 * i, i)});
-  load(specs);
+  std::vector<SeriesFixture> fixtures;
+  for (int i = 1; i <= 9; ++i) fixtures.push_back({"S", 1901, wiggly_series(30 + 5 * i, i)});
+  load(fixtures);
   icom(3) = 3;
   run();
   // Column 7 holds the number of spread-level pairs: every adjacent pair moves, so n - 1 each,

@@ -60,11 +60,11 @@ class Viewer : public SeriesFiles {
 };
 
 // Twelve lines paged with empty answers: five lines, the prompt, the ruler, five lines, the
-// prompt, the ruler, two lines, the end line and the final prompt.
+// prompt, the ruler, two lines, the end line, one blank line and the final prompt.
 TEST_F(Viewer, PagesFiveLinesAtATime) {
   view(numbered_lines(12), "\n\nm\n");
   EXPECT_EQ(console(), kOpening + shown_lines(1, 5) + kMore + kRuler + shown_lines(6, 10) + kMore +
-                           kRuler + shown_lines(11, 12) + end_line(12) + "\n" + kAgain);
+                           kRuler + shown_lines(11, 12) + end_line(12) + kAgain);
   EXPECT_EQ(next_line(), "line 1");
 }
 
@@ -73,7 +73,7 @@ TEST_F(Viewer, ReadToTheEndShowsTheLastFiveLines) {
   view(numbered_lines(40), "E\nm\n");
   EXPECT_EQ(console(), kOpening + shown_lines(1, 5) + kMore +
                            "\n last 5 lines in file (first 80 characters):\n" + kRuler +
-                           shown_lines(36, 40) + end_line(40) + "\n" + kAgain);
+                           shown_lines(36, 40) + end_line(40) + kAgain);
 }
 
 TEST_F(Viewer, ReturnAtAPagePromptRewinds) {
@@ -85,7 +85,7 @@ TEST_F(Viewer, ReturnAtAPagePromptRewinds) {
 // Any answer but "m" at the final prompt shows the file again from line 1, without the opening.
 TEST_F(Viewer, TheFileCanBeShownAgain) {
   view(numbered_lines(3), "x\nm\n");
-  const std::string pass = shown_lines(1, 3) + end_line(3) + "\n" + kAgain;
+  const std::string pass = shown_lines(1, 3) + end_line(3) + kAgain;
   EXPECT_EQ(console(), kOpening + pass + pass);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Viewer, TheFileCanBeShownAgain) {
 TEST_F(Viewer, ClosedInputReturnsAtTheEnd) {
   view(numbered_lines(7), "");
   EXPECT_EQ(console(), kOpening + shown_lines(1, 5) + kMore + kRuler + shown_lines(6, 7) +
-                           end_line(7) + "\n" + kAgain);
+                           end_line(7) + kAgain);
   EXPECT_EQ(next_line(), "line 1");
 }
 
@@ -102,7 +102,7 @@ TEST_F(Viewer, TabsAndLongLines) {
   const std::string long_line = std::string(79, 'x') + "yz";
   view("a\tb\n" + long_line + "\n", "m\n");
   EXPECT_EQ(console(), kOpening + shown(1, "a b") + shown(2, std::string(79, 'x') + "y") +
-                           end_line(2) + "\n" + kAgain);
+                           end_line(2) + kAgain);
 }
 
 // Line numbers from 1000 on do not fit three columns.

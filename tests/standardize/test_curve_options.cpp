@@ -99,7 +99,15 @@ Fit run(int code, const Vec1<float>& x, int n, int curve_param = 0) {
   return f;
 }
 
-const float kFitTol = 1e-4f;  // single-precision fits of values near 1
+// Tolerances against independent long-double references: single-precision rounding of values
+// near 1 (kRound: sums and moments of up to sixty values; kFine: one mean or slope), a fit that
+// recovers exact data (kFitTol), parameters recovered from exact data (kParamTol), and the
+// simplex fits, which stop at a relative spread of 1e-5 in the sum of squares (kSimplexTol).
+const double kFine = 1e-6;
+const double kRound = 1e-5;
+const float kFitTol = 1e-4f;
+const float kParamTol = 1e-3f;
+const double kSimplexTol = 0.05;
 
 // ---- the table of curve codes, recorded codes and parameter records ----
 
@@ -150,11 +158,11 @@ TEST(Detrend1, RecordsTheCurveItFittedWithEveryFallback) {
 TEST(Detrend1, NegativeExponentialAcceptedWhenItDecaysToANonNegativeAsymptote) {
   const Fit f = run(1, series(60, decaying), 60);
   ASSERT_EQ(f.code, 1);
-  EXPECT_NEAR(f.params(1), 2.0f, 1e-3f);
-  EXPECT_NEAR(f.params(2), 0.05f, 1e-5f);
-  EXPECT_NEAR(f.params(5), 0.5f, 1e-3f);
+  EXPECT_NEAR(f.params(1), 2.0f, kParamTol);
+  EXPECT_NEAR(f.params(2), 0.05f, kRound);
+  EXPECT_NEAR(f.params(5), 0.5f, kParamTol);
   EXPECT_GE(f.params(6), 1.0f);  // passes made
-  EXPECT_NEAR(f.params(7), mean_of(f.x, 1, 60) * 60, 1e-3);
+  EXPECT_NEAR(f.params(7), mean_of(f.x, 1, 60) * 60, kParamTol);
   for (int i = 1; i <= 60; ++i) EXPECT_NEAR(f.fit(i), decaying(i), kFitTol);
 }
 
@@ -166,9 +174,9 @@ TEST(Detrend1, FallbackLinesAreTheLeastSquaresLine) {
     const Vec1<float> x = series(19, falling);
     const Fit f = run(code, x, 19);
     const Line line = least_squares(x, 19);
-    EXPECT_NEAR(f.params(3), line.slope, 1e-6);
-    EXPECT_NEAR(f.params(5), line.intercept, 1e-5);
-    for (int t = 1; t <= 19; ++t) EXPECT_NEAR(f.fit(t), line.intercept + line.slope * t, 1e-5);
+    EXPECT_NEAR(f.params(3), line.slope, kFine);
+    EXPECT_NEAR(f.params(5), line.intercept, kRound);
+    for (int t = 1; t <= 19; ++t) EXPECT_NEAR(f.fit(t), line.intercept + line.slope * t, kRound);
   }
 }
 
@@ -185,7 +193,7 @@ TEST(Detrend1, MeanLinesRunOverAllNcPoints) {
     Quiet quiet;
     detrend1(f.x, f.fit, f.t, f.w, 80, f.n, f.params, f.code, 5001, 1501, f.curve_param, 0);
     EXPECT_EQ(f.code, code == 2 ? 5 : 6);
-    EXPECT_NEAR(f.params(5), mean_of(x, 1, 60), 1e-6);
+    EXPECT_NEAR(f.params(5), mean_of(x, 1, 60), kFine);
     for (int i = 1; i <= 80; ++i) EXPECT_EQ(f.fit(i), f.params(5)) << i;
   }
 }
@@ -197,7 +205,7 @@ TEST(Detrend1, GeneralNegativeExponentialRecordsItsDecayAsAPositiveB) {
   EXPECT_EQ(f.params(3), 0.0f);
   EXPECT_EQ(f.params(6), 0.0f);
   // The simplex refines a curve close to the data it was made from.
-  for (int i = 1; i <= 60; ++i) EXPECT_NEAR(f.fit(i), decaying(i), 0.05) << i;
+  for (int i = 1; i <= 60; ++i) EXPECT_NEAR(f.fit(i), decaying(i), kSimplexTol) << i;
 }
 
 TEST(Detrend1, SimplexCurvesKeepTheirStartCurveAndKind) {
@@ -210,7 +218,7 @@ TEST(Detrend1, SimplexCurvesKeepTheirStartCurveAndKind) {
     }
     EXPECT_GE(f.params(3), 0.0f);
     EXPECT_NE(f.w(1), toolkit::kNoCurve);  // the start curve of the simplex
-    for (int i = 1; i <= 60; ++i) EXPECT_NEAR(f.fit(i), decaying(i), 0.05) << i;
+    for (int i = 1; i <= 60; ++i) EXPECT_NEAR(f.fit(i), decaying(i), kSimplexTol) << i;
   }
 }
 
@@ -291,7 +299,7 @@ TEST(Detrend1, LowessOverTheWholeSeriesIsOneRobustLine) {
   const Fit f = run(-4, x, 40, 40);
   for (int i = 1; i <= 40; ++i) {
     if (i != 20) {
-      EXPECT_NEAR(f.fit(i), 2.0 - 0.01 * i, 1e-4) << i;
+      EXPECT_NEAR(f.fit(i), 2.0 - 0.01 * i, kFitTol) << i;
     }
   }
 }
@@ -351,11 +359,11 @@ TEST(Detrend1, FirstDifferencesAreRescaledToTheRatioIndices) {
     EXPECT_EQ(f.fit(j), smooth(j));
   }
   const Moments want = moments(ratios), have = moments(got), d = moments(diffs);
-  EXPECT_NEAR(have.mean, want.mean, 1e-5);
-  EXPECT_NEAR(have.sd, want.sd, 1e-5);
+  EXPECT_NEAR(have.mean, want.mean, kRound);
+  EXPECT_NEAR(have.sd, want.sd, kRound);
   // Each rescaled difference is the difference on the ratio scale.
   for (size_t j = 0; j < got.size(); ++j) {
-    EXPECT_NEAR(got[j], (diffs[j] - d.mean) / d.sd * want.sd + want.mean, 1e-5) << j;
+    EXPECT_NEAR(got[j], (diffs[j] - d.mean) / d.sd * want.sd + want.mean, kRound) << j;
   }
 }
 
@@ -411,10 +419,10 @@ TEST(Calind, DifferenceIndicesTakeTheRatiosMeanAndSpread) {
     got.push_back(x(i));
   }
   const Moments r = moments(ratios), d = moments(diffs), have = moments(got);
-  EXPECT_NEAR(have.mean, r.mean, 1e-5);
-  EXPECT_NEAR(have.sd, r.sd, 1e-5);
+  EXPECT_NEAR(have.mean, r.mean, kRound);
+  EXPECT_NEAR(have.sd, r.sd, kRound);
   for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_NEAR(got[i], (diffs[i] - d.mean) / d.sd * r.sd + r.mean, 1e-5) << i;
+    EXPECT_NEAR(got[i], (diffs[i] - d.mean) / d.sd * r.sd + r.mean, kRound) << i;
   }
 }
 
@@ -430,7 +438,7 @@ TEST(Calind, DifferencesWithoutSpreadAllTakeTheRatiosMean) {
   }
   calind(x, fit, 20, 2);
   const double m = moments(ratios).mean;
-  for (int i = 1; i <= 20; ++i) EXPECT_NEAR(x(i), m, 1e-6) << i;
+  for (int i = 1; i <= 20; ++i) EXPECT_NEAR(x(i), m, kFine) << i;
 }
 
 TEST(Calind, RatiosWithoutSpreadLeaveEveryDifferenceIndexAtTheirValue) {

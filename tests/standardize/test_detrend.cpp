@@ -30,6 +30,10 @@ using toolkit::col::ify;
 using toolkit::col::ily;
 
 constexpr int kOut = 11;
+// Single-precision rounding of indices near 1 against long-double references: one value
+// (kFine), or a value rescaled through means and deviations of tens of values (kRound).
+constexpr double kFine = 1e-6;
+constexpr double kRound = 1e-5;
 
 const std::vector<std::string> kLegend = {
     "  -6: age dependent spline           f(i) = increasing spline smoothing",
@@ -233,10 +237,10 @@ TEST_F(Detrend, FirstDifferencesMoveEverySeriesOneYearLater) {
     double index_mean = 0.0;
     for (int k = 2; k <= n; ++k) {
       const int year = s.first_year + k - 1;
-      EXPECT_NEAR(value(i, year), x(k) - mean + 1.0, 1e-5) << year;
+      EXPECT_NEAR(value(i, year), x(k) - mean + 1.0, kRound) << year;
       index_mean += value(i, year);
     }
-    EXPECT_NEAR(index_mean / (n - 1), 1.0, 1e-6);
+    EXPECT_NEAR(index_mean / (n - 1), 1.0, kFine);
   }
   // Rows of the years outside each series, and the row after the data set's last year, are
   // missing.
@@ -264,7 +268,7 @@ TEST_F(Detrend, SeriesRefittedAwayFromFirstDifferencesKeepsItsYears) {
   for (float v : a) mean += v;
   mean /= 30.0;
   for (int k = 0; k < 30; ++k) {
-    EXPECT_NEAR(value(1, 1900 + k), a[static_cast<size_t>(k)] / mean, 1e-6) << 1900 + k;
+    EXPECT_NEAR(value(1, 1900 + k), a[static_cast<size_t>(k)] / mean, kFine) << 1900 + k;
   }
   EXPECT_EQ(value(2, 1901), kMissing);
   EXPECT_NE(value(2, 1902), kMissing);

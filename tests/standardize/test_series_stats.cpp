@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,15 +72,19 @@ TEST_F(Sstat, SummaryOfThreeLengthsDescribesTheSeriesLengths) {
   while (at < lines.size() && lines[at] != kSummaryBanner) ++at;
   ASSERT_LT(at + 10, lines.size());
   EXPECT_EQ(lines[at + 1], "");
-  EXPECT_EQ(lines[at + 2],
-            std::string(32, ' ') + "year    mean   stdev   skew   kurt   sens   ac(1)");
+  // The summary heading from column 33.
+  EXPECT_EQ(lines[at + 2].find_first_not_of(' '), 32u);
+  EXPECT_EQ(lines[at + 2].substr(32), "year    mean   stdev   skew   kurt   sens   ac(1)");
   for (int r = 0; r < 8; ++r) {
     const std::string& line = lines[at + 3 + static_cast<size_t>(r)];
-    EXPECT_EQ(line.substr(0, 32),
-              (" " + std::string(labels[r]) + std::string(32, ' ')).substr(0, 32));
+    const size_t label_end = 1 + std::strlen(labels[r]);
+    EXPECT_EQ(line[0], ' ');
+    EXPECT_EQ(line.substr(1, label_end - 1), labels[r]);
+    EXPECT_EQ(line.substr(label_end, 32 - label_end), std::string(32 - label_end, ' '));
     EXPECT_EQ(std::stoi(line.substr(32, 4)), years[r]) << labels[r];
     EXPECT_EQ(line.size(), 32u + 4 + 2 * 8 + 3 * 7 + 8);
   }
+  // Single-precision moments of lengths near 150.
   EXPECT_NEAR(stats(2, 1), 50.50083, 1e-4);
   EXPECT_FLOAT_EQ(stats(4, 1), 50.5f);
 }
@@ -118,7 +123,7 @@ TEST_F(Sstat, OneSeriesHasItsTableLineAndNoSummary) {
   EXPECT_TRUE(found);
   EXPECT_EQ(stats(1, 1), 4.0f);
   EXPECT_EQ(stats(1, 2), 2.5f);
-  EXPECT_NEAR(stats(1, 3), std::sqrt(5.0 / 3.0), 1e-6);
+  EXPECT_NEAR(stats(1, 3), std::sqrt(5.0 / 3.0), 1e-6);  // single-precision rounding
 }
 
 TEST_F(Sstat, RowsAfterTheSummaryHoldTheLargestValuesInOrder) {
@@ -133,7 +138,7 @@ TEST_F(Sstat, RowsAfterTheSummaryHoldTheLargestValuesInOrder) {
   run_sstat(1);
   for (int r = 9; r <= 12; ++r) {
     EXPECT_EQ(stats(r, 1), static_cast<float>(10 + r)) << r;
-    EXPECT_NEAR(stats(r, 2), static_cast<float>(r), 0.1f) << r;
+    EXPECT_NEAR(stats(r, 2), static_cast<float>(r), 0.1f) << r;  // the level, within its wiggle
   }
   for (int c = 1; c <= 7; ++c) {
     for (int r = 10; r <= 12; ++r) EXPECT_LE(stats(r - 1, c), stats(r, c)) << c << " " << r;
