@@ -12,6 +12,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "standardize/curve_dialogue.hpp"
 #include "standardize/curve_options.hpp"
 #include "standardize/rcs_files.hpp"
 #include "standardize/rcs_offsets.hpp"
@@ -87,31 +88,7 @@ int general_output() { return toolkit::logunits(3); }
 
 // A dialogue line from column 2.
 void say(std::string_view text) { console::line(" " + std::string(text)); }
-std::string prompt(std::string_view text) { return " " + std::string(text); }
-
-bool free_integer(std::string_view answer, int& value) {
-  int v = 0;
-  if (runtime::read_list_text(answer, v) != runtime::IoStatus::ok) return false;
-  value = v;
-  return true;
-}
-
 bool is_spline_code(int code) { return code > 9 || code < -9; }
-
-// Writes the lines and asks the question until `take` accepts the answer; a refused answer at the
-// end of input ends the program, so no question cycles on a closed input.
-void ask_block(const std::vector<std::string>& lines, std::string_view question,
-               const std::function<bool(const std::string&)>& take) {
-  for (;;) {
-    for (const std::string& text : lines) console::line(text);
-    const std::string answer = console::ask(question);
-    if (take(answer)) return;
-    if (console::input_ended()) {
-      console::line();
-      runtime::stop(" *** input ended without an admissible answer ***", 1);
-    }
-  }
-}
 
 void option_list() {
   console::line();
@@ -134,26 +111,6 @@ int ask_new_option() {
     return false;
   });
   return code;
-}
-
-int ask_alpha() {
-  int alpha = 0;
-  ask_block(
-      {"", prompt("a super smoother alpha = 9 is"), prompt("for a very stiff local fit. reduce"),
-       prompt("it between 0-8 to increase the local fit"),
-       prompt("where alpha = 0 is the most flexible fit")},
-      prompt("so enter your alpha already!"), [&](const std::string& answer) {
-        int value = 0;
-        if (!free_integer(answer, value)) return false;
-        if (value >= 0 && value <= 9) {
-          alpha = value;
-          return true;
-        }
-        console::line();
-        console::line(runtime::write_text("(1x,a,i2)", "wake up! bad alpha: ", value));
-        return false;
-      });
-  return alpha;
 }
 
 // The window of a median (-3) or lowess (-4) regional curve over `length` ages: a fixed width,

@@ -10,6 +10,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "standardize/curve_dialogue.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/spline.hpp"
 
@@ -51,54 +52,8 @@ constexpr std::array<const char*, 14> kOptionList = {
 // A dialogue text line: from column 2.
 void say(std::string_view text) { console::line(" " + std::string(text)); }
 
-std::string prompt(std::string_view text) { return " " + std::string(text); }
-
 void option_list() {
   for (const char* text : kOptionList) console::line(text);
-}
-
-// An answer read as one integer in free form.
-bool read_integer(std::string_view answer, int& value) {
-  int v = 0;
-  if (runtime::read_list_text(answer, v) != runtime::IoStatus::ok) return false;
-  value = v;
-  return true;
-}
-
-// Writes the lines and asks the question until `take` accepts the answer; at the end of input
-// a refused answer ends the program, so the question cannot cycle on a closed input.
-void ask_block(const std::vector<std::string>& lines, std::string_view question,
-               const std::function<bool(const std::string&)>& take) {
-  for (;;) {
-    for (const std::string& text : lines) console::line(text);
-    const std::string answer = console::ask(question);
-    if (take(answer)) return;
-    if (console::input_ended()) {
-      console::line();
-      runtime::stop(" *** input ended without an admissible answer ***", 1);
-    }
-  }
-}
-
-// The alpha of a super smoother refit (0 to 9).
-int ask_alpha() {
-  int alpha = 0;
-  ask_block(
-      {"", prompt("a super smoother alpha = 9 is"), prompt("for a very stiff local fit. reduce"),
-       prompt("it between 0-8 to increase the local fit"),
-       prompt("where alpha = 0 is the most flexible fit")},
-      prompt("so enter your alpha already!"), [&](const std::string& answer) {
-        int value = 0;
-        if (!read_integer(answer, value)) return false;
-        if (value >= 0 && value <= 9) {
-          alpha = value;
-          return true;
-        }
-        console::line();
-        console::line(runtime::write_text("(1x,a,i2)", "wake up! bad alpha: ", value));
-        return false;
-      });
-  return alpha;
 }
 
 // The window of a lowess (-4) or median (-3) refit over n values: a fixed width, or a negative
@@ -115,7 +70,7 @@ int ask_window(int code, int n) {
        prompt("percent length: a negative integer")},
       prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
         int w = 0;
-        if (!read_integer(answer, w) || w == 0) return false;
+        if (!free_integer(answer, w) || w == 0) return false;
         if (w > 0) {
           if (w > n) w = n;
           if (w <= 2) return false;
@@ -142,7 +97,7 @@ int ask_stiffness(int slot) {
               if (first == '/') runtime::stop(" ", 0);
               if (first == ' ') return true;
               int value = 0;
-              if (!read_integer(text, value) || value < 5) return false;
+              if (!free_integer(text, value) || value < 5) return false;
               stiffness = value;
               toolkit::icom(slot) = value;
               return true;
@@ -239,7 +194,7 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
         console::line();
         int code = 0;
         const bool readable =
-            read_integer(console::ask(prompt("enter new option (h for help)")), code);
+            free_integer(console::ask(prompt("enter new option (h for help)")), code);
         const bool offered = readable && code != -9 && code != -8 && code != -7 && code != -2 &&
                              code != -1 && code != 0 && code != 9;
         if (offered) {
