@@ -64,25 +64,16 @@ Limits keep_limits(const RunState& run) {
   return kept;
 }
 
-// The splines of the chronology in work_series (into year_work1) and, over the bootstrap window,
-// of the two limits (into year_work2 and year_work3); then every year without limits takes the
-// chronology as its limits and the chronology's spline as theirs.
-void smooth_limits(RunState& run, const Limits& kept, int stiffness) {
+void restore_limits(RunState& run, const Limits& kept) {
   for (int t = 1; t <= run.chron_years; ++t) {
     run.boot_lower(t) = kept.lower[static_cast<size_t>(t - 1)];
     run.boot_upper(t) = kept.upper[static_cast<size_t>(t - 1)];
-    run.year_work2(t) = 0.0f;
-    run.year_work3(t) = 0.0f;
   }
-  float spline_p = 0.0f;
-  toolkit::spline(run.chron_years, tsi1.work_series, run.year_work1, spline_p, stiffness);
-  if (run.boot_years > 0) {
-    const int r0 = run.boot_lead + 1;
-    toolkit::spline(run.boot_years, run.boot_lower.from(r0), run.year_work2.from(r0), spline_p,
-                    stiffness);
-    toolkit::spline(run.boot_years, run.boot_upper.from(r0), run.year_work3.from(r0), spline_p,
-                    stiffness);
-  }
+}
+
+// Every year without limits (a lower limit of 0) takes the chronology as its limits and the
+// chronology's spline as theirs.
+void fill_years_without_limits(RunState& run) {
   for (int t = 1; t <= run.chron_years; ++t) {
     if (run.boot_lower(t) == 0.0f) {
       run.year_work2(t) = run.year_work1(t);
@@ -91,6 +82,13 @@ void smooth_limits(RunState& run, const Limits& kept, int stiffness) {
       run.boot_upper(t) = tsi1.work_series(t);
     }
   }
+}
+
+// The limits as the mean chronology gave them, smoothed, and the years without limits filled.
+void smooth_limits(RunState& run, const Limits& kept, int stiffness) {
+  restore_limits(run, kept);
+  spline_limits(run, stiffness);
+  fill_years_without_limits(run);
 }
 
 struct PlotTexts {
@@ -261,13 +259,9 @@ void standard_chronology(RunState& run) {
     tsi1.work_series(t) = tsi2(t, chron::standard);
   }
   if (run.options.word(72) == 1) {
-    smooth_limits(run, keep_limits(run), run.options.word(102));
-    if (run.options.word(42) > 0) {
-      bootstrap_plot(
-          run,
-          {" std ring width bootstrap", " splined std bootstrap", "indices (y)", "indices (z)"}, 2);
-    }
-    write_bootstrap_file(run, "std", run.options.word(102));
+    spline_limits(run, run.options.word(102));
+    fill_years_without_limits(run);
+    finish_bootstrap(run, "std");
   }
   if (summary_series_plots(run)) {
     all_series_plot("tree ring indices with mean", "indices (y)", 2);
@@ -285,6 +279,32 @@ void bootstrap_window(RunState& run) {
   run.boot_lead = lead;
   run.boot_first_year = run.chron_first_year + lead;
   run.boot_years = years;
+}
+
+void spline_limits(RunState& run, int stiffness) {
+  for (int t = 1; t <= run.chron_years; ++t) {
+    run.year_work2(t) = 0.0f;
+    run.year_work3(t) = 0.0f;
+  }
+  float spline_p = 0.0f;
+  toolkit::spline(run.chron_years, tsi1.work_series, run.year_work1, spline_p, stiffness);
+  if (run.boot_years > 0) {
+    const int r0 = run.boot_lead + 1;
+    toolkit::spline(run.boot_years, run.boot_lower.from(r0), run.year_work2.from(r0), spline_p,
+                    stiffness);
+    toolkit::spline(run.boot_years, run.boot_upper.from(r0), run.year_work3.from(r0), spline_p,
+                    stiffness);
+  }
+}
+
+void finish_bootstrap(RunState& run, std::string_view kind) {
+  if (run.options.word(42) > 0) {
+    const std::string k(kind);
+    const std::string title1 = " " + k + " ring width bootstrap";
+    const std::string title2 = " splined " + k + " bootstrap";
+    bootstrap_plot(run, {title1.c_str(), title2.c_str(), "indices (y)", "indices (z)"}, 2);
+  }
+  write_bootstrap_file(run, kind, run.options.word(102));
 }
 
 void chronology_phase(RunState& run) {

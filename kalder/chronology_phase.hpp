@@ -4,6 +4,8 @@
 // its bootstrap limits, plots and files.
 #pragma once
 
+#include <string_view>
+
 #include "kalder/run_state.hpp"
 
 namespace kalder {
@@ -17,5 +19,15 @@ void chronology_phase(RunState& run);
 // leading years without limits (a lower limit of 0), the first year with limits and the number of
 // years from there to the last year with limits (0 when no year has limits).
 void bootstrap_window(RunState& run);
+
+// The splines of a chronology's bootstrap: of the chronology in tsi1.work_series over all its years
+// into year_work1, and of the limits run.boot_lower and run.boot_upper over the bootstrap window
+// into year_work2 and year_work3, which hold 0 outside the window.
+void spline_limits(RunState& run, int stiffness);
+
+// The end of a later chronology's bootstrap (kind "std", "res" or "kal"), after its limits are
+// splined and filled: the plot of the chronology with its limits when bootstrap plots are asked
+// (no spline question), then the bootstrap confidence file of the kind.
+void finish_bootstrap(RunState& run, std::string_view kind);
 
 }  // namespace kalder

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kalder/ar_phase.hpp"
 #include "kalder/batch_detail.hpp"
 #include "kalder/chronology_phase.hpp"
 #include "kalder/closing_section.hpp"
@@ -220,9 +221,7 @@ bool set_up_data_set(RunState& run) {
 void process_data_set(RunState& run) {
   raw_phase(run);
   chronology_phase(run);
-  if (run.options.word(9) > 0) {
-    runtime::stop(" *** kalder: autoregressive modelling (ar method > 0) is not built yet ***", 2);
-  }
+  ar_phase(run);
   closing_section(run);
   write_batch_detail(run);
 }

@@ -484,14 +484,18 @@ TEST(KalderPhases, BootstrapLimitsAndAChangedSpline) {
   EXPECT_EQ(count_of(transcript, "==> \n --> spline cutoff must be .ge. 5 years\n\n"), 1);
 }
 
-TEST(KalderPhases, AnArMethodAboveZeroStopsAfterTheStandardChronology) {
+TEST(KalderPhases, AnArMethodAddsTheResidualAndKalChronologiesAfterTheStandardOne) {
   BatchRun b("ar_method", "oakhill", e2e::oakhill_file(), hand_checked({{9, "1 0 0"}}));
-  EXPECT_NE(b.status, 0);
-  EXPECT_NE(b.run.transcript().find(
-                "*** kalder: autoregressive modelling (ar method > 0) is not built yet ***"),
-            std::string::npos);
-  EXPECT_EQ(b.run.read("oakhill_crns.txt"), expected_file("oakhill_crns.txt"));
-  EXPECT_FALSE(b.run.exists("oakhill_detail.txt"));
+  EXPECT_EQ(b.status, 0) << b.run.transcript();
+  // The raw and standard chronologies come first, as without AR modelling.
+  const std::string crns = b.run.read("oakhill_crns.txt");
+  const std::string before = expected_file("oakhill_crns.txt");
+  EXPECT_EQ(crns.substr(0, before.size()), before);
+  const std::string rest = crns.substr(before.size());
+  EXPECT_NE(rest.find("  res\n"), std::string::npos);
+  EXPECT_NE(rest.find("  kal\n"), std::string::npos);
+  EXPECT_LT(rest.find("  res\n"), rest.find("  kal\n"));
+  EXPECT_TRUE(b.run.exists("oakhill_detail.txt"));
 }
 
 }  // namespace
