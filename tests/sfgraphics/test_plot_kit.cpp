@@ -86,19 +86,19 @@ TEST(Ticit, VerticalMaximumIsRaisedThenTheSpanPicksTheTicks) {
   // Raised maxima by the rule (2.3 -> 2.5, 2.7 -> 3, whole numbers gain 0.5, 23 -> 25, 27 -> 30,
   // 20 -> 25, 120 -> 150, 180 -> 200), then the vertical table on max - min.
   const VerticalCase cases[] = {
-      {0.45f, 0.5f, 0.5f, 0.45f, 0.02f, 5},   // 0.5 stays; span 0.05
-      {0, 0.5f, 0.5f, 0, 0.1f, 10},           // span 0.5
-      {0.2f, 1.0f, 1.5f, 0.2f, 0.5f, 4},      // span 1.3
-      {0, 2.3f, 2.5f, 0, 1, 4},               // span 2.5
-      {0, 2.7f, 3, 0, 1, 4},                  // span 3
-      {0, 2, 2.5f, 0, 1, 4},                  // whole number gains 0.5
-      {0, 7.2f, 7.5f, 0, 2, 4},               // span 7.5
-      {0, 23, 25, 0, 5, 5},                   // span 25
-      {0, 27, 30, 0, 5, 5},                   // span 30
-      {0, 20, 25, 0, 5, 5},                   // multiple of ten gains 5
-      {0, 80, 85, 0, 10, 2},                  // span 85
-      {0, 120, 150, 0, 100, 5},               // span 150
-      {0, 180, 200, 0, 100, 5},               // span 200
+      {0.45f, 0.5f, 0.5f, 0.45f, 0.02f, 5},    // 0.5 stays; span 0.05
+      {0, 0.5f, 0.5f, 0, 0.1f, 10},            // span 0.5
+      {0.2f, 1.0f, 1.5f, 0.2f, 0.5f, 4},       // span 1.3
+      {0, 2.3f, 2.5f, 0, 1, 4},                // span 2.5
+      {0, 2.7f, 3, 0, 1, 4},                   // span 3
+      {0, 2, 2.5f, 0, 1, 4},                   // whole number gains 0.5
+      {0, 7.2f, 7.5f, 0, 2, 4},                // span 7.5
+      {0, 23, 25, 0, 5, 5},                    // span 25
+      {0, 27, 30, 0, 5, 5},                    // span 30
+      {0, 20, 25, 0, 5, 5},                    // multiple of ten gains 5
+      {0, 80, 85, 0, 10, 2},                   // span 85
+      {0, 120, 150, 0, 100, 5},                // span 150
+      {0, 180, 200, 0, 100, 5},                // span 200
       {-2.5f, -2.3f, -1.5f, -2.5f, 0.1f, 10},  // fraction keeps the sign of m: -2.3 + 0.8; span 1
       // 800 -> 850; span 850 goes to scale(0, 850, 10): raw step 94.4 -> step 100, limits 0, 900
       {0, 800, 900, 0, 100, 5},
