@@ -17,7 +17,8 @@ namespace plot = runtime::plot;
 namespace {
 
 // A number with six significant digits, right-justified in 11 positions: fixed-point from 0.1 up
-// to below a million in magnitude, otherwise with an exponent.
+// to below a million in magnitude, otherwise with an exponent (then in 12 positions, so that a
+// negative value keeps all six digits).
 std::string six_digits(float value) {
   float magnitude = std::fabs(value);
   if (!std::isfinite(value)) return runtime::write_text("(f11.6)", value);
@@ -28,7 +29,7 @@ std::string six_digits(float value) {
     std::string format = "(f11." + std::to_string(decimals) + ")";
     return runtime::write_text(format, value);
   }
-  return runtime::write_text("(1pe11.5)", value);
+  return runtime::write_text("(1pe12.5)", value);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void scatplt(int ld, int series_dimension, runtime::Span1<const float> levels,
              float pooled_intercept, float pooled_slope);
 
 // The 55-character title of the figure: "Y=", the intercept, " + ", the slope, "(x)  Rho= " and
-// the correlation, each number with six significant digits in 11 positions.
+// the correlation, each number with six significant digits in 11 positions (12 with an exponent).
 std::string scatter_title(float pooled_intercept, float pooled_slope, float pooled_r);
 
 }  // namespace sfgraphics
