@@ -182,7 +182,10 @@ void endogenous_outliers(RunState& run, const chronology::PooledAr& pooled) {
                    weights);
     for (int j = 1; j <= n; ++j) {
       const int r = o + j - 1;
-      if (!endogenous_outlier(run.year_work3(j), mean, scale)) tsi1.series_values(r, i) = 1.0f;
+      // The store holds the departures in year order (the biweight leaves its input sorted).
+      if (!endogenous_outlier(tsi1.series_values(r, i), mean, scale)) {
+        tsi1.series_values(r, i) = 1.0f;
+      }
       run.year_work2(j) = tsi1.series_values(r, i);
     }
     if (more_plots > 0) {
@@ -302,11 +305,15 @@ bool endogenous_outlier(float departure, float mean, float scale) {
 }
 
 float kal_widening(float variance_inflation) {
-  return variance_inflation > 1.0f ? std::sqrt(variance_inflation - 1.0f) + 1.0f : 1.0f;
+  return std::isfinite(variance_inflation) && variance_inflation > 1.0f
+             ? std::sqrt(variance_inflation - 1.0f) + 1.0f
+             : 1.0f;
 }
 
 float kal_error_divisor(float variance_inflation) {
-  return variance_inflation > 0.0f ? std::sqrt(variance_inflation) : 1.0f;
+  return std::isfinite(variance_inflation) && variance_inflation > 0.0f
+             ? std::sqrt(variance_inflation)
+             : 1.0f;
 }
 
 void ar_phase(RunState& run) {
