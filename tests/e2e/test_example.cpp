@@ -1,0 +1,62 @@
+// The example data set shipped in examples/: its log file is the one kalder's dialogue makes
+// with the default options, and a batch run over it goes through every phase of a data set.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kalder_data_sets.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Example, TheShippedLogFileIsTheDialoguesDefault) {
+  e2e::Run run("example_log");
+  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+  run.copy_in(kExamples / "files.txt", "files.txt");
+  // Interactive mode, the run time menu accepted as it stands, then "n" at "continue with run?".
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, "\nfiles.txt\nexample run\nn\n\nn\n"), 0)
+      << run.transcript();
+  EXPECT_EQ(run.read("ex1_log.txt"), file_text(kExamples / "ex1_log.txt"));
+}
+
+TEST(Example, ABatchRunWritesEveryFileOfTheDataSet) {
+  e2e::Run run("example_batch");
+  for (const char* name : {"ex1.txt", "files.txt", "ex1_log.txt"})
+    run.copy_in(kExamples / name, name);
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0) << run.transcript();
+
+  const std::set<std::string> expected = {"ex1.txt",          "files.txt",       "ex1_log.txt",
+                                          "ex1_crns.txt",     "ex1_detail.txt",  "ex1_errs.txt",
+                                          "ex1_ind_rbar.txt", "ex1_out.txt",     "ex1_raw_rbar.txt",
+                                          "ex1_res_rbar.txt", "ex1_spectra.txt", "ex1_tabs.txt"};
+  EXPECT_EQ(run.files(), expected);
+  EXPECT_EQ(run.read("ex1_log.txt"), file_text(kExamples / "ex1_log.txt"));
+
+  // The four chronologies of every year 1662-2000, in the data set's and the error files.
+  const std::string crns = run.read("ex1_crns.txt");
+  for (const char* tag : {"  raw\n", "  std\n", "  res\n", "  kal\n"}) {
+    EXPECT_EQ(e2e::count_of(crns, tag), 35) << tag;  // 34 decades and the end line
+  }
+  const std::vector<std::string> table = e2e::lines_of(run.read("ex1_tabs.txt"));
+  ASSERT_EQ(table.size(), 340u);
+  EXPECT_EQ(table[0], "year\tnum\tseg\tage\traw\tstd\tres\tkal");
+  for (size_t k = 1; k < table.size(); ++k) {
+    EXPECT_EQ(table[k].find("-9.990"), std::string::npos) << table[k];
+  }
+  EXPECT_EQ(table[1].substr(0, 7), "   1662");
+  EXPECT_EQ(table[339].substr(0, 7), "   2000");
+}
+
+}  // namespace
