@@ -182,16 +182,15 @@ void endogenous_outliers(RunState& run, const chronology::PooledAr& pooled) {
       tsi1.series_values(r, i) = d;
       run.year_work3(j) = d;
     }
-    // The estimator sorts what it is given, so it works on a copy and the departures stay in
-    // their years; it is the biweight whatever mean the chronologies use (a percentile would give
-    // no scale, and every departure off it would count as an outlier).
-    Vec1<float> sorted(n, 0.0f), work(n, 0.0f), weights(n, 0.0f);
-    for (int j = 1; j <= n; ++j) sorted(j) = run.year_work3(j);
+    // The estimator is the biweight whatever mean the chronologies use: a percentile would give
+    // no scale, and every departure off it would count as an outlier.
+    Vec1<float> work(n, 0.0f), weights(n, 0.0f);
     float mean = 0.0f, scale = 0.0f, se = 0.0f, eff = 0.0f;
     int iterations = 0;
     const int estimator = toolkit::icom(12);
     toolkit::icom(12) = 2;
-    toolkit::biwgt(sorted, work, kBiweightTuning, n, mean, scale, se, eff, iterations, weights);
+    toolkit::biwgt(run.year_work3, work, kBiweightTuning, n, mean, scale, se, eff, iterations,
+                   weights);
     toolkit::icom(12) = estimator;
     for (int j = 1; j <= n; ++j) {
       const int r = o + j - 1;

@@ -394,9 +394,10 @@ TEST(KalderArPhase, ThePooledInflationWidensTheKalLimitsAndScalesItsErrors) {
   ASSERT_GT(v, 1.05);
   const double f = std::sqrt(v - 1.0) + 1.0;
 
-  // The kal limits are the residual chronology's half-widths (its limits from the residual
-  // bootstrap, around the rewhitened chronology of the table) widened by f around the kal
-  // chronology. Every value carries 3 decimals: the tolerance covers three roundings times f.
+  // The kal limits are the residual chronology's half-widths, measured from the chronology the
+  // residual limits were made for (the one in their file, before the rewhitening that the
+  // table's res column shows), widened by f around the kal chronology. Every value carries 3
+  // decimals: the tolerance covers their roundings times f.
   const auto rows = table_rows(lines_of(run.read("red_tabs.txt")));
   const std::vector<std::string> res = lines_of(run.read("red_res_95%cl.txt"));
   const std::vector<std::string> kal = lines_of(run.read("red_kal_95%cl.txt"));
@@ -404,22 +405,23 @@ TEST(KalderArPhase, ThePooledInflationWidensTheKalLimitsAndScalesItsErrors) {
   ASSERT_EQ(kal.size(), 101u);
   const double tolerance = 0.0015 * (f + 1.0);
   double widest = 0;
+  int rewhitened = 0;
   for (size_t k = 1; k < kal.size(); ++k) {
     const int year = std::stoi(kal[k].substr(0, 6));
-    const double rewhitened = std::stod(rows.at(year)[5]);
     const double kal_value = std::stod(kal[k].substr(12, 8));
     EXPECT_EQ(f83(kal_value), rows.at(year)[6]) << year;
+    const double res_value = std::stod(res[k].substr(12, 8));
+    rewhitened += f83(res_value) != rows.at(year)[5] ? 1 : 0;
     const double res_lower = std::stod(res[k].substr(20, 8));
     const double res_upper = std::stod(res[k].substr(28, 8));
-    EXPECT_NEAR(std::stod(kal[k].substr(28, 8)) - kal_value, (res_upper - rewhitened) * f,
-                tolerance)
+    EXPECT_NEAR(std::stod(kal[k].substr(28, 8)) - kal_value, (res_upper - res_value) * f, tolerance)
         << year;
-    EXPECT_NEAR(kal_value - std::stod(kal[k].substr(20, 8)), (rewhitened - res_lower) * f,
-                tolerance)
+    EXPECT_NEAR(kal_value - std::stod(kal[k].substr(20, 8)), (res_value - res_lower) * f, tolerance)
         << year;
     widest = std::max(widest, res_upper - res_lower);
   }
-  EXPECT_GT(widest, 0.05);  // limits wide enough for the widening to show
+  EXPECT_GT(rewhitened, 0);  // the residual chronology kept persistence of its own
+  EXPECT_GT(widest, 0.05);   // limits wide enough for the widening to show
 
   // The kal errors are the residual ones over sqrt(v), both in thousandths (Tucson index lines
   // of ten value and depth fields): one thousandth of rounding each.

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(EndogenousOutlier, BeyondThreeAndAHalfScalesOnlyAndNeverForAnUndefinedDistance) {
   // Departures chosen so that the distances are exact in binary: 0.875 / 0.25 = 3.5.
@@ -35,8 +36,9 @@ TEST(EndogenousOutlier, BeyondThreeAndAHalfScalesOnlyAndNeverForAnUndefinedDista
 
 TEST(KalScaling, WideningAndErrorDivisorStayFiniteForEveryInflation) {
   // v = 1 / (1 - r-squared): 1 for order 0; below 1 or not positive only when the pooled
-  // r-squared comes out negative or at least 1 by rounding. Expected values by hand:
-  // widening sqrt(v - 1) + 1 (1 when v <= 1), divisor sqrt(v) (1 when v <= 0).
+  // r-squared comes out negative or at least 1 by rounding, infinite at an r-squared of 1.
+  // Expected values by hand: widening sqrt(v - 1) + 1 (1 when v <= 1 or not finite), divisor
+  // sqrt(v) (1 when v <= 0 or not finite).
   struct Case {
     float inflation, widening, divisor;
   };
@@ -48,6 +50,7 @@ TEST(KalScaling, WideningAndErrorDivisorStayFiniteForEveryInflation) {
       {0.0f, 1.0f, 1.0f},
       {-4.0f, 1.0f, 1.0f},
       {kNan, 1.0f, 1.0f},
+      {kInf, 1.0f, 1.0f},
   };
   for (const Case& c : cases) {
     const float f = kalder::kal_widening(c.inflation);
