@@ -58,6 +58,14 @@ void sftest(runtime::Span1<const float> x, runtime::Span1<float> work,
   toolkit::mfs(work, m, weighted_median, upper, lower, spread, low, high);
 }
 
+ConvergenceStep convergence_step(int iteration, float criterion, float previous_criterion,
+                                 float convergence_threshold) {
+  if (criterion <= convergence_threshold) return ConvergenceStep::converged;
+  if (iteration == kMaxIterations) return ConvergenceStep::iteration_limit;
+  if (iteration < 7 || criterion <= previous_criterion) return ConvergenceStep::next_iteration;
+  return ConvergenceStep::not_monotonic;
+}
+
 namespace {
 
 void both_lines(const std::string& text) {
@@ -379,12 +387,14 @@ bool signal_free_iterations(EngineRun& run) {
     convergence_statistics(run, d);
     choose_criterion(run);
 
-    if (store.criterion <= run.convergence_threshold || run.iteration == kMaxIterations) {
+    ConvergenceStep step = convergence_step(run.iteration, store.criterion,
+                                            store.previous_criterion, run.convergence_threshold);
+    if (step == ConvergenceStep::converged || step == ConvergenceStep::iteration_limit) {
       store.saved_retry_count = run.retry_count;
       run.retry_count = 0;
       return true;
     }
-    if (run.iteration < 7 || store.criterion <= store.previous_criterion) {
+    if (step == ConvergenceStep::next_iteration) {
       for (int j = 1; j <= run.chron_years; ++j) {
         store.previous_chronology(j) = run.ssf_chronology(j, 1);
       }
