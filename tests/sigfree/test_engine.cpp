@@ -671,4 +671,65 @@ TEST_F(EngineRunTest, TheEleventhRisingTraceGivesUpWithTheLastAcceptedIteration)
   EXPECT_NEAR(m / c.store.span_low, 1.0, 1e-4);
 }
 
+TEST_F(EngineRunTest, TweaksLimitTheStatisticsToTheYearsAfterTheLowDepthOnes) {
+  // Three series alone for 30 years, then twelve: 30 leading years of depth 5 or less.
+  std::vector<int> starts = {1801, 1801, 1801};
+  std::vector<int> lengths = {140, 135, 130};
+  for (int i = 0; i < 9; ++i) {
+    starts.push_back(1831);
+    lengths.push_back(100 + 3 * i);
+  }
+  for (char tweaks : {'y', 'n'}) {
+    EngineCase c(starts, lengths);
+    c.curve_option = 1;
+    c.tweaks_answer = tweaks;
+    c.run();
+    ASSERT_EQ(c.store.lead_single, 0);
+    ASSERT_EQ(c.store.lead_low, 30);
+    ASSERT_EQ(c.store.span_low, c.years - 30);
+    // Independent: the first iteration's differences from the two chronologies it compared.
+    auto mean_abs = [&c](int first, int last) {
+      double sum = 0;
+      for (int r = first; r <= last; ++r) {
+        sum += std::fabs(c.iteration_chronologies(r, 1) - c.iteration_chronologies(r, 2));
+      }
+      return sum / (last - first + 1);
+    };
+    double expected = tweaks == 'y' ? mean_abs(31, c.years) : mean_abs(1, c.years);
+    double other = tweaks == 'y' ? mean_abs(1, c.years) : mean_abs(31, c.years);
+    // The chronology of iteration 0 is shifted once more by a mean that is 1 up to rounding.
+    constexpr double kTol = 2e-6;
+    EXPECT_NEAR(c.store.convergence_record(1, 1), expected, kTol) << tweaks;
+    EXPECT_GT(std::fabs(other - expected), 10 * kTol) << "the two spans must differ";
+    // From iteration 2 on the leading low-depth years keep the values of the iteration before.
+    ASSERT_GE(c.iteration, 2);
+    for (int r = 1; r <= 30; ++r) {
+      ASSERT_EQ(c.iteration_chronologies(r, 3), c.iteration_chronologies(r, 2)) << r;
+    }
+  }
+}
+
+TEST_F(EngineRunTest, ResidualRunsAfterThePowerTransformationNameTheirFilesSo) {
+  EngineCase c = staggered_case();
+  c.curve_option = 1;
+  c.residuals_flag = 1;
+  c.power_flag = 1;
+  c.run();  // the files are written whether or not the attempt ends with a retry request
+  for (const char* name :
+       {"synth_STD_PTR_Data.txt", "synth_STD_PTR_Curves.txt", "synth_STD_PTR_Resids.txt",
+        "synth_SSF_PTR_Data.txt", "synth_SSF_PTR_Curves.txt", "synth_SSF_PTR_Resids.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(name)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists("synth_STD_RAW_Data.txt"));
+  // Residual indices are rescaled differences, never negative.
+  for (int r = 1; r <= c.years; ++r) {
+    for (int i = 1; i <= c.nser; ++i) {
+      float v = c.series_indices(r, i);
+      if (v != sigfree::kMissing) {
+        ASSERT_GE(v, 0.0f);
+      }
+    }
+  }
+}
+
 }  // namespace
