@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,7 +15,9 @@
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
+#include "sfgraphics/plot_kit.hpp"
 
 namespace chron_test {
 
@@ -39,6 +42,28 @@ class ScriptedConsole {
  private:
   std::istringstream in_;
   std::ostringstream out_;
+};
+
+// A scripted console whose plots are recorded, not drawn: each plot's options menu takes one
+// answer line. texts() gives the texts the plots wrote (titles, legends), in order.
+class PlotSession : public ScriptedConsole {
+ public:
+  explicit PlotSession(const std::string& input) : ScriptedConsole(input) {
+    unsetenv("DISPLAY");
+    sfgraphics::reset_plot_states();
+    runtime::plot::start_recording(false);
+  }
+  ~PlotSession() {
+    if (runtime::plot::recording()) runtime::plot::stop_recording();
+  }
+  // The texts written with mtex since the session began (the recording ends).
+  std::vector<std::string> texts() {
+    std::vector<std::string> found;
+    for (const runtime::plot::Call& call : runtime::plot::stop_recording()) {
+      if (call.name == "mtex" && call.texts.size() == 2) found.push_back(call.texts[1]);
+    }
+    return found;
+  }
 };
 
 // Runs body and returns the stop it ended with; fails the test when it returns normally.

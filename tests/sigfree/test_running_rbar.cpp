@@ -366,3 +366,46 @@ TEST(RunningRbarStep, RetryRunWritesTheTableQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The signal-free pass draws both plots whatever the retry count: RBAR without a reference line,
+// EPS with the 0.85 threshold.
+TEST(RunningRbarStep, SignalFreePassDrawsRbarAndEps) {
+  chron_test::TempFolder folder;
+  DataSet d(1801, 1830, 3);
+  for (int k = 1; k <= 3; ++k) d.series(k, 1801, 1830, [k](int t) { return noisy(k, t); });
+  Runbar rb(d);
+  chron_test::PlotSession session("\n\n");
+  const std::string name =
+      sigfree::running_rbar_step(sigfree::RbarPass::signal_free, d.values, rb.results, d.table, 3,
+                                 rb.table, rb.stats, 11, 0, 3, "oak");
+  EXPECT_EQ(name, "oak_Ssf_RBAR.txt");
+  EXPECT_TRUE(session.input_used_up());
+  const std::vector<runtime::plot::Call> calls = runtime::plot::stop_recording();
+  std::vector<std::string> texts;
+  std::vector<std::vector<double>> lines;
+  for (const runtime::plot::Call& call : calls) {
+    if (call.name == "mtex" && call.texts.size() == 2) texts.push_back(call.texts[1]);
+    if (call.name == "line") lines.push_back(call.numbers);
+  }
+  const std::vector<std::string> expected = {
+      "Signal Free Indices Running Correlations", "Running RBAR (11 Yrs)", "Constant Sample RBAR",
+      "Signal Free Indices Running Correlations", " Running EPS (11 Yrs)", "  Constant Sample EPS"};
+  EXPECT_EQ(texts, expected);
+  // The console shows the message but, with quiet = retry count, not the window lines.
+  EXPECT_EQ(session.output().substr(0, 56),
+            "\n Perform signal free indices running rbar calculations\n");
+  EXPECT_EQ(session.output().find("Running RBAR window"), std::string::npos);
+  // Among the drawn lines: a threshold at 0.85 over the 30 years, and EPS of each year.
+  bool threshold = false;
+  for (const std::vector<double>& numbers : lines) {
+    if (numbers.size() != 60) continue;
+    bool flat = true;
+    for (size_t i = 30; i < 60; ++i) flat = flat && std::fabs(numbers[i] - 0.85) < 1e-6;
+    threshold = threshold || flat;
+  }
+  EXPECT_TRUE(threshold);
+}
+
+}  // namespace
