@@ -732,4 +732,40 @@ TEST_F(EngineRunTest, ResidualRunsAfterThePowerTransformationNameTheirFilesSo) {
   }
 }
 
+TEST_F(EngineRunTest, RunningRbarRunStabilisesBothChronologiesAndScalesThemToMeanOne) {
+  EngineCase c = staggered_case();
+  c.curve_option = 1;
+  c.rbar_window = 25;
+  c.stabilization_option = 1;
+  c.run();  // the stabilisation questions take their defaults (accept) on the empty input
+  ASSERT_EQ(c.retry_count, 0);
+  EXPECT_TRUE(std::filesystem::exists("synth_Std_RBAR.txt"));
+  EXPECT_TRUE(std::filesystem::exists("synth_Ssf_RBAR.txt"));
+  // Both stabilised chronologies have mean 1 over the comparison years (after the 40 leading
+  // years of sample depth 5 or less).
+  ASSERT_EQ(c.store.lead_low, 40);
+  int first = c.store.lead_low + 1;
+  int count = c.store.span_low;
+  for (int col = 1; col <= 2; ++col) {
+    double m = 0;
+    for (int r = first; r < first + count; ++r) m += c.stb_chronologies(r, col);
+    EXPECT_NEAR(m / count, 1.0, 1e-4) << "column " << col;
+  }
+  std::vector<std::string> texts = plot_texts();
+  const std::vector<std::string> expected = {
+      "Original Non-Variance Stabilized Standard Indices",
+      "Standard Indices Running Average Correlations",
+      "Original & Signal Free Chronology, Iter =",
+      "Signal Free Indices Running Correlations",
+      "Iteration Convergence Statistics, Iter =",
+  };
+  size_t at = 0;
+  for (const std::string& title : expected) {
+    auto found = std::find_if(texts.begin() + static_cast<long>(at), texts.end(),
+                              [&title](const std::string& t) { return t.rfind(title, 0) == 0; });
+    ASSERT_NE(found, texts.end()) << "missing or out of order: " << title;
+    at = static_cast<size_t>(found - texts.begin()) + 1;
+  }
+}
+
 }  // namespace
