@@ -768,4 +768,51 @@ TEST_F(EngineRunTest, RunningRbarRunStabilisesBothChronologiesAndScalesThemToMea
   }
 }
 
+TEST_F(EngineRunTest, TheMedianSwitchAndTheCurveOptionChooseTheCriterion) {
+  struct Case {
+    int code;
+    char median;
+    int column;  // of the convergence record: UW MN, UW MD, WT MN, WT MD
+  };
+  const Case cases[] = {{1, 'n', 1}, {1, 'y', 2}, {8, 'n', 3}, {8, 'y', 4}};
+  for (const Case& k : cases) {
+    EngineCase c = staggered_case();
+    c.curve_option = k.code;
+    c.median_switch = k.median;
+    c.convergence_threshold = 0.001f;
+    c.run();
+    int last = (c.retry_count >= 1 && c.retry_count <= 10) ? c.iteration + 1 : c.iteration;
+    ASSERT_GE(last, 2) << k.code << k.median;
+    EXPECT_EQ(c.store.criterion, c.store.convergence_record(last, k.column)) << k.code << k.median;
+    EXPECT_EQ(c.store.previous_criterion, c.store.convergence_record(last - 1, k.column))
+        << k.code << k.median;
+  }
+}
+
+TEST_F(EngineRunTest, RescaledSignalFreeSeriesKeepTheMeanOfTheirMeasurements) {
+  // Series 1 alone for its first 12 years: those rings keep their measurements, and its other
+  // rings are rescaled to the mean of its measurements after them.
+  EngineCase c({1801, 1813, 1813, 1813, 1813}, {120, 100, 105, 110, 95});
+  c.curve_option = 1;
+  c.sf_rescale_switch = 'y';
+  c.diff_smooth_switch = 'y';
+  c.refit_switch = 'n';
+  c.run();
+  ASSERT_EQ(c.store.lead_single, 12);
+  constexpr double kRel = 1e-5;  // single-precision means of about 100 values
+  for (int i = 1; i <= c.nser; ++i) {
+    int n = c.series_table(i, 2) - c.series_table(i, 1) + 1;
+    int first = i == 1 ? 13 : 1;
+    double m = 0, m_measured = 0;
+    for (int j = first; j <= n; ++j) {
+      m += c.store.final_sf_raw(j, i);
+      m_measured += c.original(j, i);
+    }
+    m /= n - first + 1;
+    m_measured /= n - first + 1;
+    EXPECT_NEAR(m, m_measured, kRel * m_measured) << "series " << i;
+  }
+  for (int j = 1; j <= 12; ++j) EXPECT_EQ(c.store.final_sf_raw(j, 1), c.original(j, 1)) << j;
+}
+
 }  // namespace
