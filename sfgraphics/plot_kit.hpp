@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/array.hpp"
 #include "runtime/text.hpp"
 
 namespace sfgraphics {
@@ -113,12 +114,23 @@ MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& bo
 // current value in 8 positions with 3 decimals, then "to > " after 13 blanks on its own line; a
 // free-form real is read into the value.
 void change_value(std::string_view text, float& value);
+// The prompt lines of change_value alone, for a value read otherwise.
+void change_value_prompt(std::string_view text, float value);
 
 // Free-form reading of a typed number: the first number on a line; a line without one is passed
 // over and reading goes on with the next; "/" leaves the value as it was. The program stops when
 // the input ends before a number came.
 void read_free(float& value);
 void read_free(int& value);
+
+// ---- reading the callers' arrays ----
+
+// Element i of an array, or `outside` when i lies beyond it.
+float element(runtime::Span1<const float> values, int i, float outside);
+// Element (row, column) of a column-major block with `ld` rows, or `outside` when it lies beyond
+// the block (or the row beyond `ld`).
+float element(runtime::Span1<const float> block, int ld, int row, int column, float outside);
+int element(runtime::Span1<const int> block, int ld, int row, int column, int outside);
 
 // Text arguments of fixed declared length: the first `length` characters, blank-padded.
 std::string fixed_text(std::string_view text, int length);
