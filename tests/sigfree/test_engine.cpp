@@ -23,6 +23,7 @@
 #include "sigfree/engine.hpp"
 #include "sigfree/iterations.hpp"
 #include "sigfree/limits.hpp"
+#include "sigfree/regional_curve.hpp"
 #include "sigfree/series_files.hpp"
 
 namespace {
@@ -813,6 +814,44 @@ TEST_F(EngineRunTest, RescaledSignalFreeSeriesKeepTheMeanOfTheirMeasurements) {
     EXPECT_NEAR(m, m_measured, kRel * m_measured) << "series " << i;
   }
   for (int j = 1; j <= 12; ++j) EXPECT_EQ(c.store.final_sf_raw(j, 1), c.original(j, 1)) << j;
+}
+
+TEST_F(EngineRunTest, RegionalCurveRunReadsEverySeriesCurveFromTheRegionalCurve) {
+  EngineCase c = staggered_case();
+  c.curve_option = -2;
+  c.rcs_redo_flag = 1;
+  c.pith_offsets(3) = 5;
+  c.run();  // every question of the regional-curve dialogue takes its default on empty input
+  EXPECT_EQ(c.rcs_change_flag, 0);
+  ASSERT_TRUE(c.store.regional);
+  const sigfree::RegionalCurves& rc = *c.store.regional;
+  EXPECT_GE(rc.n_curves, 1 + c.iteration) << "the initial curve and one per iteration";
+  // The standard pass's curves are the initial regional curve at each series' biological ages:
+  // stored curve 1, fit in column 2.
+  for (int i : {1, 3, 7}) {
+    int n = c.series_table(i, 2) - c.series_table(i, 1) + 1;
+    for (int j = 1; j <= n; j += 17) {
+      ASSERT_EQ(c.store.std_curves(j, i), rc.rc_curves(c.pith_offsets(i) + j, 2))
+          << "series " << i << " ring " << j;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists("synth_RCScurves.txt"));
+  EXPECT_TRUE(std::filesystem::exists("synth_SSF_RAW_Ratios.txt"));
+  std::vector<std::string> texts = plot_texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Initial RC and MVF fit"), texts.end());
+}
+
+TEST_F(EngineRunTest, AskingForAnotherRegionalCurveReturnsAtOnce) {
+  EngineCase c = staggered_case();
+  c.curve_option = -2;
+  c.rcs_redo_flag = 1;
+  c.iteration = -7;    // untouched when the engine returns before the iterations
+  in_.str("\n\nT\n");  // two plot menus (segment lengths, initial curve), then the question
+  c.run();
+  EXPECT_EQ(c.rcs_change_flag, 1);
+  EXPECT_EQ(c.iteration, -7);
+  EXPECT_FALSE(std::filesystem::exists("synth_SSF_RAW_Data.txt"));
+  EXPECT_TRUE(summary().empty()) << "no convergence report";
 }
 
 }  // namespace
