@@ -821,6 +821,7 @@ TEST_F(EngineRunTest, RegionalCurveRunReadsEverySeriesCurveFromTheRegionalCurve)
   c.curve_option = -2;
   c.rcs_redo_flag = 1;
   c.pith_offsets(3) = 5;
+  c.rbar_window = 25;  // with the final detrending question (declined by default)
   c.run();  // every question of the regional-curve dialogue takes its default on empty input
   EXPECT_EQ(c.rcs_change_flag, 0);
   ASSERT_TRUE(c.store.regional);
@@ -839,6 +840,7 @@ TEST_F(EngineRunTest, RegionalCurveRunReadsEverySeriesCurveFromTheRegionalCurve)
   EXPECT_TRUE(std::filesystem::exists("synth_SSF_RAW_Ratios.txt"));
   std::vector<std::string> texts = plot_texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Initial RC and MVF fit"), texts.end());
+  EXPECT_NE(console().find("Final RCS chronology detrending?"), std::string::npos);
 }
 
 TEST_F(EngineRunTest, AskingForAnotherRegionalCurveReturnsAtOnce) {
