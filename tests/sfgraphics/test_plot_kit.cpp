@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -506,7 +507,8 @@ TEST_F(Menu, ABlankFileNameOrAnUnwritableOneSavesNothing) {
 }
 
 TEST(Save, TheSavedFileIsPostScript) {
-  fs::path folder = fs::temp_directory_path() / "sfgraphics_kit_save";
+  fs::path folder =
+      fs::temp_directory_path() / ("sfgraphics_kit_save_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   fs::path file = folder / "kit.ps";
   fs::remove(file);
