@@ -1,0 +1,19 @@
+// The pith offsets of a regional-curve run: the number of rings missing to the pith of every
+// series, read from a text file in the order of the series of the data file.
+#pragma once
+
+#include "runtime/array.hpp"
+#include "runtime/text.hpp"
+
+namespace fellstrand {
+
+// Asks whether pith offsets come from a file. Without one, `pith_offsets`(1..MAXNUM) become 0 and
+// `pith_file_flag` 0. With one, the file named by the user is read on `unit` (closed on return),
+// after the header lines the user gives, one whole number per line in the first four columns or
+// with the user's format, into `pith_offsets`(1), (2), ...; `pith_file_flag` becomes 1. Entries
+// after the last offset read keep what they held. A file with MAXNUM or more offsets stops the
+// program. `data_file_name` is shown as a reminder of the order the offsets must follow.
+void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
+           runtime::TextRef data_file_name);
+
+}  // namespace fellstrand
