@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "chronology/ar_filters.hpp"
 #include "chronology/mean_chronology.hpp"
@@ -118,8 +119,9 @@ void series_models(RunState& run, chronology::PooledAr& pooled) {
 }
 
 // B. The residual chronology, its bootstrap limits and, while it keeps persistence of the
-// pooled model's order, its rewhitening.
-void residual_chronology(RunState& run, const chronology::PooledAr& pooled) {
+// pooled model's order, its rewhitening. Returns the chronology as its limits were made for it,
+// before any rewhitening: their half-widths are measured from it.
+std::vector<float> residual_chronology(RunState& run, const chronology::PooledAr& pooled) {
   commands.input_format_code().assign("r ");
   restore_header_lines(run);
   write_banner("|======================== residual chronology statistics ======================|");
@@ -138,6 +140,10 @@ void residual_chronology(RunState& run, const chronology::PooledAr& pooled) {
     }
     finish_bootstrap(run, "res");
   }
+  std::vector<float> limits_centre(static_cast<size_t>(run.chron_years) + 1, 0.0f);
+  for (int t = 1; t <= run.chron_years; ++t) {
+    limits_centre[static_cast<size_t>(t)] = tsi2(t, chron::residual);
+  }
 
   const int highest = pooled.order + 1;
   const int order = fit_chronology_model(run, chron::residual, highest, 1, "", false);
@@ -154,6 +160,7 @@ void residual_chronology(RunState& run, const chronology::PooledAr& pooled) {
         "|----------------- rewhitened chronology autoregressive model -----------------|", true);
   }
   write_chronology(run, ChronologyKind::residual, tsi2.col(chron::residual), "res");
+  return limits_centre;
 }
 
 // C. The endogenous outliers: every prewhitened series is compared with the residual chronology
@@ -182,7 +189,10 @@ void endogenous_outliers(RunState& run, const chronology::PooledAr& pooled) {
                    weights);
     for (int j = 1; j <= n; ++j) {
       const int r = o + j - 1;
-      if (!endogenous_outlier(run.year_work3(j), mean, scale)) tsi1.series_values(r, i) = 1.0f;
+      // The store holds the departures in year order (the biweight leaves its input sorted).
+      if (!endogenous_outlier(tsi1.series_values(r, i), mean, scale)) {
+        tsi1.series_values(r, i) = 1.0f;
+      }
       run.year_work2(j) = tsi1.series_values(r, i);
     }
     if (more_plots > 0) {
@@ -254,8 +264,10 @@ void write_kal_statistics(RunState& run) {
 
 // D. The kal chronology: the residual chronology re-reddened with the pooled model, its
 // bootstrap limits (the residual chronology's half-widths widened by the model's inflation),
-// statistics, model and files.
-void kal_chronology(RunState& run, const chronology::PooledAr& pooled) {
+// statistics, model and files. `res_at_limits` is the residual chronology its limits were made
+// for.
+void kal_chronology(RunState& run, const chronology::PooledAr& pooled,
+                    const std::vector<float>& res_at_limits) {
   for (int t = 1; t <= run.chron_years; ++t) tsi2(t, chron::kal) = tsi2(t, chron::residual);
   write_banner("|========================= kalder chronology statistics =======================|");
   chronology::commie1(tsi2.col(chron::kal), run.sample_depth, run.year_work1, run.chron_years,
@@ -265,7 +277,7 @@ void kal_chronology(RunState& run, const chronology::PooledAr& pooled) {
   if (run.options.word(72) == 1) {
     const float f = kal_widening(pooled.vif);
     for (int t = run.boot_lead + 1; t <= run.chron_years; ++t) {
-      const float res = tsi2(t, chron::residual);
+      const float res = res_at_limits[static_cast<size_t>(t)];
       const float kal = tsi2(t, chron::kal);
       run.boot_upper(t) = (run.boot_upper(t) - res) * f + kal;
       run.boot_lower(t) = kal - (res - run.boot_lower(t)) * f;
@@ -302,11 +314,15 @@ bool endogenous_outlier(float departure, float mean, float scale) {
 }
 
 float kal_widening(float variance_inflation) {
-  return variance_inflation > 1.0f ? std::sqrt(variance_inflation - 1.0f) + 1.0f : 1.0f;
+  return std::isfinite(variance_inflation) && variance_inflation > 1.0f
+             ? std::sqrt(variance_inflation - 1.0f) + 1.0f
+             : 1.0f;
 }
 
 float kal_error_divisor(float variance_inflation) {
-  return variance_inflation > 0.0f ? std::sqrt(variance_inflation) : 1.0f;
+  return std::isfinite(variance_inflation) && variance_inflation > 0.0f
+             ? std::sqrt(variance_inflation)
+             : 1.0f;
 }
 
 void ar_phase(RunState& run) {
@@ -314,9 +330,9 @@ void ar_phase(RunState& run) {
   chronology::PooledAr pooled;
   series_models(run, pooled);
   if (run.options.word(12) == 0) return;
-  residual_chronology(run, pooled);
+  const std::vector<float> res_at_limits = residual_chronology(run, pooled);
   if (run.options.word(20) > 0) endogenous_outliers(run, pooled);
-  kal_chronology(run, pooled);
+  kal_chronology(run, pooled, res_at_limits);
 }
 
 }  // namespace kalder
