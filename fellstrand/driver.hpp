@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
@@ -12,7 +14,7 @@ namespace fellstrand {
 
 // The unit of the summary output file, open from the data file's entry to the end of the run;
 // the dialogue, the run loop and the engine append to it.
-constexpr int kSummaryUnit = 7;
+constexpr int kSummaryUnit = 12;
 // The unit the data file is read on.
 constexpr int kDataUnit = 10;
 // The unit of the censored data file.
@@ -92,6 +94,23 @@ struct RunStorage {
 // The whole program: ends by stopping in every path (runtime::StopRequest).
 void run_fellstrand();
 
+// ---- question helpers of the dialogue ----
+// Every prompt ends with "==> " at column 50.
+
+// Writes the question, keeps the cursor on the line and reads the answer line.
+std::string ask_line(std::string_view question);
+// Writes the lines of a question (the last one gets the "==> " at column 50) and reads the answer
+// as a text: "/" as its first character stops the program; an empty answer gives the default;
+// otherwise the answer must read as an integer (left-justified and read with a field as wide as
+// its characters), and any other answer shows the question again.
+int ask_integer(const std::vector<std::string>& lines, int default_value);
+// Reads a free-form integer from an answer line. False when the answer holds none.
+bool read_free_integer(std::string_view answer, int& value);
+// Asks until the answer reads as a free-form integer.
+int ask_free_integer(std::string_view question);
+// Stops the program when input has ended: a question whose answer was refused cannot be answered.
+void stop_at_end_of_input();
+
 // ---- the stretches of start-up and data set entry ----
 
 // The number of characters of a data file name before its first "." (the whole trimmed length
@@ -104,15 +123,15 @@ void show_banner(const RunStorage& run);
 void write_summary_header(RunStorage& run);
 // Asks for the data file until one exists, opens the summary output file for it; "/" stops.
 void enter_data_file(RunStorage& run);
-// Opens the data file, presets the matrices, reads the set through the input menu. False when
-// the reader reported a failure.
+// Opens the data file and reads the set through the input menu, then presets every cell of the
+// series columns that holds no value (and the index columns) to the missing value. False, with
+// the data file closed, when the reader reported a failure or read no series.
 bool read_data_set(RunStorage& run);
 // Stops the run (with the advice and the abnormal termination) when any series holds a negative
 // value; otherwise says so.
 void check_negative_values(RunStorage& run);
 // Totals of the set and the index type question (ratios or residuals, power transformation).
-// False when the answer could not be read and the data set is to be read again.
-bool totals_and_index_type(RunStorage& run);
+void totals_and_index_type(RunStorage& run);
 // The length statistics of the current series set.
 LengthReport length_report(RunStorage& run);
 // Writes a length report under its title ("ORIGINAL DATA SET" or "CENSORED DATA SET") to the
