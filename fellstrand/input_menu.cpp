@@ -1,22 +1,473 @@
 #include "fellstrand/input_menu.hpp"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "fellstrand/format_help.hpp"
+#include "fellstrand/tucson.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
 namespace fellstrand {
 
-void loaddat(int, int, runtime::Mat<float>&, runtime::Mat<int>&, runtime::Span1<runtime::Text<8>>,
-             int, int&, runtime::Span1<runtime::Text<100>>, int&) {
-  runtime::stop(" *** fellstrand: loaddat is not built yet ***", 2);
+namespace {
+
+namespace console = runtime::console;
+
+// fellstrand's prompts put "==> " at this column.
+constexpr int kPromptColumn = 50;
+constexpr int kNoFirstYear = 9999;
+constexpr int kNoLastYear = -9999;
+constexpr int kSixCharacters = 6;
+
+// The first and last years of the series read so far; before the first series they are 9999 and
+// -9999, the totals of an empty set.
+struct YearRange {
+  int first = kNoFirstYear;
+  int last = kNoLastYear;
+  bool any = false;
+
+  void take(int ify, int ily) {
+    first = any ? std::min(first, ify) : ify;
+    last = any ? std::max(last, ily) : ily;
+    any = true;
+  }
+};
+
+void write_totals(runtime::Mat<int>& series_table, int row, const YearRange& years) {
+  series_table(row, 1) = years.first;
+  series_table(row, 2) = years.last;
+  series_table(row, 3) = years.last - years.first + 1;
 }
 
-void rd1col(int, int, int, runtime::Mat<float>&, runtime::Span1<runtime::Text<8>>,
-            runtime::Mat<int>&, int&, int&) {
-  runtime::stop(" *** fellstrand: rd1col is not built yet ***", 2);
+// The arrays must be at least as large as the dimensions the caller names, since every limit is
+// checked against those.
+void check_dimensions(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
+                      runtime::Mat<int>& series_table,
+                      runtime::Span1<runtime::Text<8>> series_ids) {
+  if (mxy < 1 || MAXNUM < 2 || series_values.rows() < mxy || series_values.cols() < MAXNUM ||
+      series_table.rows() < MAXNUM || series_table.cols() < 3 || series_ids.size() < MAXNUM) {
+    runtime::stop(" *** loaddat: the series arrays are smaller than their dimensions ***", 1);
+  }
 }
 
-void rdmcol(int, int, int, runtime::Mat<float>&, runtime::Span1<runtime::Text<8>>,
-            runtime::Mat<int>&, int&, int&) {
-  runtime::stop(" *** fellstrand: rdmcol is not built yet ***", 2);
+void too_many_series(int MAXNUM) {
+  runtime::write(runtime::kConsoleOut,
+                 "(/1x,'The file holds more than',i5,' series, the most a data set can hold.')",
+                 MAXNUM - 1);
+}
+
+void too_long(runtime::TextRef id, int series_no, long long length, int mxy) {
+  runtime::write(runtime::kConsoleOut,
+                 "(/1x,'Series ',a8,' Number:',i5,' holds',i10,' values;'/1x,"
+                 "'a series can hold at most',i5,' values.')",
+                 id.view(), series_no, length, mxy);
+}
+
+// The last year of a series, or false when it lies beyond the range of years.
+bool last_year(long long ify, long long nyr, int& ily) {
+  const long long last = ify + nyr - 1;
+  if (last > INT_MAX || last < INT_MIN) return false;
+  ily = static_cast<int>(last);
+  return true;
+}
+
+void years_out_of_range(runtime::TextRef id, int series_no) {
+  runtime::write(runtime::kConsoleOut,
+                 "(/1x,'Series ',a8,' Number:',i5,' runs beyond the range of years.')", id.view(),
+                 series_no);
+}
+
+// A series without values would reach the curve fits empty; the file is refused instead.
+void no_values(runtime::TextRef id, int series_no) {
+  runtime::write(runtime::kConsoleOut, "(/1x,'Series ',a8,' Number:',i5,' holds no values.')",
+                 id.view(), series_no);
+}
+
+// The calendar rows of the later stages hold the set's span; a longer span is refused.
+bool span_fits(int nser, runtime::Mat<int>& series_table, int mxy) {
+  if (nser < 1) return true;
+  const long long span = static_cast<long long>(series_table(nser + 1, 2)) -
+                         static_cast<long long>(series_table(nser + 1, 1)) + 1;
+  if (span <= mxy) return true;
+  runtime::write(runtime::kConsoleOut,
+                 "(/1x,'The data set spans',i12,' years;'/1x,'a data set can span at most',i5,"
+                 "' years.')",
+                 span, mxy);
+  return false;
+}
+
+// A free-form whole number typed at the console; empty lines are passed over as a list-directed
+// read passes them. False for an entry that is not a whole number, or the end of the input.
+bool read_whole_number(int& value) {
+  for (;;) {
+    const std::string answer = console::read_line();
+    const runtime::IoStatus status = runtime::read_list_text(answer, value);
+    if (status == runtime::IoStatus::ok) return true;
+    if (status == runtime::IoStatus::error || console::input_ended()) return false;
+  }
+}
+
+void show_menu() {
+  console::line();
+  runtime::write(runtime::kConsoleOut, "(18x,a)", "__ Input Data Format Menu __");
+  runtime::write(runtime::kConsoleOut, "(18x,a)", "_____________________________");
+  console::line();
+  runtime::write(runtime::kConsoleOut, "(18x,a)", "Raw ring-widths (Decade)  [1]");
+  runtime::write(runtime::kConsoleOut, "(18x,a)", "Chronologies (Index)      [2]");
+  runtime::write(runtime::kConsoleOut, "(18x,a)", "Single Column             [3]");
+  runtime::write(runtime::kConsoleOut, "(18x,a)", "Multiple Columns          [4]");
+  runtime::write(runtime::kConsoleOut, "(18x,a)", "Enter zer0 for HELP       [0]");
+  runtime::write(runtime::kConsoleOut, "(18x,a)", "_____________________________");
+  console::line();
+  console::put(console::prompt_text(" Enter a value between [0-4] or [Q]uit", kPromptColumn));
+}
+
+// Asks how many header lines to skip and skips them. False when the file holds fewer lines.
+bool skip_header_lines(int unit) {
+  console::line();
+  console::line(" Enter number of file header lines to skip");
+  console::line(" before reading data or columns. If none then");
+  int count = 0;
+  console::ask_until(
+      " enter a zer[0] for none",
+      [&count](const std::string& answer) {
+        return runtime::read_list_text(answer, count) == runtime::IoStatus::ok;
+      },
+      "", kPromptColumn);
+  for (int k = 1; k <= count; ++k) {
+    std::string skipped;
+    if (runtime::read_record(unit, skipped) != runtime::IoStatus::ok) {
+      runtime::write(runtime::kConsoleOut,
+                     "(/1x,'The data file holds fewer than',i6,' lines to skip.')", count);
+      return false;
+    }
+  }
+  return true;
+}
+
+void header_line_defaults(runtime::Span1<runtime::Text<100>> header_lines) {
+  static constexpr std::string_view kMissing[3] = {
+      "1st itrdb line missing", "2nd itrdb line missing", "3rd itrdb line missing"};
+  for (int k = 1; k <= std::min(3, header_lines.size()); ++k) {
+    runtime::Text<100>& line = header_lines(k);
+    if (!std::all_of(line.view().begin(), line.view().begin() + kSixCharacters,
+                     [](char c) { return c == ' '; })) {
+      continue;
+    }
+    line.set(1, 22, kMissing[k - 1]);
+    line.set(59, 80, kMissing[k - 1]);
+  }
+}
+
+// Reads the Tucson file series by series. Returns 1 when it was read to its end, 0 after a
+// message on a failed read, 2 after a message on a file beyond the limits.
+int read_tucson(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
+                runtime::Mat<int>& series_table, runtime::Span1<runtime::Text<8>> series_ids,
+                int unit, int& nser, runtime::Span1<runtime::Text<100>> header_lines, bool index) {
+  runtime::Vec1<float> x(mxy, 0.0f);
+  runtime::Vec1<int> depth(mxy, 0);
+  runtime::Text<8> name;
+  runtime::Text<100> title;
+  YearRange years;
+  int status = 0;
+  nser = 0;
+  for (;;) {
+    ++nser;
+    int first_year = 0;
+    int n = 0;
+    trrw(name, first_year, n, x, depth, status, unit, 0, index ? "ir" : "mr", title, "", mxy,
+         header_lines);
+    if (!index) header_line_defaults(header_lines);
+    if (status == -999) {
+      --nser;
+      write_totals(series_table, nser + 1, years);
+      return 1;
+    }
+    if (n <= 0) {
+      console::line();
+      console::line(" WARNING: Fatal error reading data from input file.");
+      console::line("          Suggest checking file format and/or file type");
+      console::line("          Unix/Dos/Mac?");
+      console::pause(" Hit Return to Continue");
+      --nser;
+      return 0;
+    }
+    if (nser > MAXNUM - 1) {
+      too_many_series(MAXNUM);
+      --nser;
+      return 2;
+    }
+    if (n > mxy) {
+      too_long(name, nser, n, mxy);
+      --nser;
+      return 2;
+    }
+    int ily = 0;
+    if (!last_year(first_year, n, ily)) {
+      years_out_of_range(name, nser);
+      --nser;
+      return 2;
+    }
+    for (int r = 1; r <= n; ++r) series_values(r, nser) = x(r);
+    series_ids(nser) = name.view();
+    series_table(nser, 1) = first_year;
+    series_table(nser, 2) = ily;
+    series_table(nser, 3) = n;
+    years.take(first_year, ily);
+  }
+}
+
+void not_read() {
+  console::line();
+  console::line(" Input data not read in successfully");
+  console::pause("             Hit RETURN to Continue");
+}
+
+}  // namespace
+
+void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
+             runtime::Mat<int>& series_table, runtime::Span1<runtime::Text<8>> series_ids, int unit,
+             int& nser, runtime::Span1<runtime::Text<100>> header_lines, int& load_error_flag) {
+  check_dimensions(mxy, MAXNUM, series_values, series_table, series_ids);
+  load_error_flag = 0;
+  for (;;) {
+    show_menu();
+    int choice = 0;
+    if (!read_whole_number(choice)) {
+      // Quitting: the driver offers to try again or to stop.
+      load_error_flag = 1;
+      return;
+    }
+    if (choice == 0) {
+      dathlp(unit, 0);
+      continue;
+    }
+    if (choice < 1 || choice > 4) {
+      console::line();
+      runtime::write(runtime::kConsoleOut,
+                     "(1x,'Entry',i12,' is not one of the choices 0 to 4 of the menu.')", choice);
+      console::pause("             Hit RETURN to Continue");
+      continue;
+    }
+
+    int outcome = 0;
+    if (choice == 1 || choice == 2) {
+      outcome = read_tucson(mxy, MAXNUM, series_values, series_table, series_ids, unit, nser,
+                            header_lines, choice == 2);
+      if (outcome == 0) {
+        load_error_flag = 1;
+        return;
+      }
+    } else if (skip_header_lines(unit)) {
+      int success = 0;
+      if (choice == 3) {
+        rd1col(mxy, MAXNUM, unit, series_values, series_ids, series_table, nser, success);
+      } else {
+        rdmcol(mxy, MAXNUM, unit, series_values, series_ids, series_table, nser, success);
+      }
+      outcome = success;
+    }
+    if (outcome == 1 && span_fits(nser, series_table, mxy)) {
+      console::line();
+      console::line(" Input data read successfully");
+      return;
+    }
+    not_read();
+    load_error_flag = 1;
+    return;
+  }
+}
+
+void rd1col(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
+            runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
+            int& success) {
+  check_dimensions(mxy, MAXNUM, series_values, series_table, series_ids);
+  YearRange years;
+  nser = 1;
+  success = 0;
+  for (;;) {
+    runtime::Text<8> id;
+    const runtime::IoStatus id_status = runtime::read_list(unit, id);
+    if (id_status == runtime::IoStatus::end) {
+      nser -= 1;
+      write_totals(series_table, nser + 1, years);
+      success = 1;
+      return;
+    }
+    const char* error = nullptr;
+    if (nser > MAXNUM - 1) {
+      too_many_series(MAXNUM);
+      error = "";
+    } else if (id_status != runtime::IoStatus::ok) {
+      error = "Rd1col: Error reading series ID";
+    } else {
+      series_ids(nser) = id.view();
+    }
+
+    int ify = 0;
+    if (error == nullptr && runtime::read_list(unit, ify) != runtime::IoStatus::ok) {
+      error = "Rd1col: Error reading series IYR value";
+    }
+
+    long long m = 0;
+    if (error == nullptr) {
+      series_table(nser, 1) = ify;
+      for (;;) {
+        float value = 0.0f;
+        const runtime::IoStatus status = runtime::read_list(unit, value);
+        if (status == runtime::IoStatus::end) break;
+        if (status == runtime::IoStatus::error) {
+          // That line is the identifier line of the next series.
+          runtime::backspace_unit(unit);
+          break;
+        }
+        ++m;
+        if (m <= mxy) series_values(static_cast<int>(m), nser) = value;
+      }
+      int ily = 0;
+      if (m > mxy) {
+        too_long(id, nser, m, mxy);
+        error = "";
+      } else if (m == 0) {
+        no_values(id, nser);
+        error = "";
+      } else if (!last_year(ify, m, ily)) {
+        years_out_of_range(id, nser);
+        error = "";
+      } else {
+        series_table(nser, 2) = ily;
+        series_table(nser, 3) = static_cast<int>(m);
+        years.take(ify, ily);
+      }
+    }
+
+    if (error != nullptr) {
+      if (*error != '\0') runtime::write(runtime::kConsoleOut, "(1x,a)", error);
+      runtime::write(runtime::kConsoleOut, "(8x,'Series: ',a8,' Number: ',i5)", id.view(), nser);
+      console::pause(" Hit return to continue ");
+      nser -= 1;
+      success = 0;
+      return;
+    }
+    ++nser;
+  }
+}
+
+void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
+            runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
+            int& success) {
+  check_dimensions(mxy, MAXNUM, series_values, series_table, series_ids);
+  success = 0;
+  nser = 0;
+
+  console::line();
+  console::line(" Enter the total number of columns in your file");
+  int columns = 0;
+  for (;;) {
+    console::put(" [Program assumes Col_1 contains the X values] : ");
+    const std::string answer = console::read_line();
+    if (runtime::read_text(answer, "(i4)", columns) == runtime::IoStatus::ok) break;
+    if (console::input_ended())
+      runtime::stop(" *** input ended without an admissible answer ***", 1);
+  }
+  console::line();
+  console::line(" Enter the sentinal value or character used to ");
+  console::put(" pad the records [can not be spaces, if ******* enter *] : ");
+  const runtime::Text<8> sentinel(console::read_line());
+  // The prompt's promise: "*" stands for a field of asterisks, as a number too wide for its field
+  // is written.
+  const bool asterisks = sentinel.trimmed() == "*";
+  auto absent = [&](const runtime::Text<8>& field) {
+    if (field == sentinel) return true;
+    if (!asterisks) return false;
+    const std::string text = field.trimmed();
+    return !text.empty() && text.find_first_not_of('*') == std::string::npos;
+  };
+
+  const int series_count = std::max(columns - 1, 0);
+  if (series_count > MAXNUM - 1) {
+    too_many_series(MAXNUM);
+    return;
+  }
+
+  // The column-name line: the year column's label, then the identifiers.
+  if (columns >= 1) {
+    std::vector<runtime::Text<8>> names(static_cast<size_t>(columns));
+    std::vector<runtime::InItem> items;
+    for (auto& name : names) items.emplace_back(name.ref());
+    runtime::read_list_items(unit, items);
+    for (int i = 1; i <= series_count; ++i) series_ids(i) = names[static_cast<size_t>(i)].view();
+  }
+
+  // Every complete row of fields, kept as text.
+  std::vector<runtime::Text<8>> fields;
+  int rows = 0;
+  if (columns >= 1) {
+    std::vector<runtime::Text<8>> row(static_cast<size_t>(columns));
+    std::vector<runtime::InItem> items;
+    for (auto& field : row) items.emplace_back(field.ref());
+    for (;;) {
+      for (auto& field : row) field = "";
+      if (runtime::read_list_items(unit, items) != runtime::IoStatus::ok) break;
+      if (rows == mxy) {
+        runtime::write(runtime::kConsoleOut,
+                       "(/1x,'The file holds more than',i5,' rows of data, the most it can hold.')",
+                       mxy);
+        return;
+      }
+      ++rows;
+      fields.insert(fields.end(), row.begin(), row.end());
+    }
+  }
+  auto field = [&](int r, int j) -> const runtime::Text<8>& {
+    return fields[static_cast<size_t>(r - 1) * static_cast<size_t>(columns) +
+                  static_cast<size_t>(j - 1)];
+  };
+
+  YearRange years;
+  for (int i = 1; i <= series_count; ++i) {
+    const int j = i + 1;
+    int p = 1;
+    int ify = 0;
+    for (int r = 1; r <= rows; ++r) {
+      if (absent(field(r, j))) continue;
+      float value = 0.0f;
+      if (runtime::read_list_text(field(r, j).view(), value) != runtime::IoStatus::ok) {
+        console::line();
+        console::line(" Error reading y values check sentinel if ******* enter *");
+        return;
+      }
+      series_values(p, i) = value;
+      if (p == 1 && runtime::read_list_text(field(r, 1).view(), ify) != runtime::IoStatus::ok) {
+        console::line();
+        console::line(" Error reading time steps");
+        return;
+      }
+      ++p;
+    }
+    if (p == 1) {
+      // A column of sentinels alone has no first year to give its series.
+      no_values(series_ids(i), i);
+      return;
+    }
+    int ily = 0;
+    if (!last_year(ify, p - 1, ily)) {
+      years_out_of_range(series_ids(i), i);
+      return;
+    }
+    series_table(i, 1) = ify;
+    series_table(i, 2) = ily;
+    series_table(i, 3) = p - 1;
+    years.take(ify, ily);
+  }
+  nser = series_count;
+  write_totals(series_table, nser + 1, years);
+  success = 1;
 }
 
 }  // namespace fellstrand

@@ -1,17 +1,361 @@
 #include "fellstrand/tucson.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
 
-void trrw(runtime::TextRef, int&, int&, runtime::Span1<float>, runtime::Span1<int>, int&, int, int,
-          std::string_view, runtime::TextRef, std::string_view, int,
-          runtime::Span1<runtime::Text<100>>) {
-  runtime::stop(" *** fellstrand: trrw is not built yet ***", 2);
+namespace {
+
+constexpr int kLineWidth = 100;
+constexpr int kBlockLineWidth = 80;
+constexpr int kMaxTitleLines = 25;
+constexpr int kRingStopHundredths = 999;
+constexpr int kRingStopThousandths = -9999;
+constexpr int kIndexFiller = 9990;
+// Stands in for a value that no field can hold (not a number, or beyond any integer field), so
+// that its field is written as asterisks.
+constexpr long long kUnwritable = 1000000000000LL;
+
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// The place of a year in its decade, 0 to 9, negative years included (-15 has place 5): a ring
+// width series' first line holds 10 minus this many values, an index chronology's first value
+// stands in field place + 1.
+int decade_place(int year) { return ((year % 10) + 10) % 10; }
+
+// x * 1000 as REAL, rounded to the nearest whole number with halves away from zero.
+long long thousandths(float x) {
+  const float scaled = x * 1000.0f;
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= static_cast<float>(kUnwritable)) {
+    return scaled < 0 ? -kUnwritable : kUnwritable;
+  }
+  return std::llround(scaled);
 }
 
-void datar(runtime::TextRef, int&, runtime::Span1<float>, int&, int, int) {
-  runtime::stop(" *** fellstrand: datar is not built yet ***", 2);
+bool fits(long long value, int width) {
+  long long limit = 1;
+  for (int k = 0; k < width; ++k) limit *= 10;
+  return value < limit && value > -limit / 10;
+}
+
+// A field that will not read back as what it stands for would lose the rest of its series without
+// a trace in the file; the user is told.
+void warn_field(runtime::TextRef name, int year, float value, std::string_view what) {
+  runtime::write(runtime::kConsoleOut,
+                 "(1x,'*** trrw: series ',a8,' year',i7,': value',f12.3,1x,a,' ***')", name.view(),
+                 year, value, what);
+}
+
+// ---- reading ----
+
+struct Call {
+  int title_lines = 0;
+  int data_lines = 0;
+  int stored = 0;         // values that x can take
+  int stored_depths = 0;  // depths that depth can take
+};
+
+// A line that is not a data line: shown, and kept as title or header line. Returns false when it
+// is one more than a call may meet.
+bool title_line(const std::string& line, Call& call, int echo_unit, runtime::TextRef title,
+                runtime::Span1<runtime::Text<100>> header_lines) {
+  ++call.title_lines;
+  if (call.title_lines > kMaxTitleLines) return false;
+  const std::string shown = runtime::trim_right(line);
+  const int k = call.title_lines;
+  if (k == 1) {
+    if (echo_unit > 0) runtime::write(echo_unit, "(/t10,'title of data:'/1x,a)", shown);
+    runtime::write(runtime::kConsoleOut, "(/1x,'title of data:'/1x,a)", shown);
+    title.assign(line);
+  } else {
+    if (echo_unit > 0) runtime::write(echo_unit, "(1x,a)", shown);
+    runtime::write(runtime::kConsoleOut, "(1x,a)", shown);
+  }
+  if (k <= 3 && k <= header_lines.size()) header_lines(k) = line;
+  return true;
+}
+
+void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<float> x,
+                 runtime::Span1<int> depth, int& status, int unit, int echo_unit, bool index,
+                 runtime::TextRef title, int dimension,
+                 runtime::Span1<runtime::Text<100>> header_lines) {
+  toolkit::blank(title);
+  n = 0;
+  status = std::max(status, 0) + 1;
+  if (status == 1) {
+    for (int k = 1; k <= header_lines.size(); ++k) header_lines(k) = "";
+  }
+  Call call;
+  call.stored = std::clamp(dimension, 0, x.size());
+  call.stored_depths = index ? std::min(call.stored, depth.size()) : 0;
+
+  for (;;) {
+    std::string line;
+    if (runtime::read_record(unit, line) != runtime::IoStatus::ok) {
+      status = -999;
+      n = -999;
+      return;
+    }
+    line.resize(kLineWidth, ' ');
+
+    if (n == 0 && line[79] == '#') {
+      runtime::backspace_unit(unit);
+      datar(title, n, x, first_year, unit, dimension);
+      name.assign(title.sub(1, 8));
+      if (echo_unit > 0) {
+        runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", runtime::trim_right(title));
+      }
+      return;
+    }
+
+    // Where the minus sign of a long negative year stands decides the split between identifier
+    // and year.
+    runtime::Text<8> id;
+    int year = 0;
+    std::array<int, 10> value{};
+    std::array<int, 10> count{};
+    std::vector<runtime::InItem> items{id.ref(), &year};
+    std::string_view format;
+    if (index) {
+      if (blank(std::string_view(line).substr(6, 4))) continue;
+      format = line[5] == '-'   ? "(a5,i5,10(i4,i3))"
+               : line[4] == '-' ? "(a4,i6,10(i4,i3))"
+                                : "(a6,i4,10(i4,i3))";
+      for (size_t k = 0; k < value.size(); ++k) {
+        items.emplace_back(&value[k]);
+        items.emplace_back(&count[k]);
+      }
+    } else {
+      if (blank(std::string_view(line).substr(8, 4))) continue;
+      format = line[7] == '-' ? "(a7,i5,10i6)" : line[6] == '-' ? "(a6,i6,10i6)" : "(a8,i4,10i6)";
+      for (int& v : value) items.emplace_back(&v);
+    }
+    if (runtime::read_text_items(line, runtime::cached_format(format), items) !=
+        runtime::IoStatus::ok) {
+      if (!title_line(line, call, echo_unit, title, header_lines)) {
+        n = 0;
+        return;
+      }
+      continue;
+    }
+
+    ++call.data_lines;
+    int first_field = 1;
+    int last_field = 10;
+    if (call.data_lines == 1) {
+      name.assign(id.view());
+      first_year = year;
+      if (index) {
+        first_field = decade_place(year) + 1;
+      } else {
+        last_field = 10 - decade_place(year);
+      }
+    }
+    for (int field = first_field; field <= last_field; ++field) {
+      const int v = value[static_cast<size_t>(field - 1)];
+      if (index) {
+        if (v >= kIndexFiller) return;
+        ++n;
+        if (n <= call.stored) x(n) = static_cast<float>(v) * 0.001f;
+        if (n <= call.stored_depths) depth(n) = count[static_cast<size_t>(field - 1)];
+      } else {
+        if (v == kRingStopThousandths) {
+          // The series was in thousandths of a millimetre.
+          for (int i = 1; i <= std::min(n, call.stored); ++i) x(i) = x(i) * 0.1f;
+          return;
+        }
+        if (v == kRingStopHundredths) return;
+        ++n;
+        if (n <= call.stored) x(n) = static_cast<float>(v) * 0.01f;
+      }
+    }
+  }
+}
+
+// ---- writing ----
+
+// The identifier and year part of a line's format by the width the year needs.
+std::string_view year_part(int line_year, bool index) {
+  if (line_year >= -999) return index ? "(a6,i4" : "(a8,i4";
+  if (line_year >= -9999 && line_year <= -1001) return index ? "(a5,i5" : "(a7,i5";
+  return index ? "(a4,i6" : "(a6,i6";
+}
+
+void write_ring_widths(runtime::TextRef name, int first_year, int n, runtime::Span1<float> x,
+                       int unit, std::string_view tag) {
+  const runtime::Text<6> kind(tag);
+  int line_year = first_year;
+  int k = 10 - decade_place(first_year);
+  int next = 1;
+  for (;;) {
+    std::vector<long long> fields;
+    while (static_cast<int>(fields.size()) < k && next <= n) {
+      long long v = thousandths(x(next));
+      // 999 and -9999 are the stop markers: a value written as one would end its series.
+      if (v == kRingStopHundredths) v = 1000;
+      if (v == kRingStopThousandths) v = -10000;
+      if (!fits(v, 6)) {
+        warn_field(name, line_year + static_cast<int>(fields.size()), x(next),
+                   "is written as asterisks");
+      }
+      fields.push_back(v);
+      ++next;
+    }
+    const int values_on_line = static_cast<int>(fields.size());
+    const bool last_line = next > n && values_on_line < k;
+    if (last_line) fields.push_back(kRingStopThousandths);
+
+    const bool full = fields.size() == 10;
+    std::string format(year_part(line_year, false));
+    format += full ? ",10i6,t75,a6)" : ",10i6)";
+    std::vector<runtime::OutItem> items{name.view(), static_cast<long long>(line_year)};
+    for (long long v : fields) items.emplace_back(v);
+    if (full) items.emplace_back(kind.view());
+    runtime::write_items(unit, runtime::cached_format(format), items);
+
+    if (last_line) return;
+    line_year += k;
+    k = 10;
+  }
+}
+
+void write_indices(runtime::TextRef name, int first_year, int n, runtime::Span1<float> x,
+                   runtime::Span1<int> depth, int unit, std::string_view tag) {
+  const runtime::Text<6> kind(tag);
+  const bool own_depths = depth.size() >= 1 && depth(1) > 0;
+  int line_year = first_year;
+  int s = decade_place(first_year) + 1;
+  int next = 1;
+  for (;;) {
+    std::array<long long, 10> value;
+    std::array<long long, 10> count;
+    value.fill(kIndexFiller);
+    count.fill(0);
+    bool ran_out = false;
+    for (int field = s; field <= 10; ++field) {
+      if (next > n) {
+        ran_out = true;
+        break;
+      }
+      const int year = line_year + field - s;
+      const long long v = thousandths(x(next));
+      const int d = own_depths && next <= depth.size() ? depth(next) : 1;
+      if (!fits(v, 4)) {
+        warn_field(name, year, x(next), "is written as asterisks");
+      } else if (v >= kIndexFiller) {
+        warn_field(name, year, x(next), "reads back as the end of the chronology");
+      }
+      if (!fits(d, 3))
+        warn_field(name, year, static_cast<float>(d), "(depth) is written as asterisks");
+      value[static_cast<size_t>(field - 1)] = v;
+      count[static_cast<size_t>(field - 1)] = d;
+      ++next;
+    }
+
+    std::string format(year_part(line_year, true));
+    format += ",10(i4,i3),2x,a6)";
+    std::vector<runtime::OutItem> items{name.view(), static_cast<long long>(line_year)};
+    for (size_t k = 0; k < value.size(); ++k) {
+      items.emplace_back(value[k]);
+      items.emplace_back(count[k]);
+    }
+    items.emplace_back(kind.view());
+    runtime::write_items(unit, runtime::cached_format(format), items);
+
+    if (ran_out) return;
+    line_year += 11 - s;
+    s = 1;
+  }
+}
+
+}  // namespace
+
+void trrw(runtime::TextRef name, int& first_year, int& n, runtime::Span1<float> x,
+          runtime::Span1<int> depth, int& status, int unit, int echo_unit, std::string_view code,
+          runtime::TextRef title, std::string_view tag, int dimension,
+          runtime::Span1<runtime::Text<100>> header_lines) {
+  if (code == "mr" || code == "ir") {
+    read_series(name, first_year, n, x, depth, status, unit, echo_unit, code == "ir", title,
+                dimension, header_lines);
+    return;
+  }
+  if (code != "mw" && code != "iw") {
+    runtime::stop(" *** trrw: unknown layout code \"" + std::string(code) + "\" ***", 1);
+  }
+  toolkit::blank(title);
+  if (n < 1) return;
+  if (n > x.size()) {
+    runtime::stop(" *** trrw: more values to write than the series holds ***", 1);
+  }
+  if (code == "mw") {
+    write_ring_widths(name, first_year, n, x, unit, tag);
+  } else {
+    write_indices(name, first_year, n, x, depth, unit, tag);
+  }
+}
+
+void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_year, int unit,
+           int dimension) {
+  const int title_length = std::clamp(title.len(), 0, kBlockLineWidth);
+  const runtime::TextRef block_title(title.data(), title_length);
+  for (;;) {
+    std::string line;
+    if (runtime::read_record(unit, line) != runtime::IoStatus::ok) {
+      n = -999;
+      return;
+    }
+    line.resize(kBlockLineWidth, ' ');
+    if (line.compare(0, 3, "n  ") != 0) block_title.assign(line);
+
+    int count = 0;
+    int year = 0;
+    runtime::Text<8> format_text;
+    if (runtime::read_text(line, "(2x,i8,2x,i8,2x,a8)", count, year, format_text) !=
+        runtime::IoStatus::ok) {
+      continue;
+    }
+    const std::string_view f = format_text.view();
+    if (f.find('(') == std::string_view::npos || f.find(')') == std::string_view::npos) continue;
+
+    n = count;
+    first_year = year;
+    const int stored = std::clamp(dimension, 0, x.size());
+    // A count beyond what the series can hold is handed back unread for the caller to refuse.
+    if (n < 1 || n > stored) return;
+
+    runtime::IoStatus read_status = runtime::IoStatus::error;
+    std::vector<float> values(static_cast<size_t>(n), 0.0f);
+    try {
+      const runtime::Format format = runtime::Format::parse(f);
+      std::vector<runtime::InItem> items;
+      items.reserve(values.size());
+      for (float& v : values) items.emplace_back(&v);
+      read_status = runtime::read_items(unit, format, items);
+    } catch (const runtime::FormatError&) {
+      read_status = runtime::IoStatus::error;
+    }
+    if (read_status == runtime::IoStatus::ok) {
+      for (int i = 1; i <= n; ++i) x(i) = values[static_cast<size_t>(i - 1)];
+      return;
+    }
+    runtime::write(runtime::kConsoleOut, "(1x,a)",
+                   read_status == runtime::IoStatus::end
+                       ? ">> sbr datar:  unexpected end reading data"
+                       : ">> sbr datar:  error reading data");
+    // No value of an earlier series may stand in for one that was not read: the block gives no
+    // series, and the reader reports the failure.
+    n = 0;
+    return;
+  }
 }
 
 }  // namespace fellstrand

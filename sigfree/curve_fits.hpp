@@ -1,0 +1,39 @@
+// Per-series growth curves of the signal-free engine: the curve of a series by its curve option
+// code with the fallbacks that record a simpler curve in the code, the horizontal mean line, and
+// the indices of a series against its curve as ratios or as rescaled differences.
+#pragma once
+
+#include "runtime/array.hpp"
+#include "runtime/text.hpp"
+
+namespace sigfree {
+
+// Fits the growth curve of x(1..n) chosen by `code`, evaluated at rings 1..nc (nc >= n) into
+// curve:
+//   1  modified negative exponential; failing that a line of any slope, code := 3
+//   2  modified negative exponential; failing that a line, code := 4, and when that line rises
+//      (slope above 1e-6) the mean line, code := 6
+//   3  line of any slope          4  line; a rising line (slope > 0) becomes the mean line, code 6
+//   6  mean line                  -5 Friedman's super smoother (span 0.3 below 40 values, else
+//                                    chosen by cross-validation; bass control friedman_alpha)
+//   8  age-dependent spline starting at spline_stiffness years; with spline_end_option 1 a rising
+//      end is levelled at the value where the rise begins and the spline refitted
+//   10 and above: spline with a 50 % cutoff of `code` years (`spline1`)
+//   -10 and below: spline of truncate(n |code| / 100) years (`spline1`)
+// Any other code computes nothing and leaves curve as it was. first_year, series_id, mxy and
+// maxnum are not used. Spline failures leave their marks in curve(1) (see splines.hpp).
+void curvefits(runtime::Span1<const float> x, runtime::Span1<float> curve, int first_year, int nc,
+               int n, const runtime::Text<8>& series_id, int& code, float friedman_alpha, int mxy,
+               int maxnum, int spline_stiffness, int spline_end_option);
+
+// The mean of x(1..n) (single precision, in index order) written into fill(1..nc). n < 1 ends
+// the program after "error in xmean: n=0" and a wait for one line.
+void xmean(runtime::Span1<const float> x, runtime::Span1<float> fill, int nc, int n);
+
+// Indices of x(1..n) against curve(1..n) into index: mode 2 the differences x - curve given the
+// mean and standard deviation of the ratios x / curve (negative results become 0); any other
+// mode the ratios. ld, the declared length, is not used.
+void calind(runtime::Span1<const float> x, runtime::Span1<const float> curve,
+            runtime::Span1<float> index, int n, int mode, int ld);
+
+}  // namespace sigfree
