@@ -8,13 +8,14 @@
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
+#include "sigfree/engine.hpp"
 #include "sigfree/limits.hpp"
 
 namespace fellstrand {
 
 // The unit of the summary output file, open from the data file's entry to the end of the run;
 // the dialogue, the run loop and the engine append to it.
-constexpr int kSummaryUnit = 12;
+constexpr int kSummaryUnit = sigfree::kSummaryUnit;
 // The unit the data file is read on.
 constexpr int kDataUnit = 10;
 // The unit of the censored data file.

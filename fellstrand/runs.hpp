@@ -6,6 +6,7 @@
 #include "fellstrand/driver.hpp"
 #include "fellstrand/settings_dialogue.hpp"
 #include "runtime/array.hpp"
+#include "sigfree/engine.hpp"
 
 namespace fellstrand {
 
@@ -28,6 +29,8 @@ struct EngineResults {
   int rcs_change_flag = 0;
   int saved_curve_option = 0;
   float mean_power = 0.0f;
+  // The engine's own storage, kept from one run to the next.
+  sigfree::EngineStore store;
 };
 
 // The run loop: rebuild, transform, report, run the engine, and repeat on the engine's request.
