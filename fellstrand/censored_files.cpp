@@ -1,13 +1,96 @@
 #include "fellstrand/censored_files.hpp"
 
+#include <algorithm>
+#include <string>
+
+#include "fellstrand/tucson.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 
 namespace fellstrand {
 
-void savcen(char, int, int, runtime::Mat<float>&, runtime::Span1<float>, int, runtime::Mat<int>&,
-            runtime::Span1<const runtime::Text<8>>, runtime::Span1<runtime::Text<100>>,
-            runtime::TextRef, int, int, int) {
-  runtime::stop(" *** fellstrand: savcen is not built yet ***", 2);
+namespace {
+
+struct Rule {
+  char answer;
+  std::string_view suffix;  // up to the number
+  bool four_positions;      // the number always in four positions (else 2, 3 or 4 by its size)
+  std::string_view code;    // in capitals for the header lines, in lower case for the series
+};
+
+constexpr Rule kRules[] = {
+    {'2', "_mnsl=", false, "MNSL"},  {'3', "_mxsy=", true, "MXSY"},   {'4', "_mnsy=", true, "MNSY"},
+    {'5', "_trunb=", false, "TRNB"}, {'6', "_truna=", false, "TRNA"}, {'7', "_comm=", true, "COMM"},
+};
+
+// The number as it stands in the file name: right-justified in 2 positions below 100, 3 below
+// 1000 and 4 above, or always 4; asterisks when it does not fit.
+std::string name_number(int value, bool four_positions) {
+  if (four_positions || value >= 1000) return runtime::write_text("(i4)", value);
+  if (value >= 100) return runtime::write_text("(i3)", value);
+  return runtime::write_text("(i2)", value);
+}
+
+}  // namespace
+
+void savcen(char answer, int value, int second_value, runtime::Mat<float>& series_values,
+            runtime::Span1<float> year_work1, int nser, runtime::Mat<int>& series_table,
+            runtime::Span1<const runtime::Text<8>> series_ids,
+            runtime::Span1<runtime::Text<100>> header_lines, runtime::TextRef data_file_name,
+            int unit, int mxy, int MAXNUM) {
+  const Rule* rule = std::find_if(std::begin(kRules), std::end(kRules),
+                                  [answer](const Rule& r) { return r.answer == answer; });
+  if (rule == std::end(kRules)) {
+    runtime::stop(
+        " *** savcen: no censoring rule for the answer \"" + std::string(1, answer) + "\" ***", 1);
+  }
+  if (nser < 0 || nser > MAXNUM - 1 || nser > series_ids.size() || nser > series_values.cols() ||
+      nser > series_table.rows() || header_lines.size() < 3) {
+    runtime::stop(" *** savcen: the data set is larger than its arrays ***", 1);
+  }
+
+  // The prefix: the data file name up to its first ".".
+  const std::string name = data_file_name.trimmed();
+  const std::string prefix = name.substr(0, std::min(name.find('.'), name.size()));
+  std::string suffix(rule->suffix);
+  suffix += name_number(value, rule->four_positions);
+  if (answer == '7') suffix += "-" + name_number(second_value, true);
+  suffix += ".txt";
+  const runtime::Text<80> file_field(prefix + suffix);
+
+  std::string lower(rule->code);
+  for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+  const runtime::Text<6> tag(lower);
+
+  if (runtime::open_unit(unit, prefix + suffix, runtime::FileStatus::replace) != 0) {
+    // Reported rather than passed over: the user would otherwise look for a file that is not there.
+    runtime::write(runtime::kConsoleOut, "(/1x,'File for censored data could not be created: ',a)",
+                   file_field.view());
+    return;
+  }
+  runtime::write(runtime::kConsoleOut, "(/1x,'File for censored data created: ',a)",
+                 file_field.view());
+  for (int k = 1; k <= 3; ++k) {
+    header_lines(k).set(85, 88, rule->code);
+    runtime::write_record(unit, header_lines(k).view());
+  }
+
+  const int room = std::min({mxy, year_work1.size(), series_values.rows()});
+  runtime::Text<8> id;
+  runtime::Text<100> title;
+  int status = 0;
+  for (int i = 1; i <= nser; ++i) {
+    int first_year = series_table(i, 1);
+    int n = series_table(i, 3);
+    if (n > room) runtime::stop(" *** savcen: a series is longer than its arrays ***", 1);
+    for (int r = 1; r <= n; ++r) year_work1(r) = series_values(r, i);
+    id = series_ids(i).view();
+    trrw(id, first_year, n, year_work1, runtime::Span1<int>(), status, unit, 0, "mw", title,
+         tag.view(), mxy, header_lines);
+  }
+  runtime::close_unit(unit);
 }
 
 }  // namespace fellstrand

@@ -1,11 +1,155 @@
 #include "fellstrand/pith_offsets.hpp"
 
+#include <algorithm>
+#include <string>
+
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
 
-void pithy(int, int, runtime::Span1<int>, int&, runtime::TextRef) {
-  runtime::stop(" *** fellstrand: pithy is not built yet ***", 2);
+namespace {
+
+namespace console = runtime::console;
+
+constexpr int kPromptColumn = 50;
+constexpr int kTitleWidth = 80;
+
+// A whole number typed at the console, asked again until one is given.
+int ask_whole_number(std::string_view question) {
+  int value = 0;
+  console::ask_until(
+      question,
+      [&value](const std::string& answer) {
+        return runtime::read_list_text(answer, value) == runtime::IoStatus::ok;
+      },
+      "", kPromptColumn);
+  return value;
+}
+
+[[noreturn]] void too_many_offsets() {
+  console::line();
+  console::line("          The number of pith offset values read exceeds the");
+  console::line("          the dimensions of the array in which they are stored");
+  console::line();
+  console::line("          This is a fatal error, there is no recovery ");
+  console::line("          Program Terminating ");
+  runtime::stop("", 1);
+}
+
+enum class Outcome { done, read_error };
+
+// Reads the offsets after the h title lines of the open file into pith_offsets(1), (2), ...
+Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
+                     runtime::Span1<int> pith_offsets, int& pith_file_flag) {
+  for (int i = 1; i <= h; ++i) {
+    std::string line;
+    // A file that ends among its title lines holds no offsets.
+    if (runtime::read_record(unit, line) != runtime::IoStatus::ok) break;
+    if (static_cast<int>(line.size()) > kTitleWidth) line.resize(kTitleWidth);
+    runtime::write(runtime::kConsoleOut, "(1x,i2,'Title Line: ',a)", i, line);
+  }
+  pith_file_flag = 1;
+  int count = 0;
+  for (;;) {
+    int offset = 0;
+    const runtime::IoStatus status = runtime::read(unit, format, offset);
+    if (status == runtime::IoStatus::end) return Outcome::done;
+    if (status == runtime::IoStatus::error) return Outcome::read_error;
+    ++count;
+    if (count >= MAXNUM) too_many_offsets();
+    if (count <= pith_offsets.size()) pith_offsets(count) = offset;
+  }
+}
+
+}  // namespace
+
+void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
+           runtime::TextRef data_file_name) {
+  console::line();
+  const std::string answer =
+      console::ask(" Use a pith offset file? [T]rue or <[F]>alse", kPromptColumn);
+  const char first = runtime::first_char(answer);
+  if (first == 'F' || first == 'f' || first == ' ') {
+    for (int k = 1; k <= std::min(MAXNUM, pith_offsets.size()); ++k) pith_offsets(k) = 0;
+    pith_file_flag = 0;
+    return;
+  }
+
+  runtime::Text<50> name;
+  for (;;) {
+    console::line();
+    console::line(" NOTE: the order of pith offsets must follow the order");
+    console::line(" of the file raw ring width records: " + data_file_name.trimmed());
+    console::line();
+    toolkit::blank(name);
+    name = console::ask(" Okay? So enter pith offset file name here", kPromptColumn);
+    if (name(1) == '/') runtime::stop("", 0);
+    if (runtime::file_exists(name.view())) break;
+    console::line();
+    console::line();
+    console::line("          File > " + std::string(name.sub(1, 25)) + " < not found");
+    console::pause("          Hit return to enter a new file name or / to quit program.");
+  }
+
+  for (;;) {
+    console::line();
+    console::line();
+    console::line(" Select method to read the offset information:");
+    console::line(" Single column offset i.e.  <i4>   [1]");
+    console::line(" User defined fortran format       [2]");
+    const int option = ask_whole_number(" Enter option number");
+    console::line();
+    const int h = ask_whole_number(" Enter number of header lines to skip [none=0]");
+
+    runtime::Text<40> format_text("(i4)");
+    if (option == 2) {
+      console::line();
+      console::line(" Enter format to read just the ");
+      console::line(" offset values (within parentheses)");
+      format_text = console::ask(" [e.g.,(2x,i3)]", kPromptColumn);
+    } else if (option != 1) {
+      console::line();
+      console::line("          Please enter 1 or 2 ");
+      console::pause("          Hit RETURN and try again.");
+      continue;
+    }
+
+    if (runtime::open_unit(unit, name.view(), runtime::FileStatus::old_file) != 0) {
+      runtime::stop(" *** pithy: the pith offset file " + name.trimmed() + " cannot be read ***",
+                    1);
+    }
+    console::line();
+    console::line(" Reading offset file: " + name.trimmed());
+
+    Outcome outcome = Outcome::read_error;
+    try {
+      const runtime::Format format = runtime::Format::parse(format_text.trimmed());
+      outcome = read_offsets(MAXNUM, unit, format, h, pith_offsets, pith_file_flag);
+    } catch (const runtime::FormatError&) {
+      // A format that is no format reads no line: the same choice as a line that does not read.
+      outcome = Outcome::read_error;
+    }
+    if (outcome == Outcome::done) {
+      runtime::close_unit(unit);
+      return;
+    }
+
+    console::line();
+    console::line("          There was an error reading the pith offset ");
+    console::line("          values in file  : " + name.trimmed());
+    console::line("          Do you want to try again? or quit?");
+    console::put("          enter [\\] to quit  : ");
+    const char reply = runtime::first_char(console::read_line());
+    runtime::close_unit(unit);
+    if (reply == '\\') {
+      console::line("          Program Terminating ");
+      runtime::stop("", 1);
+    }
+  }
 }
 
 }  // namespace fellstrand
