@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/array.hpp"
 #include "runtime/text.hpp"
 
 namespace sfgraphics {
@@ -119,6 +120,15 @@ void change_value(std::string_view text, float& value);
 // the input ends before a number came.
 void read_free(float& value);
 void read_free(int& value);
+
+// ---- reading the callers' arrays ----
+
+// Element i of an array, or `outside` when i lies beyond it.
+float element(runtime::Span1<const float> values, int i, float outside);
+// Element (row, column) of a column-major block with `ld` rows, or `outside` when it lies beyond
+// the block (or the row beyond `ld`).
+float element(runtime::Span1<const float> block, int ld, int row, int column, float outside);
+int element(runtime::Span1<const int> block, int ld, int row, int column, int outside);
 
 // Text arguments of fixed declared length: the first `length` characters, blank-padded.
 std::string fixed_text(std::string_view text, int length);

@@ -1,0 +1,540 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plot_session.hpp"
+#include "sfgraphics/plot_kit.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sfgraphics::MenuExit;
+using sfgraphics::PlotStyle;
+using sfgraphics::sfspltstyle;
+using sfgraphics_test::Call;
+using sfgraphics_test::count_named;
+using sfgraphics_test::named;
+using sfgraphics_test::occurrences;
+using sfgraphics_test::passes;
+using sfgraphics_test::Session;
+
+const std::string k13(13, ' ');
+const std::string k15(15, ' ');
+
+// Tolerance for limits and steps that pass through a few float operations.
+constexpr float kTol = 1e-4f;
+
+// ---- tick tables ----
+
+struct TickCase {
+  float low;
+  float high;
+  float major;
+  int minor;
+};
+
+TEST(Ticit, HorizontalStepsFollowTheSpanTable) {
+  // The horizontal table, at the top of each band and just above it; the span is |max - min|.
+  const TickCase cases[] = {
+      {0, 0.1f, 0.02f, 5}, {0, 0.11f, 0.1f, 10}, {0, 1, 0.1f, 10},     {0, 1.1f, 0.25f, 4},
+      {0, 5, 0.25f, 4},    {0, 5.5f, 0.5f, 5},   {0, 15, 0.5f, 5},     {0, 16, 1, 10},
+      {0, 25, 1, 10},      {0, 26, 10, 10},      {1000, 1040, 10, 10}, {0, 50, 10, 10},
+      {0, 51, 20, 5},      {0, 100, 20, 5},      {0, 101, 20, 10},     {0, 200, 20, 10},
+      {0, 201, 50, 5},     {1000, 1300, 50, 5},  {1300, 1000, 50, 5},  {0, 500, 50, 5},
+      {0, 501, 100, 10},   {0, 1000, 100, 10},   {0, 1001, 250, 5},    {1000, 3000, 250, 5}};
+  for (const TickCase& c : cases) {
+    float x_min = c.low, x_max = c.high, y_min = 0, y_max = 1, z_min = 0, z_max = 1;
+    int minor_x = 0, minor_y = 0, minor_z = 0;
+    float major_x = 0, major_y = 0, major_z = 0;
+    sfgraphics::ticit(x_min, x_max, y_min, y_max, z_min, z_max, minor_x, minor_y, minor_z, major_x,
+                      major_y, major_z);
+    EXPECT_FLOAT_EQ(major_x, c.major) << c.low << " to " << c.high;
+    EXPECT_EQ(minor_x, c.minor) << c.low << " to " << c.high;
+    EXPECT_EQ(x_min, c.low);  // the table leaves the limits alone
+    EXPECT_EQ(x_max, c.high);
+  }
+}
+
+TEST(Ticit, HorizontalSpansBeyond2000GoToScale) {
+  // scale(1000, 3500, 10) by hand: raw step 2500/9 = 277.8 -> unit 3 -> step 300; span 2700;
+  // m = ((3500 + 1000 - 2700) / 300 + 1) / 2 = 3.5, k = 3: limits 900 and 3600.
+  float x_min = 1000, x_max = 3500, y_min = 0, y_max = 1, z_min = 0, z_max = 1;
+  int minor_x = 0, minor_y = 0, minor_z = 0;
+  float major_x = 0, major_y = 0, major_z = 0;
+  sfgraphics::ticit(x_min, x_max, y_min, y_max, z_min, z_max, minor_x, minor_y, minor_z, major_x,
+                    major_y, major_z);
+  EXPECT_NEAR(x_min, 900.0f, kTol);
+  EXPECT_NEAR(x_max, 3600.0f, kTol);
+  EXPECT_NEAR(major_x, 300.0f, kTol);
+  EXPECT_EQ(minor_x, 5);
+}
+
+struct VerticalCase {
+  float low;
+  float high;
+  float raised;  // the maximum after rounding (and after scale, where scale is used)
+  float new_low;
+  float major;
+  int minor;
+};
+
+TEST(Ticit, VerticalMaximumIsRaisedThenTheSpanPicksTheTicks) {
+  // Raised maxima by the rule (2.3 -> 2.5, 2.7 -> 3, whole numbers gain 0.5, 23 -> 25, 27 -> 30,
+  // 20 -> 25, 120 -> 150, 180 -> 200), then the vertical table on max - min.
+  const VerticalCase cases[] = {
+      {0.45f, 0.5f, 0.5f, 0.45f, 0.02f, 5},    // 0.5 stays; span 0.05
+      {0, 0.5f, 0.5f, 0, 0.1f, 10},            // span 0.5
+      {0.2f, 1.0f, 1.5f, 0.2f, 0.5f, 4},       // span 1.3
+      {0, 2.3f, 2.5f, 0, 1, 4},                // span 2.5
+      {0, 2.7f, 3, 0, 1, 4},                   // span 3
+      {0, 2, 2.5f, 0, 1, 4},                   // whole number gains 0.5
+      {0, 7.2f, 7.5f, 0, 2, 4},                // span 7.5
+      {0, 23, 25, 0, 5, 5},                    // span 25
+      {0, 27, 30, 0, 5, 5},                    // span 30
+      {0, 20, 25, 0, 5, 5},                    // multiple of ten gains 5
+      {0, 80, 85, 0, 10, 2},                   // span 85
+      {0, 120, 150, 0, 100, 5},                // span 150
+      {0, 180, 200, 0, 100, 5},                // span 200
+      {-2.5f, -2.3f, -1.5f, -2.5f, 0.1f, 10},  // fraction keeps the sign of m: -2.3 + 0.8; span 1
+      // 800 -> 850; span 850 goes to scale(0, 850, 10): raw step 94.4 -> step 100, limits 0, 900
+      {0, 800, 900, 0, 100, 5},
+  };
+  for (const VerticalCase& c : cases) {
+    // The second vertical axis follows the same rules with its own fields.
+    for (int axis = 0; axis < 2; ++axis) {
+      float x_min = 0, x_max = 10, y_min = 0, y_max = 1, z_min = 0, z_max = 1;
+      int minor_x = 0, minor_y = 0, minor_z = 0;
+      float major_x = 0, major_y = 0, major_z = 0;
+      float& low = axis == 0 ? y_min : z_min;
+      float& high = axis == 0 ? y_max : z_max;
+      low = c.low;
+      high = c.high;
+      sfgraphics::ticit(x_min, x_max, y_min, y_max, z_min, z_max, minor_x, minor_y, minor_z,
+                        major_x, major_y, major_z);
+      EXPECT_NEAR(high, c.raised, kTol) << c.high << " axis " << axis;
+      EXPECT_NEAR(low, c.new_low, kTol) << c.high << " axis " << axis;
+      EXPECT_FLOAT_EQ(axis == 0 ? major_y : major_z, c.major) << c.high << " axis " << axis;
+      EXPECT_EQ(axis == 0 ? minor_y : minor_z, c.minor) << c.high << " axis " << axis;
+    }
+  }
+}
+
+// ---- style editor ----
+
+const std::string kColourTable =
+    "\n" + k13 + "color table ______________________________________________\n" + k13 +
+    "white(0) red(1)  yellow(2)  green(3)  aquamarine(4) pink(5) \n" + k13 +
+    "wheat(6)  grey(7)  browm(8)  blue(9)  blueviolet(10)\n" + k13 +
+    "cyan(11)  turquoise(12)  magenta(13)  salmon(14)  black(15)\n" + k13 +
+    "___________________________________________________________\n\n";
+
+struct EditCase {
+  int option;
+  std::string answers;
+  std::string transcript;  // the whole console output of the edit
+  std::function<float(const PlotStyle&)> field;
+  float expected;
+};
+
+PlotStyle edited_record() {
+  PlotStyle s;
+  s.major_x = 50;
+  s.minor_x = 5;
+  s.major_y = 2;
+  s.minor_y = 4;
+  s.major_z = 100;
+  s.minor_z = 2;
+  s.x_max = 1950;
+  s.x_min = 1800;
+  s.y_max = 2.5f;
+  s.y_min = 0.25f;
+  s.z_max = 3;
+  s.z_min = -1;
+  return s;
+}
+
+TEST(Sfspltstyle, EachOptionAsksAndStoresItsField) {
+  auto change = [](const std::string& text, const std::string& value) {
+    return "\n" + k13 + text + value + "\n" + k13 + "to > ";
+  };
+  const EditCase cases[] = {
+      {2, "12\n", kColourTable + k13 + "select new frame color [0-15] : ",
+       [](const PlotStyle& s) { return float(s.frame_colour); }, 12},
+      {3, "  4 \n", kColourTable + "\n" + k13 + "select new text color: [0-15] : ",
+       [](const PlotStyle& s) { return float(s.text_colour); }, 4},
+      {4, "   7\n", kColourTable + k13 + "select new line color: [0-15] : ",
+       [](const PlotStyle& s) { return float(s.line_colour); }, 7},
+      // Four columns: "  3 9" reads columns 1 to 4 only; an empty line reads as 0.
+      {5, "  3 9\n", kColourTable + k13 + "select new curve color: [0-15] : ",
+       [](const PlotStyle& s) { return float(s.curve_colour); }, 3},
+      {5, "\n", kColourTable + k13 + "select new curve color: [0-15] : ",
+       [](const PlotStyle& s) { return float(s.curve_colour); }, 0},
+      {6, "3\n", "\n" + k13 + "select new line style: [0-8] : ",
+       [](const PlotStyle& s) { return float(s.line_style); }, 3},
+      {7, "4\n", "\n" + k13 + "select new curve width: [0-8]  : ",
+       [](const PlotStyle& s) { return float(s.curve_width); }, 4},
+      {8, "25.5\n", change("change x axis major tics from: ", "   50."),
+       [](const PlotStyle& s) { return s.major_x; }, 25.5f},
+      {9, " 10\n", change("change x axis minor tics from: ", "   5"),
+       [](const PlotStyle& s) { return float(s.minor_x); }, 10},
+      {10, "0.25\n", change("change y axis major tics from: ", "    2."),
+       [](const PlotStyle& s) { return s.major_y; }, 0.25f},
+      {11, "   8\n", change("change y axis minor tics from: ", "   4"),
+       [](const PlotStyle& s) { return float(s.minor_y); }, 8},
+      {12, "50\n", change("change z axis major tics from: ", "  100."),
+       [](const PlotStyle& s) { return s.major_z; }, 50},
+      {13, "5\n", change("change z axis minor tics from: ", "   2"),
+       [](const PlotStyle& s) { return float(s.minor_z); }, 5},
+      {14, "1900\n", change("change x axis max value from: ", "1950.000"),
+       [](const PlotStyle& s) { return s.x_max; }, 1900},
+      {15, "1850\n", change("change x axis min value from: ", "1800.000"),
+       [](const PlotStyle& s) { return s.x_min; }, 1850},
+      // A line without a number is passed over.
+      {16, "abc\n 3.5\n", change("change y axis max value from: ", "   2.500"),
+       [](const PlotStyle& s) { return s.y_max; }, 3.5f},
+      {17, "-0.5\n", change("change y axis min value from: ", "   0.250"),
+       [](const PlotStyle& s) { return s.y_min; }, -0.5f},
+      {18, "4\n", change("change z axis max value from: ", "   3.000"),
+       [](const PlotStyle& s) { return s.z_max; }, 4},
+      {19, "-2\n", change("change z axis min value from: ", "  -1.000"),
+       [](const PlotStyle& s) { return s.z_min; }, -2},
+      {20, "32\n", change("change symbol [0-126, 32 = no symbol]: ", "  20"),
+       [](const PlotStyle& s) { return float(s.symbol); }, 32},
+      {21, "13\n", kColourTable + change("change symbol color from: ", "   9"),
+       [](const PlotStyle& s) { return float(s.symbol_colour); }, 13},
+      // Out-of-range values are stored as typed.
+      {4, "  99\n", kColourTable + k13 + "select new line color: [0-15] : ",
+       [](const PlotStyle& s) { return float(s.line_colour); }, 99},
+  };
+  for (const EditCase& c : cases) {
+    Session session(c.answers, false);
+    PlotStyle s = edited_record();
+    sfspltstyle(s, c.option);
+    EXPECT_EQ(session.transcript(), c.transcript) << "option " << c.option;
+    EXPECT_FLOAT_EQ(c.field(s), c.expected) << "option " << c.option;
+  }
+}
+
+TEST(Sfspltstyle, BackgroundChoices) {
+  const std::string table = "\n" + k13 +
+                            "color table (background only) ____________________________\n" + k13 +
+                            "black(0) white(1)  user defined (2)\n" + k13 +
+                            "___________________________________________________________\n\n\n" +
+                            k13 + "select new background color [0/1/2] : ";
+  {
+    Session session("0\n", false);
+    PlotStyle s;
+    sfspltstyle(s, 1);
+    EXPECT_EQ(session.transcript(), table);
+    EXPECT_EQ(s.bg_red + s.bg_green + s.bg_blue, 0);
+    EXPECT_EQ(s.dark_background, 1);
+  }
+  {
+    Session session("2\n10\n 20\n30\n", false);
+    PlotStyle s;
+    s.dark_background = 1;
+    sfspltstyle(s, 1);
+    EXPECT_EQ(session.transcript(), table + k13 + "enter red value [0-255] > " + k13 +
+                                        "enter green value [0-255] > " + k13 +
+                                        "enter blue value [0-255] > ");
+    EXPECT_EQ(s.bg_red, 10);
+    EXPECT_EQ(s.bg_green, 20);
+    EXPECT_EQ(s.bg_blue, 30);
+    EXPECT_EQ(s.dark_background, 0);
+  }
+  {
+    Session session("1\n", false);
+    PlotStyle s;
+    s.bg_red = 3;
+    s.dark_background = 1;
+    sfspltstyle(s, 1);
+    EXPECT_EQ(s.bg_red, 255);
+    EXPECT_EQ(s.dark_background, 0);
+  }
+  {
+    Session session("5\n", false);  // any other answer changes nothing
+    PlotStyle s;
+    s.bg_red = 3;
+    s.dark_background = 1;
+    sfspltstyle(s, 1);
+    EXPECT_EQ(s.bg_red, 3);
+    EXPECT_EQ(s.dark_background, 1);
+  }
+}
+
+TEST(Sfspltstyle, ResetRestoresAllButTheTickFieldsAndOtherOptionsDoNothing) {
+  Session session("", false);
+  PlotStyle s = edited_record();
+  s.device = "psc";
+  s.option = 4;
+  s.bg_red = s.bg_green = s.bg_blue = 0;
+  s.line_style = 3;
+  s.curve_width = 5;
+  s.line_colour = 2;
+  s.curve_colour = 3;
+  s.third_colour = 4;
+  s.text_colour = 5;
+  s.frame_colour = 6;
+  s.symbol = 7;
+  s.symbol_colour = 8;
+  s.dark_background = 1;
+  PlotStyle before = s;
+  for (int option : {0, -1, 22, 98, 100}) {
+    sfspltstyle(s, option);
+    EXPECT_EQ(s.line_colour, 2) << option;
+  }
+  EXPECT_EQ(session.transcript(), "");
+
+  sfspltstyle(s, 99);
+  PlotStyle fresh;  // the reset values are the record's initial values
+  EXPECT_EQ(s.device.trimmed(), "xwin");
+  EXPECT_EQ(s.option, 99);
+  EXPECT_EQ(s.bg_red, 255);
+  EXPECT_EQ(s.bg_green, 255);
+  EXPECT_EQ(s.bg_blue, 255);
+  EXPECT_EQ(s.line_style, 1);
+  EXPECT_EQ(s.curve_width, 2);
+  EXPECT_EQ(s.line_colour, 15);
+  EXPECT_EQ(s.curve_colour, 1);
+  EXPECT_EQ(s.third_colour, 9);
+  EXPECT_EQ(s.text_colour, 15);
+  EXPECT_EQ(s.frame_colour, 15);
+  EXPECT_EQ(s.symbol, 20);
+  EXPECT_EQ(s.symbol_colour, 9);
+  EXPECT_EQ(s.dark_background, 0);
+  EXPECT_EQ(s.x_max, -99999.0f);
+  EXPECT_EQ(s.x_min, 99999.0f);
+  EXPECT_EQ(s.y_max, -99999.0f);
+  EXPECT_EQ(s.y_min, 99999.0f);
+  EXPECT_EQ(s.z_max, -99999.0f);
+  EXPECT_EQ(s.z_min, 99999.0f);
+  EXPECT_EQ(fresh.x_max, -99999.0f);
+  // The tick fields keep their values.
+  EXPECT_EQ(s.minor_x, before.minor_x);
+  EXPECT_EQ(s.minor_y, before.minor_y);
+  EXPECT_EQ(s.minor_z, before.minor_z);
+  EXPECT_EQ(s.major_x, before.major_x);
+  EXPECT_EQ(s.major_y, before.major_y);
+  EXPECT_EQ(s.major_z, before.major_z);
+}
+
+TEST(Sfspltstyle, InputThatEndsBeforeAFreeFormNumberStops) {
+  Session session("no number\n", false);
+  PlotStyle s;
+  EXPECT_ANY_THROW(sfspltstyle(s, 14));
+}
+
+// ---- colours, screen and menu ----
+
+TEST(Colours, LightAndDarkBackgroundsSwapTheEndsOfTheMap) {
+  Session session("");
+  PlotStyle s;
+  s.bg_red = 10;
+  s.bg_green = 20;
+  s.bg_blue = 30;
+  sfgraphics::set_colours(s);
+  s.dark_background = 1;
+  sfgraphics::set_colours(s);
+  std::vector<Call> calls = session.calls();
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].numbers, (std::vector<double>{0, 255, 255, 255}));
+  EXPECT_EQ(calls[1].numbers, (std::vector<double>{15, 0, 0, 0}));
+  EXPECT_EQ(calls[2].name, "scolbg");
+  EXPECT_EQ(calls[2].numbers, (std::vector<double>{10, 20, 30}));
+  EXPECT_EQ(calls[3].numbers, (std::vector<double>{15, 255, 255, 255}));
+  EXPECT_EQ(calls[4].numbers, (std::vector<double>{0, 0, 0, 0}));
+}
+
+TEST(Screen, TheScreenIsTheNullDeviceWithoutADisplayInA1000By600Window) {
+  Session session("");
+  PlotStyle s;
+  s.device = "psc";
+  sfgraphics::draw_on_screen(s, [] { runtime::plot::col0(4); });
+  std::vector<Call> calls = session.calls();
+  EXPECT_EQ(s.device.trimmed(), "xwin");
+  ASSERT_EQ(calls.size(), 8u);
+  EXPECT_EQ(calls[0].name, "sdev");
+  EXPECT_EQ(calls[0].texts[0], "null");
+  EXPECT_EQ(calls[1].name, "setopt");
+  EXPECT_EQ(calls[1].texts, (std::vector<std::string>{"geometry", "1000x600"}));
+  EXPECT_EQ(calls[5].name, "init");  // after the colours
+  EXPECT_EQ(calls[6].name, "col0");
+  EXPECT_EQ(calls[7].name, "end");
+}
+
+// A stand-in plot for the menu: its page draws one line in the line colour at y_max; its
+// preparation resets the record and sets y_max from its "data".
+class Menu : public ::testing::Test {
+ protected:
+  MenuExit run(const std::function<bool(int)>& extra = {}) {
+    return sfgraphics::plot_options_menu(
+        style, sfgraphics::standard_menu_box(), [this] { page(); }, [this] { prepare(); }, extra);
+  }
+  void page() {
+    runtime::plot::col0(style.line_colour);
+    runtime::plot::line({0, 1}, {style.y_max, style.y_max});
+  }
+  void prepare() {
+    ++preparations;
+    sfspltstyle(style, 99);
+    style.y_max = 3;
+  }
+  PlotStyle style;
+  int preparations = 0;
+};
+
+TEST_F(Menu, PrintsTheStandardBoxAndLeavesOnContinueAnswers) {
+  const std::string box = "\n\n" + k15 + "|************* plot options menu **************|\n" +
+                          k15 + "| replot             [0]  minor ticks y   [11] |\n" + k15 +
+                          "| background color   [1]  major ticks z    [-] |\n" + k15 +
+                          "| frame color        [-]  minor ticks z    [-] |\n" + k15 +
+                          "| text color         [-]  max. x          [14] |\n" + k15 +
+                          "| line color         [4]  min. x          [15] |\n" + k15 +
+                          "| curve color        [5]  max. y          [16] |\n" + k15 +
+                          "| line style         [-]  min. y          [17] |\n" + k15 +
+                          "| curve width        [-]  max. z           [-] |\n" + k15 +
+                          "| major ticks x      [8]  min. z           [-] |\n" + k15 +
+                          "| minor ticks x      [9]  symbol type      [-] |\n" + k15 +
+                          "| major ticks y     [10]  symbol color     [-] |\n" + k15 +
+                          "|                                              |\n" + k15 +
+                          "|              reset options  [99]             |\n" + k15 +
+                          "|----------------------------------------------|\n" + k15 +
+                          "|    [s]ave   <[c]ontinue>  [n]o more plots    |\n" + k15 +
+                          "|______________________________________________|\n\n" + k15 +
+                          " enter option number > ";
+  const std::pair<std::string, MenuExit> cases[] = {
+      {"c\n", MenuExit::continue_plots},      {"C\n", MenuExit::continue_plots},
+      {"\n", MenuExit::continue_plots},       {"y\n", MenuExit::continue_plots},
+      {"Y\n", MenuExit::continue_plots},      {"", MenuExit::continue_plots},  // input ended
+      {"n\n", MenuExit::no_more_plots},       {"N\n", MenuExit::no_more_plots},
+      {"c  more\n", MenuExit::continue_plots}};
+  for (const auto& [answer, exit] : cases) {
+    Session session(answer);
+    EXPECT_EQ(run(), exit) << answer;
+    EXPECT_EQ(session.transcript(), box) << answer;
+    EXPECT_EQ(session.calls().size(), 0u) << answer;
+  }
+}
+
+TEST_F(Menu, AStyleOptionChangesTheRecordButOnlyReplotDrawsIt) {
+  Session session("4\n3\n0\nc\n");
+  style.line_colour = 15;
+  EXPECT_EQ(run(), MenuExit::continue_plots);
+  std::vector<Call> calls = session.calls();
+  std::string out = session.transcript();
+  EXPECT_EQ(occurrences(out, "enter option number"), 3);
+  EXPECT_EQ(occurrences(out, "select new line color"), 1);
+  auto drawn = passes(calls);
+  ASSERT_EQ(drawn.size(), 1u);  // only the replot
+  EXPECT_EQ(named(drawn[0], "col0")[0].numbers[0], 3);
+  EXPECT_EQ(named(calls, "sdev")[0].texts[0], "null");
+  EXPECT_EQ(named(calls, "setopt")[0].texts[1], "1000x600");
+  EXPECT_EQ(preparations, 0);
+}
+
+TEST_F(Menu, UnadvertisedOptionsStillEditAndUnknownAnswersAreRefused) {
+  Session session("2\n6\n3\n7\n77\nab\n-1\n1x\nc\n");
+  run();
+  EXPECT_EQ(style.frame_colour, 6);
+  EXPECT_EQ(style.text_colour, 7);
+  std::string out = session.transcript();
+  EXPECT_EQ(occurrences(out, "> \n" + k13 + "unknown option re-enter a valid request\n"), 4);
+  EXPECT_EQ(occurrences(out, "enter option number"), 7);
+}
+
+TEST_F(Menu, ResetPreparesAgainAndRedraws) {
+  Session session("4\n3\n99\nc\n");
+  style.y_max = 8;
+  run();
+  EXPECT_EQ(preparations, 1);
+  auto drawn = passes(session.calls());
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(named(drawn[0], "col0")[0].numbers[0], 15);  // the reset colour, not 3
+  EXPECT_EQ(named(drawn[0], "line")[0].numbers[2], 3);   // y_max from the preparation
+}
+
+TEST_F(Menu, ExtraOptionsGoToThePlot) {
+  Session session("22\n23\nc\n");
+  std::vector<int> seen;
+  run([&](int option) {
+    seen.push_back(option);
+    return option == 22;
+  });
+  EXPECT_EQ(seen, (std::vector<int>{22, 23}));
+  EXPECT_EQ(occurrences(session.transcript(), "unknown option"), 1);
+}
+
+TEST_F(Menu, SaveDrawsThePageIntoTheNamedFileThenReplotReturnsToTheScreen) {
+  Session session("s\n   my plot.ps   \n1\n0\n0\nc\n");
+  run();
+  std::vector<Call> calls = session.calls();
+  std::string out = session.transcript();
+  EXPECT_NE(out.find("\n" + k15 + "NOTE: The image file you are about to create is PostScript. \n" +
+                     k15 + "To make this readily apparent to your OS we recommend adding\n" + k15 +
+                     "the extension .ps to the file name.\n" + k15 + "Enter plot file name > "),
+            std::string::npos);
+  auto saves = named(calls, "save_postscript");
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].texts, (std::vector<std::string>{"my plot.ps", "600x1000"}));
+  auto devices = named(calls, "sdev");
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].texts[0], "psc");
+  EXPECT_EQ(named(calls, "sfnam")[0].texts[0], "my plot.ps");
+  EXPECT_EQ(devices[1].texts[0], "null");  // the replot after the save is on the screen
+  auto drawn = passes(calls);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].back().name, "end1");
+  EXPECT_EQ(count_named(drawn[0], "line"), 1);
+  // The dark background chosen in the menu is in the screen pass.
+  EXPECT_EQ(named(calls, "scolbg").back().numbers, (std::vector<double>{0, 0, 0}));
+}
+
+TEST_F(Menu, ABlankFileNameOrAnUnwritableOneSavesNothing) {
+  Session session("s\n    \ns\nno_such_folder/plot.ps\nc\n");
+  run();
+  EXPECT_EQ(count_named(session.calls(), "init"), 0);
+  std::string out = session.transcript();
+  EXPECT_NE(out.find("\n" + k15 + "Error reading plot file name\n" + k15 +
+                     "Try again and do not forget to append\n" + k15 + "the extension .ps\n"),
+            std::string::npos);
+  EXPECT_NE(out.find(k15 + "The plot file no_such_folder/plot.ps cannot be written:"),
+            std::string::npos);
+}
+
+TEST(Save, TheSavedFileIsPostScript) {
+  fs::path folder = fs::temp_directory_path() / "sfgraphics_kit_save";
+  fs::create_directories(folder);
+  fs::path file = folder / "kit.ps";
+  fs::remove(file);
+  Session session("s\n" + file.string() + "\nc\n", false);
+  PlotStyle style;
+  style.x_min = 0;
+  style.x_max = 10;
+  style.y_min = 0;
+  style.y_max = 1;
+  style.major_x = 2;
+  style.minor_x = 2;
+  style.major_y = 0.5f;
+  style.minor_y = 5;
+  auto page = [&] {
+    sfgraphics::draw_frame(style);
+    runtime::plot::line({0, 10}, {0, 1});
+  };
+  sfgraphics::plot_options_menu(style, sfgraphics::standard_menu_box(), page, [] {});
+  std::ifstream in(file);
+  std::string head;
+  std::getline(in, head);
+  EXPECT_EQ(head.rfind("%!PS-Adobe", 0), 0u) << head;
+  fs::remove_all(folder);
+}
+
+TEST(FixedText, CutsAndPads) {
+  EXPECT_EQ(sfgraphics::fixed_text("abcdef", 3), "abc");
+  EXPECT_EQ(sfgraphics::fixed_text("ab", 4), "ab  ");
+}
+
+}  // namespace
