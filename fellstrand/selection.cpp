@@ -238,8 +238,8 @@ void radial_growth(RunStorage& run) {
       " ",
       " Leaving them in keeps the signal and the bias together; taking",
       " them out removes both. Which matters more depends on the data",
-      " set and on the question it is to answer.",
-      " ",
+      " set and on the question it is to answer, and comparing the two",
+      " chronologies shows how much the choice matters for this one.",
   };
   std::vector<std::string> lines;
   lines.emplace_back(" Remove radial growth differences between trees?");
