@@ -417,10 +417,14 @@ MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& bo
   }
 }
 
-void change_value(std::string_view text, float& value) {
+void change_value_prompt(std::string_view text, float value) {
   console::line();
   console::line(k15 + std::string(text) + limit_text(value));
   prompt("to > ");
+}
+
+void change_value(std::string_view text, float& value) {
+  change_value_prompt(text, value);
   read_free(value);
 }
 

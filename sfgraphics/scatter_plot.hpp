@@ -3,6 +3,8 @@
 // correlation, followed by the plot options menu.
 #pragma once
 
+#include <string>
+
 #include "runtime/array.hpp"
 
 namespace sfgraphics {
@@ -17,5 +19,9 @@ void scatplt(int ld, int series_dimension, runtime::Span1<const float> levels,
              runtime::Span1<const float> intercepts, runtime::Span1<const int> counts, int nser,
              int pooled_count, runtime::Span1<const float> pooled_levels, float pooled_r,
              float pooled_intercept, float pooled_slope);
+
+// The 55-character title of the figure: "Y=", the intercept, " + ", the slope, "(x)  Rho= " and
+// the correlation, each number with six significant digits in 11 positions (12 with an exponent).
+std::string scatter_title(float pooled_intercept, float pooled_slope, float pooled_r);
 
 }  // namespace sfgraphics

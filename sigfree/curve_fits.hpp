@@ -36,4 +36,11 @@ void xmean(runtime::Span1<const float> x, runtime::Span1<float> fill, int nc, in
 void calind(runtime::Span1<const float> x, runtime::Span1<const float> curve,
             runtime::Span1<float> index, int n, int mode, int ld);
 
+// The age-dependent spline of x(1..n) (`toolkit::lsmake` from stiff0 years, `spline2`), held at
+// its last value over n+1..nc. With level_end a rising end is set to the value where the final
+// rise begins and the spline fitted again to that copy; a curve that rises at every step is left
+// as first fitted. A spline mark in curve(1) is returned as it is.
+void age_dependent_spline(runtime::Span1<const float> x, runtime::Span1<float> curve, int nc, int n,
+                          int stiff0, bool level_end);
+
 }  // namespace sigfree

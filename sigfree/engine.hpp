@@ -3,10 +3,14 @@
 // iteration limit, or a request to the driver to run again with a constant added to the data.
 #pragma once
 
+#include <memory>
+
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
 
 namespace sigfree {
+
+struct RegionalCurves;
 
 // The unit on which the driver keeps the summary output file open for the whole run; the engine
 // appends its convergence report and messages to it.
@@ -74,11 +78,18 @@ struct EngineStore {
   runtime::Mat<float> iteration_differences;
   // retry_count as it stood when the iterations ended.
   int saved_retry_count = 0;
+  // The regional curves of the run (made on the first run that uses the regional curve).
+  std::unique_ptr<RegionalCurves> regional;
   // Work vectors of one year or one series.
   runtime::Vec1<float> work_a;
   runtime::Vec1<float> work_b;
   runtime::Vec1<float> work_c;
   runtime::Vec1<float> work_d;
+
+  EngineStore();
+  ~EngineStore();
+  EngineStore(EngineStore&&) noexcept;
+  EngineStore& operator=(EngineStore&&) noexcept;
 
   // Sizes the arrays for chron_years years and nser series (keeps them when large enough).
   void reserve(int chron_years, int nser);

@@ -15,4 +15,13 @@ void sftest(runtime::Span1<const float> x, runtime::Span1<float> work,
             runtime::Span1<const int> depth, int n, float& unweighted_mean,
             float& unweighted_median, float& weighted_mean, float& weighted_median);
 
+// What ends or continues a signal-free iteration, from the criterion of this iteration and of the
+// one before: at or below the threshold the chronology has converged; the 100th iteration ends
+// the run; before the 7th iteration, or while the criterion does not rise, the next iteration
+// follows; otherwise the convergence trace is not monotonic (a retry with a constant added to
+// the data).
+enum class ConvergenceStep { converged, iteration_limit, next_iteration, not_monotonic };
+ConvergenceStep convergence_step(int iteration, float criterion, float previous_criterion,
+                                 float convergence_threshold);
+
 }  // namespace sigfree

@@ -28,14 +28,15 @@ void robsum(const runtime::Mat<float>& data, runtime::Mat<float>& weight_quartil
 // Location and scale of x(1..n). mean_type 1: the mean and the sample standard deviation
 // (divisor n - 1), eff 1, x left as it is. Otherwise Tukey's biweight in double precision: x is
 // sorted, the median M and the median absolute deviation MAD found; n <= 5 gives M with 1.5 MAD;
-// MAD < 1.0e-4 gives M with the MAD itself; else four steps from M with the tuning constant 7.5
-// for location and scale (unit 7.5 MAD), bmean the fourth location and bscale the fourth scale,
-// weights(i) the last step's weight of the sorted x(i) (0 beyond 7.5 MAD), eff the variance over
-// bscale squared (1 when bscale is 0). A step in which no value lies within 7.5 MAD of its centre
-// keeps that centre; a scale whose denominator vanishes is taken as the MAD. n = 1 gives x(1) with
-// scale, se and eff 0. n < 1 sets bmean to -999.0 and ends the program after a pause. work holds
-// n values (the sorted absolute deviations). se is the scale over the square root of n. nmax is
-// the declared length of weights.
+// MAD < 1.0e-4 gives M with the MAD itself (weights those of a biweight centred on M: with a
+// MAD of 0, 1 for the values at M and 0 for the others); else four steps from M with the tuning
+// constant 7.5 for location and scale (unit 7.5 MAD), bmean the fourth location and bscale the
+// fourth scale, weights(i) the last step's weight of the sorted x(i) (0 beyond 7.5 MAD), eff the
+// variance over bscale squared (1 when bscale is 0). A step in which no value lies within 7.5 MAD
+// of its centre keeps that centre; a scale whose denominator vanishes is taken as the MAD. n = 1
+// gives x(1) with scale, se and eff 0. n < 1 sets bmean to -999.0 and ends the program after a
+// pause. work holds n values (the sorted absolute deviations). se is the scale over the square root
+// of n. nmax is the declared length of weights.
 void biwgt(runtime::Span1<float> x, runtime::Span1<float> work, int n, int mean_type, float& bmean,
            float& bscale, float& se, runtime::Span1<float> weights, float& eff, int nmax);
 
@@ -49,10 +50,10 @@ void mnsd(runtime::Span1<const float> x, int n, float& mean, float& sd);
 // returned sorted.
 void xbiwt(runtime::Span1<float> x, int n, float& loc, float& scale, float& loc1, float& scale1);
 
-// Median of x(1..n); x is returned sorted ascending.
+// Median of x(1..n); x is returned sorted ascending. n < 1 gives -999.0.
 void mdian1(runtime::Span1<float> x, int n, float& med);
 
-// Median of the absolute deviations |x(i) - m|, i = 1..n; x is not changed.
+// Median of the absolute deviations |x(i) - m|, i = 1..n; x is not changed. n < 1 gives -999.0.
 void xmad(runtime::Span1<const float> x, int n, float m, float& mad);
 
 }  // namespace sigfree

@@ -1,25 +1,69 @@
 // The engine's per-series result files.
 #include "sigfree/series_files.hpp"
 
-#include "runtime/stop.hpp"
+#include "fellstrand/tucson.hpp"
+#include "runtime/io.hpp"
+#include "sigfree/limits.hpp"
 
 namespace sigfree {
 
-std::string data_file_prefix(std::string_view) {
-  runtime::stop(" *** fellstrand: data_file_prefix is not built yet ***", 2);
+std::string data_file_prefix(std::string_view data_file_name) {
+  std::string name = runtime::trim_right(data_file_name);
+  size_t dot = name.find('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
 }
-std::string series_file_suffix(SeriesPass, SeriesFile, int, int) {
-  runtime::stop(" *** fellstrand: series_file_suffix is not built yet ***", 2);
+
+std::string series_file_suffix(SeriesPass pass, SeriesFile file, int residuals_flag,
+                               int power_flag) {
+  std::string suffix = pass == SeriesPass::standard ? "_STD" : "_SSF";
+  // The power transformation applies to residual runs only; its files say so.
+  suffix += (residuals_flag != 0 && power_flag != 0) ? "_PTR" : "_RAW";
+  switch (file) {
+    case SeriesFile::data:
+      suffix += "_Data.txt";
+      break;
+    case SeriesFile::curves:
+      suffix += "_Curves.txt";
+      break;
+    case SeriesFile::index:
+      suffix += residuals_flag != 0 ? "_Resids.txt" : "_Ratios.txt";
+      break;
+  }
+  return suffix;
 }
-std::string series_file_tag(SeriesPass, SeriesFile) {
-  runtime::stop(" *** fellstrand: series_file_tag is not built yet ***", 2);
+
+std::string series_file_tag(SeriesPass pass, SeriesFile file) {
+  std::string tag = pass == SeriesPass::standard ? "std" : "ssf";
+  switch (file) {
+    case SeriesFile::data:
+      return tag + "raw";
+    case SeriesFile::curves:
+      return tag + "crv";
+    case SeriesFile::index:
+      return tag + "ind";
+  }
+  return tag;
 }
-void open_series_file(int, const std::string&, const runtime::Text<100>&) {
-  runtime::stop(" *** fellstrand: open_series_file is not built yet ***", 2);
+
+void open_series_file(int unit, const std::string& name, const runtime::Text<100>& header_line) {
+  runtime::open_unit(unit, name, runtime::FileStatus::replace);
+  runtime::write_record(unit, header_line.view());
 }
-void write_series_file_series(int, const runtime::Text<8>&, int, int, runtime::Span1<const float>,
-                              std::string_view) {
-  runtime::stop(" *** fellstrand: write_series_file_series is not built yet ***", 2);
+
+void write_series_file_series(int unit, const runtime::Text<8>& series_id, int first_year, int n,
+                              runtime::Span1<const float> x, std::string_view tag) {
+  // The writer takes its arguments as a reader would; give it copies it may touch.
+  runtime::Text<8> name = series_id;
+  runtime::Text<100> title;
+  runtime::Vec1<runtime::Text<100>> no_headers(3);
+  runtime::Vec1<float> values = runtime::Vec1<float>::raw(n > 0 ? n : 1);
+  for (int j = 1; j <= n; ++j) values(j) = x(j);
+  int depth_unused = 0;
+  int status_unused = 0;
+  int year = first_year;
+  int count = n;
+  fellstrand::trrw(name.ref(), year, count, values.view(), runtime::Span1<int>(&depth_unused, 1),
+                   status_unused, unit, 0, "mw", title.ref(), tag, mxy, no_headers.view());
 }
 
 }  // namespace sigfree

@@ -10,6 +10,11 @@
 
 namespace sigfree {
 
+// Holds a rising end level: when curve(1..n) rises strictly over its last k steps (0 < k < n - 1
+// steps), the last k values take the value where that rise begins, curve(n - k). A
+// curve that rises at every step has no such beginning and is left as it is.
+void hold_rising_end(runtime::Span1<float> curve, int n);
+
 // Age-dependent spline stabilisation of x(1..n) (years with sample depth depth(j)). The
 // reference mean and standard deviation are those of the years of depth 5 or more when there are
 // more than n / 3 of them, else of all years. x is overwritten with the absolute deviations from
@@ -17,7 +22,9 @@ namespace sigfree {
 // years have depth 5 or more, otherwise chosen by the smoother, bass 3; then the age-dependent
 // spline of stiffness 20 + ring, a rising end held at the value where the rise begins and the
 // spline fitted again); out = deviation / curve, rescaled to the reference mean and standard
-// deviation, 0 where negative. ld (the declared length) is not used.
+// deviation, 0 where negative. Where no stabilisation can be formed (fewer than 4 years, a spline
+// that cannot be fitted, ratios without spread) out is the input unchanged. ld (the declared
+// length) is not used.
 void stabit(runtime::Span1<float> x, runtime::Span1<float> curve, runtime::Span1<float> out,
             runtime::Span1<const int> depth, int n, int ld);
 
@@ -25,7 +32,10 @@ void stabit(runtime::Span1<float> x, runtime::Span1<float> curve, runtime::Span1
 // their mean become absolute values in x, curve is the smoothing spline of x(1..n) with a 50 %
 // cutoff at `period` years, and out = deviation / curve rescaled to the input's mean and
 // standard deviation, 0 where negative. A period below -9 is |period| percent of n, truncated,
-// and is returned in `period`. Years of depth 0 are not written in out. ld is not used.
+// and is returned in `period`. Years of depth 0 are not written in out (they enter the spline with
+// their values as given). Where no stabilisation can be formed (no spread in the input or the
+// ratios, a spline that cannot be fitted) the years with depth keep their input values in out.
+// ld is not used.
 void stabit1(runtime::Span1<float> x, runtime::Span1<float> curve, runtime::Span1<float> out,
              runtime::Span1<const int> depth, int n, int& period, int ld);
 

@@ -1,0 +1,27 @@
+// Small builders of plot arguments for the tests: 1-based views of vectors and column-major
+// blocks with a leading dimension.
+#pragma once
+
+#include <vector>
+
+#include "runtime/array.hpp"
+
+namespace sfgraphics_test {
+
+inline runtime::Span1<const float> view(const std::vector<float>& v) {
+  return runtime::Span1<const float>(v.data(), static_cast<int>(v.size()));
+}
+inline runtime::Span1<const int> view(const std::vector<int>& v) {
+  return runtime::Span1<const int>(v.data(), static_cast<int>(v.size()));
+}
+
+// A column-major block of `ld` rows.
+template <class T>
+struct Block {
+  int ld;
+  std::vector<T> values;
+  Block(int rows, int cols, T fill = T()) : ld(rows), values(size_t(rows) * cols, fill) {}
+  T& at(int row, int col) { return values[size_t(col - 1) * ld + (row - 1)]; }
+};
+
+}  // namespace sfgraphics_test
