@@ -47,7 +47,8 @@ void ring_width_example() {
 // One decade line of the index layout: the values (thousandths) and depths of fields 1 to 10.
 std::string index_line(std::string_view id, int year, const int (&values)[10],
                        const int (&depths)[10], std::string_view tag) {
-  std::vector<runtime::OutItem> items{id, static_cast<long long>(year)};
+  const runtime::Text<6> name(id);
+  std::vector<runtime::OutItem> items{name.view(), static_cast<long long>(year)};
   for (int k = 0; k < 10; ++k) {
     items.emplace_back(static_cast<long long>(values[k]));
     items.emplace_back(static_cast<long long>(depths[k]));

@@ -296,10 +296,12 @@ void trrw(runtime::TextRef name, int& first_year, int& n, runtime::Span1<float> 
   if (n > x.size()) {
     runtime::stop(" *** trrw: more values to write than the series holds ***", 1);
   }
+  // The identifier as eight characters, so that a shorter name is not right-justified in its field.
+  runtime::Text<8> id(name.view());
   if (code == "mw") {
-    write_ring_widths(name, first_year, n, x, unit, tag);
+    write_ring_widths(id, first_year, n, x, unit, tag);
   } else {
-    write_indices(name, first_year, n, x, depth, unit, tag);
+    write_indices(id, first_year, n, x, depth, unit, tag);
   }
 }
 

@@ -386,3 +386,29 @@ TEST_F(Tucson, BlockTitleTakesAtMostEightyCharacters) {
 
 }  // namespace
 }  // namespace fellstrand_input_test
+
+namespace fellstrand_input_test {
+namespace {
+
+TEST_F(Tucson, ShortNameStaysLeftJustified) {
+  ASSERT_EQ(runtime::open_unit(20, "short.txt", runtime::FileStatus::replace), 0);
+  char id[3] = {'A', 'B', 'C'};
+  float x[1] = {0.5f};
+  int depth[1] = {0};
+  int first_year = 1950;
+  int n = 1;
+  int status = 0;
+  runtime::Text<100> title;
+  for (const char* code : {"mw", "iw"}) {
+    fellstrand::trrw(runtime::TextRef(id, 3), first_year, n, runtime::Span1<float>(x, 1),
+                     runtime::Span1<int>(depth, 1), status, 20, 0, code, title, "t", 9001,
+                     header_lines_);
+  }
+  runtime::close_unit(20);
+  const std::string text = contents("short.txt");
+  EXPECT_EQ(text.substr(0, 18), "ABC     1950   500");
+  EXPECT_EQ(text.substr(text.find('\n') + 1, 17), "ABC   1950 500  1");
+}
+
+}  // namespace
+}  // namespace fellstrand_input_test

@@ -1,0 +1,351 @@
+// Reading fellstrand's data set through the input data format menu: hand-made files of each
+// layout, the limits of the arrays and their messages, and files that break their layout.
+#include <string>
+#include <vector>
+
+#include "fellstrand/input_menu.hpp"
+#include "input_test_support.hpp"
+
+namespace fellstrand_input_test {
+namespace {
+
+constexpr float kRelative = 1e-6f;
+constexpr int kDataUnit = 10;
+
+class InputMenu : public InputFiles {
+ protected:
+  // Reads the file through the menu with the answers given; small dimensions by default.
+  DataSet load(const std::string& file, const std::string& typed, int mxy = 12, int MAXNUM = 4) {
+    DataSet d(mxy, MAXNUM);
+    open_input(kDataUnit, file);
+    answers(typed);
+    fellstrand::loaddat(d.mxy, d.MAXNUM, d.series_values, d.series_table, d.series_ids, kDataUnit,
+                        d.nser, d.header_lines, d.load_error_flag);
+    runtime::close_unit(kDataUnit);
+    return d;
+  }
+};
+
+// Checks series i of the set: identifier, years, length and values.
+void expect_series(DataSet& d, int i, const std::string& id, int ify,
+                   const std::vector<float>& values) {
+  SCOPED_TRACE("series " + id);
+  const int n = static_cast<int>(values.size());
+  EXPECT_EQ(d.series_ids(i).trimmed(), id);
+  EXPECT_EQ(d.series_table(i, 1), ify);
+  EXPECT_EQ(d.series_table(i, 2), ify + n - 1);
+  EXPECT_EQ(d.series_table(i, 3), n);
+  for (int r = 1; r <= n; ++r) {
+    const float v = values[static_cast<size_t>(r - 1)];
+    EXPECT_NEAR(d.series_values(r, i), v, std::abs(v) * kRelative) << "row " << r;
+  }
+  if (n < d.mxy) {
+    EXPECT_EQ(d.series_values(n + 1, i), -999.0f) << "nothing after the series";
+  }
+}
+
+void expect_totals(DataSet& d, int first, int last) {
+  EXPECT_EQ(d.series_table(d.nser + 1, 1), first);
+  EXPECT_EQ(d.series_table(d.nser + 1, 2), last);
+  EXPECT_EQ(d.series_table(d.nser + 1, 3), last - first + 1);
+}
+
+// ---- the menu and the Tucson layouts ----
+
+TEST_F(InputMenu, RingWidthFileWithoutHeaderLinesGetsTheMissingLineMarks) {
+  DataSet d = load(
+      "AAA     1958   120   130\n"
+      "AAA     1960 -9999\n"
+      "BBB     1955   150   250   350   999\n",
+      "1\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 2);
+  expect_series(d, 1, "AAA", 1958, {0.12f, 0.13f});
+  expect_series(d, 2, "BBB", 1955, {1.5f, 2.5f, 3.5f});
+  expect_totals(d, 1955, 1959);
+  const char* ordinal[] = {"1st", "2nd", "3rd"};
+  for (int k = 1; k <= 3; ++k) {
+    const std::string mark = std::string(ordinal[k - 1]) + " itrdb line missing";
+    EXPECT_EQ(std::string(d.header_lines(k).sub(1, 22)), mark);
+    EXPECT_EQ(std::string(d.header_lines(k).sub(23, 58)), std::string(36, ' '));
+    EXPECT_EQ(std::string(d.header_lines(k).sub(59, 80)), mark);
+  }
+  EXPECT_NE(console().find("\n Input data read successfully\n"), std::string::npos);
+  EXPECT_NE(console().find("                  Raw ring-widths (Decade)  [1]\n"), std::string::npos);
+  EXPECT_NE(console().find(" Enter a value between [0-4] or [Q]uit           ==> "),
+            std::string::npos)
+      << console();
+}
+
+TEST_F(InputMenu, IndexFileKeepsItsHeaderLinesAndNoneAreInvented) {
+  DataSet d = load(
+      "CHR1  1950 900  31100  3 950  29990  09990  09990  09990  09990  09990  09990  0  stdcrn\n",
+      "2\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 1);
+  expect_series(d, 1, "CHR1", 1950, {0.9f, 1.1f, 0.95f});
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(d.header_lines(k).trimmed(), "");
+}
+
+TEST_F(InputMenu, RingWidthSeriesWithoutStopMarkerIsDroppedFromTheSet) {
+  DataSet d = load(
+      "Hollow Creek spruce\n"
+      "AAA     1950   100   200 -9999\n"
+      "BBB     1940   100   200   300   400   500   600   700   800   900   100\n",
+      "1\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 1);
+  expect_totals(d, 1950, 1951);
+  EXPECT_EQ(d.header_lines(1).trimmed(), "Hollow Creek spruce");
+  EXPECT_EQ(d.series_values(1, 2), -999.0f) << "the dropped series leaves its column missing";
+}
+
+TEST_F(InputMenu, FileWithoutSeriesIsReadAsAnEmptySet) {
+  DataSet d = load("", "1\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  EXPECT_EQ(d.nser, 0);
+  EXPECT_EQ(d.series_table(1, 1), 9999);
+  EXPECT_EQ(d.series_table(1, 2), -9999);
+}
+
+TEST_F(InputMenu, EmptySeriesIsAFatalReadingErrorInBothTucsonLayouts) {
+  struct Case {
+    std::string choice;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"1\n", "AAA     1950   100   999\nEMPTY   1950 -9999\n"},
+      // The chronology's label is taken as its first year, so the filler in field 1 ends it.
+      {"2\n",
+       "CHR1  1950 900  31100  3 950  29990  09990  09990  09990  09990  09990  09990  0  std\n"
+       "CHR2  19509990  09990  09990  0 900  31100  3 950  29990  09990  09990  09990  0  std\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    console_.str("");
+    DataSet d = load(c.file, c.choice + "\n");
+    EXPECT_EQ(d.load_error_flag, 1) << d.nser << console();
+    EXPECT_NE(console().find("\n WARNING: Fatal error reading data from input file.\n"
+                             "          Suggest checking file format and/or file type\n"
+                             "          Unix/Dos/Mac?\n Hit Return to Continue\n"),
+              std::string::npos)
+        << console();
+  }
+}
+
+TEST_F(InputMenu, MenuAnswers) {
+  // 7 is no choice: a warning, a pause and the menu again; 0 shows the help, which 0 leaves.
+  DataSet d = load("AAA     1950   100   999\n", "7\n\n0\n0\n1\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  EXPECT_EQ(d.nser, 1);
+  EXPECT_NE(console().find("             Hit RETURN to Continue"), std::string::npos);
+  EXPECT_NE(console().find("Input Format Help Menu"), std::string::npos);
+
+  // An entry that is not a whole number quits: the driver is told the set was not read.
+  console_.str("");
+  DataSet quit = load("AAA     1950   100   999\n", "Q\n");
+  EXPECT_EQ(quit.load_error_flag, 1);
+  EXPECT_EQ(quit.nser, 0);
+  EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
+}
+
+TEST_F(InputMenu, EndOfInputAtTheMenuQuits) {
+  DataSet d = load("AAA     1950   100   999\n", "");
+  EXPECT_EQ(d.load_error_flag, 1);
+}
+
+// ---- the limits ----
+
+TEST_F(InputMenu, TucsonFileBeyondTheLimitsIsRefused) {
+  std::string thirteen = "LONG    1950";
+  for (int k = 0; k < 10; ++k) thirteen += "   100";
+  thirteen += "\nLONG    1960   100   100   100   999\n";
+  struct Case {
+    std::string what;
+    std::string file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a series of 13 values in 12 rows", thirteen,
+       " Series LONG     Number:    1 holds        13 values;\n"
+       " a series can hold at most   12 values."},
+      {"four series where three fit",
+       "A       1950   100   999\nB       1950   100   999\n"
+       "C       1950   100   999\nD       1950   100   999\n",
+       " The file holds more than    3 series, the most a data set can hold."},
+      {"a span of 13 years in 12 rows", "A       1950   100   999\nB       1962   100   999\n",
+       " The data set spans          13 years;\n a data set can span at most   12 years."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_.str("");
+    DataSet d = load(c.file, "1\n\n");
+    EXPECT_EQ(d.load_error_flag, 1);
+    EXPECT_NE(console().find(c.message), std::string::npos) << console();
+    EXPECT_NE(console().find("\n Input data not read in successfully\n"
+                             "             Hit RETURN to Continue\n"),
+              std::string::npos);
+    for (int i = 1; i <= d.nser; ++i) EXPECT_LE(d.series_table(i, 3), d.mxy);
+  }
+  // Three series and twelve years fit exactly.
+  console_.str("");
+  DataSet fits =
+      load("A       1950   100   999\nB       1955   100   999\nC       1961   100   999\n", "1\n");
+  EXPECT_EQ(fits.load_error_flag, 0);
+  EXPECT_EQ(fits.nser, 3);
+  expect_totals(fits, 1950, 1961);
+}
+
+// ---- the single-column layout ----
+
+TEST_F(InputMenu, SingleColumnSeriesFollowOneAnother) {
+  // Two header lines skipped; empty lines passed over; only the first number of a line taken; the
+  // last series runs to the end of the file.
+  DataSet d = load(
+      "header one\nheader two\n"
+      "abscdef\n1771\n0.1\n\n0.2 9.9\n0.3\n"
+      "\n"
+      "bbscdef_longer\n"
+      "1772\n1.5\n2.5\n",
+      "3\n2\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 2);
+  expect_series(d, 1, "abscdef", 1771, {0.1f, 0.2f, 0.3f});
+  expect_series(d, 2, "bbscdef_", 1772, {1.5f, 2.5f});
+  expect_totals(d, 1771, 1773);
+  EXPECT_NE(console().find(" enter a zer[0] for none                         ==> "),
+            std::string::npos)
+      << console();
+}
+
+TEST_F(InputMenu, SingleColumnIdentifierThatReadsAsANumberJoinsTheSeriesBefore) {
+  DataSet d = load("abc\n1900\n0.5\n1234\n1901\n0.7\n", "3\n0\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 1);
+  expect_series(d, 1, "abc", 1900, {0.5f, 1234.0f, 1901.0f, 0.7f});
+}
+
+TEST_F(InputMenu, SingleColumnErrors) {
+  struct Case {
+    std::string what;
+    std::string file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"an unreadable first year", "abc\n1900\n0.5\nxyz\nyear\n0.7\n",
+       " Rd1col: Error reading series IYR value\n        Series: xyz      Number:     2\n"},
+      {"the file ends after an identifier", "abc\n1900\n0.5\nxyz\n",
+       " Rd1col: Error reading series IYR value\n        Series: xyz      Number:     2\n"},
+      {"a series without values", "abc\n1900\nxyz\n1901\n0.7\n",
+       " Series abc      Number:    1 holds no values."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_.str("");
+    DataSet d = load(c.file, "3\n0\n\n\n");
+    EXPECT_EQ(d.load_error_flag, 1);
+    EXPECT_NE(console().find(c.message), std::string::npos) << console();
+    EXPECT_NE(console().find(" Hit return to continue \n\n Input data not read in successfully\n"
+                             "             Hit RETURN to Continue\n"),
+              std::string::npos)
+        << console();
+  }
+}
+
+TEST_F(InputMenu, SingleColumnLimits) {
+  std::string long_series = "abc\n1900\n";
+  for (int k = 1; k <= 13; ++k) long_series += "1.0\n";
+  DataSet d = load(long_series, "3\n0\n\n\n");
+  EXPECT_EQ(d.load_error_flag, 1);
+  EXPECT_NE(console().find(" Series abc      Number:    1 holds        13 values;"),
+            std::string::npos)
+      << console();
+  EXPECT_EQ(d.series_values(12, 1), 1.0f);
+
+  console_.str("");
+  DataSet many = load("a\n1\n1\nb\n1\n1\nc\n1\n1\nd\n1\n1\n", "3\n0\n\n\n");
+  EXPECT_EQ(many.load_error_flag, 1);
+  EXPECT_NE(console().find(" The file holds more than    3 series"), std::string::npos);
+
+  console_.str("");
+  DataSet shorter = load("a\n1900\n1\n", "3\n5\n\n");
+  EXPECT_EQ(shorter.load_error_flag, 1);
+  EXPECT_NE(console().find(" The data file holds fewer than     5 lines to skip."),
+            std::string::npos);
+}
+
+// ---- the multiple-column layout ----
+
+TEST_F(InputMenu, MultipleColumnsWithASentinel) {
+  // The sentinel -9.9 is compared as text: -9.90 is the value -9.9. A sentinel between two values
+  // leaves no gap; a field is cut to 8 characters; the year of other rows is not read.
+  DataSet d = load(
+      "  year   A01  B02  C03\n"
+      "  1941   -9.9  1.0  -9.9\n"
+      "  1942   2.0  -9.90  -9.9\n"
+      "  1943   -9.9  3.0  123.45678\n"
+      "  zzzz   4.0  -9.9  -9.9\n",
+      "4\n0\n4\n-9.9\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 3);
+  expect_series(d, 1, "A01", 1942, {2.0f, 4.0f});
+  expect_series(d, 2, "B02", 1941, {1.0f, -9.9f, 3.0f});
+  expect_series(d, 3, "C03", 1943, {123.4567f});
+  expect_totals(d, 1941, 1943);
+}
+
+TEST_F(InputMenu, MultipleColumnsWithAsterisksAndShortRows) {
+  // "*" stands for a field of asterisks; a short row takes its missing field from the next line,
+  // and a row cut off by the end of the file is dropped.
+  DataSet d = load(
+      "YEAR X1 X2\n"
+      "1944 ******* 0.5\n"
+      "1945 0.7\n"
+      "0.8\n"
+      "1946 0.9\n",
+      "4\n0\n3\n*\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 2);
+  expect_series(d, 1, "X1", 1945, {0.7f});
+  expect_series(d, 2, "X2", 1944, {0.5f, 0.8f});
+}
+
+TEST_F(InputMenu, MultipleColumnsWithOneColumnHaveNoSeries) {
+  DataSet d = load("YEAR\n1950\n1951\n", "4\n0\n1\n*\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  EXPECT_EQ(d.nser, 0);
+}
+
+TEST_F(InputMenu, MultipleColumnErrorsAndLimits) {
+  struct Case {
+    std::string what;
+    std::string file;
+    std::string columns;
+    std::string message;
+  };
+  std::string thirteen_rows = "Y A\n";
+  for (int k = 0; k < 13; ++k) thirteen_rows += std::to_string(1900 + k) + " 1.0\n";
+  const std::vector<Case> cases = {
+      {"a field that is neither sentinel nor number", "Y A\n1950 abc\n", "2",
+       "\n Error reading y values check sentinel if ******* enter *\n"},
+      {"a year that is not a whole number", "Y A\n1950.5 1.0\n", "2",
+       "\n Error reading time steps\n"},
+      {"a column of sentinels alone", "Y A B\n1950 1.0 -9\n", "3",
+       " Series B        Number:    2 holds no values."},
+      {"13 rows where 12 fit", thirteen_rows, "2",
+       " The file holds more than   12 rows of data, the most it can hold."},
+      {"four series where three fit", "Y A B C D\n1950 1 1 1 1\n", "5",
+       " The file holds more than    3 series"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_.str("");
+    DataSet d = load(c.file, "4\n0\n" + c.columns + "\n-9\n\n");
+    EXPECT_EQ(d.load_error_flag, 1);
+    EXPECT_NE(console().find(c.message), std::string::npos) << console();
+    EXPECT_NE(console().find("\n Input data not read in successfully\n"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace fellstrand_input_test

@@ -1,0 +1,139 @@
+// The pith offset file: the answers that skip it, the two ways of reading it, title lines, the
+// limit of the array, and the ways the dialogue recovers from a missing file, a wrong method or a
+// line that does not read.
+#include <string>
+#include <vector>
+
+#include "fellstrand/pith_offsets.hpp"
+#include "input_test_support.hpp"
+
+namespace fellstrand_input_test {
+namespace {
+
+constexpr int kUnit = 70;
+constexpr int kSeries = 6;  // MAXNUM of these tests: at most 5 offsets
+
+class PithOffsets : public InputFiles {
+ protected:
+  PithOffsets() : offsets_(kSeries, -7) {}
+
+  void run(const std::string& typed) {
+    answers(typed);
+    runtime::Text<50> data_name("site.rwl");
+    fellstrand::pithy(kSeries, kUnit, offsets_, flag_, data_name);
+  }
+
+  runtime::Vec1<int> offsets_;
+  int flag_ = -1;
+};
+
+TEST_F(PithOffsets, AnswersThatTakeNoFile) {
+  for (std::string answer : {"", "f", "F", " t"}) {
+    SCOPED_TRACE("answer \"" + answer + "\"");
+    offsets_.fill(-7);
+    flag_ = -1;
+    run(answer + "\n");
+    EXPECT_EQ(flag_, 0);
+    for (int k = 1; k <= kSeries; ++k) EXPECT_EQ(offsets_(k), 0);
+  }
+  EXPECT_NE(console().find("\n Use a pith offset file? [T]rue or <[F]>alse     ==> "),
+            std::string::npos)
+      << console();
+}
+
+TEST_F(PithOffsets, FourColumnsAfterTitleLines) {
+  // A blank line reads as 0, 12 in columns 3-4 as 12, and a number from column 5 on is not seen.
+  make_file("pith.txt", "Offsets of Hollow Creek\n  12\n\n   5\n    7\n");
+  run("t\npith.txt\n1\n1\n");
+  EXPECT_EQ(flag_, 1);
+  const std::vector<int> expected = {12, 0, 5, 0, -7, -7};
+  for (int k = 1; k <= kSeries; ++k) EXPECT_EQ(offsets_(k), expected[static_cast<size_t>(k - 1)]);
+  EXPECT_NE(console().find(" of the file raw ring width records: site.rwl\n"), std::string::npos);
+  EXPECT_NE(
+      console().find("\n Reading offset file: pith.txt\n  1Title Line: Offsets of Hollow Creek\n"),
+      std::string::npos)
+      << console();
+  EXPECT_FALSE(runtime::unit_is_open(kUnit));
+}
+
+TEST_F(PithOffsets, UserFormat) {
+  make_file("pith.txt", "ab 10\ncd  3\n");
+  run("t\npith.txt\n2\n0\n(2x,i3)\n");
+  EXPECT_EQ(flag_, 1);
+  EXPECT_EQ(offsets_(1), 10);
+  EXPECT_EQ(offsets_(2), 3);
+  EXPECT_EQ(offsets_(3), -7);
+}
+
+TEST_F(PithOffsets, FileWithoutOffsetsChangesNone) {
+  make_file("pith.txt", "title only\n");
+  run("t\npith.txt\n1\n1\n");
+  EXPECT_EQ(flag_, 1);
+  for (int k = 1; k <= kSeries; ++k) EXPECT_EQ(offsets_(k), -7);
+}
+
+TEST_F(PithOffsets, MissingFileAndWrongMethodAreAskedAgain) {
+  make_file("pith.txt", "4\n");
+  run("t\nnone.txt\n\npith.txt\n3\n0\n\n1\n0\n");
+  EXPECT_EQ(offsets_(1), 4);
+  EXPECT_NE(console().find("\n\n          File > none.txt                  < not found\n"
+                           "          Hit return to enter a new file name or / to quit program.\n"),
+            std::string::npos)
+      << console();
+  EXPECT_NE(
+      console().find("\n          Please enter 1 or 2 \n          Hit RETURN and try again.\n"),
+      std::string::npos);
+}
+
+TEST_F(PithOffsets, SlashForTheFileNameStops) {
+  expect_stop([&] { run("t\n/\n"); });
+}
+
+TEST_F(PithOffsets, ReadErrorOffersAnotherMethodAndReadsAgainFromTheFirst) {
+  // The letters do not read with (i4), after "1 5" was read as 15; with (2x,i3) the offsets are
+  // read again from the first, which becomes 5.
+  make_file("pith.txt", "1 5\nxx 22\n");
+  run("t\npith.txt\n1\n0\n\n2\n0\n(2x,i3)\n");
+  EXPECT_EQ(offsets_(1), 5) << "overwritten by the second reading";
+  EXPECT_EQ(offsets_(2), 22);
+  EXPECT_NE(console().find("          There was an error reading the pith offset \n"
+                           "          values in file  : pith.txt\n"
+                           "          Do you want to try again? or quit?\n"
+                           "          enter [\\] to quit  : "),
+            std::string::npos)
+      << console();
+
+  console_.str("");
+  expect_stop([&] { run("t\npith.txt\n1\n0\n\\\n"); });
+  EXPECT_NE(console().find("Program Terminating"), std::string::npos);
+  EXPECT_FALSE(runtime::unit_is_open(kUnit));
+}
+
+TEST_F(PithOffsets, BadUserFormatIsAReadError) {
+  make_file("pith.txt", "  11\n");
+  run("t\npith.txt\n2\n0\n(2q,i3)\n\n1\n0\n");
+  EXPECT_EQ(offsets_(1), 11);
+  EXPECT_NE(console().find("There was an error reading the pith offset"), std::string::npos);
+}
+
+TEST_F(PithOffsets, AsManyOffsetsAsSeriesSlotsStopTheProgram) {
+  // MAXNUM 6 holds five offsets; the sixth stops the run.
+  make_file("five.txt", "1\n2\n3\n4\n5\n");
+  run("t\nfive.txt\n1\n0\n");
+  EXPECT_EQ(offsets_(5), 5);
+  EXPECT_EQ(offsets_(6), -7);
+
+  make_file("six.txt", "1\n2\n3\n4\n5\n6\n");
+  console_.str("");
+  runtime::StopRequest stop = expect_stop([&] { run("t\nsix.txt\n1\n0\n"); });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find("\n          The number of pith offset values read exceeds the\n"
+                           "          the dimensions of the array in which they are stored\n\n"
+                           "          This is a fatal error, there is no recovery \n"
+                           "          Program Terminating \n"),
+            std::string::npos)
+      << console();
+}
+
+}  // namespace
+}  // namespace fellstrand_input_test
