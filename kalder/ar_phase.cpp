@@ -132,12 +132,7 @@ std::vector<float> residual_chronology(RunState& run, const chronology::PooledAr
   settle_chronology(run, chron::residual);
   if (run.options.word(72) == 1) {
     spline_limits(run, run.options.word(102));
-    for (int t = 1; t <= run.chron_years; ++t) {
-      if (run.boot_lower(t) == 0.0f) {
-        run.year_work2(t) = run.year_work3(t) = run.year_work1(t);
-        run.boot_lower(t) = run.boot_upper(t) = tsi1.work_series(t);
-      }
-    }
+    fill_years_without_limits(run, LimitsMissing::lower_limit);
     finish_bootstrap(run, "res");
   }
   std::vector<float> limits_centre(static_cast<size_t>(run.chron_years) + 1, 0.0f);
@@ -182,11 +177,16 @@ void endogenous_outliers(RunState& run, const chronology::PooledAr& pooled) {
       tsi1.series_values(r, i) = d;
       run.year_work3(j) = d;
     }
+    // The estimator is the biweight whatever mean the chronologies use: a percentile would give
+    // no scale, and every departure off it would count as an outlier.
     Vec1<float> work(n, 0.0f), weights(n, 0.0f);
     float mean = 0.0f, scale = 0.0f, se = 0.0f, eff = 0.0f;
     int iterations = 0;
+    const int estimator = toolkit::icom(12);
+    toolkit::icom(12) = 2;
     toolkit::biwgt(run.year_work3, work, kBiweightTuning, n, mean, scale, se, eff, iterations,
                    weights);
+    toolkit::icom(12) = estimator;
     for (int j = 1; j <= n; ++j) {
       const int r = o + j - 1;
       // The store holds the departures in year order (the biweight leaves its input sorted).
@@ -283,12 +283,7 @@ void kal_chronology(RunState& run, const chronology::PooledAr& pooled,
       run.boot_lower(t) = kal - (res - run.boot_lower(t)) * f;
     }
     spline_limits(run, run.options.word(102));
-    for (int t = 1; t <= run.chron_years; ++t) {
-      if (run.year_work2(t) == 0.0f) {
-        run.year_work2(t) = run.year_work3(t) = run.year_work1(t);
-        run.boot_lower(t) = run.boot_upper(t) = tsi1.work_series(t);
-      }
-    }
+    fill_years_without_limits(run, LimitsMissing::outside_window);
     finish_bootstrap(run, "kal");
   }
 

@@ -71,24 +71,11 @@ void restore_limits(RunState& run, const Limits& kept) {
   }
 }
 
-// Every year without limits (a lower limit of 0) takes the chronology as its limits and the
-// chronology's spline as theirs.
-void fill_years_without_limits(RunState& run) {
-  for (int t = 1; t <= run.chron_years; ++t) {
-    if (run.boot_lower(t) == 0.0f) {
-      run.year_work2(t) = run.year_work1(t);
-      run.year_work3(t) = run.year_work1(t);
-      run.boot_lower(t) = tsi1.work_series(t);
-      run.boot_upper(t) = tsi1.work_series(t);
-    }
-  }
-}
-
 // The limits as the mean chronology gave them, smoothed, and the years without limits filled.
 void smooth_limits(RunState& run, const Limits& kept, int stiffness) {
   restore_limits(run, kept);
   spline_limits(run, stiffness);
-  fill_years_without_limits(run);
+  fill_years_without_limits(run, LimitsMissing::lower_limit);
 }
 
 struct PlotTexts {
@@ -260,7 +247,7 @@ void standard_chronology(RunState& run) {
   }
   if (run.options.word(72) == 1) {
     spline_limits(run, run.options.word(102));
-    fill_years_without_limits(run);
+    fill_years_without_limits(run, LimitsMissing::lower_limit);
     finish_bootstrap(run, "std");
   }
   if (summary_series_plots(run)) {
@@ -294,6 +281,17 @@ void spline_limits(RunState& run, int stiffness) {
                     stiffness);
     toolkit::spline(run.boot_years, run.boot_upper.from(r0), run.year_work3.from(r0), spline_p,
                     stiffness);
+  }
+}
+
+void fill_years_without_limits(RunState& run, LimitsMissing missing) {
+  for (int t = 1; t <= run.chron_years; ++t) {
+    const float mark =
+        missing == LimitsMissing::lower_limit ? run.boot_lower(t) : run.year_work2(t);
+    if (mark == 0.0f) {
+      run.year_work2(t) = run.year_work3(t) = run.year_work1(t);
+      run.boot_lower(t) = run.boot_upper(t) = tsi1.work_series(t);
+    }
   }
 }
 

@@ -25,6 +25,14 @@ void bootstrap_window(RunState& run);
 // into year_work2 and year_work3, which hold 0 outside the window.
 void spline_limits(RunState& run, int stiffness);
 
+// How a year without limits is known: by a lower limit of 0, or by a limit spline of 0 (a year
+// outside the bootstrap window).
+enum class LimitsMissing { lower_limit, outside_window };
+
+// Every year without limits takes the chronology in tsi1.work_series as its limits and the
+// chronology's spline (year_work1) as theirs.
+void fill_years_without_limits(RunState& run, LimitsMissing missing);
+
 // The end of a later chronology's bootstrap (kind "std", "res" or "kal"), after its limits are
 // splined and filled: the plot of the chronology with its limits when bootstrap plots are asked
 // (no spline question), then the bootstrap confidence file of the kind.

@@ -263,6 +263,12 @@ void lead_series(EngineRun& run) {
     }
   }
   int i = store.lead_series;
+  if (i == 0) {
+    // Depth 1 in the first year with no series starting then cannot arise from a series table
+    // whose totals row is right; without a lead series nothing is held back.
+    store.lead_series_span = run.chron_years;
+    return;
+  }
   int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
   store.lead_series_span = n - store.lead_single;
   float sd = 0.0f;

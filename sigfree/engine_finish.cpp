@@ -223,7 +223,7 @@ void finish_run(EngineRun& run) {
                           run.saved_option, run.year_work2, run.year_iwork);
     if (run.curve_option == -2 || run.curve_option == 6) {
       rcs_final_detrending(run.curve_option, run.stb_chronologies.col(2), years,
-                           store.lead_single + 1);
+                           run.chron_first_year, store.lead_single + 1);
     }
     scale_stabilised(run);
   }

@@ -94,9 +94,9 @@ void rcs_after_iterations(const RegionalCurves& rc, std::string_view file_prefix
 
 // The final spline detrending of the signal-free chronology offered when the run's code is -2 or
 // 6: chronology(1..chron_years) is column 2 of the stabilised chronologies, and its mean is taken
-// over the years from first_mean_year on (after the leading years of sample depth 1). The
-// accepted detrended chronology replaces it.
+// over the years from first_mean_year on (after the leading years of sample depth 1); year 1 is
+// chron_first_year in the figures. The accepted detrended chronology replaces it.
 void rcs_final_detrending(int code, runtime::Span1<float> chronology, int chron_years,
-                          int first_mean_year);
+                          int chron_first_year, int first_mean_year);
 
 }  // namespace sigfree

@@ -23,6 +23,7 @@
 #include "sigfree/engine.hpp"
 #include "sigfree/iterations.hpp"
 #include "sigfree/limits.hpp"
+#include "sigfree/regional_curve.hpp"
 #include "sigfree/series_files.hpp"
 
 namespace {
@@ -730,6 +731,129 @@ TEST_F(EngineRunTest, ResidualRunsAfterThePowerTransformationNameTheirFilesSo) {
       }
     }
   }
+}
+
+TEST_F(EngineRunTest, RunningRbarRunStabilisesBothChronologiesAndScalesThemToMeanOne) {
+  EngineCase c = staggered_case();
+  c.curve_option = 1;
+  c.rbar_window = 25;
+  c.stabilization_option = 1;
+  c.run();  // the stabilisation questions take their defaults (accept) on the empty input
+  ASSERT_EQ(c.retry_count, 0);
+  EXPECT_TRUE(std::filesystem::exists("synth_Std_RBAR.txt"));
+  EXPECT_TRUE(std::filesystem::exists("synth_Ssf_RBAR.txt"));
+  // Both stabilised chronologies have mean 1 over the comparison years (after the 40 leading
+  // years of sample depth 5 or less).
+  ASSERT_EQ(c.store.lead_low, 40);
+  int first = c.store.lead_low + 1;
+  int count = c.store.span_low;
+  for (int col = 1; col <= 2; ++col) {
+    double m = 0;
+    for (int r = first; r < first + count; ++r) m += c.stb_chronologies(r, col);
+    EXPECT_NEAR(m / count, 1.0, 1e-4) << "column " << col;
+  }
+  std::vector<std::string> texts = plot_texts();
+  const std::vector<std::string> expected = {
+      "Original Non-Variance Stabilized Standard Indices",
+      "Standard Indices Running Average Correlations",
+      "Original & Signal Free Chronology, Iter =",
+      "Signal Free Indices Running Correlations",
+      "Iteration Convergence Statistics, Iter =",
+  };
+  size_t at = 0;
+  for (const std::string& title : expected) {
+    auto found = std::find_if(texts.begin() + static_cast<long>(at), texts.end(),
+                              [&title](const std::string& t) { return t.rfind(title, 0) == 0; });
+    ASSERT_NE(found, texts.end()) << "missing or out of order: " << title;
+    at = static_cast<size_t>(found - texts.begin()) + 1;
+  }
+}
+
+TEST_F(EngineRunTest, TheMedianSwitchAndTheCurveOptionChooseTheCriterion) {
+  struct Case {
+    int code;
+    char median;
+    int column;  // of the convergence record: UW MN, UW MD, WT MN, WT MD
+  };
+  const Case cases[] = {{1, 'n', 1}, {1, 'y', 2}, {8, 'n', 3}, {8, 'y', 4}};
+  for (const Case& k : cases) {
+    EngineCase c = staggered_case();
+    c.curve_option = k.code;
+    c.median_switch = k.median;
+    c.convergence_threshold = 0.001f;
+    c.run();
+    int last = (c.retry_count >= 1 && c.retry_count <= 10) ? c.iteration + 1 : c.iteration;
+    ASSERT_GE(last, 2) << k.code << k.median;
+    EXPECT_EQ(c.store.criterion, c.store.convergence_record(last, k.column)) << k.code << k.median;
+    EXPECT_EQ(c.store.previous_criterion, c.store.convergence_record(last - 1, k.column))
+        << k.code << k.median;
+  }
+}
+
+TEST_F(EngineRunTest, RescaledSignalFreeSeriesKeepTheMeanOfTheirMeasurements) {
+  // Series 1 alone for its first 12 years: those rings keep their measurements, and its other
+  // rings are rescaled to the mean of its measurements after them.
+  EngineCase c({1801, 1813, 1813, 1813, 1813}, {120, 100, 105, 110, 95});
+  c.curve_option = 1;
+  c.sf_rescale_switch = 'y';
+  c.diff_smooth_switch = 'y';
+  c.refit_switch = 'n';
+  c.run();
+  ASSERT_EQ(c.store.lead_single, 12);
+  constexpr double kRel = 1e-5;  // single-precision means of about 100 values
+  for (int i = 1; i <= c.nser; ++i) {
+    int n = c.series_table(i, 2) - c.series_table(i, 1) + 1;
+    int first = i == 1 ? 13 : 1;
+    double m = 0, m_measured = 0;
+    for (int j = first; j <= n; ++j) {
+      m += c.store.final_sf_raw(j, i);
+      m_measured += c.original(j, i);
+    }
+    m /= n - first + 1;
+    m_measured /= n - first + 1;
+    EXPECT_NEAR(m, m_measured, kRel * m_measured) << "series " << i;
+  }
+  for (int j = 1; j <= 12; ++j) EXPECT_EQ(c.store.final_sf_raw(j, 1), c.original(j, 1)) << j;
+}
+
+TEST_F(EngineRunTest, RegionalCurveRunReadsEverySeriesCurveFromTheRegionalCurve) {
+  EngineCase c = staggered_case();
+  c.curve_option = -2;
+  c.rcs_redo_flag = 1;
+  c.pith_offsets(3) = 5;
+  c.rbar_window = 25;  // with the final detrending question (declined by default)
+  c.run();  // every question of the regional-curve dialogue takes its default on empty input
+  EXPECT_EQ(c.rcs_change_flag, 0);
+  ASSERT_TRUE(c.store.regional);
+  const sigfree::RegionalCurves& rc = *c.store.regional;
+  EXPECT_GE(rc.n_curves, 1 + c.iteration) << "the initial curve and one per iteration";
+  // The standard pass's curves are the initial regional curve at each series' biological ages:
+  // stored curve 1, fit in column 2.
+  for (int i : {1, 3, 7}) {
+    int n = c.series_table(i, 2) - c.series_table(i, 1) + 1;
+    for (int j = 1; j <= n; j += 17) {
+      ASSERT_EQ(c.store.std_curves(j, i), rc.rc_curves(c.pith_offsets(i) + j, 2))
+          << "series " << i << " ring " << j;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists("synth_RCScurves.txt"));
+  EXPECT_TRUE(std::filesystem::exists("synth_SSF_RAW_Ratios.txt"));
+  std::vector<std::string> texts = plot_texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Initial RC and MVF fit"), texts.end());
+  EXPECT_NE(console().find("Final RCS chronology detrending?"), std::string::npos);
+}
+
+TEST_F(EngineRunTest, AskingForAnotherRegionalCurveReturnsAtOnce) {
+  EngineCase c = staggered_case();
+  c.curve_option = -2;
+  c.rcs_redo_flag = 1;
+  c.iteration = -7;    // untouched when the engine returns before the iterations
+  in_.str("\n\nT\n");  // two plot menus (segment lengths, initial curve), then the question
+  c.run();
+  EXPECT_EQ(c.rcs_change_flag, 1);
+  EXPECT_EQ(c.iteration, -7);
+  EXPECT_FALSE(std::filesystem::exists("synth_SSF_RAW_Data.txt"));
+  EXPECT_TRUE(summary().empty()) << "no convergence report";
 }
 
 }  // namespace
