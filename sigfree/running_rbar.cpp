@@ -110,7 +110,7 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
   // Windows every `step` years; each accepted window's rbar goes to the row of its centre year.
   const int step = window - overlap;
   const long long pairs = static_cast<long long>(nser) * (nser - 1) / 2;
-  Vec1<float> corr(static_cast<int>(std::max(1LL, pairs)));
+  Vec1<float> corr = Vec1<float>::raw(static_cast<int>(std::max(1LL, pairs)));
   Vec1<int> accepted(std::max(years, 1), 0);
   if (step >= 1 && window >= 1 && years >= 1) {
     const int tries = (last_year - first_year + step) / step;
