@@ -27,4 +27,31 @@ inline std::string fellstrand_single_column(int count, int length, int first_yea
   return out.str();
 }
 
+// `count` series of `length` rings from 1801 on, `stagger` years apart: a negative-exponential
+// growth curve times a common swing of the given amplitude and period, times a deterministic
+// noise of +-10 % from a linear congruential sequence started at `seed`.
+inline std::string fellstrand_noisy_single_column(int count, int length, int stagger,
+                                                  double amplitude, double period, unsigned seed) {
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(3);
+  unsigned state = seed;
+  auto noise = [&state](double a) {
+    state = state * 1103515245u + 12345u;
+    return a * (static_cast<double>((state >> 8) & 0xFFFFu) / 32767.5 - 1.0);
+  };
+  const double pi = 3.14159265358979323846;
+  for (int s = 1; s <= count; ++s) {
+    const int start = 1801 + (s - 1) * stagger;
+    out << "T" << (s < 10 ? "0" : "") << s << "\n" << start << "\n";
+    for (int k = 1; k <= length; ++k) {
+      const int year = start + k - 1;
+      const double growth = 1.5 * std::exp(-0.02 * k) + 0.5;
+      const double signal = 1.0 + amplitude * std::sin(2.0 * pi * year / period);
+      out << growth * signal * (1.0 + noise(0.1)) << "\n";
+    }
+  }
+  return out.str();
+}
+
 }  // namespace e2e

@@ -126,4 +126,32 @@ TEST(FellstrandRuns, PowerTransformedResidualRunsReportTheMeanPower) {
   EXPECT_TRUE(run.exists("site_crns_col.txt"));
 }
 
+TEST(FellstrandRuns, RetriesAddTheNextConstantUntilTheEngineIsDone) {
+  // On this data set straight lines (curve option 3) give convergence traces that rise again:
+  // the engine asks for four retries and converges with the constant 0.4.
+  e2e::Run run("fs_retry");
+  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "3")), 0);
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  const std::string text = "CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?): ";
+  const std::vector<std::string> lines = lines_of(summary);
+  std::vector<std::string> constants;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].find(text) == std::string::npos) continue;
+    constants.push_back(lines[k].substr(62));
+    // Only the first run's line follows a blank line; a retry's follows the engine's warning.
+    EXPECT_EQ(lines[k - 1].empty(), constants.size() == 1) << lines[k];
+  }
+  EXPECT_EQ(constants,
+            (std::vector<std::string>{"   0.000", "   0.100", "   0.200", "   0.300", "   0.400"}));
+  // "OKAY, LET US BEGIN:" opens the first run only.
+  const std::string& transcript = run.transcript();
+  const size_t begin = transcript.find(" OKAY, LET US BEGIN:");
+  ASSERT_NE(begin, std::string::npos);
+  EXPECT_EQ(transcript.find(" OKAY, LET US BEGIN:", begin + 1), std::string::npos);
+  EXPECT_NE(transcript.find(" Normal termination of Fellstrand_Version 49d1_Mac"),
+            std::string::npos);
+  EXPECT_EQ(lines_of(run.read("site_crns_col.txt")).size(), 1u + 80u + 7u * 8u);
+}
+
 }  // namespace
