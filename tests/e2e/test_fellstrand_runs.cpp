@@ -154,4 +154,36 @@ TEST(FellstrandRuns, RetriesAddTheNextConstantUntilTheEngineIsDone) {
   EXPECT_EQ(lines_of(run.read("site_crns_col.txt")).size(), 1u + 80u + 7u * 8u);
 }
 
+TEST(FellstrandRuns, ADifferentRegionalCurveRunsAgainAfterTheRcsMenu) {
+  // Regional curve (-2) with every default; the first attempt's two figure menus, then "T" at the
+  // engine's question for a different regional-curve detrending, and option 1 at the menu. The
+  // second attempt's question takes its default (no) at the end of input.
+  e2e::Run run("fs_rcs");
+  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "-2") + std::string(9, '\n') + "T\n1\n"),
+            0);
+  const std::string& transcript = run.transcript();
+  const size_t menu = transcript.find(" Select RCS curve fit options:");
+  ASSERT_NE(menu, std::string::npos);
+  EXPECT_EQ(transcript.find(" Select RCS curve fit options:", menu + 1), std::string::npos);
+  const size_t second = transcript.find(" OKAY, LET US BEGIN:", menu);
+  EXPECT_NE(second, std::string::npos) << "a new run starts right after the menu";
+  EXPECT_NE(transcript.find(" Different RCS detrending?", second), std::string::npos);
+  EXPECT_NE(transcript.find(" Normal termination of Fellstrand_Version 49d1_Mac"),
+            std::string::npos);
+  // The settings lines are written once; each run reports its constant.
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  const std::vector<std::string> lines = lines_of(summary);
+  int curve_lines = 0;
+  int constant_lines = 0;
+  for (const std::string& line : lines) {
+    if (line == " CURVE FIT OPTION:") ++curve_lines;
+    if (line.find("CONSTANT ADDED TO ALL MEASUREMENTS") != std::string::npos) ++constant_lines;
+  }
+  EXPECT_EQ(curve_lines, 1);
+  EXPECT_EQ(constant_lines, 2);
+  EXPECT_NE(summary.find(" REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"), std::string::npos);
+  EXPECT_TRUE(run.exists("site_crns_col.txt"));
+}
+
 }  // namespace
