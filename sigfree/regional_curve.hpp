@@ -30,8 +30,11 @@ void rcurve(int mxy, int maxnum, int nser, const runtime::Mat<float>& values,
             int& age_offset, int spline_stiffness);
 
 // Fits the curve of x(1..n) by the RCS option code, fitting its first nfit values: smoothers
-// (-5 super smoother, -4 lowess of rcs_window percent, -3 running medians, -2 age-dependent
-// spline levelled at a rising end) and splines fill curve(1..nfit); parametric curves (1, 2
+// (-5 super smoother, -4 lowess over |window| percent of the values (the fraction also left in
+// alpha), -3 running medians of width `window`, or of -window percent of the values when
+// negative, kept within 1..nfit; -2 age-dependent spline levelled at a rising end) and splines
+// (codes of 10 and above, -10 and below; 0, 9 and -6 to -9 give the spline's too-few mark) fill
+// curve(1..nfit); parametric curves (1, 2
 // modified negative exponential, 3 general negative exponential, 4, 5 lines, 6 mean line,
 // 7 Hugershoff, 8 general exponential) fill curve(1..n). Fallbacks rewrite code (1 -> 4,
 // 2 -> 5, 3 -> 4, 5 -> 6). Code -1 replaces x(2..nfit) by the first differences rescaled to the

@@ -2,8 +2,11 @@
 // truncation with its time span report, the warning of a curve that goes negative, and the final
 // spline detrending of the chronology. Plots are recorded, not drawn.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "runtime/array.hpp"
@@ -187,6 +190,35 @@ TEST(RegionalCurveDialogue, FinalDetrendingAsksUntilAccepted) {
   for (int j = 11; j <= n; ++j) sum += original(j);
   const float m = sum / static_cast<float>(n - 10);
   for (int j = 1; j <= n; ++j) EXPECT_EQ(chronology(j), original(j) - s(j) + m) << j;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegionalCurveDialogue, AfterTheIterationsTheFileAndBothFigures) {
+  sigfree::RegionalCurves rc;
+  rc.rc_length = 4;
+  rc.age_offset = 1;
+  rc.n_curves = 2;
+  for (int a = 2; a <= 4; ++a) {
+    for (int j = 1; j <= 4; ++j) rc.rc_curves(a, j) = static_cast<float>(a + j);
+  }
+  const std::string prefix =
+      (std::filesystem::temp_directory_path() / ("sf_after_" + std::to_string(::getpid())))
+          .string();
+  Session session("c\nc\n");
+  sigfree::rcs_after_iterations(rc, prefix, 44);
+  const auto calls = session.calls();
+  EXPECT_EQ(count_named(calls, "init"), 2);  // the panel grid and the one-panel figure
+  const std::string name = prefix + "_RCScurves.txt";
+  std::ifstream in(name);
+  std::string header, first;
+  std::getline(in, header);
+  std::getline(in, first);
+  EXPECT_EQ(header, " Bio Year    RC     fRC     RC     fRC   ");
+  EXPECT_EQ(first, "    1.00 -999.00 -999.00 -999.00 -999.00");
+  std::filesystem::remove(name);
 }
 
 }  // namespace
