@@ -248,7 +248,6 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
       continue;
     }
     if (choice < 1 || choice > 4) {
-      console::line();
       runtime::write(runtime::kConsoleOut,
                      "(1x,'Entry',i12,' is not one of the choices 0 to 4 of the menu.')", choice);
       console::pause("             Hit RETURN to Continue");

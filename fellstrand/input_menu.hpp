@@ -21,14 +21,16 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
 
 // Reads the rest of the file open on `unit` in the single-column layout (per series an identifier
 // line, a first-year line and one value per line). `success` is 1 when the file was read to its
-// end, 0 after an error and its message.
+// end, 0 after an error and its message; a series without values, one of more than `mxy` values
+// and more than `MAXNUM` - 1 series are such errors. `nser` holds the series read on return.
 void rd1col(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
             runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
             int& success);
 
 // Reads the rest of the file open on `unit` in the multiple-column layout (a column-name line,
 // then one row per year: the year and one field per series, or the user's sentinel), after asking
-// for the number of columns and the sentinel. `success` as for rd1col.
+// for the number of columns and the sentinel ("*" matches a field of asterisks). `success` as for
+// rd1col; more than `mxy` rows, more than `MAXNUM` columns and a column without values are errors.
 void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
             runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
             int& success);
