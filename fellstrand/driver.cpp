@@ -1,0 +1,403 @@
+#include "fellstrand/driver.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+
+#include "fellstrand/input_menu.hpp"
+#include "fellstrand/runs.hpp"
+#include "fellstrand/selection.hpp"
+#include "fellstrand/settings_dialogue.hpp"
+#include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/plot.hpp"
+#include "runtime/stop.hpp"
+#include "toolkit/plot_support.hpp"
+#include "toolkit/statistics.hpp"
+#include "toolkit/text_routines.hpp"
+
+namespace fellstrand {
+
+using runtime::kConsoleOut;
+using sigfree::kMissing;
+using sigfree::MAXNUM;
+using sigfree::mxy;
+
+// ---- window settings ----
+
+long AWE_getStackSize() { return 33554432L; }
+int AWE_getMdiMode() { return 0; }
+int AWE_getShowMaximized() { return 0; }
+int AWE_promptSaveOnExit() { return 1; }
+int AWE_getMainWindowWidth() { return 800; }
+int AWE_getMainWindowHeight() { return 800; }
+int AWE_getMdiTextWindowWidth() {
+  return static_cast<int>(static_cast<float>(AWE_getMainWindowWidth()) * 0.75f);
+}
+int AWE_getMdiTextWindowHeight() {
+  return static_cast<int>(static_cast<float>(AWE_getMainWindowHeight()) * 0.75f);
+}
+int AWE_defaultFontSize() { return 14; }
+void AWE_defaultFontFamily(runtime::TextRef family) { family.assign("Monaco"); }
+int AWE_autoSave() { return 1; }
+int AWE_closeOnProgramFinish() { return 0; }
+int AWE_showDefaultOutputWindow() { return 1; }
+
+RunStorage::RunStorage()
+    : series_values(runtime::Mat<float>::raw(mxy, MAXNUM)),
+      series_indices(runtime::Mat<float>::raw(mxy, MAXNUM)),
+      original_values(runtime::Mat<float>::raw(mxy, MAXNUM)),
+      series_table(MAXNUM, 3, 0),
+      series_ids(MAXNUM),
+      header_lines(3),
+      year_work1(mxy, 0.0f),
+      year_work2(mxy, 0.0f),
+      year_iwork(mxy, 0) {}
+
+namespace {
+
+// Writes the same record to the console and to the summary output file.
+template <class... Args>
+void both(std::string_view format, const Args&... args) {
+  runtime::write(kConsoleOut, format, args...);
+  runtime::write(kSummaryUnit, format, args...);
+}
+
+// The credits block of both banners.
+const char* const kCredits[4] = {
+    "***   Signal-free detrending    ***",
+    "***    of tree-ring series,     ***",
+    "***    one data set per run     ***",
+    "***   by the Fellstrand team    ***",
+};
+
+const char* const kStars35 = "***********************************";
+const char* const kEmptyBoxLine = "***                             ***";
+
+// The box of both banners: the date line (or the fixed date of the output file) and the version
+// line differ.
+void write_box(int unit, std::string_view date_line, std::string_view version_line) {
+  auto box = [unit](std::string_view text) { runtime::write(unit, "(16x,a)", text); };
+  box(kStars35);
+  box(kEmptyBoxLine);
+  box("***    Fellstrand_Single_MWRE   ***");
+  box(kEmptyBoxLine);
+  box("***        Creation Date:       ***");
+  box(date_line);
+  box(kEmptyBoxLine);
+  for (const char* credit : kCredits) box(credit);
+  box(kEmptyBoxLine);
+  runtime::write(unit, "(16x,a,i4,a)", "***     Max Series:  ", MAXNUM, "       ***");
+  runtime::write(unit, "(16x,a,i4,a)", "***     Max Years :  ", mxy, "       ***");
+  box(kEmptyBoxLine);
+  box(version_line);
+  box(kStars35);
+}
+
+// Opens an output file, ending the program when it cannot be made.
+void open_output(int unit, const std::string& name) {
+  if (runtime::open_unit(unit, name, runtime::FileStatus::replace) != 0) {
+    runtime::stop(" *** cannot create the file " + name + " ***", 1);
+  }
+}
+
+// Presets the cells of the series columns that the reader did not fill, and the index columns.
+void preset_missing(RunStorage& run) {
+  for (int i = 1; i <= run.nser; ++i) {
+    const int n = std::max(0, std::min(run.series_table(i, 3), mxy));
+    for (int r = n + 1; r <= mxy; ++r) run.series_values(r, i) = kMissing;
+    run.series_indices.col(i).fill(kMissing);
+  }
+}
+
+}  // namespace
+
+void stop_at_end_of_input() {
+  if (runtime::console::input_ended()) {
+    runtime::console::line();
+    runtime::stop(" *** input ended without an admissible answer ***", 1);
+  }
+}
+
+std::string ask_line(std::string_view question) { return runtime::console::ask(question, 50); }
+
+int ask_integer(const std::vector<std::string>& lines, int default_value) {
+  for (;;) {
+    for (size_t k = 0; k + 1 < lines.size(); ++k) runtime::console::line(lines[k]);
+    runtime::Text<10> answer;
+    answer = ask_line(lines.empty() ? std::string(" ") : lines.back());
+    if (answer(1) == '/') runtime::stop("", 0);
+    if (answer.trimmed().empty()) return default_value;
+    int value = 0;
+    if (toolkit::read_integer(answer, value)) return value;
+    stop_at_end_of_input();
+  }
+}
+
+bool read_free_integer(std::string_view answer, int& value) {
+  int read = 0;
+  if (runtime::read_list_text(answer, read) != runtime::IoStatus::ok) return false;
+  value = read;
+  return true;
+}
+
+int ask_free_integer(std::string_view question) {
+  for (;;) {
+    int value = 0;
+    if (read_free_integer(ask_line(question), value)) return value;
+    stop_at_end_of_input();
+  }
+}
+
+int prefix_length_of(std::string_view data_file_name) {
+  const int n = static_cast<int>(runtime::trim_right(data_file_name).size());
+  for (int k = 1; k <= n; ++k) {
+    if (data_file_name[static_cast<size_t>(k - 1)] == '.') return k - 1;
+  }
+  return n;
+}
+
+std::string summary_file_name(std::string_view data_file_name, std::string_view version) {
+  const int b = prefix_length_of(data_file_name);
+  std::string joined = std::string(data_file_name.substr(0, static_cast<size_t>(b))) + "_out_" +
+                       std::string(version) + ".txt";
+  // The name is squeezed over a text one longer than itself, so that its last position is blank.
+  std::string padded = joined + " ";
+  runtime::TextRef text(padded.data(), static_cast<int>(padded.size()));
+  toolkit::stringclean(text, text.len());
+  return text.trimmed();
+}
+
+void show_banner(const RunStorage& run) {
+  write_box(kConsoleOut, "***   " + run.date_text.str() + "  ***",
+            "***      Version " + run.version.str() + "       ***");
+  runtime::console::line();
+  const std::string stars67(67, '*');
+  runtime::console::line(" " + stars67);
+  runtime::console::line(" *** WARNING: THERE IS NO GAP FILLING CAPACITY IN THIS PROGRAM.  ***");
+  runtime::console::line(" *** SO IF YOU HAVE GAPS INDICATED BY NEGATIVE VALUES (NO -9999) ***");
+  runtime::console::line(" *** RUN THE DATA THROUGH KALDER FIRST AND USE THE SAVE SERIES   ***");
+  runtime::console::line(" *** OPTION 18 AND THE TUCSON RWL FORMAT SAVE OPTION TO PROVIDE  ***");
+  runtime::console::line(" *** THE GAP-FILLED DATA FOR USING IN THIS PROGRAM. CLEVER, HUH? ***");
+  runtime::console::line(" " + stars67);
+}
+
+void write_summary_header(RunStorage& run) {
+  runtime::write(kSummaryUnit, "(a)", "");
+  write_box(kSummaryUnit, "***          08/19/2019         ***",
+            "****  Version " + run.version.str() + "  ****");
+  runtime::write(kSummaryUnit, "(/,1x,a)", "THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
+  runtime::write(kSummaryUnit, "(/,1x,a,a)", "DATA FILE TO PROCESS: ", run.data_file_name.str());
+  run.retry_count = 0;
+}
+
+void enter_data_file(RunStorage& run) {
+  for (;;) {
+    toolkit::blank(run.data_file_name);
+    runtime::console::line();
+    run.data_file_name = runtime::console::ask(" Enter data file name to process (/ to exit)", 50);
+    if (run.data_file_name(1) == '/') runtime::stop("", 0);
+    if (run.data_file_name(1) == ' ' && run.data_file_name(2) == ' ') {
+      stop_at_end_of_input();
+      runtime::console::line();
+      runtime::console::line(" There was an error reading your entry.");
+      runtime::console::pause(" Hit return to enter a new file name or / to exit program.");
+      continue;
+    }
+    if (!runtime::file_exists(run.data_file_name.trimmed())) {
+      runtime::console::line();
+      runtime::console::line(" File > " + std::string(run.data_file_name.sub(1, 25)) +
+                             " < not found");
+      runtime::console::line();
+      runtime::console::pause(" Hit return to enter a new file name or / exit program.");
+      continue;
+    }
+    break;
+  }
+  run.prefix_length = prefix_length_of(run.data_file_name);
+  run.file_prefix = summary_file_name(run.data_file_name, run.version.str());
+  open_output(kSummaryUnit, run.file_prefix.trimmed());
+  write_summary_header(run);
+}
+
+bool read_data_set(RunStorage& run) {
+  if (runtime::open_unit(kDataUnit, run.data_file_name.trimmed(), runtime::FileStatus::old_file) !=
+      0) {
+    runtime::console::line(" *** the data file cannot be read: " + run.data_file_name.trimmed());
+    return false;
+  }
+  run.nser = 0;
+  run.load_error_flag = 0;
+  loaddat(mxy, MAXNUM, run.series_values, run.series_table, run.series_ids, kDataUnit, run.nser,
+          run.header_lines, run.load_error_flag);
+  // A failed read leaves no data set to test; an empty one none to process.
+  if (run.load_error_flag == 0 && (run.nser < 1 || run.nser > MAXNUM - 1)) {
+    runtime::console::line();
+    runtime::console::line(" No series were read from the data file.");
+    run.load_error_flag = 1;
+  }
+  if (run.load_error_flag != 0) {
+    runtime::close_unit(kDataUnit);
+    run.nser = 0;
+    return false;
+  }
+  preset_missing(run);
+  return true;
+}
+
+void check_negative_values(RunStorage& run) {
+  runtime::console::line();
+  runtime::console::line(" Regardless of the warning, test for missing data flags:");
+  long total = 0;
+  for (int i = 1; i <= run.nser; ++i) {
+    const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
+    int count = 0;
+    for (int r = 1; r <= n; ++r) {
+      if (run.series_values(r, i) < 0.0f) ++count;
+    }
+    if (count >= 1) {
+      runtime::write(kConsoleOut, "(1x,a,a8,a,i4,a)", "Series ", run.series_ids(i).str(), " has",
+                     count, " missing (negative) values");
+    }
+    total += count;
+  }
+  if (total >= 1) {
+    runtime::write(kConsoleOut, "(/,1x,a,i9)", "Missing (negative) values encountered: ", total);
+    runtime::console::line(" Run the data set through KALDER to fill the gaps and save the data.");
+    runtime::write(kConsoleOut, "(1x,a,a8)", "Abnormal termination of Fellstrand_Version ",
+                   run.version.str());
+    runtime::console::line();
+    runtime::console::put(" Hit RETURN to Quit");
+    runtime::console::read_line();
+    runtime::stop("", 1);
+  }
+  runtime::console::line();
+  runtime::console::line(" No missing data flags (negative numbers) encountered. Proceed!");
+  runtime::close_unit(kDataUnit);
+}
+
+void totals_and_index_type(RunStorage& run) {
+  run.chron_first_year = run.series_table(run.nser + 1, 1);
+  run.chron_last_year = run.series_table(run.nser + 1, 2);
+  run.chron_years = run.chron_last_year - run.chron_first_year + 1;
+  runtime::write(kConsoleOut, "(/,t30,a)", "    NS   IFY   ILY   NYR");
+  runtime::write(kConsoleOut, "(1x,a,t30,4i6)", "Total series read in:", run.nser,
+                 run.chron_first_year, run.chron_last_year, run.chron_years);
+  runtime::write(kSummaryUnit, "(/,t30,a)", "    NS   IFY   ILY   NYR");
+  runtime::write(kSummaryUnit, "(1x,a,t30,4i6,a)", "TOTAL SERIES READ IN:", run.nser,
+                 run.chron_first_year, run.chron_last_year, run.chron_years,
+                 "  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS");
+  run.residuals_flag = 0;
+  run.power_flag = 0;
+  for (;;) {
+    const char answer = runtime::first_char(
+        runtime::console::ask(" Compute Indices by [R]atios or residual[S]", 50));
+    if (answer == 'R' || answer == 'r') {
+      run.residuals_flag = 0;
+      runtime::write(kSummaryUnit, "(/,1x,a)",
+                     "TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
+      return;
+    }
+    if (answer == 'S' || answer == 's') {
+      run.residuals_flag = 1;
+      runtime::write(kSummaryUnit, "(1x,a)",
+                     "TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
+      const char power = runtime::first_char(
+          runtime::console::ask(" Power transform data? [T]rue or [F]alse", 50));
+      if (power == 'T' || power == 't') run.power_flag = 1;
+      return;
+    }
+    if (answer == '/') runtime::stop(" Program Terminating", 0);
+    stop_at_end_of_input();
+    runtime::console::line();
+    runtime::console::line(" Error reading input [R] or [S]. Try again or enter / to exit");
+  }
+}
+
+LengthReport length_report(RunStorage& run) {
+  LengthReport report;
+  for (int i = 1; i <= run.nser; ++i) {
+    run.year_work2(i) = static_cast<float>(run.series_table(i, 3));
+  }
+  float median = 0.0f;
+  float upper = 0.0f;
+  float lower = 0.0f;
+  float spread = 0.0f;
+  float smallest = 0.0f;
+  float largest = 0.0f;
+  toolkit::mfs(run.year_work2, run.nser, median, upper, lower, spread, smallest, largest);
+  const float values[5] = {smallest, lower, median, upper, largest};
+  for (int k = 0; k < 5; ++k) report.stats[k] = static_cast<int>(values[k]);
+  for (int i = 1; i <= run.nser; ++i) {
+    const int length = run.series_table(i, 3);
+    if (length == report.stats[0]) ++report.counts[0];
+    for (int k = 1; k <= 3; ++k) {
+      if (length >= report.stats[k]) ++report.counts[k];
+    }
+    if (length == report.stats[4]) ++report.counts[4];
+  }
+  return report;
+}
+
+void write_length_report(RunStorage& run, std::string_view title) {
+  const LengthReport report = length_report(run);
+  run.median_length = report.stats[2];
+  const auto& s = report.stats;
+  const auto& c = report.counts;
+  both("(/,1x,a,t30,a)", title, "   MIN   25%   MED   75%   MAX");
+  runtime::write(kConsoleOut, "(1x,a,t30,5i6)", "Segment length statistics:", s[0], s[1], s[2],
+                 s[3], s[4]);
+  runtime::write(kConsoleOut, "(1x,a,t30,5i6)", "Series .ge. segment length:", c[0], c[1], c[2],
+                 c[3], c[4]);
+  runtime::write(kSummaryUnit, "(1x,a,t30,5i6)", "SEGMENT LENGTH STATISTICS:", s[0], s[1], s[2],
+                 s[3], s[4]);
+  runtime::write(kSummaryUnit, "(1x,a,t30,5i6)", "SERIES .GE. SEGMENT LENGTH:", c[0], c[1], c[2],
+                 c[3], c[4]);
+}
+
+void run_fellstrand() {
+  toolkit::set_plplot_libvar(runtime::plot::data_folder());
+  RunStorage run;
+  {
+    const std::time_t now = std::time(nullptr);
+    char buffer[32] = {};
+    std::strftime(buffer, sizeof buffer, "%a %b %d %H:%M:%S %Y", std::localtime(&now));
+    run.date_text = buffer;
+  }
+  show_banner(run);
+
+  for (;;) {
+    enter_data_file(run);
+    if (read_data_set(run)) break;
+    const char answer =
+        runtime::first_char(runtime::console::ask(" [T]ry again or [Q]uit the program now?", 50));
+    if (answer != 'T' && answer != 't') runtime::stop(" Program Terminating", 1);
+  }
+  check_negative_values(run);
+  totals_and_index_type(run);
+  write_length_report(run, "ORIGINAL DATA SET");
+
+  const char choice = select_series(run);
+  keep_prepared_data(run);
+  if (choice != '1') write_length_report(run, "CENSORED DATA SET");
+  radial_growth(run);
+
+  EngineSettings settings;
+  settings_dialogue(settings, run, false);
+  EngineResults results;
+  engine_runs(run, settings, results);
+  final_chronologies(run, settings, results);
+  const int spectrum_years = write_column_chronology(run, results);
+  write_tucson_chronology(run, results);
+  write_spectra(run, results, spectrum_years);
+
+  runtime::console::line();
+  runtime::write(kConsoleOut, "(1x,a,a8)", "Normal termination of Fellstrand_Version ",
+                 run.version.str());
+  runtime::console::line();
+  runtime::console::put(" Hit RETURN to Quit");
+  runtime::console::read_line();
+  runtime::stop("", 0);
+}
+
+}  // namespace fellstrand

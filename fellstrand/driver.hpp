@@ -1,0 +1,142 @@
+// fellstrand's main routine: the storage it owns for the whole run, the start-up and data set
+// entry, and the window settings it supplies to the console window in place of a platform layer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/array.hpp"
+#include "runtime/text.hpp"
+#include "sigfree/engine.hpp"
+#include "sigfree/limits.hpp"
+
+namespace fellstrand {
+
+// The unit of the summary output file, open from the data file's entry to the end of the run;
+// the dialogue, the run loop and the engine append to it.
+constexpr int kSummaryUnit = sigfree::kSummaryUnit;
+// The unit the data file is read on.
+constexpr int kDataUnit = 10;
+// The unit of the censored data file.
+constexpr int kCensoredUnit = 11;
+// The unit of the pith offset file.
+constexpr int kPithUnit = 70;
+// The units of the result files written after the last engine run.
+constexpr int kColumnChronologyUnit = 21;
+constexpr int kTucsonChronologyUnit = 22;
+constexpr int kSpectraUnit = 23;
+
+// The program's version: shown in the banners and termination lines, part of the summary output
+// file's name.
+constexpr const char* kVersion = "49d1_Mac";
+
+// ---- window settings of the console window ----
+// The console window asks the program for these before it creates its windows. Here main()
+// asks for the stack size of the thread that runs the main routine; the other values describe
+// the window the program was designed for and have no window to act on.
+long AWE_getStackSize();
+int AWE_getMdiMode();
+int AWE_getShowMaximized();
+int AWE_promptSaveOnExit();
+int AWE_getMainWindowWidth();
+int AWE_getMainWindowHeight();
+int AWE_getMdiTextWindowWidth();
+int AWE_getMdiTextWindowHeight();
+int AWE_defaultFontSize();
+// Copies the font family into family, blank-padded to its length.
+void AWE_defaultFontFamily(runtime::TextRef family);
+int AWE_autoSave();
+int AWE_closeOnProgramFinish();
+int AWE_showDefaultOutputWindow();
+
+// Length statistics of a series set: truncated minimum, lower hinge, median, upper hinge and
+// maximum of the series lengths, and how many series reach each.
+struct LengthReport {
+  int stats[5] = {0, 0, 0, 0, 0};
+  int counts[5] = {0, 0, 0, 0, 0};
+};
+
+// Everything the main routine owns for the whole run. The matrices are sized to the limits once;
+// only the columns of the data set's series are ever filled, so a small data set touches little
+// memory.
+struct RunStorage {
+  RunStorage();
+
+  runtime::Text<8> version = runtime::Text<8>(kVersion);
+  runtime::Text<24> date_text;
+  runtime::Text<50> data_file_name;
+  runtime::Text<80> file_prefix;
+  int prefix_length = 0;  // characters of the data file name before its first "."
+
+  runtime::Mat<float> series_values;
+  runtime::Mat<float> series_indices;
+  runtime::Mat<float> original_values;
+  runtime::Mat<int> series_table;  // MAXNUM x 3: ify, ily, nyr; row nser+1 the totals
+  runtime::Vec1<runtime::Text<8>> series_ids;
+  int nser = 0;
+  runtime::Vec1<runtime::Text<100>> header_lines;
+  int load_error_flag = 0;
+
+  int chron_first_year = 0;
+  int chron_last_year = 0;
+  int chron_years = 0;
+  int residuals_flag = 0;
+  int power_flag = 0;
+  int retry_count = 0;
+  // The median of the latest length report (curve option 9 uses it).
+  int median_length = 0;
+
+  runtime::Vec1<float> year_work1;
+  runtime::Vec1<float> year_work2;
+  runtime::Vec1<int> year_iwork;
+};
+
+// The whole program: ends by stopping in every path (runtime::StopRequest).
+void run_fellstrand();
+
+// ---- question helpers of the dialogue ----
+// Every prompt ends with "==> " at column 50.
+
+// Writes the question, keeps the cursor on the line and reads the answer line.
+std::string ask_line(std::string_view question);
+// Writes the lines of a question (the last one gets the "==> " at column 50) and reads the answer
+// as a text: "/" as its first character stops the program; an empty answer gives the default;
+// otherwise the answer must read as an integer (left-justified and read with a field as wide as
+// its characters), and any other answer shows the question again.
+int ask_integer(const std::vector<std::string>& lines, int default_value);
+// Reads a free-form integer from an answer line. False when the answer holds none.
+bool read_free_integer(std::string_view answer, int& value);
+// Asks until the answer reads as a free-form integer.
+int ask_free_integer(std::string_view question);
+// Stops the program when input has ended: a question whose answer was refused cannot be answered.
+void stop_at_end_of_input();
+
+// ---- the stretches of start-up and data set entry ----
+
+// The number of characters of a data file name before its first "." (the whole trimmed length
+// when there is none).
+int prefix_length_of(std::string_view data_file_name);
+// The summary output file's name: the prefix, "_out_", the version and ".txt", blanks removed.
+std::string summary_file_name(std::string_view data_file_name, std::string_view version);
+// The console banner and the summary output file's header.
+void show_banner(const RunStorage& run);
+void write_summary_header(RunStorage& run);
+// Asks for the data file until one exists, opens the summary output file for it; "/" stops.
+void enter_data_file(RunStorage& run);
+// Opens the data file and reads the set through the input menu, then presets every cell of the
+// series columns that holds no value (and the index columns) to the missing value. False, with
+// the data file closed, when the reader reported a failure or read no series.
+bool read_data_set(RunStorage& run);
+// Stops the run (with the advice and the abnormal termination) when any series holds a negative
+// value; otherwise says so.
+void check_negative_values(RunStorage& run);
+// Totals of the set and the index type question (ratios or residuals, power transformation).
+void totals_and_index_type(RunStorage& run);
+// The length statistics of the current series set.
+LengthReport length_report(RunStorage& run);
+// Writes a length report under its title ("ORIGINAL DATA SET" or "CENSORED DATA SET") to the
+// console and the summary output file, and keeps its median for curve option 9.
+void write_length_report(RunStorage& run, std::string_view title);
+
+}  // namespace fellstrand

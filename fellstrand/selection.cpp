@@ -1,0 +1,285 @@
+#include "fellstrand/selection.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fellstrand/censored_files.hpp"
+#include "fellstrand/censoring.hpp"
+#include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace fellstrand {
+
+using runtime::kConsoleOut;
+using runtime::console::line;
+using sigfree::kMissing;
+using sigfree::MAXNUM;
+using sigfree::mxy;
+
+namespace {
+
+// Fewest values a truncated series may keep.
+constexpr int kMinTruncatedLength = 20;
+
+void show_menu() {
+  line();
+  line(" Series processing options (/ to exit):");
+  runtime::write(kConsoleOut, "(1x,a,t45,a)", "All series processed as read in", "<1>");
+  const char* const texts[6] = {
+      "Keep series with MINIMUM SEGMENT length", "Keep series BEFORE a MAXIMUM start year",
+      "Keep series AFTER a MINIMUM start year",  "Truncate BEFORE a MINIMUM start year",
+      "Truncate AFTER a MAXIMUM end year",       "Keep series over a COMMON PERIOD only"};
+  for (int k = 0; k < 6; ++k) runtime::write(kConsoleOut, "(1x,a,t46,i1)", texts[k], k + 2);
+}
+
+// The warning after a rule that no series meets; the menu is shown again after it.
+void no_series_warning(const std::string& text, int value) {
+  runtime::write(kConsoleOut, "(/,1x,a,i5)", text, value);
+  line("    Try again or quit the program.");
+  line();
+  runtime::console::pause(" Hit Return to continue");
+}
+
+// The messages and the stop when a truncation leaves a series too short.
+[[noreturn]] void too_short(const RunStorage& run, int i, const char* which, int year, int length) {
+  runtime::write(kConsoleOut, "(/,1x,a,a8,a,i4,a,i4,a)", "Series  ", run.series_ids(i).str(), which,
+                 year, " only leaves ", length, "  values for analysis.");
+  line();
+  line(" Please evaluate your truncation choice and see if it is");
+  line(" appropriate for your data. You might want to consider deleting");
+  line(" these series from further analysis if you want to truncate.");
+  runtime::stop(" Review your truncation choice!", 1);
+}
+
+int count_series(const RunStorage& run, const std::function<bool(int)>& rule) {
+  int count = 0;
+  for (int i = 1; i <= run.nser; ++i) count += rule(i) ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+void xmean2(runtime::Span1<const float> x, int n, float& xbar) {
+  if (n <= 0) {
+    line();
+    line(" error in xmean2: n=0");
+    runtime::console::read_line();
+    runtime::stop("", 1);
+  }
+  float sum = 0.0f;
+  for (int i = 1; i <= n; ++i) sum += x(i);
+  xbar = sum / static_cast<float>(n);
+}
+
+void truncate_before(RunStorage& run, int year) {
+  for (int i = 1; i <= run.nser; ++i) {
+    const int first = run.series_table(i, 1);
+    if (first >= year) continue;
+    const int last = run.series_table(i, 2);
+    const int old_length = last - first + 1;
+    const int length = last - year + 1;
+    if (length < kMinTruncatedLength) too_short(run, i, "  truncation before ", year, length);
+    const int shift = year - first;
+    for (int r = 1; r <= length; ++r) run.series_values(r, i) = run.series_values(r + shift, i);
+    for (int r = length + 1; r <= old_length; ++r) run.series_values(r, i) = kMissing;
+    run.series_table(i, 1) = year;
+    run.series_table(i, 3) = length;
+    run.series_table(run.nser + 1, 1) = year;
+  }
+}
+
+void truncate_after(RunStorage& run, int year) {
+  for (int i = 1; i <= run.nser; ++i) {
+    const int last = run.series_table(i, 2);
+    if (last <= year) continue;
+    const int first = run.series_table(i, 1);
+    const int old_length = last - first + 1;
+    const int length = year - first + 1;
+    if (length < kMinTruncatedLength) too_short(run, i, "  truncation after ", year, length);
+    for (int r = length + 1; r <= old_length; ++r) run.series_values(r, i) = kMissing;
+    run.series_table(i, 2) = year;
+    run.series_table(i, 3) = length;
+    run.series_table(run.nser + 1, 2) = year;
+  }
+}
+
+char select_series(RunStorage& run) {
+  for (;;) {
+    show_menu();
+    const std::string answer = ask_line(" ");
+    const char choice = answer.empty() ? '1' : answer[0];
+    if (choice == '/') runtime::stop("", 0);
+    if (choice < '1' || choice > '7') continue;
+    if (choice == '1') return choice;
+
+    int value1 = 0;
+    int value2 = 0;
+    switch (choice) {
+      case '2': {
+        const int length = ask_free_integer(" Enter the MINIMUM segment length");
+        // A length that no series reaches would leave no series to process.
+        if (count_series(run, [&](int i) { return run.series_table(i, 3) >= length; }) == 0) {
+          no_series_warning("*** Warning: No series were found with a segment length of ", length);
+          continue;
+        }
+        cenbyseg(length, run.series_values, run.nser, run.series_table, run.series_ids, mxy,
+                 MAXNUM);
+        runtime::write(kSummaryUnit, "(1x,a,i5)",
+                       "DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: ", length);
+        value1 = length;
+        break;
+      }
+      case '3': {
+        const int typed = ask_free_integer(" Enter the MAXIMUM starting year");
+        int year = typed;
+        cenbyify(year, run.series_values, run.nser, run.series_table, run.series_ids, mxy, MAXNUM);
+        if (year == 0) {
+          no_series_warning("*** Warning: No series were found that start ON or BEFORE ", typed);
+          continue;
+        }
+        runtime::write(kSummaryUnit, "(1x,a,i5)",
+                       "DATA ARE CENSORED BY MAXIMUM START YEAR: ", year);
+        value1 = year;
+        break;
+      }
+      case '4': {
+        const int typed = ask_free_integer(" Enter the MINIMUM start year");
+        int year = typed;
+        cenayify(year, run.series_values, run.nser, run.series_table, run.series_ids, mxy, MAXNUM);
+        if (year == 0) {
+          no_series_warning("*** Warning: No series were found that start ON or AFTER ", typed);
+          continue;
+        }
+        runtime::write(kSummaryUnit, "(1x,a,i5)",
+                       "DATA ARE CENSORED BY MINIMUM START YEAR: ", year);
+        value1 = year;
+        break;
+      }
+      case '5': {
+        const int year = ask_free_integer(" Truncate series BEFORE a MINIMUM start year");
+        truncate_before(run, year);
+        runtime::write(kSummaryUnit, "(1x,a,i5)",
+                       "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: ", year);
+        value1 = year;
+        break;
+      }
+      case '6': {
+        const int year = ask_free_integer(" Truncate series AFTER a MAXIMUM end year");
+        truncate_after(run, year);
+        runtime::write(kSummaryUnit, "(1x,a,i5)",
+                       "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: ", year);
+        value1 = year;
+        break;
+      }
+      default: {  // '7'
+        int start = 0;
+        int end = 0;
+        for (;;) {
+          start = ask_free_integer(" Enter the common start year");
+          if (!read_free_integer(ask_line(" Enter the common end year"), end)) {
+            stop_at_end_of_input();
+            continue;
+          }
+          if (start <= end) break;
+          line(" The common start year must not be after the common end year.");
+          stop_at_end_of_input();
+        }
+        if (count_series(run, [&](int i) {
+              return run.series_table(i, 1) <= start && run.series_table(i, 2) >= end;
+            }) == 0) {
+          no_series_warning("*** Warning: No series were found that cover the years from ", start);
+          continue;
+        }
+        cenbycom(start, end, run.series_values, run.nser, run.series_table, run.series_ids, mxy,
+                 MAXNUM);
+        runtime::write(kSummaryUnit, "(1x,a,i5,i6)",
+                       "DATA ARE CENSORED BY COMMON START AND END YEARS: ", start, end);
+        value1 = start;
+        value2 = end;
+        break;
+      }
+    }
+    run.chron_first_year = run.series_table(run.nser + 1, 1);
+    run.chron_last_year = run.series_table(run.nser + 1, 2);
+    run.chron_years = run.chron_last_year - run.chron_first_year + 1;
+    if (choice == '5' || choice == '6') run.series_table(run.nser + 1, 3) = run.chron_years;
+    savcen(choice, value1, value2, run.series_values, run.year_work1, run.nser, run.series_table,
+           run.series_ids, run.header_lines, run.data_file_name, kCensoredUnit, mxy, MAXNUM);
+    return choice;
+  }
+}
+
+void keep_prepared_data(RunStorage& run) {
+  for (int i = 1; i <= run.nser; ++i) {
+    const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
+    for (int r = 1; r <= n; ++r) run.original_values(r, i) = run.series_values(r, i);
+  }
+}
+
+void radial_growth(RunStorage& run) {
+  static const char* const kReasons[20] = {
+      " Trees that live long tend to grow more slowly than trees that",
+      " die young. Back in time, the sample is made up more and more of",
+      " the long-lived trees, so the mean ring width of the sample can",
+      " decline back in time for that reason alone. Signal-free",
+      " detrending tends to preserve such a decline in the chronology,",
+      " where it looks like a change of growth over time.",
+      " ",
+      " Dividing each series by its own mean removes these differences",
+      " in the level of growth between trees before any curve is fitted,",
+      " so that every tree enters the chronology with the same mean.",
+      " ",
+      " The differences may however also carry a signal worth keeping:",
+      " trees growing at one time may have grown faster or slower than",
+      " trees growing at another time because the climate differed.",
+      " Removing the differences removes that part of the signal too.",
+      " ",
+      " Leaving them in keeps the signal and the bias together; taking",
+      " them out removes both. Which matters more depends on the data",
+      " set and on the question it is to answer, and comparing the two",
+      " chronologies shows how much the choice matters for this one.",
+  };
+  std::vector<std::string> lines;
+  lines.emplace_back(" Remove radial growth differences between trees?");
+  for (const char* reason : kReasons) lines.emplace_back(reason);
+  lines.emplace_back("");
+  lines.emplace_back(" So what now? If in doubt try both and compare!");
+  lines.emplace_back("    Leave in radial growth differences  <0>");
+  lines.emplace_back("    Take out radial growth differences   1 ");
+  lines.emplace_back(" ");
+  for (;;) {
+    line();
+    const int answer = ask_integer(lines, 0);
+    if (answer == 0) {
+      runtime::write(kConsoleOut, "(/,1x,a)",
+                     "Radial grwoth differences have been left in the data.");
+      runtime::write(kSummaryUnit, "(/,1x,a)",
+                     "RADIAL GRWOTH DIFFERENCES HAVE BEEN LEFT IN THE DATA.");
+      return;
+    }
+    if (answer == 1) {
+      for (int i = 1; i <= run.nser; ++i) {
+        const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
+        for (int r = 1; r <= n; ++r) run.series_values(r, i) = run.original_values(r, i);
+        float mean = 0.0f;
+        xmean2(run.series_values.col(i), n, mean);
+        // A series of zeros has no level to divide by; it is left as it is.
+        if (mean == 0.0f) continue;
+        for (int r = 1; r <= n; ++r) {
+          run.series_values(r, i) = run.series_values(r, i) / mean;
+          run.original_values(r, i) = run.series_values(r, i);
+        }
+      }
+      runtime::write(kConsoleOut, "(/,1x,a)",
+                     "Radial grwoth differences have been removed from the data.");
+      runtime::write(kSummaryUnit, "(/,1x,a)",
+                     "RADIAL GRWOTH DIFFERENCES HAVE BEEN REMOVED FROM THE DATA.");
+      return;
+    }
+    runtime::write(kConsoleOut, "(/,1x,a)", "Zero or One, FOOL!");
+  }
+}
+
+}  // namespace fellstrand

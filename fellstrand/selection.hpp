@@ -1,0 +1,29 @@
+// The series selection of fellstrand's run: one censoring or truncation of the set (saved as a
+// censored data file), the untouched copy of the prepared measurements, and the removal of the
+// radial-growth differences between trees.
+#pragma once
+
+#include "fellstrand/driver.hpp"
+#include "runtime/array.hpp"
+
+namespace fellstrand {
+
+// The mean of x(1..n), summed in single precision in index order. n <= 0 ends the program after
+// "error in xmean2: n=0" and a wait for one line.
+void xmean2(runtime::Span1<const float> x, int n, float& xbar);
+
+// The series processing options menu and the chosen rule: censoring, truncation before a
+// minimum start year or after a maximum end year, the summary line, the new totals and the
+// censored data file. Returns the menu answer ('1' when nothing changed).
+char select_series(RunStorage& run);
+// Truncates every series that starts before year so that it starts there. Stops the program
+// when a series is left with fewer than 20 values.
+void truncate_before(RunStorage& run, int year);
+// Truncates every series that ends after year so that it ends there; the same stop.
+void truncate_after(RunStorage& run, int year);
+// Copies the prepared measurements into original_values.
+void keep_prepared_data(RunStorage& run);
+// The radial-growth question; with 1 every series (of both copies) is divided by its own mean.
+void radial_growth(RunStorage& run);
+
+}  // namespace fellstrand

@@ -1,0 +1,387 @@
+#include "fellstrand/settings_dialogue.hpp"
+
+#include <string>
+#include <vector>
+
+#include "fellstrand/pith_offsets.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
+
+namespace fellstrand {
+
+using runtime::kConsoleOut;
+using runtime::console::line;
+
+EngineSettings::EngineSettings() : pith_offsets(sigfree::MAXNUM, 0) {}
+
+namespace {
+
+// A menu line: the text from column 2 and the choice from the given column.
+std::string choice_line(std::string_view text, std::string_view choice, int column) {
+  std::string out = " " + std::string(text);
+  if (static_cast<int>(out.size()) < column - 1) out.resize(static_cast<size_t>(column - 1), ' ');
+  return out + std::string(choice);
+}
+
+std::vector<std::string> with_blank(std::initializer_list<const char*> texts) {
+  std::vector<std::string> lines;
+  for (const char* text : texts) lines.push_back(" " + std::string(text));
+  return lines;
+}
+
+void curve_fit_menu(EngineSettings& s) {
+  line();
+  const std::vector<std::string> lines = {
+      " General Curve fit options:",
+      "",
+      " Spline percent N filter (variable)  .le.  -10",
+      choice_line("Friedman variable span smoother", "-5", 45),
+      choice_line("Regional Curve Standardization (RCS)", "-2", 45),
+      choice_line("Raw data average, followed by Opt 6", "0", 46),
+      choice_line("Neg Expon/linear any slope", "1", 46),
+      choice_line("Neg Expon/linear neg slope", "2", 46),
+      choice_line("Linear regression any slope", "3", 46),
+      choice_line("Linear regression neg slope", "4", 46),
+      choice_line("Horizontal line through mean", "6", 46),
+      choice_line("Age-dependent spline smoothing", "<8>", 45),
+      choice_line("Median segment length spline", "9", 46),
+      choice_line("Spline filter in years (fixed .ge. 10)", "10", 45),
+      " Opt <8> is default, hit <RET> for it"};
+  s.curve_option = ask_integer(lines, 8);
+}
+
+// The Friedman alpha question: 0 to 9, default 7.
+int friedman_alpha_question() {
+  const std::vector<std::string> lines = with_blank(
+      {"Enter the Friedman tweeter (alpha) 0-9", "An alpha=7 is suggested to begin with.",
+       "It imparts moderate flexibility to the", "super smoother. Alpha=9 is the stiffest",
+       "and alpha=0 is the most flexible curve.", "Enter your value, hit <RET> for 7", ""});
+  for (;;) {
+    const int alpha = ask_integer(lines, 7);
+    if (alpha >= 0 && alpha <= 9) return alpha;
+    runtime::write(kConsoleOut, "(/,1x,a)", "Friedman tweeter not in admissible range");
+  }
+}
+
+void age_dependent_spline_questions(EngineSettings& s) {
+  s.spline_stiffness = ask_integer(
+      with_blank({"For the age-dependent spline you must", "enter a starting spline stiffness. For",
+                  "detrending individual series, an initial",
+                  "value that appears work well is 50 yrs.", "Enter your value, hit <RET> for 50",
+                  ""}),
+      50);
+  std::vector<std::string> end_lines = with_blank(
+      {"The end of the age-dependent spline will", "increase to follow the ring widths. This",
+       "may reduce the potential for end-effect", "bias in the final chronology, but it may",
+       "also result in the loss of signal due to", "e.g. climate warming. You can force the",
+       "spline to not increase at the end if you", "think you know best. Choose your poison."});
+  end_lines.push_back(choice_line("Allow the spline to incease at the end", "<0>", 45));
+  end_lines.push_back(choice_line("Force the spline to be non-increasing", "1", 46));
+  end_lines.emplace_back(" ");
+  for (;;) {
+    const int end = ask_integer(end_lines, 0);
+    if (end == 0 || end == 1) {
+      s.spline_end_option = end;
+      return;
+    }
+  }
+}
+
+void write_curve_option_lines(const EngineSettings& s) {
+  runtime::write(kSummaryUnit, "(/,1x,a)", "CURVE FIT OPTION:");
+  const int option = s.curve_option;
+  auto one = [&](const char* text) {
+    runtime::write(kSummaryUnit, "(1x,a,a,i5)", text, "  OPT", option);
+  };
+  if (option <= -10) {
+    one("SPLINE PCT N FILTER (VARIABLE) .LE. -10:");
+  } else if (option == -5) {
+    runtime::write(kSummaryUnit, "(1x,a,a,2i5)",
+                   "FRIEDMAN VARIABLE SPAN SMOOTHER AND ALPHA:", "  OPT", option,
+                   static_cast<int>(s.friedman_alpha));
+  } else if (option == -2) {
+    one("REGIONAL CURVE STANDARDIZATION (RCS):");
+  } else if (option == 0) {
+    one("NO DETRENDING (MEAN OF RAW DATA):");
+  } else if (option == 1) {
+    one("NEG EXPON/LINEAR ANY SLOPE:");
+  } else if (option == 2) {
+    one("NEG EXPON/LINEAR NEG SLOPE:");
+  } else if (option == 3) {
+    one("LINEAR REGRESSION ANY SLOPE:");
+  } else if (option == 4) {
+    one("LINEAR REGRESSION NEG SLOPE:");
+  } else if (option == 6) {
+    one("HORIZONTAL LINE THROUGH MEAN:");
+  } else if (option == 8) {
+    runtime::write(kSummaryUnit, "(1x,a,a,2i5)",
+                   "AGE-DEPENDENT SPLINE SMOOTHING AND START:", "  OPT", option,
+                   s.spline_stiffness);
+  } else if (option == 9) {
+    one("MEDIAN SEGMENT LENGTH SPLINE:");
+  } else if (option >= 10) {
+    one("SPLINE FILTER IN YEARS (FIXED) .GE. 10:");
+  }
+}
+
+void rcs_stiffness_question(EngineSettings& s) {
+  s.spline_stiffness = ask_integer(with_blank({"For using the age-dependent spline with RCS",
+                                               "enter an initial spline stiffness to smooth",
+                                               "the mean biologically aged-aligned tree rings.",
+                                               "A suggested initial value to try is 10 yrs.",
+                                               "Enter your value, hit <RET> for 10", ""}),
+                                   10);
+}
+
+// The window question of the lowess (-4) and median (-3) regional curves; free-form, no default.
+// False when the answer is refused, which shows the regional-curve menu again.
+bool rcs_window_question(EngineSettings& s, bool median) {
+  line(median ? " enter the median window width" : " enter the lowess window width");
+  line(median ? " fixed for all series: a positive odd integer >2"
+              : " fixed for all series: a positive integer >2");
+  line(" and less then the shortest series length, or");
+  line(" percent of series length: a negative integer");
+  int window = 0;
+  const std::string answer = runtime::console::ask(" between -1 and -100, inclusive", 45);
+  if (!read_free_integer(answer, window)) {
+    stop_at_end_of_input();
+    return false;
+  }
+  s.rcs_window = window;
+  if (window >= -100 && window <= -1) return true;
+  if (median) return window >= 3 && window % 2 == 1;
+  return window >= 3;
+}
+
+// The regional-curve options menu. False when the answer is not an integer: the dialogue starts
+// over.
+bool rcs_options_menu(EngineSettings& s) {
+  static const char* const kParts[14][2] = {
+      {"  -5:  friedman super smoother", "        lower alpha (0-9) gives more local fit"},
+      {"  -4:  robust lowess smoother", "         integer percent of series length <Not Yet>"},
+      {"  -3:  median smoothing", "               must have odd window length <full length only>"},
+      {"  -2:  Age-dependent spline smoothing", ""},
+      {"   1:  neg expon curve, ", "no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)"},
+      {"   2:  neg expon curve, ", "no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)"},
+      {"   3:  neg expon curve  ", "(general)     f(i) = a*exp(-b*t(i+p)) + d (any d)"},
+      {"   4:  linear regression ", "(any slope)  f(i) = +/-c*t(i) + d"},
+      {"   5:  linear regression ", "(neg slope)  f(i) = -c*t(i) + d   "},
+      {"   6:  horizontal line through ", "mean   f(i) = mean(y(i)) = d"},
+      {"   7:  hugershoff growth ", "function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d"},
+      {"   8:  general exponential (b = 1)    ", "f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d"},
+      {"  >9: cubic smoothing ", "spline         fixed 50 pct variance cutoff"},
+      {" <-9: cubic smoothing ", "spline         pct n 50 pct variance cutoff"},
+  };
+  for (;;) {
+    line();
+    line(" Select RCS curve fit options:");
+    line();
+    line();
+    for (const auto& parts : kParts) {
+      runtime::write(kConsoleOut, "(2x,a,a)", parts[0], parts[1]);
+    }
+    line();
+    runtime::console::put(" enter  option  (x to start over)  ==> ");
+    int option = 0;
+    if (!read_free_integer(runtime::console::read_line(), option)) return false;
+    s.curve_option = option;
+    switch (option) {
+      case -5: {
+        const int alpha = friedman_alpha_question();
+        s.rcs_window = alpha;
+        s.friedman_alpha = static_cast<float>(alpha);
+        return true;
+      }
+      case -4:
+        s.rcs_window = 0;
+        if (rcs_window_question(s, false)) return true;
+        break;
+      case -3:
+        s.rcs_window = 0;
+        if (rcs_window_question(s, true)) return true;
+        break;
+      case -2:
+        rcs_stiffness_question(s);
+        return true;
+      default:
+        return true;
+    }
+  }
+}
+
+void mean_question(EngineSettings& s) {
+  const std::vector<std::string> lines = {" How to calculate the mean chronology (/ to stop):",
+                                          choice_line("Non-robust arithmetic mean", " 1 ", 39),
+                                          choice_line("Robust Tukey biweight mean", "<2>", 39),
+                                          " Robust is default, hit <RET> if you want it"};
+  for (;;) {
+    for (size_t k = 0; k < lines.size(); ++k) line(lines[k]);
+    const std::string answer = ask_line(" ");
+    const char first = answer.empty() ? '2' : answer[0];
+    if (first == '/') runtime::stop("", 0);
+    if (first == '1' || first == '2') {
+      s.mean_option = first - '0';
+      runtime::write(kSummaryUnit, "(/,1x,a,a,i5)",
+                     first == '1' ? "NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:"
+                                  : "TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:",
+                     "  ", s.mean_option);
+      return;
+    }
+    line(" Mean index choice not admissible");
+    stop_at_end_of_input();
+  }
+}
+
+void rbar_window_question(EngineSettings& s) {
+  const std::vector<std::string> lines =
+      with_blank({"Enter running RBAR window width for variance",
+                  "stabilization. Must be .ge. 25 years and odd.",
+                  "The default window width is 51 years.", ""});
+  for (;;) {
+    int window = ask_integer(lines, 51);
+    if (window < 25) {
+      line(" Running RBAR window width must be .ge. 25");
+      continue;
+    }
+    if (window % 2 == 0) {
+      window += 1;
+      runtime::write(kConsoleOut, "(1x,a,i5)",
+                     "Running RBAR window width increased to make it odd: ", window);
+    }
+    s.rbar_window = window;
+    runtime::write(kSummaryUnit, "(1x,a,i5)",
+                   "RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: ", s.rbar_window);
+    return;
+  }
+}
+
+void stabilisation_question(EngineSettings& s) {
+  const std::vector<std::string> lines = {
+      " Additional spline variance stabilization?",
+      choice_line("No additional spline stabilization", " 0 ", 39),
+      choice_line("Age-dependent spline stabilization", "<1>", 39),
+      choice_line("Smoothing spline (percent N cutoff)", "<-9", 39),
+      choice_line("Smoothing spline (fixed Yrs cutoff)", ">+9", 39),
+      " "};
+  for (;;) {
+    const int option = ask_integer(lines, 1);
+    if (option == 0 || option == 1 || option >= 10 || option <= -10) {
+      s.stabilization_option = option;
+      return;
+    }
+  }
+}
+
+void convergence_question(EngineSettings& s) {
+  const std::vector<std::string> lines = with_blank(
+      {"Enter the signal free convergence test", "based on minimizing the mean absolute",
+       "differences between the current and",
+       "preceeding chronologies:   ", "  Original Reruzu setting   1  0.0005",
+       "  Current default setting  <2> 0.0001", "  **** Roll Your Own ****   3  X.XXXX"});
+  for (;;) {
+    for (const std::string& text : lines) line(text);
+    const std::string answer = ask_line(" ");
+    const char first = answer.empty() ? '2' : answer[0];
+    if (first == '1') {
+      s.convergence_threshold = 0.0005f;
+      return;
+    }
+    if (first == '2') {
+      s.convergence_threshold = 0.0001f;
+      return;
+    }
+    if (first == '3') {
+      float threshold = 0.0f;
+      if (runtime::read_list_text(ask_line(" Okay, enter YOUR convergence test"), threshold) ==
+          runtime::IoStatus::ok) {
+        s.convergence_threshold = threshold;
+        return;
+      }
+    }
+    stop_at_end_of_input();
+  }
+}
+
+void tweaks_question(EngineSettings& s) {
+  const std::vector<std::string> lines = with_blank(
+      {"Use VLEK signal free convergence tweaks?", "Set each chronology mean to exactly 1.0",
+       "and use the more robust median absolute", "differences instead of mean absolute",
+       "differences for signal free convergence.",
+       "Enter <y>/n (default is y for YES, / to exit)"});
+  for (;;) {
+    for (const std::string& text : lines) line(text);
+    const std::string answer = ask_line(" ");
+    char first = answer.empty() ? 'y' : answer[0];
+    if (first == '/') runtime::stop("", 0);
+    if (first == 'Y') first = 'y';
+    if (first == 'N') first = 'n';
+    if (first == 'y' || first == 'n') {
+      s.tweaks_answer = first;
+      s.rescale_switch = first;
+      s.median_switch = first;
+      break;
+    }
+    line(" Answer not entered as y or n");
+    stop_at_end_of_input();
+  }
+  const char* const second_line = "FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED ";
+  if (s.tweaks_answer == 'n') {
+    runtime::write(kSummaryUnit, "(/,1x,a)",
+                   "ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE");
+    runtime::write(kSummaryUnit, "(1x,a,a)", second_line, "CONVERGENCE CRITERION IS USED.");
+    runtime::write(kSummaryUnit, "(1x,a)",
+                   " REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.");
+  } else {
+    runtime::write(kSummaryUnit, "(/,1x,a)",
+                   "VLEK CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE");
+    runtime::write(kSummaryUnit, "(1x,a,a)", second_line, "CONVERGENCE CRITERION IS USED.");
+    runtime::write(kSummaryUnit, "(1x,a,a)",
+                   "THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL ",
+                   "FREE ITERATIONS.");
+  }
+}
+
+}  // namespace
+
+void settings_dialogue(EngineSettings& s, const RunStorage& run, bool rcs_change) {
+  bool at_rcs_menu = rcs_change;
+  for (;;) {
+    if (!at_rcs_menu) {
+      curve_fit_menu(s);
+      // The regional curve is used only while the chosen option is the regional curve.
+      if (s.curve_option != -2) s.rcs_redo_flag = 0;
+      if (s.curve_option == -5) s.friedman_alpha = static_cast<float>(friedman_alpha_question());
+      if (s.curve_option == 8) age_dependent_spline_questions(s);
+      if (s.curve_option == 9) s.curve_option = run.median_length;
+      write_curve_option_lines(s);
+    }
+    at_rcs_menu = false;
+    if (s.curve_option == -2) {
+      s.rcs_redo_flag = 1;
+      if (rcs_change) {
+        if (!rcs_options_menu(s)) continue;
+        return;
+      }
+      rcs_stiffness_question(s);
+      if (!s.pith_asked) {
+        runtime::Text<50> name = run.data_file_name;
+        pithy(sigfree::MAXNUM, kPithUnit, s.pith_offsets, s.pith_file_flag, name);
+        s.pith_asked = true;
+      }
+    }
+    mean_question(s);
+    rbar_window_question(s);
+    if (s.rbar_window >= 25) stabilisation_question(s);
+    s.refit_switch = 'n';
+    s.sf_rescale_switch = 'y';
+    s.diff_smooth_switch = 'y';
+    s.convergence_threshold = 0.0001f;
+    convergence_question(s);
+    tweaks_question(s);
+    return;
+  }
+}
+
+}  // namespace fellstrand

@@ -1,0 +1,189 @@
+// Whole runs of fellstrand through the engine: the result files after the last run, their
+// agreement with one another, the raw-data names of curve option 0, and the power transformation
+// of residual runs. Plots run on the null device; their menus take the default at the end of input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fellstrand_data_sets.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Six series of 40 rings, 1901-1950, two years apart: the years 1909-1942 have a sample depth of
+// 5 or 6.
+std::string six_series() { return e2e::fellstrand_single_column(6, 40, 1901, 2); }
+
+// The dialogue up to the engine: single-column layout, the index type answers, all series, radial
+// growth left in, the curve option and defaults for every other setting.
+std::string answers(const std::string& index_type, const std::string& curve_option) {
+  return "site.txt\n3\n0\n" + index_type + "\n\n\n" + curve_option + "\n";
+}
+
+TEST(FellstrandRuns, ADefaultRunWritesTheThreeResultFiles) {
+  e2e::Run run("fs_default");
+  run.write("site.txt", six_series());
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "")), 0);
+  EXPECT_NE(run.transcript().find("\n OKAY, LET US BEGIN:\n"), std::string::npos);
+  EXPECT_NE(run.transcript().find("\n Normal termination of Fellstrand_Version 49d1_Mac\n\n"
+                                  " Hit RETURN to Quit"),
+            std::string::npos);
+  EXPECT_NE(run.read("site_out_49d1_Mac.txt")
+                .find("\n CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?):       0.000\n"),
+            std::string::npos);
+
+  // Column file: the header and one row per year 1901-1950.
+  const std::vector<std::string> col = lines_of(run.read("site_crns_col.txt"));
+  ASSERT_EQ(col.size(), 51u);
+  EXPECT_EQ(col[0],
+            "  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee  StdStb  SsfStb");
+  int spectrum_years = 0;
+  for (size_t r = 1; r < col.size(); ++r) {
+    ASSERT_EQ(col[r].size(), 77u) << r;  // I6, I6, 1X, 8F8.3
+    EXPECT_EQ(std::stoi(col[r].substr(0, 6)), 1900 + static_cast<int>(r));
+    const int depth = std::stoi(col[r].substr(6, 6));
+    if (depth >= 5) ++spectrum_years;
+  }
+  EXPECT_EQ(spectrum_years, 34);
+
+  // Tucson file: four blocks in the order std, ssf, stdstb, ssfstb. The first line of the standard
+  // chronology, labelled 1901, holds 1901-1909 in fields 2-10: each index x 1000 rounded, as the
+  // column file shows it to three decimals.
+  const std::string tucson = run.read("site_crns_tuc.txt");
+  size_t at = 0;
+  for (const char* tag : {"stdcrn", "ssfcrn", "stdstb", "ssfstb"}) {
+    const size_t found = tucson.find(tag, at);
+    ASSERT_NE(found, std::string::npos) << tag;
+    at = found;
+  }
+  const std::vector<std::string> tuc = lines_of(tucson);
+  ASSERT_GE(tuc.size(), 4u);
+  const std::string& first = tuc[3];
+  EXPECT_EQ(first.substr(0, 10), "site.t1901");
+  for (int field = 2; field <= 10; ++field) {
+    const int index = std::stoi(first.substr(10 + 7 * (field - 1), 4));
+    const double column_value = std::stod(col[static_cast<size_t>(field - 1)].substr(13, 8));
+    EXPECT_NEAR(index, column_value * 1000.0, 1.0) << field;
+  }
+
+  // Spectra file: M = 34 div 3 = 11 lags, frequencies k / 22 for k = 0..11.
+  const std::vector<std::string> spectra = lines_of(run.read("site_spectra.txt"));
+  ASSERT_EQ(spectra.size(), 13u);
+  EXPECT_EQ(spectra[0], " FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN");
+  for (int k = 0; k <= 11; ++k) {
+    const std::string& row = spectra[static_cast<size_t>(k + 1)];
+    ASSERT_EQ(row.size(), 39u);  // F9.5, F14.5, F16.5
+    EXPECT_NEAR(std::stod(row.substr(0, 9)), k / 22.0, 0.5e-5) << k;
+  }
+}
+
+TEST(FellstrandRuns, CurveOptionZeroNamesTheRawAndAdjustedChronologies) {
+  e2e::Run run("fs_raw");
+  run.write("site.txt", six_series());
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "0")), 0);
+  EXPECT_EQ(lines_of(run.read("site_crns_col.txt"))[0],
+            "  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee  RawStb  AdjStb");
+  EXPECT_EQ(lines_of(run.read("site_spectra.txt"))[0],
+            " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN");
+  const std::string tucson = run.read("site_crns_tuc.txt");
+  for (const char* tag : {"rawcrn", "adjcrn", "rawstb", "adjstb"}) {
+    EXPECT_NE(tucson.find(tag), std::string::npos) << tag;
+  }
+  EXPECT_NE(run.read("site_out_49d1_Mac.txt").find(" NO DETRENDING (MEAN OF RAW DATA):  OPT    0"),
+            std::string::npos);
+}
+
+TEST(FellstrandRuns, PowerTransformedResidualRunsReportTheMeanPower) {
+  e2e::Run run("fs_power");
+  run.write("site.txt", six_series());
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("s\nt", "")), 0);
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  const size_t applied =
+      summary.find("\n THE SERIES HAVE HAD ADAPTIVE POWER TRANSFORMATIONS APPLIED\n");
+  const size_t constant = summary.find("CONSTANT ADDED TO ALL MEASUREMENTS");
+  const size_t power = summary.find(" THE MEAN ADAPTIVE POWER TRANSFORM POWER APPLIED IS: ");
+  ASSERT_NE(applied, std::string::npos);
+  ASSERT_NE(constant, std::string::npos);
+  ASSERT_NE(power, std::string::npos);
+  EXPECT_LT(applied, constant);
+  EXPECT_LT(constant, power);
+  // The power is an F8.3 from column 63, between 0 and 1.
+  const std::string line = summary.substr(power, summary.find('\n', power) - power);
+  ASSERT_EQ(line.size(), 70u);
+  const double mean_power = std::stod(line.substr(62, 8));
+  EXPECT_GE(mean_power, 0.0);
+  EXPECT_LE(mean_power, 1.0);
+  EXPECT_TRUE(run.exists("site_crns_col.txt"));
+}
+
+TEST(FellstrandRuns, RetriesAddTheNextConstantUntilTheEngineIsDone) {
+  // On this data set straight lines (curve option 3) give convergence traces that rise again:
+  // the engine asks for four retries and converges with the constant 0.4.
+  e2e::Run run("fs_retry");
+  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "3")), 0);
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  const std::string text = "CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?): ";
+  const std::vector<std::string> lines = lines_of(summary);
+  std::vector<std::string> constants;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].find(text) == std::string::npos) continue;
+    constants.push_back(lines[k].substr(62));
+    // Only the first run's line follows a blank line; a retry's follows the engine's warning.
+    EXPECT_EQ(lines[k - 1].empty(), constants.size() == 1) << lines[k];
+  }
+  EXPECT_EQ(constants,
+            (std::vector<std::string>{"   0.000", "   0.100", "   0.200", "   0.300", "   0.400"}));
+  // "OKAY, LET US BEGIN:" opens the first run only.
+  const std::string& transcript = run.transcript();
+  const size_t begin = transcript.find(" OKAY, LET US BEGIN:");
+  ASSERT_NE(begin, std::string::npos);
+  EXPECT_EQ(transcript.find(" OKAY, LET US BEGIN:", begin + 1), std::string::npos);
+  EXPECT_NE(transcript.find(" Normal termination of Fellstrand_Version 49d1_Mac"),
+            std::string::npos);
+  EXPECT_EQ(lines_of(run.read("site_crns_col.txt")).size(), 1u + 80u + 7u * 8u);
+}
+
+TEST(FellstrandRuns, ADifferentRegionalCurveRunsAgainAfterTheRcsMenu) {
+  // Regional curve (-2) with every default; the first attempt's two figure menus, then "T" at the
+  // engine's question for a different regional-curve detrending, and option 1 at the menu. The
+  // second attempt's question takes its default (no) at the end of input.
+  e2e::Run run("fs_rcs");
+  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "-2") + std::string(9, '\n') + "T\n1\n"),
+            0);
+  const std::string& transcript = run.transcript();
+  const size_t menu = transcript.find(" Select RCS curve fit options:");
+  ASSERT_NE(menu, std::string::npos);
+  EXPECT_EQ(transcript.find(" Select RCS curve fit options:", menu + 1), std::string::npos);
+  const size_t second = transcript.find(" OKAY, LET US BEGIN:", menu);
+  EXPECT_NE(second, std::string::npos) << "a new run starts right after the menu";
+  EXPECT_NE(transcript.find(" Different RCS detrending?", second), std::string::npos);
+  EXPECT_NE(transcript.find(" Normal termination of Fellstrand_Version 49d1_Mac"),
+            std::string::npos);
+  // The settings lines are written once; each run reports its constant.
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  const std::vector<std::string> lines = lines_of(summary);
+  int curve_lines = 0;
+  int constant_lines = 0;
+  for (const std::string& line : lines) {
+    if (line == " CURVE FIT OPTION:") ++curve_lines;
+    if (line.find("CONSTANT ADDED TO ALL MEASUREMENTS") != std::string::npos) ++constant_lines;
+  }
+  EXPECT_EQ(curve_lines, 1);
+  EXPECT_EQ(constant_lines, 2);
+  EXPECT_NE(summary.find(" REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"), std::string::npos);
+  EXPECT_TRUE(run.exists("site_crns_col.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The start-up stretches of the main routine: output file names, the window settings, the
+// negative-value check, the index-type question and the series length report.
+#include <string>
+
+#include "driver_test_support.hpp"
+#include "fellstrand/driver.hpp"
+
+namespace {
+
+using fellstrand_driver_test::DriverTest;
+
+TEST(SummaryFileName, PrefixVersionAndNoBlanks) {
+  struct Case {
+    const char* data_file;
+    int prefix_length;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"site.rwl", 4, "site_out_49d1_Mac.txt"}, {"a b.txt", 3, "ab_out_49d1_Mac.txt"},
+      {"site", 4, "site_out_49d1_Mac.txt"},     {".rwl", 0, "_out_49d1_Mac.txt"},
+      {"a.b.rwl", 1, "a_out_49d1_Mac.txt"},
+  };
+  for (const Case& c : cases) {
+    runtime::Text<50> name(c.data_file);
+    EXPECT_EQ(fellstrand::prefix_length_of(name), c.prefix_length) << c.data_file;
+    EXPECT_EQ(fellstrand::summary_file_name(name, "49d1_Mac"), c.summary) << c.data_file;
+  }
+}
+
+TEST(WindowSettings, TheValuesTheConsoleWindowAsksFor) {
+  EXPECT_EQ(fellstrand::AWE_getStackSize(), 33554432L);
+  EXPECT_EQ(fellstrand::AWE_getMdiMode(), 0);
+  EXPECT_EQ(fellstrand::AWE_getShowMaximized(), 0);
+  EXPECT_EQ(fellstrand::AWE_promptSaveOnExit(), 1);
+  EXPECT_EQ(fellstrand::AWE_getMainWindowWidth(), 800);
+  EXPECT_EQ(fellstrand::AWE_getMainWindowHeight(), 800);
+  EXPECT_EQ(fellstrand::AWE_getMdiTextWindowWidth(), 600);
+  EXPECT_EQ(fellstrand::AWE_getMdiTextWindowHeight(), 600);
+  EXPECT_EQ(fellstrand::AWE_defaultFontSize(), 14);
+  runtime::Text<12> family("xxxxxxxxxxxx");
+  fellstrand::AWE_defaultFontFamily(family);
+  EXPECT_EQ(family.str(), "Monaco      ");
+  EXPECT_EQ(fellstrand::AWE_autoSave(), 1);
+  EXPECT_EQ(fellstrand::AWE_closeOnProgramFinish(), 0);
+  EXPECT_EQ(fellstrand::AWE_showDefaultOutputWindow(), 1);
+}
+
+class StartUp : public DriverTest {
+ protected:
+  fellstrand::RunStorage run_;
+};
+
+TEST_F(StartUp, NegativeValuesStopTheRun) {
+  load(
+      run_,
+      {{"A", 1900, {1.0f, -999.0f, 2.0f}}, {"B", 1900, {1.0f, 2.0f}}, {"C", 1901, {-1.0f, -2.0f}}});
+  answers("\n");
+  const runtime::StopRequest stop = expect_stop([&] { fellstrand::check_negative_values(run_); });
+  EXPECT_EQ(stop.status, 1);
+  const std::string expected =
+      "\n"
+      " Regardless of the warning, test for missing data flags:\n"
+      " Series A        has   1 missing (negative) values\n"
+      " Series C        has   2 missing (negative) values\n"
+      "\n"
+      " Missing (negative) values encountered:         3\n"
+      " Run the data set through KALDER to fill the gaps and save the data.\n"
+      " Abnormal termination of Fellstrand_Version 49d1_Mac\n"
+      "\n"
+      " Hit RETURN to Quit";
+  EXPECT_EQ(console(), expected);
+}
+
+TEST_F(StartUp, ResidualsWithoutPowerAndRatiosWithoutTheQuestion) {
+  load(run_, {{"A", 1900, {1.0f, 2.0f}}});
+  answers("x\ns\nf\n");
+  fellstrand::totals_and_index_type(run_);
+  EXPECT_EQ(run_.residuals_flag, 1);
+  EXPECT_EQ(run_.power_flag, 0);
+  EXPECT_NE(console().find("\n Error reading input [R] or [S]. Try again or enter / to exit\n"),
+            std::string::npos);
+  EXPECT_NE(console().find(" Total series read in:            1  1900  1901     2"),
+            std::string::npos);
+  EXPECT_NE(summary().find(" TOTAL SERIES READ IN:            1  1900  1901     2  SERIES, FIRST "
+                           "YEAR, LAST YEAR, TOTAL YEARS\n"),
+            std::string::npos);
+  EXPECT_NE(summary().find(" TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH"),
+            std::string::npos);
+
+  console_.str("");
+  answers("R\n");
+  fellstrand::totals_and_index_type(run_);
+  EXPECT_EQ(run_.residuals_flag, 0);
+  EXPECT_EQ(console().find("Power transform"), std::string::npos);
+
+  answers("s\nT\n");
+  fellstrand::totals_and_index_type(run_);
+  EXPECT_EQ(run_.power_flag, 1);
+
+  answers("/\n");
+  EXPECT_EQ(expect_stop([&] { fellstrand::totals_and_index_type(run_); }).message,
+            " Program Terminating");
+}
+
+TEST_F(StartUp, LengthReportCountsSeriesAtLeastAsLongAsEachStatistic) {
+  // Lengths 10, 20, 20, 40: minimum 10, hinges (10+20)/2 = 15 and (20+40)/2 = 30, median 20,
+  // maximum 40. Series at least 15, 20 and 30 long: 3, 3 and 1.
+  load(run_, {{"A", 1900, std::vector<float>(10, 1.0f)},
+              {"B", 1900, std::vector<float>(20, 1.0f)},
+              {"C", 1900, std::vector<float>(20, 1.0f)},
+              {"D", 1900, std::vector<float>(40, 1.0f)}});
+  fellstrand::write_length_report(run_, "ORIGINAL DATA SET");
+  EXPECT_EQ(run_.median_length, 20);
+  const std::string expected_console =
+      "\n"
+      " ORIGINAL DATA SET              MIN   25%   MED   75%   MAX\n"
+      " Segment length statistics:      10    15    20    30    40\n"
+      " Series .ge. segment length:      1     3     3     1     1\n";
+  EXPECT_EQ(console(), expected_console);
+  EXPECT_NE(summary().find(" SERIES .GE. SEGMENT LENGTH:      1     3     3     1     1"),
+            std::string::npos);
+
+  // Equal lengths: every statistic is the length, every count the number of series.
+  load(run_,
+       {{"A", 1900, std::vector<float>(30, 1.0f)}, {"B", 1950, std::vector<float>(30, 1.0f)}});
+  const fellstrand::LengthReport equal = fellstrand::length_report(run_);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(equal.stats[k], 30);
+    EXPECT_EQ(equal.counts[k], 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Series selection: the menu's rules with their summary lines and censored data file, the two
+// truncations, the prepared copy and the radial-growth removal.
+#include <string>
+#include <vector>
+
+#include "driver_test_support.hpp"
+#include "fellstrand/selection.hpp"
+
+namespace {
+
+using fellstrand_driver_test::DriverTest;
+using sigfree::kMissing;
+
+class Selection : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    run_.data_file_name = "site.rwl";
+    run_.prefix_length = 4;
+    for (int k = 1; k <= 3; ++k) run_.header_lines(k) = "header line " + std::to_string(k);
+    load(run_, {years_series("A", 1850, 1990), years_series("B", 1920, 1990),
+                years_series("C", 1900, 1960)});
+  }
+  fellstrand::RunStorage run_;
+};
+
+TEST(Xmean2, MeanOfTheValues) {
+  const std::vector<float> x = {1.0f, 2.0f, 6.0f};
+  float mean = 0.0f;
+  fellstrand::xmean2(runtime::Span1<const float>(x.data(), 3), 3, mean);
+  EXPECT_EQ(mean, 3.0f);
+}
+
+TEST_F(Selection, Xmean2WithoutValuesStops) {
+  const std::vector<float> x = {1.0f};
+  float mean = 0.0f;
+  const runtime::StopRequest stop =
+      expect_stop([&] { fellstrand::xmean2(runtime::Span1<const float>(x.data(), 1), 0, mean); });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find(" error in xmean2: n=0"), std::string::npos);
+}
+
+TEST_F(Selection, TruncationBeforeAYearMovesTheEarlierSeries) {
+  fellstrand::truncate_before(run_, 1900);
+  // A (1850-1990) starts in 1900 with 91 values, the first being the 1900 measurement.
+  EXPECT_EQ(run_.series_table(1, 1), 1900);
+  EXPECT_EQ(run_.series_table(1, 3), 91);
+  EXPECT_EQ(run_.series_values(1, 1), 900.0f);
+  EXPECT_EQ(run_.series_values(91, 1), 990.0f);
+  EXPECT_EQ(run_.series_values(92, 1), kMissing);
+  EXPECT_EQ(run_.series_values(141, 1), kMissing);
+  // B (1920-1990) and C (1900-1960) are unchanged.
+  EXPECT_EQ(run_.series_table(2, 1), 1920);
+  EXPECT_EQ(run_.series_values(1, 2), 920.0f);
+  EXPECT_EQ(run_.series_table(3, 3), 61);
+  EXPECT_EQ(run_.series_table(4, 1), 1900);
+}
+
+TEST_F(Selection, TruncationAfterAYearClearsTheLaterRows) {
+  fellstrand::truncate_after(run_, 1950);
+  // C (1900-1960) keeps 51 values; its rows for 1951-1960 are missing.
+  EXPECT_EQ(run_.series_table(3, 2), 1950);
+  EXPECT_EQ(run_.series_table(3, 3), 51);
+  EXPECT_EQ(run_.series_values(51, 3), 950.0f);
+  for (int r = 52; r <= 61; ++r) EXPECT_EQ(run_.series_values(r, 3), kMissing) << r;
+  EXPECT_EQ(run_.series_table(4, 2), 1950);
+}
+
+TEST_F(Selection, ATruncationLeavingFewerThan20ValuesStops) {
+  // B starts in 1920: truncating after 1938 leaves it 19 values.
+  const runtime::StopRequest stop = expect_stop([&] { fellstrand::truncate_after(run_, 1938); });
+  EXPECT_EQ(stop.message, " Review your truncation choice!");
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find(" Series  B         truncation after 1938 only leaves   19  values "
+                           "for analysis."),
+            std::string::npos);
+  EXPECT_NE(console().find(" these series from further analysis if you want to truncate."),
+            std::string::npos);
+}
+
+TEST_F(Selection, AnEmptyAnswerKeepsEverySeries) {
+  answers("\n");
+  EXPECT_EQ(fellstrand::select_series(run_), '1');
+  EXPECT_EQ(run_.nser, 3);
+  EXPECT_EQ(summary(), "");
+  EXPECT_FALSE(std::filesystem::exists("site_mnsl=50.txt"));
+}
+
+TEST_F(Selection, MinimumLengthCensorsWritesTheSummaryAndTheCensoredFile) {
+  // "9" is not a menu choice: the menu is shown again.
+  answers("9\n2\nfifty\n65\n");
+  EXPECT_EQ(fellstrand::select_series(run_), '2');
+  EXPECT_EQ(run_.nser, 2);  // A (141) and B (71); C (61) is dropped
+  EXPECT_EQ(summary(), " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:    65\n");
+  EXPECT_EQ(run_.chron_first_year, 1850);
+  EXPECT_EQ(run_.chron_years, 141);
+  const std::string saved = contents("site_mnsl=65.txt");
+  EXPECT_NE(saved.find("MNSL"), std::string::npos);
+  EXPECT_NE(saved.find("A       1850"), std::string::npos);
+  EXPECT_EQ(saved.find("C       1900"), std::string::npos);
+}
+
+TEST_F(Selection, ARuleNoSeriesMeetsWarnsAndShowsTheMenuAgain) {
+  answers("3\n1800\n\n4\n2000\n\n2\n500\n\n1\n");
+  EXPECT_EQ(fellstrand::select_series(run_), '1');
+  EXPECT_EQ(run_.nser, 3);
+  EXPECT_NE(console().find(" *** Warning: No series were found that start ON or BEFORE  1800"),
+            std::string::npos);
+  EXPECT_NE(console().find(" *** Warning: No series were found that start ON or AFTER  2000"),
+            std::string::npos);
+  EXPECT_NE(console().find("with a segment length of   500"), std::string::npos);
+  EXPECT_NE(console().find("    Try again or quit the program."), std::string::npos);
+}
+
+TEST_F(Selection, CommonPeriodRefusesAStartAfterTheEnd) {
+  answers("7\n1960\n1930\n1930\n1960\n");
+  EXPECT_EQ(fellstrand::select_series(run_), '7');
+  EXPECT_EQ(run_.nser, 3);
+  EXPECT_EQ(run_.chron_years, 31);
+  EXPECT_EQ(summary(), " DATA ARE CENSORED BY COMMON START AND END YEARS:  1930  1960\n");
+  EXPECT_TRUE(std::filesystem::exists("site_comm=1930-1960.txt"));
+}
+
+TEST_F(Selection, TruncationChoicesStoreTheNewSpanInTheTotalsRow) {
+  answers("5\n1900\n");
+  EXPECT_EQ(fellstrand::select_series(run_), '5');
+  EXPECT_EQ(run_.series_table(4, 1), 1900);
+  EXPECT_EQ(run_.series_table(4, 3), 91);
+  EXPECT_EQ(summary(), " DATA ARE TRUNCATED BEFORE MINIMUM START YEAR:  1900\n");
+  EXPECT_TRUE(std::filesystem::exists("site_trunb=1900.txt"));
+}
+
+TEST_F(Selection, RadialGrowthRemovalGivesEverySeriesMeanOne) {
+  fellstrand::keep_prepared_data(run_);
+  answers("5\n1\n");
+  fellstrand::radial_growth(run_);
+  EXPECT_NE(console().find(" Zero or One, FOOL!"), std::string::npos);
+  EXPECT_NE(summary().find(" RADIAL GRWOTH DIFFERENCES HAVE BEEN REMOVED FROM THE DATA."),
+            std::string::npos);
+  for (int i = 1; i <= 3; ++i) {
+    const int n = run_.series_table(i, 3);
+    double sum = 0.0;
+    for (int r = 1; r <= n; ++r) {
+      EXPECT_EQ(run_.series_values(r, i), run_.original_values(r, i));
+      sum += run_.original_values(r, i);
+    }
+    // Single-precision division by a single-precision mean: within a few ulps of 1.
+    EXPECT_NEAR(sum / n, 1.0, 1e-5) << i;
+  }
+}
+
+TEST_F(Selection, RadialGrowthLeftInByDefault) {
+  fellstrand::keep_prepared_data(run_);
+  answers("\n");
+  fellstrand::radial_growth(run_);
+  EXPECT_EQ(summary(), "\n RADIAL GRWOTH DIFFERENCES HAVE BEEN LEFT IN THE DATA.\n");
+  EXPECT_EQ(run_.original_values(1, 1), 850.0f);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The engine settings dialogue: defaults, refused answers, curve option 9, the summary lines and
+// the regional-curve options menu.
+#include <string>
+
+#include "driver_test_support.hpp"
+#include "fellstrand/settings_dialogue.hpp"
+
+namespace {
+
+using fellstrand_driver_test::DriverTest;
+
+class Settings : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    run_.data_file_name = "site.rwl";
+    run_.median_length = 60;
+  }
+  fellstrand::RunStorage run_;
+  fellstrand::EngineSettings s_;
+};
+
+TEST_F(Settings, EmptyAnswersGiveTheDefaults) {
+  answers("");
+  fellstrand::settings_dialogue(s_, run_, false);
+  EXPECT_EQ(s_.curve_option, 8);
+  EXPECT_EQ(s_.spline_stiffness, 50);
+  EXPECT_EQ(s_.spline_end_option, 0);
+  EXPECT_EQ(s_.mean_option, 2);
+  EXPECT_EQ(s_.rbar_window, 51);
+  EXPECT_EQ(s_.stabilization_option, 1);
+  EXPECT_EQ(s_.convergence_threshold, 0.0001f);
+  EXPECT_EQ(s_.tweaks_answer, 'y');
+  EXPECT_EQ(s_.rescale_switch, 'y');
+  EXPECT_EQ(s_.median_switch, 'y');
+  EXPECT_EQ(s_.refit_switch, 'n');
+  EXPECT_EQ(s_.sf_rescale_switch, 'y');
+  EXPECT_EQ(s_.diff_smooth_switch, 'y');
+  EXPECT_EQ(s_.rcs_redo_flag, 0);
+  const std::string expected =
+      "\n"
+      " CURVE FIT OPTION:\n"
+      " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n"
+      "\n"
+      " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:      2\n"
+      " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:    51\n"
+      "\n"
+      " VLEK CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE\n"
+      " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS "
+      "USED.\n"
+      " THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n";
+  EXPECT_EQ(summary(), expected);
+  EXPECT_NE(console().find(" Opt <8> is default, hit <RET> for it            ==> "),
+            std::string::npos);
+}
+
+TEST_F(Settings, RefusedAnswersAreAskedAgain) {
+  // Curve option: "x" is no integer; -5 with alpha 12 (refused) then 3; mean "3" refused then 1;
+  // window 24 refused, then 50 made odd; stabilisation 5 refused, then -10; threshold "3" with
+  // an unreadable value shows the menu again, then 0.002; tweaks "q" refused, then "N".
+  answers("x\n-5\n12\n3\n3\n1\n24\n50\n5\n-10\n3\nabc\n3\n0.002\nq\nN\n");
+  fellstrand::settings_dialogue(s_, run_, false);
+  EXPECT_EQ(s_.curve_option, -5);
+  EXPECT_EQ(s_.friedman_alpha, 3.0f);
+  EXPECT_EQ(s_.mean_option, 1);
+  EXPECT_EQ(s_.rbar_window, 51);
+  EXPECT_EQ(s_.stabilization_option, -10);
+  EXPECT_EQ(s_.convergence_threshold, 0.002f);
+  EXPECT_EQ(s_.tweaks_answer, 'n');
+  EXPECT_EQ(s_.median_switch, 'n');
+  const std::string c = console();
+  EXPECT_NE(c.find("\n Friedman tweeter not in admissible range\n"), std::string::npos);
+  EXPECT_NE(c.find(" Mean index choice not admissible"), std::string::npos);
+  EXPECT_NE(c.find(" Running RBAR window width must be .ge. 25"), std::string::npos);
+  EXPECT_NE(c.find(" Running RBAR window width increased to make it odd:    51"),
+            std::string::npos);
+  EXPECT_NE(c.find(" Answer not entered as y or n"), std::string::npos);
+  const std::string out = summary();
+  EXPECT_NE(out.find(" FRIEDMAN VARIABLE SPAN SMOOTHER AND ALPHA:  OPT   -5    3\n"),
+            std::string::npos);
+  EXPECT_NE(out.find(" NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:      1\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n"),
+            std::string::npos);
+}
+
+TEST_F(Settings, CurveOptionLinesByOption) {
+  struct Case {
+    const char* answer;
+    int option;
+    const char* line;  // nullptr: no option line
+  };
+  const Case cases[] = {
+      {"9", 60, " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   60\n"},
+      {"0", 0, " NO DETRENDING (MEAN OF RAW DATA):  OPT    0\n"},
+      {"-20", -20, " SPLINE PCT N FILTER (VARIABLE) .LE. -10:  OPT  -20\n"},
+      {"5", 5, nullptr},
+      {"7", 7, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    runtime::close_unit(fellstrand::kSummaryUnit);
+    ASSERT_EQ(
+        runtime::open_unit(fellstrand::kSummaryUnit, "summary.txt", runtime::FileStatus::replace),
+        0);
+    answers(std::string(c.answer) + "\n");
+    fellstrand::EngineSettings s;
+    fellstrand::settings_dialogue(s, run_, false);
+    EXPECT_EQ(s.curve_option, c.option);
+    const std::string out = summary();
+    const std::string head = "\n CURVE FIT OPTION:\n";
+    ASSERT_EQ(out.substr(0, head.size()), head);
+    if (c.line != nullptr) {
+      EXPECT_EQ(out.substr(head.size(), std::string(c.line).size()), c.line);
+    } else {
+      EXPECT_EQ(out.substr(head.size(), 2), "\n ");  // the mean line follows at once
+    }
+  }
+}
+
+TEST_F(Settings, RcsOptionsMenuAfterTheEnginesRequest) {
+  // "-3" with the window 4 (even) shows the RCS menu again; "-3" with -30 is taken.
+  answers("-3\n4\n-3\n-30\n");
+  s_.curve_option = -2;
+  fellstrand::settings_dialogue(s_, run_, true);
+  EXPECT_EQ(s_.curve_option, -3);
+  EXPECT_EQ(s_.rcs_window, -30);
+  EXPECT_EQ(s_.rcs_redo_flag, 1);
+  EXPECT_EQ(summary(), "");  // no settings lines again
+  const std::string c = console();
+  size_t first = c.find(" Select RCS curve fit options:");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(c.find(" Select RCS curve fit options:", first + 1), std::string::npos);
+  EXPECT_NE(c.find("  -5:  friedman super smoother        lower alpha (0-9) gives more local fit"),
+            std::string::npos);
+  EXPECT_NE(c.find(" enter  option  (x to start over)  ==> "), std::string::npos);
+  // The window question's prompt has its "==> " at column 45.
+  EXPECT_NE(c.find(" between -1 and -100, inclusive" + std::string(13, ' ') + "==> "),
+            std::string::npos);
+}
+
+TEST_F(Settings, XAtTheRcsMenuStartsOverAndAnotherOptionLeavesTheRegionalCurve) {
+  // "x" starts the dialogue over; option 1 then runs every question again with its defaults.
+  answers("x\n1\n");
+  s_.curve_option = -2;
+  s_.rcs_redo_flag = 1;
+  fellstrand::settings_dialogue(s_, run_, true);
+  EXPECT_EQ(s_.curve_option, 1);
+  EXPECT_EQ(s_.rcs_redo_flag, 0);
+  EXPECT_NE(summary().find(" NEG EXPON/LINEAR ANY SLOPE:  OPT    1\n"), std::string::npos);
+}
+
+TEST_F(Settings, RcsOptionsMenuAlphaAndStiffness) {
+  answers("-5\n\n");
+  s_.curve_option = -2;
+  fellstrand::settings_dialogue(s_, run_, true);
+  EXPECT_EQ(s_.curve_option, -5);
+  EXPECT_EQ(s_.rcs_window, 7);
+  EXPECT_EQ(s_.friedman_alpha, 7.0f);
+  answers("-2\n\n");
+  s_.curve_option = -2;
+  fellstrand::settings_dialogue(s_, run_, true);
+  EXPECT_EQ(s_.curve_option, -2);
+  EXPECT_EQ(s_.spline_stiffness, 10);
+}
+
+}  // namespace
