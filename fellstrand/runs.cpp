@@ -116,9 +116,16 @@ void engine_runs(RunStorage& run, EngineSettings& s, EngineResults& results) {
       run.retry_count = 0;
       s.curve_option = -2;
       settings_dialogue(s, run, true);
+      // Starting the dialogue over and leaving the regional curve answers the request: a run
+      // without the regional curve cannot take it back, so it must not bring the menu back.
+      if (s.rcs_redo_flag == 0) results.rcs_change_flag = 0;
       continue;
     }
-    if (run.retry_count >= 1 && run.retry_count <= 10) continue;
+    if (run.retry_count >= 1 && run.retry_count <= 10) {
+      // The engine replaces option 0 by 6 for its iterations; a retry repeats the run as chosen.
+      s.curve_option = results.saved_curve_option;
+      continue;
+    }
     return;
   }
 }

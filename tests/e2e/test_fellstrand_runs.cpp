@@ -154,6 +154,27 @@ TEST(FellstrandRuns, RetriesAddTheNextConstantUntilTheEngineIsDone) {
   EXPECT_EQ(lines_of(run.read("site_crns_col.txt")).size(), 1u + 80u + 7u * 8u);
 }
 
+TEST(FellstrandRuns, RetriesOfCurveOptionZeroKeepTheRawAndAdjustedNames) {
+  // Curve option 0 with a tiny threshold of the user's own and the original criteria: the traces
+  // of this data set rise again and the engine asks for retries. Every retry repeats option 0, so
+  // the result files keep the RAW/ADJ names.
+  e2e::Run run("fs_raw_retry");
+  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.5, 30.0, 2));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "0") + "\n\n\n3\n0.00000001\nn\n"), 0);
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  const size_t retry = summary.find("CONVERGENCE(?):       0.100");
+  ASSERT_NE(retry, std::string::npos) << "the data set no longer leads to a retry";
+  EXPECT_EQ(lines_of(run.read("site_crns_col.txt"))[0],
+            "  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee  RawStb  AdjStb");
+  EXPECT_EQ(lines_of(run.read("site_spectra.txt"))[0],
+            " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN");
+  const std::string tucson = run.read("site_crns_tuc.txt");
+  for (const char* tag : {"rawcrn", "adjcrn", "rawstb", "adjstb"}) {
+    EXPECT_NE(tucson.find(tag), std::string::npos) << tag;
+  }
+  EXPECT_EQ(tucson.find("stdcrn"), std::string::npos);
+}
+
 TEST(FellstrandRuns, ADifferentRegionalCurveRunsAgainAfterTheRcsMenu) {
   // Regional curve (-2) with every default; the first attempt's two figure menus, then "T" at the
   // engine's question for a different regional-curve detrending, and option 1 at the menu. The
@@ -184,6 +205,32 @@ TEST(FellstrandRuns, ADifferentRegionalCurveRunsAgainAfterTheRcsMenu) {
   EXPECT_EQ(constant_lines, 2);
   EXPECT_NE(summary.find(" REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"), std::string::npos);
   EXPECT_TRUE(run.exists("site_crns_col.txt"));
+}
+
+TEST(FellstrandRuns, LeavingTheRegionalCurveAtTheRcsMenuEndsAfterTheNextRun) {
+  // A regional-curve run, "T" at the engine's question for a different regional-curve
+  // detrending, "x" at the RCS menu to start over, and option 8 at the general menu: the run with
+  // the age-dependent spline is the last one and the result files follow.
+  e2e::Run run("fs_rcs_leave");
+  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "-2") + std::string(9, '\n') + "T\nx\n8\n"),
+            0);
+  const std::string& transcript = run.transcript();
+  const size_t menu = transcript.find(" Select RCS curve fit options:");
+  ASSERT_NE(menu, std::string::npos);
+  EXPECT_EQ(transcript.find(" Select RCS curve fit options:", menu + 1), std::string::npos);
+  EXPECT_NE(transcript.find(" Normal termination of Fellstrand_Version 49d1_Mac"),
+            std::string::npos);
+  EXPECT_TRUE(run.exists("site_crns_col.txt"));
+  // The dialogue ran twice: once for the regional curve, once for the spline.
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  EXPECT_NE(summary.find(" AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50"),
+            std::string::npos);
+  int constant_lines = 0;
+  for (const std::string& line : lines_of(summary)) {
+    if (line.find("CONSTANT ADDED TO ALL MEASUREMENTS") != std::string::npos) ++constant_lines;
+  }
+  EXPECT_EQ(constant_lines, 2);
 }
 
 }  // namespace
