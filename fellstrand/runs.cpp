@@ -122,7 +122,8 @@ void engine_runs(RunStorage& run, EngineSettings& s, EngineResults& results) {
       continue;
     }
     if (run.retry_count >= 1 && run.retry_count <= 10) {
-      // The engine replaces option 0 by 6 for its iterations; a retry repeats the run as chosen.
+      // The engine rewrites the option during a run (0 becomes 6 for the iterations, a failed
+      // regional-curve fit falls back to a line); a retry repeats the run as it was chosen.
       s.curve_option = results.saved_curve_option;
       continue;
     }
