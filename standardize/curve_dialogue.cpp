@@ -1,5 +1,7 @@
 #include "standardize/curve_dialogue.hpp"
 
+#include <array>
+
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -7,6 +9,43 @@
 namespace standardize {
 
 namespace console = runtime::console;
+
+namespace {
+
+constexpr std::array<const char*, 14> kOptionList = {
+    "  -6:  age dependent spline",
+    "  -5:  friedman super smoother"
+    "        lower alpha (0-9) gives more local fit",
+    "  -4:  robust lowess smoother"
+    "         integer percent or fixed length of n",
+    "  -3:  median smoothing"
+    "               must have odd window length",
+    "   1:  neg expon curve, "
+    "no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   2:  neg expon curve, "
+    "no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
+    "   3:  neg expon curve  "
+    "(general)     f(i) = a*exp(-b*t(i)) + d   (any d)",
+    "   4:  linear regression "
+    "(any slope)  f(i) = +/-c*t(i) + d",
+    "   5:  linear regression "
+    "(neg slope)  f(i) = -c*t(i) + d   ",
+    "   6:  horizontal line through "
+    "mean   f(i) = mean(y(i)) = d",
+    "   7:  hugershoff growth "
+    "function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "   8:  general exponential (b = 1)    "
+    "f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
+    "  >9:  cubic smoothing "
+    "spline         fixed 50 pct variance cutoff",
+    " <-9:  cubic smoothing "
+    "spline         pct n 50 pct variance cutoff"};
+
+}  // namespace
+
+void list_curve_options() {
+  for (const char* text : kOptionList) console::line(text);
+}
 
 std::string prompt(std::string_view text) { return " " + std::string(text); }
 

@@ -16,6 +16,8 @@ bool free_integer(std::string_view answer, int& value);
 // end of input ends the program, so no question cycles on a closed input.
 void ask_block(const std::vector<std::string>& lines, std::string_view question,
                const std::function<bool(const std::string&)>& take);
+// Lists the curve options a series can be fitted with again, one line each.
+void list_curve_options();
 // The alpha of a super smoother fit (0 to 9).
 int ask_alpha();
 

@@ -54,36 +54,6 @@ constexpr std::array<const char*, 16> kLegend = {
     " <-9: cubic smoothing spline         pct n 50 pct variance cutoff",
 };
 
-constexpr std::array<const char*, 14> kOptionList = {
-    "  -6:  age dependent spline",
-    "  -5:  friedman super smoother"
-    "        lower alpha (0-9) gives more local fit",
-    "  -4:  robust lowess smoother"
-    "         integer percent or fixed length of n",
-    "  -3:  median smoothing"
-    "               must have odd window length",
-    "   1:  neg expon curve, "
-    "no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
-    "   2:  neg expon curve, "
-    "no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
-    "   3:  neg expon curve  "
-    "(general)     f(i) = a*exp(-b*t(i)) + d   (any d)",
-    "   4:  linear regression "
-    "(any slope)  f(i) = +/-c*t(i) + d",
-    "   5:  linear regression "
-    "(neg slope)  f(i) = -c*t(i) + d   ",
-    "   6:  horizontal line through "
-    "mean   f(i) = mean(y(i)) = d",
-    "   7:  hugershoff growth "
-    "function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
-    "   8:  general exponential (b = 1)    "
-    "f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
-    "  >9:  cubic smoothing "
-    "spline         fixed 50 pct variance cutoff",
-    " <-9:  cubic smoothing "
-    "spline         pct n 50 pct variance cutoff",
-};
-
 int general_output() { return toolkit::logunits(3); }
 
 // A dialogue line from column 2.
@@ -94,7 +64,7 @@ void option_list() {
   console::line();
   say("you can change the current curve fit with any one of the following options:");
   console::line();
-  for (const char* text : kOptionList) console::line(text);
+  list_curve_options();
 }
 
 // The codes the change dialogue takes.

@@ -20,41 +20,10 @@ namespace {
 
 namespace console = runtime::console;
 
-constexpr std::array<const char*, 14> kOptionList = {
-    "  -6:  age dependent spline",
-    "  -5:  friedman super smoother"
-    "        lower alpha (0-9) gives more local fit",
-    "  -4:  robust lowess smoother"
-    "         integer percent or fixed length of n",
-    "  -3:  median smoothing"
-    "               must have odd window length",
-    "   1:  neg expon curve, "
-    "no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
-    "   2:  neg expon curve, "
-    "no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
-    "   3:  neg expon curve  "
-    "(general)     f(i) = a*exp(-b*t(i)) + d   (any d)",
-    "   4:  linear regression "
-    "(any slope)  f(i) = +/-c*t(i) + d",
-    "   5:  linear regression "
-    "(neg slope)  f(i) = -c*t(i) + d   ",
-    "   6:  horizontal line through "
-    "mean   f(i) = mean(y(i)) = d",
-    "   7:  hugershoff growth "
-    "function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
-    "   8:  general exponential (b = 1)    "
-    "f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
-    "  >9:  cubic smoothing "
-    "spline         fixed 50 pct variance cutoff",
-    " <-9:  cubic smoothing "
-    "spline         pct n 50 pct variance cutoff"};
-
 // A dialogue text line: from column 2.
 void say(std::string_view text) { console::line(" " + std::string(text)); }
 
-void option_list() {
-  for (const char* text : kOptionList) console::line(text);
-}
+void option_list() { list_curve_options(); }
 
 // The window of a lowess (-4) or median (-3) refit over n values: a fixed width, or a negative
 // percentage of n.
