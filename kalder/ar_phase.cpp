@@ -8,7 +8,6 @@
 #include "chronology/mean_chronology.hpp"
 #include "chronology/pooled_ar.hpp"
 #include "chronology/series_ar.hpp"
-#include "graphics/all_series_plot.hpp"
 #include "graphics/year_plot.hpp"
 #include "kalder/chronology_files.hpp"
 #include "kalder/chronology_phase.hpp"
@@ -37,16 +36,6 @@ constexpr int kOut = unit::kGeneralOutput;
 constexpr int kLags = 10;
 constexpr float kOutlierLimit = 3.5f;
 constexpr float kBiweightTuning = 7.5f;
-
-bool summary_series_plots(const RunState& run) {
-  const int s = run.options.word(19);
-  return s == 1 || s == 3;
-}
-
-void all_series_plot(std::string_view title, int plot_kind) {
-  runtime::Text<40> plot_title(title);
-  graphics::crnplt3(plot_title.ref(), "years", "indices (y)", plot_kind);
-}
 
 // Years of the chronology without series take the value 1, and the chronology becomes the
 // work series that plots and bootstrap files read.
@@ -113,7 +102,7 @@ void series_models(RunState& run, chronology::PooledAr& pooled) {
   if (run.options.word(18) > 0) save_series(run, "_res.txt", "res ", true);
   if (summary_series_plots(run) && run.options.word(12) == 0) {
     tsi1.work_series(1) = kMissing;
-    all_series_plot("tree ring residuals", 4);
+    all_series_plot("tree ring residuals", "indices (y)", 4);
   }
   analyse_stage(run, Stage::residual);
 }
@@ -146,7 +135,8 @@ std::vector<float> residual_chronology(RunState& run, const chronology::PooledAr
     chronology::albino1(tsi2.col(chron::residual), run.sample_depth, run.year_work1,
                         run.chron_years, order, run.year_work4, toolkit::kMaxYears);
     settle_chronology(run, chron::residual);
-    if (summary_series_plots(run)) all_series_plot("tree ring residuals with mean", 4);
+    if (summary_series_plots(run))
+      all_series_plot("tree ring residuals with mean", "indices (y)", 4);
     write_lag_table(
         run, chron::residual,
         "|---------- rewhitened chronology auto and partial autocorrelations -----------|");

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "chronology/mean_chronology.hpp"
-#include "graphics/all_series_plot.hpp"
 #include "graphics/year_plot.hpp"
 #include "kalder/chronology_files.hpp"
 #include "kalder/phase_support.hpp"
@@ -30,16 +29,6 @@ using toolkit::icom;
 using toolkit::kMissing;
 using toolkit::tsi1;
 using toolkit::tsi2;
-
-bool summary_series_plots(const RunState& run) {
-  const int s = run.options.word(19);
-  return s == 1 || s == 3;
-}
-
-void all_series_plot(std::string_view title, std::string_view y_label, int plot_kind) {
-  runtime::Text<40> plot_title(title);
-  graphics::crnplt3(plot_title.ref(), "years", y_label, plot_kind);
-}
 
 void build_chronology(RunState& run, char kind, int column) {
   chronology::robsum(run.sample_depth, tsi2.col(chron::aux1), tsi2.col(chron::aux2),

@@ -5,6 +5,7 @@
 
 #include "analyses/common_period.hpp"
 #include "analyses/rbar.hpp"
+#include "graphics/all_series_plot.hpp"
 #include "kalder/chronology_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -115,6 +116,16 @@ void analyse_stage(RunState& run, Stage stage) {
   } else {
     write_no_running_rbar(window);
   }
+}
+
+bool summary_series_plots(const RunState& run) {
+  const int s = run.options.word(19);
+  return s == 1 || s == 3;
+}
+
+void all_series_plot(std::string_view title, std::string_view y_label, int plot_kind) {
+  runtime::Text<40> plot_title(title);
+  graphics::crnplt3(plot_title.ref(), "years", y_label, plot_kind);
 }
 
 runtime::Span1<const runtime::Text<8>> store_ids() {

@@ -30,6 +30,12 @@ void save_series(RunState& run, std::string_view suffix, std::string_view kind_t
 // set, and the running rbar with its file (or the message when no window fits).
 void analyse_stage(RunState& run, Stage stage);
 
+// True when the summary plots option (1 or 3) asks for the all-series plots of the phases.
+bool summary_series_plots(const RunState& run);
+
+// The all-series plot of the store with the given title, y label and plot kind.
+void all_series_plot(std::string_view title, std::string_view y_label, int plot_kind);
+
 // The identifiers of the series store as an array argument.
 runtime::Span1<const runtime::Text<8>> store_ids();
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "analyses/release_detection.hpp"
-#include "graphics/all_series_plot.hpp"
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -129,14 +128,13 @@ void detect_releases(RunState& run) {
 }
 
 bool all_series_plots_here(const RunState& run) {
-  const int s = run.options.word(19);
-  return (s == 1 || s == 3) && run.options.word(12) == 0;
+  return summary_series_plots(run) && run.options.word(12) == 0;
 }
 
-void all_series_plot(std::string_view title, int plot_kind) {
+// The series without a mean line.
+void series_plot(std::string_view title, int plot_kind) {
   tsi1.work_series(1) = kMissing;
-  runtime::Text<40> plot_title(title);
-  graphics::crnplt3(plot_title.ref(), "years", "measurements (y)", plot_kind);
+  all_series_plot(title, "measurements (y)", plot_kind);
 }
 
 }  // namespace
@@ -157,7 +155,7 @@ void raw_phase(RunState& run) {
   if (run.gap_series_count > 0) fill_gaps(run);
   const int stand_dynamics = run.options.word(20);
   if ((stand_dynamics == 2 || stand_dynamics == 3) && tsi1.nser >= 1) detect_releases(run);
-  if (all_series_plots_here(run)) all_series_plot("tree ring measurements", 1);
+  if (all_series_plots_here(run)) series_plot("tree ring measurements", 1);
   analyse_stage(run, Stage::raw);
 
   if (run.options.word(3) > 0) {
@@ -167,7 +165,7 @@ void raw_phase(RunState& run) {
                    run.year_work4, run.year_work5, run.year_work6, tsi1.series_table, store_ids(),
                    tsi1.nser, run.series_stats);
     if (run.options.word(18) > 0) save_series(run, "_trn.txt", "trn", true);
-    if (all_series_plots_here(run)) all_series_plot("transformed measurements", 2);
+    if (all_series_plots_here(run)) series_plot("transformed measurements", 2);
     analyse_stage(run, Stage::transformed);
   }
 }
