@@ -25,6 +25,14 @@ class ConsoleScript {
   ConsoleScript(const ConsoleScript&) = delete;
   ConsoleScript& operator=(const ConsoleScript&) = delete;
 
+  // Replaces the answers still to be read (the end of input is forgotten, as for a new session).
+  void answers(const std::string& text) {
+    in_.str(text);
+    in_.clear();
+    runtime::console::set_streams(&in_, &out_);
+  }
+  void clear_transcript() { out_.str(""); }
+
   std::string transcript() const { return out_.str(); }
   // The same text, under the name the numerical tests use for it.
   std::string output() const { return out_.str(); }

@@ -2,6 +2,7 @@
 // life of the object, and removed afterwards with every file unit closed first.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,11 @@
 #include "runtime/io.hpp"
 
 namespace test_support {
+
+// The folder name for the running test: <prefix>_<test name>.
+inline std::string test_folder_name(const std::string& prefix) {
+  return prefix + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
 
 class ScratchFolder {
  public:
