@@ -134,8 +134,7 @@ void write_scores_rows(const Analysis& a, int unit, int count) {
 void open_file(const Analysis& a, std::string_view kind) {
   std::string suffix = "_";
   suffix.append(kind).append("_").append(kStage[a.kind - 1]).append(".txt");
-  runtime::open_unit(toolkit::unit::kScratch, runtime::file_name(a.stem, suffix),
-                     runtime::FileStatus::replace);
+  runtime::create_file(toolkit::unit::kScratch, runtime::file_name(a.stem, suffix));
 }
 
 // The plot pages of a group: `count` components four to a page. loadings: columns of m (rows

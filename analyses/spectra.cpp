@@ -29,7 +29,7 @@ std::string spectra_file_name(std::string_view file_prefix) {
 void sfreq(int ld, runtime::Span1<const float> chron_store, int chron_years, int nchron,
            int first_col, int summary_plots_option, std::string_view file_prefix, int unit) {
   runtime::check_index(nchron, 1, kMaxChronologies);
-  runtime::open_unit(unit, spectra_file_name(file_prefix), runtime::FileStatus::replace);
+  runtime::create_file(unit, spectra_file_name(file_prefix));
   const int n = chron_years;
   const int m = n / 3;
   runtime::Mat<float> table(kSpectraRows, kTableColumns, 0.0f);

@@ -56,13 +56,7 @@ std::string outlier_file_prefix(std::string_view file_prefix) {
 void open_outlier_scratch(std::string_view file_prefix) {
   const std::string name = runtime::file_name(outlier_file_prefix(file_prefix), kSuffix);
   const int unit = toolkit::logunits(6);
-  if (runtime::open_unit(unit, name, runtime::FileStatus::unknown) != 0) {
-    runtime::fatal(" *** the file " + name + " cannot be made ***");
-  }
-  runtime::close_unit(unit, runtime::CloseStatus::remove);
-  if (runtime::open_unit(unit, name, runtime::FileStatus::unknown) != 0) {
-    runtime::fatal(" *** the file " + name + " cannot be made ***");
-  }
+  runtime::create_file(unit, name);
 }
 
 int flag_series_outliers(Span1<float> z, Span1<float> year_work4, int n) {

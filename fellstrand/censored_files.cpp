@@ -64,12 +64,7 @@ void savcen(char answer, int value, int second_value, runtime::Mat<float>& serie
   for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
   const runtime::Text<6> tag(lower);
 
-  if (runtime::open_unit(unit, prefix + suffix, runtime::FileStatus::replace) != 0) {
-    // Reported rather than passed over: the user would otherwise look for a file that is not there.
-    runtime::write(runtime::kConsoleOut, "(/1x,'File for censored data could not be created: ',a)",
-                   file_field.view());
-    return;
-  }
+  runtime::create_file(unit, prefix + suffix);
   runtime::write(runtime::kConsoleOut, "(/1x,'File for censored data created: ',a)",
                  file_field.view());
   for (int k = 1; k <= 3; ++k) {

@@ -94,13 +94,6 @@ void write_box(int unit, std::string_view date_line, std::string_view version_li
   box(kStars35);
 }
 
-// Opens an output file, ending the program when it cannot be made.
-void open_output(int unit, const std::string& name) {
-  if (runtime::open_unit(unit, name, runtime::FileStatus::replace) != 0) {
-    runtime::stop(" *** cannot create the file " + name + " ***", 1);
-  }
-}
-
 // Presets the cells of the series columns that the reader did not fill, and the index columns.
 void preset_missing(RunStorage& run) {
   for (int i = 1; i <= run.nser; ++i) {
@@ -216,7 +209,9 @@ void enter_data_file(RunStorage& run) {
   }
   run.prefix_length = prefix_length_of(run.data_file_name);
   run.file_prefix = summary_file_name(run.data_file_name, run.version.str());
-  open_output(kSummaryUnit, run.file_prefix.trimmed());
+  runtime::create_file(kSummaryUnit, run.file_prefix.trimmed());
+  // Files that cannot be made or written are reported in the summary output file too.
+  runtime::set_report_unit(kSummaryUnit);
   write_summary_header(run);
 }
 

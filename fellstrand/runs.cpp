@@ -31,12 +31,6 @@ constexpr float kConstantStep = 0.1f;
 // The lower bound of every fitted curve value before a run.
 constexpr float kCurveFloor = 0.02f;
 
-void open_output(int unit, const std::string& name) {
-  if (runtime::open_unit(unit, name, runtime::FileStatus::replace) != 0) {
-    runtime::stop(" *** cannot create the file " + name + " ***", 1);
-  }
-}
-
 // The data file name's first b characters followed by the suffix.
 std::string prefixed_name(const RunStorage& run, std::string_view suffix) {
   return runtime::file_name(run.data_file_name.sub(1, run.prefix_length), suffix);
@@ -144,7 +138,7 @@ void final_chronologies(RunStorage& run, EngineSettings& s, EngineResults& resul
 }
 
 int write_column_chronology(RunStorage& run, EngineResults& results) {
-  open_output(kColumnChronologyUnit, prefixed_name(run, "_crns_col.txt"));
+  runtime::create_file(kColumnChronologyUnit, prefixed_name(run, "_crns_col.txt"));
   runtime::write_record(
       kColumnChronologyUnit,
       results.saved_curve_option == 0
@@ -174,7 +168,7 @@ int write_column_chronology(RunStorage& run, EngineResults& results) {
 }
 
 void write_tucson_chronology(RunStorage& run, EngineResults& results) {
-  open_output(kTucsonChronologyUnit, prefixed_name(run, "_crns_tuc.txt"));
+  runtime::create_file(kTucsonChronologyUnit, prefixed_name(run, "_crns_tuc.txt"));
   runtime::Text<8> title;
   title = run.data_file_name.sub(1, 6);
   const bool raw = results.saved_curve_option == 0;
@@ -248,7 +242,7 @@ void write_spectra(RunStorage& run, EngineResults& results, int n) {
                    " years have a sample depth of 5 or more: no spectra computed.");
   }
 
-  open_output(kSpectraUnit, name);
+  runtime::create_file(kSpectraUnit, name);
   runtime::write_record(kSpectraUnit, raw ? " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN"
                                           : " FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN");
   if (ier == toolkit::spec_code::ok) {

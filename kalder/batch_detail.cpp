@@ -24,13 +24,7 @@ void report_unreadable() {
 void write_batch_detail(RunState& run) {
   using toolkit::tsi1;
   const std::string name = run.output_name("_detail.txt");
-  runtime::open_unit(kWriteUnit, name, runtime::FileStatus::unknown);
-  runtime::close_unit(kWriteUnit, runtime::CloseStatus::remove);
-  if (runtime::open_unit(kWriteUnit, name, runtime::FileStatus::new_file) != 0) {
-    runtime::console::line();
-    runtime::console::line(" *** batch detail file cannot be written: " + name);
-    return;
-  }
+  runtime::create_file(kWriteUnit, name);
   runtime::write(kWriteUnit, "(1x,a,t37,a)", "num = number of series",
                  "ident = series identification");
   runtime::write(kWriteUnit, "(1x,a,t39,a)", "ify = first year of time series",

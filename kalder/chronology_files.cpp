@@ -15,11 +15,7 @@ namespace unit = toolkit::unit;
 using toolkit::commands;
 
 // Opens the scratch unit on a file of the data set as a new, empty file.
-void create_scratch(const std::string& name) {
-  runtime::open_unit(unit::kScratch, name, runtime::FileStatus::unknown);
-  runtime::close_unit(unit::kScratch, runtime::CloseStatus::remove);
-  runtime::open_unit(unit::kScratch, name, runtime::FileStatus::new_file);
-}
+void create_scratch(const std::string& name) { runtime::create_file(unit::kScratch, name); }
 
 void write_series(RunState& run, runtime::Span1<float> values, int unit_number,
                   std::string_view tag) {

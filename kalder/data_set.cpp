@@ -26,11 +26,7 @@ namespace unit = toolkit::unit;
 constexpr int kOut = unit::kGeneralOutput;
 
 // Opens a file of the data set as a new, empty file (an existing one is replaced).
-void create(int unit_number, const std::string& name) {
-  runtime::open_unit(unit_number, name, runtime::FileStatus::unknown);
-  runtime::close_unit(unit_number, runtime::CloseStatus::remove);
-  runtime::open_unit(unit_number, name, runtime::FileStatus::new_file);
-}
+void create(int unit_number, const std::string& name) { runtime::create_file(unit_number, name); }
 
 std::string box_line(std::string_view inside) {
   std::string text(inside);
@@ -224,6 +220,8 @@ void process_data_set(RunState& run) {
   ar_phase(run);
   closing_section(run);
   write_batch_detail(run);
+  // Every file of the run holds all its records once a data set ends.
+  runtime::flush_all_units();
 }
 
 void close_data_set_files() {

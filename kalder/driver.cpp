@@ -47,9 +47,7 @@ bool blank_start(const std::string& text, size_t n) {
 void open_generic_files() {
   for (int k = 0; k < 10; ++k) {
     int unit = toolkit::unit::kFirstGeneric + k;
-    runtime::open_unit(unit, kGenericNames[k], runtime::FileStatus::unknown);
-    runtime::close_unit(unit, runtime::CloseStatus::remove);
-    runtime::open_unit(unit, kGenericNames[k], runtime::FileStatus::new_file);
+    runtime::create_file(unit, kGenericNames[k]);
   }
 }
 
@@ -151,9 +149,7 @@ enum class ListOutcome { complete, back_to_start, ask_again };
 ListOutcome type_names(int& count) {
   const std::string name = "kalder_files.txt";
   commands.file_prefix().assign(name);
-  runtime::open_unit(kListUnit, name, runtime::FileStatus::unknown);
-  runtime::close_unit(kListUnit, runtime::CloseStatus::remove);
-  if (runtime::open_unit(kListUnit, name, runtime::FileStatus::new_file) != 0) {
+  if (runtime::open_unit(kListUnit, name, runtime::FileStatus::replace) != 0) {
     return ListOutcome::ask_again;
   }
   line(" okay, so enter your data file name(s)");
@@ -358,6 +354,8 @@ void run_kalder() {
   commands.second_answer().assign("n");
   commands.mask().fill(' ');
   commands.plot_code().assign("2");
+  // Files that cannot be made or written are reported in the data set's general output too.
+  runtime::set_report_unit(toolkit::unit::kGeneralOutput);
   open_generic_files();
   show_banner(run);
 

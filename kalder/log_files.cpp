@@ -257,9 +257,7 @@ void mlf() {
     if (name.sub(1, 10) == "          ") break;
     ++made;
     const std::string log_name = log_file_name(name.view());
-    runtime::open_unit(kLogUnit, log_name, runtime::FileStatus::unknown);
-    runtime::close_unit(kLogUnit, runtime::CloseStatus::remove);
-    runtime::open_unit(kLogUnit, log_name, runtime::FileStatus::new_file);
+    runtime::create_file(kLogUnit, log_name);
     const char answer = toolkit::commands.answer()(1);
     if (runtime::same_letter(answer, 'n') || made == 1)
       menu(toolkit::icommands, toolkit::commands.mask());

@@ -1,73 +1,174 @@
 #include "runtime/io.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <vector>
 
 #include "runtime/console.hpp"
+#include "runtime/stop.hpp"
 
 namespace runtime {
 
 namespace {
 
+// One open unit: a stdio stream on its file and the byte offset of the next record. Reads and
+// writes go through the stream's buffer; the offset is kept here so that a change between
+// reading and writing, a rewind or a backspace can put the stream where the unit stands.
 struct Unit {
   std::string name;  // empty for a scratch unit
-  std::vector<std::string> records;
-  size_t position = 0;  // index of the next record to read or write
-  std::string pending;  // a record left open by a write without end of record
-  bool has_pending = false;
-  bool dirty = false;
+  std::FILE* file = nullptr;
+  bool writable = true;
+  long long position = 0;  // offset of the next record to read or write
+  long long end = 0;       // length of the file's contents
+  enum class Last { none, read, write } last = Last::none;
+  bool has_pending = false;  // a record left open by a write without end of record
+};
+
+// A failure of the system on a unit: what was refused and why, reported after the table lock
+// is released.
+struct Failure {
+  std::string message;
 };
 
 struct UnitTable {
   std::mutex lock;
   std::map<int, Unit> units;
+  std::map<int, std::string> last_names;  // the file each unit was last opened on
+  int report_unit = 0;
 };
+
+// The system's reason for the last open that failed on this thread.
+thread_local int last_open_error = 0;
 
 UnitTable& table() {
   static UnitTable t;
   return t;
 }
 
-bool load_records(const std::string& name, std::vector<std::string>& records) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    records.push_back(line);
+std::string describe(const Unit& unit) {
+  return unit.name.empty() ? std::string("scratch file") : "file " + unit.name;
+}
+
+std::string system_reason(int error) {
+  return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+// Puts the stream at the unit's position when the last operation was not of the same kind.
+bool seek_for(Unit& unit, Unit::Last next) {
+  if (unit.last == next) return true;
+  if (fseeko(unit.file, static_cast<off_t>(unit.position), SEEK_SET) != 0) return false;
+  unit.last = next;
+  return true;
+}
+
+bool put_bytes(Unit& unit, std::string_view bytes) {
+  if (bytes.empty()) return true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), unit.file) != bytes.size()) return false;
+  unit.position += static_cast<long long>(bytes.size());
+  unit.end = unit.position;
+  return true;
+}
+
+// The byte before the offset (or -1 when it cannot be read).
+int byte_before(Unit& unit, long long offset) {
+  if (offset <= 0) return -1;
+  if (fseeko(unit.file, static_cast<off_t>(offset - 1), SEEK_SET) != 0) return -1;
+  unit.last = Unit::Last::none;
+  return std::fgetc(unit.file);
+}
+
+// Makes the unit ready to write at its position: a sequential file ends where it is written, so
+// the records behind the position are dropped; a last record without an end of line is ended.
+bool start_writing(Unit& unit, int& error) {
+  errno = 0;
+  if (!unit.writable) {
+    error = EACCES;
+    return false;
+  }
+  if (unit.has_pending) return true;
+  if (unit.position < unit.end) {
+    if (std::fflush(unit.file) != 0 ||
+        ftruncate(fileno(unit.file), static_cast<off_t>(unit.position)) != 0) {
+      error = errno;
+      return false;
+    }
+    unit.end = unit.position;
+  }
+  if (unit.last != Unit::Last::write && unit.position > 0 &&
+      byte_before(unit, unit.position) != '\n') {
+    if (!seek_for(unit, Unit::Last::write) || !put_bytes(unit, "\n")) {
+      error = errno;
+      return false;
+    }
+  }
+  if (!seek_for(unit, Unit::Last::write)) {
+    error = errno;
+    return false;
   }
   return true;
 }
 
-bool store_records(const Unit& unit) {
-  std::ofstream out(unit.name, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& record : unit.records) out << record << '\n';
-  return static_cast<bool>(out);
-}
-
-void end_pending(Unit& unit) {
-  if (!unit.has_pending) return;
-  unit.records.resize(unit.position);
-  unit.records.push_back(unit.pending);
-  unit.position = unit.records.size();
-  unit.pending.clear();
+// Ends a record left open by a write without end of record.
+bool end_pending(Unit& unit, int& error) {
+  if (!unit.has_pending) return true;
   unit.has_pending = false;
-  unit.dirty = true;
+  errno = 0;
+  if (!put_bytes(unit, "\n")) {
+    error = errno;
+    return false;
+  }
+  return true;
 }
 
-void finish(Unit& unit, CloseStatus how) {
-  end_pending(unit);
-  if (unit.name.empty()) return;
-  if (how == CloseStatus::remove) {
-    std::error_code ignored;
-    std::filesystem::remove(unit.name, ignored);
-  } else if (unit.dirty) {
-    store_records(unit);
+// Closes the stream; false when the system refused to store what the buffer held.
+bool close_stream(Unit& unit, int& error) {
+  errno = 0;
+  bool ok = end_pending(unit, error);
+  if (std::fclose(unit.file) != 0 && ok) {
+    error = errno;
+    ok = false;
   }
+  unit.file = nullptr;
+  return ok;
+}
+
+// Takes the unit out of the table after a failure (its stream closed without a further check)
+// and builds the message.
+Failure drop_after_failure(std::map<int, Unit>::iterator it, std::string_view what, int error) {
+  Unit& unit = it->second;
+  Failure failure{" *** cannot " + std::string(what) + " the " + describe(unit) +
+                  system_reason(error) + " ***"};
+  if (unit.file != nullptr) std::fclose(unit.file);
+  table().units.erase(it);
+  return failure;
+}
+
+// Writes the message where the run reports (the console and the report unit when one is open)
+// and stops the program with a non-zero status.
+[[noreturn]] void stop_after_failure(const std::string& message, int failed_unit) {
+  int report = 0;
+  {
+    std::lock_guard<std::mutex> guard(table().lock);
+    report = table().report_unit;
+    if (report == failed_unit || table().units.count(report) == 0) report = 0;
+  }
+  if (report != 0) {
+    try {
+      write_record(report, "");
+      write_record(report, message);
+    } catch (const StopRequest&) {
+      // The report file itself fails: the console still gets the first message.
+    }
+  }
+  stop(message, 1);
 }
 
 // Reads through the unit's records (or the console for unit 5).
@@ -75,48 +176,98 @@ std::function<bool(std::string&)> record_source(int unit) {
   return [unit](std::string& record) { return read_record(unit, record) == IoStatus::ok; };
 }
 
+constexpr size_t kStreamBuffer = 1 << 16;
+
+int open_into(int unit, std::string_view name, FileStatus status, bool append);
+
+std::string trimmed_name(std::string_view name) {
+  std::string file(name);
+  while (!file.empty() && file.back() == ' ') file.pop_back();
+  return file;
+}
+
+long long file_length(std::FILE* file) {
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<long long>(info.st_size);
+}
+
+// Opens an existing file for reading and, where the system allows it, writing.
+std::FILE* open_existing(const std::string& file, bool& writable) {
+  writable = true;
+  if (std::FILE* f = std::fopen(file.c_str(), "r+b")) return f;
+  writable = false;
+  return std::fopen(file.c_str(), "rb");
+}
+
 }  // namespace
 
 int open_unit(int unit, std::string_view name, FileStatus status, bool append) {
   if (unit == kConsoleIn || unit == kConsoleOut) return 1;
   close_unit(unit, CloseStatus::keep);
+  const int code = open_into(unit, name, status, append);
+  if (code != 0) last_open_error = errno;
+  return code;
+}
+
+namespace {
+
+int open_into(int unit, std::string_view name, FileStatus status, bool append) {
+  errno = 0;
   Unit u;
-  std::string file(name);
-  if (status != FileStatus::scratch) {
-    while (!file.empty() && file.back() == ' ') file.pop_back();
+  if (status == FileStatus::scratch) {
+    u.file = std::tmpfile();
+    if (u.file == nullptr) return 6;
+  } else {
+    std::string file = trimmed_name(name);
     if (file.empty()) return 2;
     std::error_code ec;
     bool exists = std::filesystem::exists(file, ec);
     if (exists && std::filesystem::is_directory(file, ec)) return 3;
     switch (status) {
       case FileStatus::old_file:
-        if (!exists || !load_records(file, u.records)) return 4;
+        if (!exists || (u.file = open_existing(file, u.writable)) == nullptr) return 4;
         break;
       case FileStatus::new_file:
         if (exists) return 5;
         [[fallthrough]];
-      case FileStatus::replace: {
-        std::ofstream create(file, std::ios::binary | std::ios::trunc);
-        if (!create) return 6;
+      case FileStatus::replace:
+        if ((u.file = std::fopen(file.c_str(), "w+b")) == nullptr) return 6;
         break;
-      }
       case FileStatus::unknown:
-        if (exists) {
-          if (!load_records(file, u.records)) return 4;
-        } else {
-          std::ofstream create(file, std::ios::binary | std::ios::trunc);
-          if (!create) return 6;
-        }
+        u.file = exists ? open_existing(file, u.writable) : std::fopen(file.c_str(), "w+b");
+        if (u.file == nullptr) return exists ? 4 : 6;
         break;
       case FileStatus::scratch:
         break;
     }
     u.name = file;
+    u.end = file_length(u.file);
   }
-  if (append) u.position = u.records.size();
+  if (append) u.position = u.end;
+  std::setvbuf(u.file, nullptr, _IOFBF, kStreamBuffer);
   std::lock_guard<std::mutex> guard(table().lock);
-  table().units[unit] = std::move(u);
+  table().last_names[unit] = u.name;
+  table().units[unit] = u;
   return 0;
+}
+
+}  // namespace
+
+void create_file(int unit, std::string_view name) {
+  if (open_unit(unit, name, FileStatus::replace) == 0) return;
+  const int error = last_open_error;
+  std::error_code ec;
+  const std::string file = trimmed_name(name);
+  std::string reason = std::filesystem::is_directory(file, ec)
+                           ? std::string(": a directory is in the way")
+                           : system_reason(error);
+  stop_after_failure(" *** cannot create the file " + file + reason + " ***", unit);
+}
+
+void set_report_unit(int unit) {
+  std::lock_guard<std::mutex> guard(table().lock);
+  table().report_unit = unit;
 }
 
 void close_unit(int unit, CloseStatus how) {
@@ -125,35 +276,105 @@ void close_unit(int unit, CloseStatus how) {
     std::lock_guard<std::mutex> guard(table().lock);
     auto it = table().units.find(unit);
     if (it == table().units.end()) return;
-    u = std::move(it->second);
+    u = it->second;
     table().units.erase(it);
   }
-  finish(u, u.name.empty() ? CloseStatus::remove : how);
+  int error = 0;
+  if (u.name.empty() || how == CloseStatus::remove) {
+    std::fclose(u.file);
+    if (!u.name.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(u.name, ignored);
+    }
+    return;
+  }
+  if (!close_stream(u, error)) {
+    stop_after_failure(" *** cannot write the " + describe(u) + system_reason(error) + " ***",
+                       unit);
+  }
 }
 
 void rewind_unit(int unit) {
-  std::lock_guard<std::mutex> guard(table().lock);
-  auto it = table().units.find(unit);
-  if (it == table().units.end()) return;
-  end_pending(it->second);
-  it->second.position = 0;
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> guard(table().lock);
+    auto it = table().units.find(unit);
+    if (it == table().units.end()) return;
+    int error = 0;
+    if (end_pending(it->second, error)) {
+      it->second.position = 0;
+      it->second.last = Unit::Last::none;
+      return;
+    }
+    failure = drop_after_failure(it, "write", error).message;
+  }
+  stop_after_failure(failure, unit);
 }
 
 void backspace_unit(int unit) {
-  std::lock_guard<std::mutex> guard(table().lock);
-  auto it = table().units.find(unit);
-  if (it == table().units.end()) return;
-  end_pending(it->second);
-  if (it->second.position > 0) --it->second.position;
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> guard(table().lock);
+    auto it = table().units.find(unit);
+    if (it == table().units.end()) return;
+    Unit& u = it->second;
+    int error = 0;
+    if (end_pending(u, error)) {
+      if (u.position <= 0) return;
+      // The record before the position starts after the end of line before its own.
+      long long scan = u.position;
+      if (byte_before(u, scan) == '\n') --scan;
+      long long start = 0;
+      char chunk[4096];
+      while (scan > 0) {
+        const long long from = scan > static_cast<long long>(sizeof chunk)
+                                   ? scan - static_cast<long long>(sizeof chunk)
+                                   : 0;
+        const size_t count = static_cast<size_t>(scan - from);
+        if (fseeko(u.file, static_cast<off_t>(from), SEEK_SET) != 0 ||
+            std::fread(chunk, 1, count, u.file) != count) {
+          break;
+        }
+        const void* hit = nullptr;
+        for (size_t k = count; k-- > 0;) {
+          if (chunk[k] == '\n') {
+            hit = chunk + k;
+            start = from + static_cast<long long>(k) + 1;
+            break;
+          }
+        }
+        if (hit != nullptr) break;
+        scan = from;
+      }
+      u.position = start;
+      u.last = Unit::Last::none;
+      return;
+    }
+    failure = drop_after_failure(it, "write", error).message;
+  }
+  stop_after_failure(failure, unit);
 }
 
 void flush_unit(int unit) {
-  std::lock_guard<std::mutex> guard(table().lock);
-  auto it = table().units.find(unit);
-  if (it == table().units.end() || it->second.name.empty()) return;
-  Unit copy = it->second;
-  end_pending(copy);
-  if (copy.dirty) store_records(copy);
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> guard(table().lock);
+    auto it = table().units.find(unit);
+    if (it == table().units.end() || it->second.name.empty()) return;
+    errno = 0;
+    if (std::fflush(it->second.file) == 0) return;
+    failure = drop_after_failure(it, "write", errno).message;
+  }
+  stop_after_failure(failure, unit);
+}
+
+void flush_all_units() {
+  std::vector<int> open;
+  {
+    std::lock_guard<std::mutex> guard(table().lock);
+    for (const auto& entry : table().units) open.push_back(entry.first);
+  }
+  for (int unit : open) flush_unit(unit);
 }
 
 bool unit_is_open(int unit) {
@@ -170,16 +391,30 @@ std::string unit_file_name(int unit) {
 
 void close_all_units() {
   std::vector<int> open;
+  int report = 0;
   {
     std::lock_guard<std::mutex> guard(table().lock);
     for (const auto& entry : table().units) open.push_back(entry.first);
+    report = table().report_unit;
   }
-  for (int unit : open) close_unit(unit, CloseStatus::keep);
+  // The report unit is closed last, so that it can still take the message of another file.
+  std::stable_partition(open.begin(), open.end(), [report](int unit) { return unit != report; });
+  std::string messages;
+  int status = 0;
+  for (int unit : open) {
+    try {
+      close_unit(unit, CloseStatus::keep);
+    } catch (const StopRequest& request) {
+      if (!messages.empty()) messages += '\n';
+      messages += request.message;
+      status = request.status;
+    }
+  }
+  if (status != 0) stop(messages, status);
 }
 
 bool file_exists(std::string_view name) {
-  std::string file(name);
-  while (!file.empty() && file.back() == ' ') file.pop_back();
+  std::string file = trimmed_name(name);
   std::error_code ec;
   return !file.empty() && std::filesystem::exists(file, ec);
 }
@@ -189,14 +424,32 @@ IoStatus read_record(int unit, std::string& record) {
     record = console::read_line();
     return IoStatus::ok;
   }
-  std::lock_guard<std::mutex> guard(table().lock);
-  auto it = table().units.find(unit);
-  if (it == table().units.end()) return IoStatus::error;
-  Unit& u = it->second;
-  end_pending(u);
-  if (u.position >= u.records.size()) return IoStatus::end;
-  record = u.records[u.position++];
-  return IoStatus::ok;
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> guard(table().lock);
+    auto it = table().units.find(unit);
+    if (it == table().units.end()) return IoStatus::error;
+    Unit& u = it->second;
+    int error = 0;
+    if (end_pending(u, error)) {
+      if (u.position >= u.end) return IoStatus::end;
+      if (!seek_for(u, Unit::Last::read)) return IoStatus::error;
+      record.clear();
+      long long used = 0;
+      int c = 0;
+      while ((c = getc_unlocked(u.file)) != EOF) {
+        ++used;
+        if (c == '\n') break;
+        record.push_back(static_cast<char>(c));
+      }
+      if (used == 0) return IoStatus::end;
+      if (!record.empty() && record.back() == '\r') record.pop_back();
+      u.position += used;
+      return IoStatus::ok;
+    }
+    failure = drop_after_failure(it, "write", error).message;
+  }
+  stop_after_failure(failure, unit);
 }
 
 void write_record(int unit, std::string_view record, bool advance) {
@@ -208,13 +461,31 @@ void write_record(int unit, std::string_view record, bool advance) {
     }
     return;
   }
-  std::lock_guard<std::mutex> guard(table().lock);
-  auto it = table().units.find(unit);
-  if (it == table().units.end()) return;
-  Unit& u = it->second;
-  u.pending += record;
-  u.has_pending = true;
-  if (advance) end_pending(u);
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> guard(table().lock);
+    auto it = table().units.find(unit);
+    if (it == table().units.end()) {
+      auto last = table().last_names.find(unit);
+      failure =
+          last != table().last_names.end() && !last->second.empty()
+              ? " *** cannot write the file " + last->second + ": it is not open ***"
+              : " *** cannot write to unit " + std::to_string(unit) + ": no file is open on it ***";
+    } else {
+      Unit& u = it->second;
+      int error = 0;
+      if (start_writing(u, error)) {
+        errno = 0;
+        if (put_bytes(u, record) && (!advance || put_bytes(u, "\n"))) {
+          u.has_pending = !advance;
+          return;
+        }
+        error = errno;
+      }
+      failure = drop_after_failure(it, "write", error).message;
+    }
+  }
+  stop_after_failure(failure, unit);
 }
 
 IoStatus read_items(int unit, const Format& format, const std::vector<InItem>& items) {

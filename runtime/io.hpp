@@ -3,9 +3,11 @@
 // write one record, formatted and list-directed transfers. Unit 5 is the console's input and
 // unit 6 its output; every other number names a file.
 //
-// A unit holds its records in memory while it is open and writes them to its file when it is
-// closed or flushed, and at a program stop; writing a record after a rewind or backspace drops
-// the records behind it, as a sequential file does.
+// A unit writes its records through a buffered stream as they come: its file is complete when the
+// unit is closed or flushed, and at a program stop. Writing a record after a rewind or backspace
+// drops the records behind it, as a sequential file does (the file is cut there). A write or close
+// that the system refuses, and a write to a unit that is not open, stop the program with a message
+// naming the file and a non-zero status; files already complete are kept.
 #pragma once
 
 #include <string>
@@ -25,16 +27,26 @@ enum class CloseStatus { keep, remove };
 // file with status old, an existing one with status new, a file that cannot be read or made).
 // A unit that is open is closed (kept) first. With append the unit is positioned at the end.
 int open_unit(int unit, std::string_view name, FileStatus status, bool append = false);
+// Creates an output file on the unit (an existing file of that name is replaced). A file that
+// cannot be made stops the program with a message naming it, on the console and in the report
+// file, and a non-zero status.
+void create_file(int unit, std::string_view name);
+// The unit of the run's general output or summary file, which also takes the messages of files
+// that cannot be made or written (0: none).
+void set_report_unit(int unit);
 void close_unit(int unit, CloseStatus how = CloseStatus::keep);
 void rewind_unit(int unit);
 void backspace_unit(int unit);
-// Writes the unit's records to its file now (it stays open and positioned).
+// Writes what the unit's stream holds to its file now (it stays open and positioned).
 void flush_unit(int unit);
+// flush_unit for every open unit: the end of a data set.
+void flush_all_units();
 bool unit_is_open(int unit);
 // The file name the unit was opened on ("" for a closed or scratch unit).
 std::string unit_file_name(int unit);
-// Closes every file unit: written files are kept, scratch files and units marked for deletion are
-// removed. Called when the program stops.
+// Closes every file unit: written files are kept, scratch files are removed. Called when the
+// program stops; the report unit is closed last. Files that cannot be completed stop the program
+// with their messages once every unit is closed.
 void close_all_units();
 bool file_exists(std::string_view name);
 

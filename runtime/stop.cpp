@@ -27,7 +27,13 @@ int run_program(const std::function<void()>& body) {
     console::line(std::string(" *** internal error: ") + error.what());
     status = 1;
   }
-  close_all_units();
+  try {
+    close_all_units();
+  } catch (const StopRequest& request) {
+    // A file that could not be completed: its message, and a failure status.
+    console::line(request.message);
+    status = request.status != 0 ? request.status : 1;
+  }
   console::flush();
   return status;
 }

@@ -154,9 +154,7 @@ std::string open_saved_series(std::string_view prefix, std::string_view suffix,
                               runtime::TextRef header_lines) {
   const std::string name = runtime::file_name(prefix, suffix);
   const int unit = toolkit::logunits(6);
-  if (runtime::open_unit(unit, name, runtime::FileStatus::replace) != 0) {
-    runtime::fatal(" *** the saved series file " + name + " cannot be made ***");
-  }
+  runtime::create_file(unit, name);
   const int layout = toolkit::icom(18);
   if (layout >= kTucsonRings && layout <= kCru) {
     for (int k = 1; k <= 3; ++k) {

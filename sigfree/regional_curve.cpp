@@ -413,9 +413,7 @@ void rcs_iteration_curve(RegionalCurves& rc, int iteration, bool always_plot, in
 
 void write_rc_curves(const RegionalCurves& rc, std::string_view file_prefix, int unit) {
   const std::string name = runtime::file_name(file_prefix, "_RCScurves.txt");
-  if (runtime::open_unit(unit, name, runtime::FileStatus::unknown) != 0) {
-    runtime::stop(" *** fellstrand: cannot write the regional curves file " + name + " ***", 1);
-  }
+  runtime::create_file(unit, name);
   constexpr int kLabelsPerLine = 200;
   constexpr int kNumbersPerLine = 400;
 

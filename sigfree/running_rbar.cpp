@@ -242,9 +242,7 @@ std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
   const std::string_view suffix =
       !standard ? "_Ssf_RBAR.txt" : (raw ? "_Raw_RBAR.txt" : "_Std_RBAR.txt");
   const std::string name = runtime::file_name(file_prefix, suffix);
-  if (runtime::open_unit(kRbarTableUnit, name, runtime::FileStatus::unknown) != 0) {
-    runtime::stop(" *** fellstrand: cannot write the RBAR table file " + name + " ***", 1);
-  }
+  runtime::create_file(kRbarTableUnit, name);
   int window = rbar_window;
   int overlap = rbar_window - 1;
   int segments = 0;

@@ -46,7 +46,7 @@ std::string series_file_tag(SeriesPass pass, SeriesFile file) {
 }
 
 void open_series_file(int unit, const std::string& name, const runtime::Text<100>& header_line) {
-  runtime::open_unit(unit, name, runtime::FileStatus::replace);
+  runtime::create_file(unit, name);
   runtime::write_record(unit, header_line.view());
 }
 

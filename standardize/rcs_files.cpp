@@ -121,9 +121,7 @@ void write_rcs_bootstrap_file(std::string_view file_name, runtime::Span1<const f
                               runtime::Span1<const float> smooth_upper,
                               runtime::Span1<const int> sample_depth, int length, int stiffness) {
   const int unit = toolkit::logunits(6);
-  if (runtime::open_unit(unit, file_name, runtime::FileStatus::replace) != 0) {
-    runtime::fatal(" *** the bootstrap file " + std::string(file_name) + " cannot be made ***");
-  }
+  runtime::create_file(unit, file_name);
   runtime::Text<60> header("  year    nc     std    2.5%   97.5%     spl    2.5%   97.5%");
   header.set(37, 41, runtime::write_text("(i5)", stiffness));
   runtime::write(unit, "(a60)", header);

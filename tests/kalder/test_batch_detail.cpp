@@ -93,6 +93,8 @@ TEST(BatchDetail, ZeroRowsBadFieldsMissingFilesAndTheSeriesLimit) {
   Folder folder("detail_errors");
   kalder::RunState run;
   fill_two_series(run);
+  // The reader reports a file it opened in the general output, which the set-up has open.
+  runtime::open_unit(toolkit::unit::kGeneralOutput, "out.txt", runtime::FileStatus::replace);
   const std::string head(8, '\n');
   struct Case {
     std::string rows;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "runtime/console.hpp"
@@ -84,7 +85,8 @@ TEST_F(InFolder, AppendCloseDeleteAndScratch) {
   ASSERT_EQ(runtime::open_unit(22, "c.txt", FileStatus::old_file, true), 0);
   runtime::write_record(22, "three");
   runtime::close_unit(22);
-  EXPECT_EQ(contents("c.txt"), "one\ntwo\nthree\n");
+  // The records already there stay as they are; the unended last one gets its end of line.
+  EXPECT_EQ(contents("c.txt"), "one\r\ntwo\nthree\n");
 
   ASSERT_EQ(runtime::open_unit(22, "c.txt", FileStatus::old_file), 0);
   runtime::close_unit(22, CloseStatus::remove);
@@ -98,6 +100,142 @@ TEST_F(InFolder, AppendCloseDeleteAndScratch) {
   EXPECT_EQ(record, "scratch record");
   runtime::close_unit(23);
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+// One step on a unit: write (advancing or not), read, rewind or backspace.
+struct Step {
+  char op;  // 'w' write, 'p' write without end of record, 'r' read, 'R' rewind, 'b' backspace
+  const char* text;
+};
+
+// Rewind and backspace followed by writes cut the file where the unit stands, as a sequential
+// file does; the expected files are those the in-memory units wrote before streaming.
+TEST_F(InFolder, RewindAndBackspaceFollowedByWritesCutTheFile) {
+  struct Case {
+    const char* existing;  // contents before the open (nullptr: a new file)
+    std::vector<Step> steps;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, {{'w', "a"}, {'w', "b"}, {'w', "c"}, {'b', ""}, {'w', "X"}}, "a\nb\nX\n"},
+      {nullptr, {{'w', "a"}, {'w', "b"}, {'R', ""}, {'w', "c"}}, "c\n"},
+      {nullptr, {{'w', "a"}, {'w', "b"}, {'w', "c"}, {'R', ""}, {'r', "a"}, {'w', "d"}}, "a\nd\n"},
+      {nullptr, {{'w', "a"}, {'p', "b"}, {'b', ""}, {'w', "c"}}, "a\nc\n"},
+      {nullptr, {{'w', "a"}, {'w', "b"}, {'b', ""}, {'r', "b"}, {'w', "e"}}, "a\nb\ne\n"},
+      {"x\ny\nz", {{'r', "x"}, {'r', "y"}, {'r', "z"}, {'w', "w"}}, "x\ny\nz\nw\n"},
+      {"x\ny\nz\n", {{'r', "x"}, {'b', ""}, {'b', ""}, {'w', "q"}}, "q\n"},
+      {"x\ny\nz\n",
+       {{'r', "x"}, {'r', "y"}, {'r', "z"}, {'b', ""}, {'b', ""}, {'w', "r"}},
+       "x\nr\n"},
+      {"x\ny\nz", {{'r', "x"}, {'r', "y"}, {'r', "z"}, {'b', ""}, {'r', "z"}}, "x\ny\nz"},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const std::string name = "seq" + std::to_string(c) + ".txt";
+    if (cases[c].existing != nullptr) std::ofstream(name, std::ios::binary) << cases[c].existing;
+    ASSERT_EQ(runtime::open_unit(30, name, FileStatus::unknown), 0);
+    for (const Step& step : cases[c].steps) {
+      std::string record;
+      switch (step.op) {
+        case 'w':
+          runtime::write_record(30, step.text);
+          break;
+        case 'p':
+          runtime::write_record(30, step.text, false);
+          break;
+        case 'r':
+          ASSERT_EQ(runtime::read_record(30, record), IoStatus::ok);
+          EXPECT_EQ(record, step.text);
+          break;
+        case 'R':
+          runtime::rewind_unit(30);
+          break;
+        default:
+          runtime::backspace_unit(30);
+      }
+    }
+    runtime::close_unit(30);
+    EXPECT_EQ(contents(name), cases[c].expected);
+  }
+}
+
+// Records reach the file while the unit is open: once the stream's buffer fills, and all of
+// them at a flush (the end of a data set), not only at the close.
+TEST_F(InFolder, RecordsReachTheFileWhileTheUnitIsOpen) {
+  runtime::create_file(31, "run.txt");
+  const std::string record(99, 'r');
+  for (int k = 0; k < 5000; ++k) runtime::write_record(31, record);
+  EXPECT_GT(fs::file_size("run.txt"), 0u);
+  runtime::write_record(31, "last");
+  runtime::flush_all_units();
+  EXPECT_EQ(fs::file_size("run.txt"), 5000u * 100u + 5u);
+  EXPECT_TRUE(runtime::unit_is_open(31));
+}
+
+// Every way a file can be lost stops the program with a message that names it and a non-zero
+// status; the report file (the run's general output) gets the message too, and files that were
+// complete stay.
+TEST_F(InFolder, FilesThatCannotBeMadeOrWrittenStopTheProgram) {
+  fs::create_directory("dir_out.txt");
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    const char* named;  // what the message must name
+  };
+  const std::string big(70000, 'x');  // more than the stream's buffer holds
+  const std::vector<Case> cases = {
+      {"a directory in the way", [] { runtime::create_file(32, "dir_out.txt"); }, "dir_out.txt"},
+      {"a missing folder", [] { runtime::create_file(32, "no_folder/x.txt"); }, "no_folder/x.txt"},
+      {"no space at a write",
+       [&big] {
+         runtime::create_file(32, "/dev/full");
+         runtime::write_record(32, big);
+       },
+       "/dev/full"},
+      {"no space at the close",
+       [] {
+         runtime::create_file(32, "/dev/full");
+         runtime::write_record(32, "short");
+         runtime::close_unit(32);
+       },
+       "/dev/full"},
+      {"no space at the program stop",
+       [] {
+         runtime::create_file(32, "/dev/full");
+         runtime::write_record(32, "short");
+       },
+       "/dev/full"},
+      {"a closed unit",
+       [] {
+         runtime::create_file(32, "closed.txt");
+         runtime::close_unit(32);
+         runtime::write_record(32, "lost");
+       },
+       "closed.txt"},
+      {"a unit never opened", [] { runtime::write_record(33, "lost"); }, "unit 33"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream out;
+    std::istringstream in("");
+    runtime::console::set_streams(&in, &out);
+    int status = runtime::run_program([&c] {
+      runtime::create_file(11, "general.txt");
+      runtime::set_report_unit(11);
+      runtime::create_file(34, "complete.txt");
+      runtime::write_record(34, "complete");
+      runtime::close_unit(34);
+      c.body();
+    });
+    runtime::console::use_standard_streams();
+    runtime::set_report_unit(0);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.str().find(c.named), std::string::npos) << out.str();
+    EXPECT_NE(contents("general.txt").find(c.named), std::string::npos);
+    EXPECT_EQ(contents("complete.txt"), "complete\n");
+    EXPECT_FALSE(runtime::unit_is_open(32));
+  }
+  EXPECT_TRUE(fs::is_directory("dir_out.txt"));
 }
 
 struct ConsoleScript {

@@ -271,7 +271,7 @@ TEST_F(Reader, SeriesLengthLimit) {
   EXPECT_EQ(tsi1.nser, 1);
   EXPECT_EQ(tsi1.series_table(1, col::ily), kMaxYears);
   EXPECT_FLOAT_EQ(tsi1.series_values(kMaxYears, 1), 1.0f);
-  runtime::close_all_units();
+  runtime::close_unit(kDataUnit);  // the general output stays open for the next read
 
   const runtime::StopRequest stop = expect_stop(
       [&] { read("mr", series_test::tucson_rings("LONG", 1, std::vector<int>(5002, 100))); });
@@ -293,7 +293,7 @@ TEST_F(Reader, SeriesCountLimit) {
   EXPECT_EQ(tsi1.series_ids(kMaxSeries).trimmed(), "S1501");
   EXPECT_EQ(tsi1.series_table(kMaxSeries + 1, col::ify), 1900);
   EXPECT_EQ(tsi1.series_table(kMaxSeries + 1, col::ily), 1906);
-  runtime::close_all_units();
+  runtime::close_unit(kDataUnit);  // the general output stays open for the next read
 
   const runtime::StopRequest stop =
       expect_stop([&] { read("cd", text + series_test::compact("ONEMORE", 1900, {100})); });
@@ -312,7 +312,7 @@ TEST_F(Reader, DataSetSpanLimit) {
   EXPECT_FLOAT_EQ(tsi1.series_values(kMaxYears, 2), 2.2f);
   EXPECT_FLOAT_EQ(tsi1.series_values(kMaxYears - 2, 2), 2.0f);
   EXPECT_EQ(tsi1.series_values(kMaxYears - 3, 2), kMissing);
-  runtime::close_all_units();
+  runtime::close_unit(kDataUnit);  // the general output stays open for the next read
 
   const runtime::StopRequest stop = expect_stop([&] {
     read("mr", series_test::tucson_rings("EARLY", 999, {100, 110, 120}) +

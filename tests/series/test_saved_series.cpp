@@ -231,7 +231,8 @@ TEST_F(SavedSeries, FileNamesKeepTheWholePrefix) {
     series::open_saved_series("no_such_folder/site", "_raw.txt", toolkit::commands.at(88, 387));
   });
   EXPECT_NE(stop.status, 0);
-  EXPECT_NE(console().find("no_such_folder/site_raw.txt cannot be made"), std::string::npos);
+  EXPECT_NE(stop.message.find("cannot create the file no_such_folder/site_raw.txt"),
+            std::string::npos);
 }
 
 }  // namespace
