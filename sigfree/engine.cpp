@@ -97,9 +97,6 @@ std::string with_number(std::string text, int first, int last, int value) {
   return text;
 }
 
-namespace {
-
-// The console line and its capitals in the summary output file.
 void both_lines(const std::string& text) {
   runtime::console::line(text);
   std::string upper = text;
@@ -108,8 +105,6 @@ void both_lines(const std::string& text) {
   }
   runtime::write_record(kSummaryUnit, upper);
 }
-
-}  // namespace
 
 void report_curve_fallback(EngineRun& run, int i, int code, int n) {
   if (run.store.fallback_said(i) != 0) return;

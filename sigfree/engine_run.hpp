@@ -95,6 +95,9 @@ float stretch_mean(runtime::Span1<const float> x, int first, int count, const ch
 void mean_chronology(EngineRun& run, const runtime::Mat<float>& data, runtime::Span1<float> chron,
                      runtime::Span1<float> chron_scale, int mean_type);
 
+// Writes text on the console and, in capitals, to the summary output file.
+void both_lines(const std::string& text);
+
 // Says on the console and in the summary output file (once per series and attempt) that the
 // curve option `code` gave series i of n values no curve and the mean line stood in.
 void report_curve_fallback(EngineRun& run, int i, int code, int n);

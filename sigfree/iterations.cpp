@@ -68,11 +68,6 @@ ConvergenceStep convergence_step(int iteration, float criterion, float previous_
 
 namespace {
 
-void both_lines(const std::string& text) {
-  runtime::console::line(text);
-  runtime::write_record(kSummaryUnit, text);
-}
-
 std::string capitals(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
