@@ -68,13 +68,6 @@ ConvergenceStep convergence_step(int iteration, float criterion, float previous_
 
 namespace {
 
-std::string capitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 void open_signal_free_files(EngineRun& run) {
   SeriesFile files[] = {SeriesFile::data, SeriesFile::curves, SeriesFile::index};
   int units[] = {kDataFileUnit, kCurvesFileUnit, kIndexFileUnit};
@@ -469,8 +462,7 @@ void report_outcome(EngineRun& run) {
       run.store.outcome == RunOutcome::not_converged ? run.iteration + 1 : run.iteration;
   for (const std::string& text :
        outcome_lines(run.store.outcome, run.convergence_threshold, iteration)) {
-    runtime::console::line(text);
-    runtime::write_record(kSummaryUnit, capitals(text));
+    both_lines(text);
   }
 }
 
