@@ -367,9 +367,9 @@ void run_fellstrand() {
   totals_and_index_type(run);
   write_length_report(run, "ORIGINAL DATA SET");
 
-  const char choice = select_series(run);
+  const bool censored = select_usable_series(run);
   keep_prepared_data(run);
-  if (choice != '1') write_length_report(run, "CENSORED DATA SET");
+  if (censored) write_length_report(run, "CENSORED DATA SET");
   radial_growth(run);
 
   EngineSettings settings;

@@ -1,5 +1,6 @@
 #include "fellstrand/selection.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -208,6 +209,103 @@ char select_series(RunStorage& run) {
     savcen(choice, value1, value2, run.series_values, run.year_work1, run.nser, run.series_table,
            run.series_ids, run.header_lines, run.data_file_name, kCensoredUnit, mxy, MAXNUM);
     return choice;
+  }
+}
+
+std::string year_ranges(const std::vector<int>& years) {
+  std::string text;
+  for (size_t k = 0; k < years.size();) {
+    size_t last = k;
+    while (last + 1 < years.size() && years[last + 1] == years[last] + 1) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(years[k]);
+    if (last > k) text += "-" + std::to_string(years[last]);
+    k = last + 1;
+  }
+  return text;
+}
+
+std::vector<int> uncovered_years(const RunStorage& run) {
+  const int first = run.series_table(run.nser + 1, 1);
+  const int last = run.series_table(run.nser + 1, 2);
+  std::vector<bool> covered(static_cast<size_t>(std::max(last - first + 1, 0)), false);
+  for (int i = 1; i <= run.nser; ++i) {
+    for (int y = std::max(run.series_table(i, 1), first);
+         y <= std::min(run.series_table(i, 2), last); ++y) {
+      covered[static_cast<size_t>(y - first)] = true;
+    }
+  }
+  std::vector<int> years;
+  for (int y = first; y <= last; ++y) {
+    if (!covered[static_cast<size_t>(y - first)]) years.push_back(y);
+  }
+  return years;
+}
+
+void leave_out_zero_series(RunStorage& run) {
+  int kept = 0;
+  int first = 0;
+  int last = 0;
+  for (int i = 1; i <= run.nser; ++i) {
+    const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
+    bool all_zero = true;
+    for (int r = 1; r <= n && all_zero; ++r) all_zero = run.series_values(r, i) == 0.0f;
+    if (all_zero) {
+      const std::string text = " Series " + run.series_ids(i).trimmed() +
+                               " has only zero rings (mean 0): it is left out of the run.";
+      line();
+      line(text);
+      std::string upper = text;
+      for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      runtime::write(kSummaryUnit, "(/,a)", upper);
+      continue;
+    }
+    ++kept;
+    if (kept != i) {
+      for (int c = 1; c <= 3; ++c) run.series_table(kept, c) = run.series_table(i, c);
+      run.series_ids(kept) = run.series_ids(i);
+      for (int r = 1; r <= n; ++r) run.series_values(r, kept) = run.series_values(r, i);
+      for (int r = n + 1; r <= mxy; ++r) run.series_values(r, kept) = kMissing;
+    }
+    first = kept == 1 ? run.series_table(kept, 1) : std::min(first, run.series_table(kept, 1));
+    last = kept == 1 ? run.series_table(kept, 2) : std::max(last, run.series_table(kept, 2));
+  }
+  if (kept == run.nser) return;
+  if (kept == 0) runtime::stop(" *** fellstrand: no series with a ring above zero is left ***", 1);
+  for (int j = kept + 1; j <= run.nser; ++j) run.series_values.col(j).fill(kMissing);
+  run.nser = kept;
+  run.series_table(kept + 1, 1) = first;
+  run.series_table(kept + 1, 2) = last;
+  run.series_table(kept + 1, 3) = last - first + 1;
+  run.chron_first_year = first;
+  run.chron_last_year = last;
+  run.chron_years = last - first + 1;
+}
+
+bool select_usable_series(RunStorage& run) {
+  char choice = select_series(run);
+  bool censored = choice != '1';
+  bool shown_again = false;
+  for (;;) {
+    if (run.residuals_flag == 0) leave_out_zero_series(run);
+    const std::vector<int> years = uncovered_years(run);
+    if (years.empty()) return censored;
+    const std::string list = year_ranges(years);
+    runtime::write(kConsoleOut, "(/,1x,a)",
+                   "No series covers the years " + list + " of the data set.");
+    runtime::write(kSummaryUnit, "(/,1x,a)",
+                   "NO SERIES COVERS THE YEARS " + list + " OF THE DATA SET.");
+    if (shown_again && choice == '1') {
+      runtime::stop(" *** fellstrand: no chronology can be built for the years " + list +
+                        ": no series covers them ***",
+                    1);
+    }
+    line(" Select the series so that every year is covered, or leave with /.");
+    choice = select_series(run);
+    shown_again = true;
+    censored = censored || choice != '1';
   }
 }
 

@@ -3,6 +3,9 @@
 // radial-growth differences between trees.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "fellstrand/driver.hpp"
 #include "runtime/array.hpp"
 
@@ -21,6 +24,19 @@ char select_series(RunStorage& run);
 void truncate_before(RunStorage& run, int year);
 // Truncates every series that ends after year so that it ends there; the same stop.
 void truncate_after(RunStorage& run, int year);
+// The selection menu until the series set can be processed: after each answer, a ratio run
+// leaves out (naming them) the series whose rings are all zero, which have no mean to divide by;
+// then years of the data set that no series covers are named and the menu is shown again. Keeping
+// the set as it is at that menu (answer 1) stops the run with a message, as does a set left
+// without series. Returns true when the set was censored or truncated.
+bool select_usable_series(RunStorage& run);
+// The years from the data set's first to its last year that no series covers.
+std::vector<int> uncovered_years(const RunStorage& run);
+// Leaves out of the set the series whose rings are all zero, naming each on the console and in
+// the summary output file; stops the run when none is left.
+void leave_out_zero_series(RunStorage& run);
+// Years or ages as a list of ranges: 3, 4, 5, 9 gives "3-5, 9".
+std::string year_ranges(const std::vector<int>& years);
 // Copies the prepared measurements into original_values.
 void keep_prepared_data(RunStorage& run);
 // The radial-growth question; with 1 every series (of both copies) is divided by its own mean.

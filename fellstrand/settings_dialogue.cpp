@@ -49,7 +49,19 @@ void curve_fit_menu(EngineSettings& s) {
       choice_line("Median segment length spline", "9", 46),
       choice_line("Spline filter in years (fixed .ge. 10)", "10", 45),
       " Opt <8> is default, hit <RET> for it"};
-  s.curve_option = ask_integer(lines, 8);
+  for (;;) {
+    const int option = ask_integer(lines, 8);
+    // The codes between the offered ones compute no curve.
+    const bool offered = option <= -10 || option == -5 || option == -2 || option == 0 ||
+                         (option >= 1 && option <= 4) || option == 6 || option == 8 || option >= 9;
+    if (offered) {
+      s.curve_option = option;
+      return;
+    }
+    line();
+    line(" Curve fit option " + std::to_string(option) +
+         " is not offered; choose one from the menu.");
+  }
 }
 
 // The Friedman alpha question: 0 to 9, default 7.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "runtime/console.hpp"
-
 namespace sigfree {
 
 namespace {
@@ -29,6 +27,11 @@ void arpad(Span1<const float> x, int n, Span1<float> y, int& ny, int& p, int ld)
   for (int k = 1; k <= n; ++k) sum += x(k);
   const float mean = sum / static_cast<float>(n);
   for (int k = 1; k <= n; ++k) y(p + k) = x(k) - mean;
+  if (p == 0) {
+    // No padding: the series alone, and no model to fit.
+    for (int k = 1; k <= ny; ++k) y(k) += mean;
+    return;
+  }
 
   runtime::Vec1<double> d(std::max(p, 1), 0.0), wk1(n, 0.0), wk2(n, 0.0), wkm(std::max(p, 1), 0.0);
   double xms = 0.0;
@@ -39,9 +42,17 @@ void arpad(Span1<const float> x, int n, Span1<float> y, int& ny, int& p, int ld)
 
 void memcof(Span1<const float> x, int n, int m, double& xms, Span1<double> d, Span1<double> wk1,
             Span1<double> wk2, Span1<double> wkm) {
+  if (n < 1) {
+    // No values: nothing to explain and no coefficients to estimate.
+    xms = 0.0;
+    for (int k = 1; k <= m; ++k) d(k) = 0.0;
+    return;
+  }
   double sum = 0.0;
   for (int j = 1; j <= n; ++j) sum += static_cast<double>(x(j)) * static_cast<double>(x(j));
   xms = sum / static_cast<double>(n);
+  // Order 0 has no coefficients: the mean square is the whole residual.
+  if (m < 1) return;
   for (int j = 1; j <= n - 1; ++j) {
     wk1(j) = static_cast<double>(x(j));
     wk2(j) = static_cast<double>(x(j + 1));
@@ -63,7 +74,6 @@ void memcof(Span1<const float> x, int n, int m, double& xms, Span1<double> d, Sp
       wk2(j) = wk2(j + 1) - wkm(k) * wk1(j + 1);
     }
   }
-  runtime::console::pause(" never get here");
 }
 
 void extend(Span1<float> y, int n, int p, Span1<const double> d, int m, int mode) {

@@ -65,7 +65,7 @@ void age_dependent_spline(Span1<const float> x, Span1<float> curve, int nc, int 
   for (int i = n + 1; i <= nc; ++i) curve(i) = curve(n);
 }
 
-void curvefits(Span1<const float> x, Span1<float> curve, [[maybe_unused]] int first_year, int nc,
+bool curvefits(Span1<const float> x, Span1<float> curve, [[maybe_unused]] int first_year, int nc,
                int n, [[maybe_unused]] const runtime::Text<8>& series_id, int& code,
                float friedman_alpha, [[maybe_unused]] int mxy_, [[maybe_unused]] int maxnum,
                int spline_stiffness, int spline_end_option) {
@@ -97,14 +97,27 @@ void curvefits(Span1<const float> x, Span1<float> curve, [[maybe_unused]] int fi
     xmean(x, curve, nc, n);
   } else if (code == -5) {
     super_smoother(x, curve, nc, n, friedman_alpha);
-  } else if (code == 8) {
-    age_dependent_spline(x, curve, nc, n, spline_stiffness, spline_end_option == 1);
-  } else if (code >= 10) {
-    spline1(n, x, curve, code);
-  } else if (code <= -10) {
-    const float product = static_cast<float>(n) * (static_cast<float>(std::abs(code)) / 100.0f);
-    spline1(n, x, curve, static_cast<int>(product));
+  } else {
+    // The splines, and codes that compute nothing: neither a spline's failure mark nor what the
+    // curve held before may stand as a curve. The mean line stands in, and its code is recorded.
+    bool fitted = true;
+    if (code == 8) {
+      age_dependent_spline(x, curve, nc, n, spline_stiffness, spline_end_option == 1);
+    } else if (code >= 10) {
+      spline1(n, x, curve, code);
+    } else if (code <= -10) {
+      const float product = static_cast<float>(n) * (static_cast<float>(std::abs(code)) / 100.0f);
+      spline1(n, x, curve, static_cast<int>(product));
+    } else {
+      fitted = false;
+    }
+    if (!fitted || is_spline_mark(curve(1))) {
+      code = 6;
+      xmean(x, curve, nc, n);
+      return true;
+    }
   }
+  return false;
 }
 
 void xmean(Span1<const float> x, Span1<float> fill, int nc, int n) {
@@ -136,6 +149,22 @@ void calind(Span1<const float> x, Span1<const float> curve, Span1<float> index, 
     const float value = rescale ? (index(i) - m2) / s2 * s1 + m1 : m1;
     index(i) = value < 0.0f ? 0.0f : value;
   }
+}
+
+int calind_positive(Span1<const float> x, Span1<const float> curve, Span1<float> index, int n,
+                    int mode) {
+  Vec1<float> xs(std::max(n, 1)), cs(std::max(n, 1)), is(std::max(n, 1));
+  int m = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (!(curve(i) > 0.0f)) continue;
+    ++m;
+    xs(m) = x(i);
+    cs(m) = curve(i);
+  }
+  calind(xs, cs, is, m, mode, mxy);
+  int k = 0;
+  for (int i = 1; i <= n; ++i) index(i) = curve(i) > 0.0f ? is(++k) : kMissing;
+  return n - m;
 }
 
 }  // namespace sigfree

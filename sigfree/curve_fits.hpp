@@ -20,9 +20,11 @@ namespace sigfree {
 //      end is levelled at the value where the rise begins and the spline refitted
 //   10 and above: spline with a 50 % cutoff of `code` years (`spline1`)
 //   -10 and below: spline of truncate(n |code| / 100) years (`spline1`)
-// Any other code computes nothing and leaves curve as it was. first_year, series_id, mxy and
-// maxnum are not used. Spline failures leave their marks in curve(1) (see splines.hpp).
-void curvefits(runtime::Span1<const float> x, runtime::Span1<float> curve, int first_year, int nc,
+// A spline that fails (too few values, a period below 1 year from a percentage code on a short
+// series, a matrix that is not positive definite) and any other code fall back to the mean line
+// and write 6 into code; curvefits then returns true, so that the caller can say so. first_year,
+// series_id, mxy and maxnum are not used.
+bool curvefits(runtime::Span1<const float> x, runtime::Span1<float> curve, int first_year, int nc,
                int n, const runtime::Text<8>& series_id, int& code, float friedman_alpha, int mxy,
                int maxnum, int spline_stiffness, int spline_end_option);
 
@@ -35,6 +37,12 @@ void xmean(runtime::Span1<const float> x, runtime::Span1<float> fill, int nc, in
 // mode the ratios. ld, the declared length, is not used.
 void calind(runtime::Span1<const float> x, runtime::Span1<const float> curve,
             runtime::Span1<float> index, int n, int mode, int ld);
+
+// calind over the rings whose curve value is above 0 only (a differences run takes the mean and
+// spread of those rings' ratios); a ring whose curve is 0 or below gets the missing value, never
+// a division by it. Returns the number of such rings.
+int calind_positive(runtime::Span1<const float> x, runtime::Span1<const float> curve,
+                    runtime::Span1<float> index, int n, int mode);
 
 // The age-dependent spline of x(1..n) (`toolkit::lsmake` from stiff0 years, `spline2`), held at
 // its last value over n+1..nc. With level_end a rising end is set to the value where the final

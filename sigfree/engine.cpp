@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -96,6 +97,78 @@ std::string with_number(std::string text, int first, int last, int value) {
   return text;
 }
 
+void both_lines(const std::string& text) {
+  runtime::console::line(text);
+  std::string upper = text;
+  for (char& ch : upper) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  runtime::write_record(kSummaryUnit, upper);
+}
+
+void report_curve_fallback(EngineRun& run, int i, int code, int n) {
+  if (run.store.fallback_said(i) != 0) return;
+  run.store.fallback_said(i) = 1;
+  both_lines("");
+  both_lines(" WARNING: series " + run.series_ids(i).trimmed() + " (" + std::to_string(n) +
+             " values): curve option " + std::to_string(code) +
+             " gives no curve; the horizontal line through the mean (option 6) is used.");
+}
+
+std::string age_ranges(const std::vector<int>& ages) {
+  std::string text;
+  for (size_t k = 0; k < ages.size();) {
+    size_t last = k;
+    while (last + 1 < ages.size() && ages[last + 1] == ages[last] + 1) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(ages[k]);
+    if (last > k) text += "-" + std::to_string(ages[last]);
+    k = last + 1;
+  }
+  return text;
+}
+
+void warn_regional_curve_at_or_below_zero(EngineRun& run, runtime::Span1<const float> rc_fit) {
+  // The ages some series has a ring at.
+  int oldest = 0;
+  for (int i = 1; i <= run.nser; ++i) {
+    oldest =
+        std::max(oldest, run.pith_offsets(i) + run.series_table(i, 2) - run.series_table(i, 1) + 1);
+  }
+  std::vector<bool> used(static_cast<size_t>(std::max(oldest, 0)) + 1, false);
+  for (int i = 1; i <= run.nser; ++i) {
+    int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
+    for (int j = 1; j <= n; ++j) used[static_cast<size_t>(run.pith_offsets(i) + j)] = true;
+  }
+  std::vector<int> ages;
+  for (int a = 1; a <= std::min(oldest, rc_fit.size()); ++a) {
+    if (used[static_cast<size_t>(a)] && !(rc_fit(a) > 0.0f)) ages.push_back(a);
+  }
+  if (ages.empty()) return;
+  std::string list = age_ranges(ages);
+  if (!run.store.rc_warned_ages.insert(list).second) return;
+  const std::string lines[] = {
+      "", " WARNING: the regional curve is at or below 0 at biological ages " + list + ".",
+      " Indices of the rings at those ages are set missing (-999.0) and not divided by it."};
+  for (const std::string& text : lines) both_lines(text);
+}
+
+void check_every_year_has_an_index(EngineRun& run) {
+  std::vector<int> years;
+  for (int r = 1; r <= run.chron_years; ++r) {
+    bool any = false;
+    for (int i = 1; i <= run.nser && !any; ++i) any = run.series_indices(r, i) != kMissing;
+    if (!any) years.push_back(run.chron_first_year + r - 1);
+  }
+  if (years.empty()) return;
+  runtime::stop(" *** fellstrand: no series has an index in the years " + age_ranges(years) +
+                    (run.rcs_redo_flag != 0
+                         ? ": the regional curve is at or below 0 at the biological ages of all "
+                           "their rings. Choose another regional-curve fit. ***"
+                         : " ***"),
+                1);
+}
+
 namespace {
 
 // A vector of n values all equal to v, for a reference line of a plot.
@@ -111,6 +184,8 @@ void set_up(EngineRun& run) {
   run.chron_first_year = run.series_table(run.nser + 1, 1);
   run.chron_years = run.series_table(run.nser + 1, 2) - run.chron_first_year + 1;
   store.reserve(run.chron_years, run.nser);
+  if (store.fallback_said.size() < run.nser) store.fallback_said = runtime::Vec1<int>(run.nser, 0);
+  store.fallback_said.fill(0);
   if (run.rcs_redo_flag != 0) regional_curves(store).reset();
 
   // Mean segment length and mean approximate tree age of the series present in each year.
@@ -173,8 +248,11 @@ void standard_series(EngineRun& run, int i) {
   option = run.curve_option == 0 ? 6 : run.curve_option;
 
   if (run.rcs_redo_flag == 0) {
-    curvefits(raw, run.year_work2, f, n, n, run.series_ids(i), option, run.friedman_alpha, run.mxy,
-              MAXNUM, run.spline_stiffness, run.spline_end_option);
+    const int requested = option;
+    if (curvefits(raw, run.year_work2, f, n, n, run.series_ids(i), option, run.friedman_alpha,
+                  run.mxy, MAXNUM, run.spline_stiffness, run.spline_end_option)) {
+      report_curve_fallback(run, i, requested, n);
+    }
     for (int j = 1; j <= n; ++j) {
       curve(j) = std::max(run.year_work2(j), run.curve_floor(i));
     }
@@ -183,6 +261,8 @@ void standard_series(EngineRun& run, int i) {
   }
   if (run.curve_option == 0) {
     for (int j = 1; j <= n; ++j) index(j) = raw(j);
+  } else if (run.rcs_redo_flag != 0) {
+    calind_positive(raw, curve, index, n, run.residuals_flag != 0 ? 2 : 1);
   } else {
     calind(raw, curve, index, n, run.residuals_flag != 0 ? 2 : 1, run.mxy);
   }
@@ -300,6 +380,8 @@ bool standard_pass(EngineRun& run) {
     for (int a = 1; a <= std::min(rc.rc_fit.size(), run.year_work2.size()); ++a) {
       run.year_work2(a) = rc.rc_fit(a);
     }
+    run.store.rc_warned_ages.clear();
+    warn_regional_curve_at_or_below_zero(run, rc.rc_fit.view());
   }
 
   for (int i = 1; i <= run.nser; ++i) standard_series(run, i);
@@ -310,6 +392,7 @@ bool standard_pass(EngineRun& run) {
   if (run.retry_count == 0) close_standard_files(run);
 
   to_calendar_rows(run);
+  check_every_year_has_an_index(run);
   runtime::Span1<float> std_chron = run.std_chronology.col(1);
   mean_chronology(run, run.series_indices, std_chron, run.std_chronology.col(2), run.mean_option);
   if (run.retry_count == 0) {

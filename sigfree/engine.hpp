@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
@@ -24,6 +26,10 @@ constexpr int kIndexFileUnit = 43;
 
 // Highest signal-free iteration of one attempt.
 constexpr int kMaxIterations = 100;
+
+// How the iterations of the attempt that finishes a run ended: the criterion fell to the
+// threshold, the iteration limit was reached, or the criterion rose again after the last retry.
+enum class RunOutcome { converged, iteration_limit, not_converged };
 
 // The engine's own storage. It lives as long as the run (the driver owns one and hands the same
 // one to every call of `sigfree`), so that the values of a run's first attempt (retry_count 0)
@@ -76,8 +82,15 @@ struct EngineStore {
   float previous_criterion = 0.0f;
   // Column k: previous minus new chronology of iteration k; reused by the closing plots.
   runtime::Mat<float> iteration_differences;
-  // retry_count as it stood when the iterations ended.
+  // retry_count as it stood when the iterations ended, and how they ended.
   int saved_retry_count = 0;
+  RunOutcome outcome = RunOutcome::converged;
+  // Per series: 1 once the attempt has said that its curve option gave no curve and the mean
+  // line stood in (said once per series and attempt, not in every iteration).
+  runtime::Vec1<int> fallback_said;
+  // The lists of biological ages the attempt has named in its warnings about a regional curve at
+  // or below 0, so that a curve that stays so is not warned about again in every iteration.
+  std::set<std::string> rc_warned_ages;
   // The regional curves of the run (made on the first run that uses the regional curve).
   std::unique_ptr<RegionalCurves> regional;
   // Work vectors of one year or one series.

@@ -3,7 +3,7 @@
 // and the closing figures.
 #include <string>
 
-#include "runtime/stop.hpp"
+#include "runtime/console.hpp"
 #include "sfgraphics/all_series_plot.hpp"
 #include "sfgraphics/many_curve_plot.hpp"
 #include "sfgraphics/year_plot.hpp"
@@ -22,14 +22,15 @@ namespace {
 // The unit of the regional curves file.
 constexpr int kRegionalCurvesUnit = 44;
 
-// A standard deviation the final scaling divides by; none is not defined.
-float spread(float sd, const char* what) {
-  if (!(sd > 0.0f)) {
-    runtime::stop(std::string(" *** fellstrand: the ") + what +
-                      " has no spread over the comparison years; it cannot be scaled ***",
-                  1);
-  }
-  return sd;
+// Whether a chronology's standard deviation can be divided by. When it cannot (no spread over
+// the comparison years), the chronology is left unscaled and the console and the summary output
+// file say so.
+bool can_scale(float sd, const char* what) {
+  if (sd > 0.0f) return true;
+  both_lines("");
+  both_lines(std::string(" WARNING: the ") + what +
+             " has no spread over the comparison years; it is left unscaled.");
+  return false;
 }
 
 // The years the final scaling compares: after the leading years of sample depth 5 or less.
@@ -92,12 +93,15 @@ void final_scaling(EngineRun& run) {
       ssf(j) = ssf(j) - mf + 1.0f;
     }
   } else {
-    spread(ss, "standard chronology");
-    spread(sf, "signal-free chronology");
-    for (int j = 1; j <= run.chron_years; ++j) {
-      std_chron(j) = (std_chron(j) - ms) / ss * s0 + 1.0f;
-      float v = (ssf(j) - mf) / sf * s0 + 1.0f;
-      ssf(j) = v < 0.0f ? 0.0f : v;
+    if (can_scale(ss, "standard chronology")) {
+      for (int j = 1; j <= run.chron_years; ++j)
+        std_chron(j) = (std_chron(j) - ms) / ss * s0 + 1.0f;
+    }
+    if (can_scale(sf, "signal-free chronology")) {
+      for (int j = 1; j <= run.chron_years; ++j) {
+        float v = (ssf(j) - mf) / sf * s0 + 1.0f;
+        ssf(j) = v < 0.0f ? 0.0f : v;
+      }
     }
   }
   for (int j = 1; j <= run.chron_years; ++j) run.rbar_results(j, 1) = ssf(j);
@@ -116,16 +120,20 @@ void scale_stabilised(EngineRun& run) {
   runtime::Span1<float> b = run.stb_chronologies.col(2);
   stretch_mean_sd(a, s.first, s.count, "chronology", ma, sa);
   stretch_mean_sd(b, s.first, s.count, "chronology", mb, sb);
-  spread(sa, "stabilised standard chronology");
-  spread(sb, "stabilised signal-free chronology");
   bool first_spread = run.residuals_flag == 0 && store.saved_retry_count > 0;
   float ta = first_spread ? s0 : ss;
   float tb = first_spread ? s0 : sf;
-  for (int j = 1; j <= run.chron_years; ++j) {
-    float va = (a(j) - ma) / sa * ta + 1.0f;
-    float vb = (b(j) - mb) / sb * tb + 1.0f;
-    a(j) = va < 0.0f ? 0.0f : va;
-    b(j) = vb < 0.0f ? 0.0f : vb;
+  if (can_scale(sa, "stabilised standard chronology")) {
+    for (int j = 1; j <= run.chron_years; ++j) {
+      float va = (a(j) - ma) / sa * ta + 1.0f;
+      a(j) = va < 0.0f ? 0.0f : va;
+    }
+  }
+  if (can_scale(sb, "stabilised signal-free chronology")) {
+    for (int j = 1; j <= run.chron_years; ++j) {
+      float vb = (b(j) - mb) / sb * tb + 1.0f;
+      b(j) = vb < 0.0f ? 0.0f : vb;
+    }
   }
 }
 
@@ -168,7 +176,13 @@ void closing_plots(EngineRun& run) {
     if (store.saved_retry_count > 0 && k > 1) {
       float mk = 0.0f, sk = 0.0f;
       stretch_mean_sd(x, s.first, s.count, "chronology", mk, sk);
-      spread(sk, "iteration chronology");
+      if (!(sk > 0.0f)) {
+        // A figure's scaling never stops the run: the chronology is drawn as it is.
+        runtime::console::line(" The chronology of iteration " + std::to_string(k - 1) +
+                               " has no spread over the comparison years; it is drawn unscaled.");
+        spline1(years, x, diffs.col(k), period);
+        continue;
+      }
       for (int j = 1; j <= years; ++j) {
         float v = (x(j) - mk) / sk * s1 + m1;
         x(j) = v < 0.0f ? 0.0f : v;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
@@ -93,6 +94,25 @@ float stretch_mean(runtime::Span1<const float> x, int first, int count, const ch
 // Presets the weight summary and builds the mean chronology of data into location and scale.
 void mean_chronology(EngineRun& run, const runtime::Mat<float>& data, runtime::Span1<float> chron,
                      runtime::Span1<float> chron_scale, int mean_type);
+
+// Writes text on the console and, in capitals, to the summary output file.
+void both_lines(const std::string& text);
+
+// Says on the console and in the summary output file (once per series and attempt) that the
+// curve option `code` gave series i of n values no curve and the mean line stood in.
+void report_curve_fallback(EngineRun& run, int i, int code, int n);
+
+// Stops the run with a message naming them when some years of the data set are left without
+// any series' index (the regional curve at or below 0 at every ring of those years): the mean
+// chronology is not defined there.
+void check_every_year_has_an_index(EngineRun& run);
+
+// Ages or years as a list of ranges: 3, 4, 5, 9 gives "3-5, 9".
+std::string age_ranges(const std::vector<int>& ages);
+// Warns on the console and in the summary output file, naming the biological ages of the data
+// set at which the regional curve rc_fit is at or below 0 (each list of ages once per attempt):
+// the indices of the rings at those ages are missing (see calind_positive).
+void warn_regional_curve_at_or_below_zero(EngineRun& run, runtime::Span1<const float> rc_fit);
 
 // A text with an integer written into positions first..last (right-aligned).
 std::string with_number(std::string text, int first, int last, int value);

@@ -68,18 +68,6 @@ ConvergenceStep convergence_step(int iteration, float criterion, float previous_
 
 namespace {
 
-void both_lines(const std::string& text) {
-  runtime::console::line(text);
-  runtime::write_record(kSummaryUnit, text);
-}
-
-std::string capitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 void open_signal_free_files(EngineRun& run) {
   SeriesFile files[] = {SeriesFile::data, SeriesFile::curves, SeriesFile::index};
   int units[] = {kDataFileUnit, kCurvesFileUnit, kIndexFileUnit};
@@ -146,14 +134,20 @@ void fit_signal_free(EngineRun& run, int i, runtime::Span1<float> sf, runtime::S
   int n_fit = run.series_table(i, 3) - f + 1;
   int& option = store.fit_option_record(i, run.iteration + 1);
   option = run.curve_option;
-  curvefits(run.year_work1, curve, f, n, n_fit, run.series_ids(i), option, run.friedman_alpha,
-            run.mxy, MAXNUM, run.spline_stiffness, run.spline_end_option);
+  if (curvefits(run.year_work1, curve, f, n, n_fit, run.series_ids(i), option, run.friedman_alpha,
+                run.mxy, MAXNUM, run.spline_stiffness, run.spline_end_option)) {
+    report_curve_fallback(run, i, run.curve_option, n);
+  }
   if (run.refit_switch == 'n' && run.iteration >= 5) {
     int before = store.fit_option_record(i, run.iteration);
     if (option != before || before == 6) {
       option = run.curve_option == 1 ? -66 : 6;
-      curvefits(run.year_work1, curve, f, n, n_fit, run.series_ids(i), option, run.friedman_alpha,
-                run.mxy, MAXNUM, run.spline_stiffness, run.spline_end_option);
+      const int requested = option;
+      if (curvefits(run.year_work1, curve, f, n, n_fit, run.series_ids(i), option,
+                    run.friedman_alpha, run.mxy, MAXNUM, run.spline_stiffness,
+                    run.spline_end_option)) {
+        report_curve_fallback(run, i, requested, n);
+      }
     }
   }
   for (int j = 1; j <= n; ++j) curve(j) = std::max(curve(j), run.curve_floor(i));
@@ -169,7 +163,11 @@ void signal_free_indices(EngineRun& run, int i, runtime::Span1<float> sf,
   int n = run.series_table(i, 2) - f + 1;
   int r0 = f - run.chron_first_year;
   for (int j = 1; j <= n; ++j) run.year_work1(j) = run.series_values(r0 + j, i);
-  calind(run.year_work1, curve, index, n, run.residuals_flag != 0 ? 2 : 1, run.mxy);
+  if (regional) {
+    calind_positive(run.year_work1, curve, index, n, run.residuals_flag != 0 ? 2 : 1);
+  } else {
+    calind(run.year_work1, curve, index, n, run.residuals_flag != 0 ? 2 : 1, run.mxy);
+  }
   for (int j = 1; j <= n; ++j) {
     run.series_indices(r0 + j, i) = index(j);
     sf(j) -= run.convergence_constant;
@@ -227,6 +225,7 @@ void refit_regional_curve(EngineRun& run) {
   rcs_iteration_curve(rc, run.iteration, false, run.nser, store.final_sf_raw, run.series_table,
                       run.pith_offsets, run.pith_file_flag, run.curve_option, run.friedman_alpha,
                       run.rcs_window, run.spline_stiffness);
+  warn_regional_curve_at_or_below_zero(run, rc.rc_fit.view());
   std::string title = with_number("Iteration #", 13, 16, run.iteration);
   for (int i = 1; i <= run.nser; ++i) {
     int f = run.series_table(i, 1);
@@ -240,6 +239,7 @@ void refit_regional_curve(EngineRun& run) {
         rcs_iteration_curve(rc, run.iteration, true, run.nser, store.final_sf_raw, run.series_table,
                             run.pith_offsets, run.pith_file_flag, refit_code, run.friedman_alpha,
                             run.rcs_window, run.spline_stiffness);
+        warn_regional_curve_at_or_below_zero(run, rc.rc_fit.view());
       }
     }
     runtime::Span1<float> sf = store.work_c.view();
@@ -383,6 +383,7 @@ bool signal_free_iterations(EngineRun& run) {
     runtime::close_unit(kDataFileUnit);
     runtime::close_unit(kCurvesFileUnit);
     runtime::close_unit(kIndexFileUnit);
+    check_every_year_has_an_index(run);
     new_chronology(run, d);
     convergence_statistics(run, d);
     choose_criterion(run);
@@ -390,6 +391,8 @@ bool signal_free_iterations(EngineRun& run) {
     ConvergenceStep step = convergence_step(run.iteration, store.criterion,
                                             store.previous_criterion, run.convergence_threshold);
     if (step == ConvergenceStep::converged || step == ConvergenceStep::iteration_limit) {
+      store.outcome =
+          step == ConvergenceStep::converged ? RunOutcome::converged : RunOutcome::iteration_limit;
       store.saved_retry_count = run.retry_count;
       run.retry_count = 0;
       return true;
@@ -411,6 +414,7 @@ bool signal_free_iterations(EngineRun& run) {
     ++run.retry_count;
     if (run.retry_count <= 10) return false;
     store.saved_retry_count = 11;
+    store.outcome = RunOutcome::not_converged;
     runtime::console::line();
     runtime::console::line(" OKAY, ADDING A CONSTANT TO THE DATA USUALLY RESULTS IN CONVERGENCE");
     runtime::console::line(" EVENTUALLY WHEN USING FLEXIBLE DATA-ADAPTIVE CURVE FITS LIKE THE");
@@ -422,32 +426,44 @@ bool signal_free_iterations(EngineRun& run) {
   }
 }
 
-void report_outcome(EngineRun& run) {
-  std::string line;
-  if (run.iteration < kMaxIterations) {
-    line = runtime::write_text("(1x,'Final iteration with convergence (<',f6.4,' change): ',i2)",
-                               run.convergence_threshold, run.iteration);
-    runtime::console::line();
-    runtime::console::line(line);
-    runtime::write_record(kSummaryUnit, "");
-    runtime::write_record(kSummaryUnit, capitals(line));
-    return;
+std::vector<std::string> outcome_lines(RunOutcome outcome, float convergence_threshold,
+                                       int iteration) {
+  // Two positions for the iteration as the report has always had them, three for 100.
+  const std::string width = iteration < 100 ? "i2" : "i3";
+  switch (outcome) {
+    case RunOutcome::converged:
+      return {"", runtime::write_text(
+                      "(1x,'Final iteration with convergence (<',f6.4,' change): '," + width + ")",
+                      convergence_threshold, iteration)};
+    case RunOutcome::not_converged:
+      return {"",
+              runtime::write_text("(1x,'No convergence (<',f6.4,' change): the criterion rose "
+                                  "again after the last retry.')",
+                                  convergence_threshold),
+              " The final chronology and the SSF files hold iteration " +
+                  std::to_string(iteration) + "."};
+    case RunOutcome::iteration_limit:
+      break;
   }
-  line = runtime::write_text(
-      "(1x,'Maximum iterations used without converging (<',f6.4,' change): ',i3)",
-      run.convergence_threshold, run.iteration);
-  const char* advice[] = {
-      " If you are not satisfied, try a simpler (more monotonic) curve fit like a negative",
-      " exponential curve, or if you were computing ratios, try computing power transformed",
-      " residuals instead with the same curvefit option that did not converge. Often works."};
-  runtime::console::line();
-  runtime::console::line(line);
-  runtime::console::line();
-  for (const char* text : advice) runtime::console::line(text);
-  runtime::write_record(kSummaryUnit, "");
-  runtime::write_record(kSummaryUnit, capitals(line));
-  runtime::write_record(kSummaryUnit, "");
-  for (const char* text : advice) runtime::write_record(kSummaryUnit, capitals(text));
+  return {"",
+          runtime::write_text(
+              "(1x,'Maximum iterations used without converging (<',f6.4,' change): ',i3)",
+              convergence_threshold, iteration),
+          "",
+          " If you are not satisfied, try a simpler (more monotonic) curve fit like a negative",
+          " exponential curve, or if you were computing ratios, try computing power transformed",
+          " residuals instead with the same curvefit option that did not converge. Often works."};
+}
+
+void report_outcome(EngineRun& run) {
+  // After the last retry the iteration counter stands one before the iteration that rose, whose
+  // indices the final chronology is rebuilt from.
+  const int iteration =
+      run.store.outcome == RunOutcome::not_converged ? run.iteration + 1 : run.iteration;
+  for (const std::string& text :
+       outcome_lines(run.store.outcome, run.convergence_threshold, iteration)) {
+    both_lines(text);
+  }
 }
 
 }  // namespace sigfree

@@ -3,7 +3,11 @@
 // differences.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "runtime/array.hpp"
+#include "sigfree/engine.hpp"
 
 namespace sigfree {
 
@@ -23,5 +27,12 @@ void sftest(runtime::Span1<const float> x, runtime::Span1<float> work,
 enum class ConvergenceStep { converged, iteration_limit, next_iteration, not_monotonic };
 ConvergenceStep convergence_step(int iteration, float criterion, float previous_criterion,
                                  float convergence_threshold);
+
+// The outcome report of the finishing attempt, as console lines (the summary output file gets
+// them in capitals), each block after an empty line. `iteration` is the last iteration accepted,
+// except for not_converged, where it is the iteration that rose after the last retry: the one
+// whose indices the final chronology and the signal-free series files hold.
+std::vector<std::string> outcome_lines(RunOutcome outcome, float convergence_threshold,
+                                       int iteration);
 
 }  // namespace sigfree

@@ -233,4 +233,124 @@ TEST(FellstrandRuns, LeavingTheRegionalCurveAtTheRcsMenuEndsAfterTheNextRun) {
   EXPECT_EQ(constant_lines, 2);
 }
 
+// Single-column series: each (identifier, first year, values).
+struct Series {
+  const char* id;
+  int first_year;
+  std::vector<double> values;
+};
+std::string single_column(const std::vector<Series>& set) {
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(3);
+  for (const Series& s : set) {
+    out << s.id << "\n" << s.first_year << "\n";
+    for (double v : s.values) out << v << "\n";
+  }
+  return out.str();
+}
+// n ring widths that fall with the ring number and carry a swing shared by every series.
+std::vector<double> widths(int first_year, int n, int seed) {
+  std::vector<double> v;
+  for (int k = 1; k <= n; ++k) {
+    const int year = first_year + k - 1;
+    v.push_back((1.5 * std::exp(-0.02 * k) + 0.5) * (1.0 + 0.2 * std::sin(0.7 * year)) *
+                (1.0 + 0.03 * std::cos(1.9 * (k + seed))));
+  }
+  return v;
+}
+
+TEST(FellstrandRuns, YearsThatNoSeriesCoversAreNamedBeforeTheSettings) {
+  // Four series 1801-1860 and four 1870-1929: no series covers 1861-1869. The driver names these
+  // years after the selection and shows the selection menu again; keeping the series from 1870
+  // on leaves a data set without such years, and the run ends normally. Keeping every series
+  // again stops the run with a message instead.
+  std::vector<Series> set;
+  const char* ids[] = {"A1", "A2", "A3", "A4", "B1", "B2", "B3", "B4"};
+  for (int s = 0; s < 8; ++s) {
+    const int first = s < 4 ? 1801 : 1870;
+    set.push_back({ids[s], first, widths(first, 60, s)});
+  }
+  const std::string gap = " No series covers the years 1861-1869 of the data set.";
+  {
+    e2e::Run run("fs_gap_selected");
+    run.write("site.txt", single_column(set));
+    ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "site.txt\n3\n0\nr\n\n4\n1870\n"), 0);
+    const std::string& transcript = run.transcript();
+    const size_t named = transcript.find(gap);
+    ASSERT_NE(named, std::string::npos);
+    EXPECT_NE(transcript.find(" Series processing options (/ to exit):", named), std::string::npos);
+    EXPECT_EQ(transcript.find(gap, named + 1), std::string::npos);
+    EXPECT_LT(named, transcript.find(" General Curve fit options:"));
+    EXPECT_NE(transcript.find(" Normal termination of Fellstrand_Version 49d1_Mac"),
+              std::string::npos);
+    EXPECT_EQ(lines_of(run.read("site_crns_col.txt")).size(), 1u + 60u);
+  }
+  {
+    e2e::Run run("fs_gap_kept");
+    run.write("site.txt", single_column(set));
+    EXPECT_NE(run.run(DENDRO_FELLSTRAND_BIN, "site.txt\n3\n0\nr\n"), 0);
+    const std::string& transcript = run.transcript();
+    EXPECT_NE(transcript.find(gap), std::string::npos);
+    EXPECT_NE(transcript.find(" *** fellstrand: no chronology can be built for the years "
+                              "1861-1869: no series covers them ***"),
+              std::string::npos);
+    EXPECT_EQ(transcript.find(" General Curve fit options:"), std::string::npos);
+    EXPECT_EQ(transcript.find("biwgt"), std::string::npos);
+    EXPECT_NE(run.read("site_out_49d1_Mac.txt").find(" NO SERIES COVERS THE YEARS 1861-1869"),
+              std::string::npos);
+  }
+}
+
+TEST(FellstrandRuns, ASeriesOfZeroRingsIsLeftOutOfARatioRun) {
+  // Six ordinary series and T07 of 40 zero rings: a ratio run cannot divide by its mean of 0.
+  // The series is named and left out; the chronologies hold numbers only.
+  std::string data = six_series() + "T07\n1905\n";
+  for (int k = 0; k < 40; ++k) data += "0.000\n";
+  e2e::Run run("fs_zero_series");
+  run.write("site.txt", data);
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "")), 0);
+  const std::string message =
+      " Series T07 has only zero rings (mean 0): it is left out of the run.";
+  EXPECT_NE(run.transcript().find(message), std::string::npos);
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  EXPECT_NE(summary.find(" SERIES T07 HAS ONLY ZERO RINGS (MEAN 0): IT IS LEFT OUT OF THE RUN."),
+            std::string::npos);
+  const std::string col = run.read("site_crns_col.txt");
+  ASSERT_EQ(lines_of(col).size(), 51u);
+  EXPECT_EQ(col.find("nan"), std::string::npos);
+  EXPECT_EQ(col.find("*"), std::string::npos);
+  // Six series remain in every year 1909-1942 (at most six ever).
+  for (const std::string& line : lines_of(col)) {
+    if (line.rfind("  Year", 0) == 0) continue;
+    EXPECT_LE(std::stoi(line.substr(6, 6)), 6) << line;
+  }
+}
+
+TEST(FellstrandRuns, AChronologyWithoutSpreadIsLeftUnscaledAndTheResultFilesAreWritten) {
+  // Four series of 60 equal rings and the mean line: every chronology is flat, and the final
+  // scaling of the stabilised chronologies has no spread to divide by. The run says so and
+  // writes its result files.
+  std::vector<Series> set;
+  for (const char* id : {"C1", "C2", "C3", "C4"})
+    set.push_back({id, 1801, std::vector<double>(60, 1.0)});
+  e2e::Run run("fs_no_spread");
+  run.write("site.txt", single_column(set));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "6")), 0);
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  for (const char* what : {"STABILISED STANDARD", "STABILISED SIGNAL-FREE"}) {
+    EXPECT_NE(summary.find(std::string(" WARNING: THE ") + what +
+                           " CHRONOLOGY HAS NO SPREAD OVER THE COMPARISON YEARS; IT IS LEFT "
+                           "UNSCALED."),
+              std::string::npos)
+        << what;
+  }
+  const std::vector<std::string> col = lines_of(run.read("site_crns_col.txt"));
+  ASSERT_EQ(col.size(), 61u);
+  EXPECT_EQ(col[1].substr(12), "    1.000   1.000   0.000   0.000   0.000   0.000   1.000   1.000");
+  EXPECT_TRUE(run.exists("site_crns_tuc.txt"));
+  EXPECT_NE(run.transcript().find(" Normal termination of Fellstrand_Version 49d1_Mac"),
+            std::string::npos);
+}
+
 }  // namespace

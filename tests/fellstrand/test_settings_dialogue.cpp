@@ -96,8 +96,8 @@ TEST_F(Settings, CurveOptionLinesByOption) {
       {"9", 60, " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   60\n"},
       {"0", 0, " NO DETRENDING (MEAN OF RAW DATA):  OPT    0\n"},
       {"-20", -20, " SPLINE PCT N FILTER (VARIABLE) .LE. -10:  OPT  -20\n"},
-      {"5", 5, nullptr},
-      {"7", 7, nullptr},
+      // 5 is not offered and is asked again; the empty answer then takes the default.
+      {"5", 8, " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -117,6 +117,26 @@ TEST_F(Settings, CurveOptionLinesByOption) {
     } else {
       EXPECT_EQ(out.substr(head.size(), 2), "\n ");  // the mean line follows at once
     }
+  }
+}
+
+TEST_F(Settings, CurveOptionsNotOfferedAreRefusedAndAskedAgain) {
+  // The codes between the offered ones compute no curve: each is refused with a message and the
+  // menu is shown again; the next answer, 3, is taken.
+  for (const int code : {5, 7, -1, -3, -4, -6, -9}) {
+    SCOPED_TRACE(code);
+    console_.str("");
+    answers(std::to_string(code) + "\n3\n");
+    fellstrand::EngineSettings s;
+    fellstrand::settings_dialogue(s, run_, false);
+    EXPECT_EQ(s.curve_option, 3);
+    const std::string c = console();
+    EXPECT_NE(c.find("\n Curve fit option " + std::to_string(code) +
+                     " is not offered; choose one from the menu.\n"),
+              std::string::npos);
+    const size_t first = c.find(" General Curve fit options:");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(c.find(" General Curve fit options:", first + 1), std::string::npos);
   }
 }
 

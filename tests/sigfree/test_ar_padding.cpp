@@ -32,14 +32,30 @@ TEST(ArPadding, BurgCoefficientsByHand) {
   EXPECT_NEAR(xms, 14.0 / 3.0 * (1.0 - 64.0 / 81.0) * (1.0 - (77.0 / 85.0) * (77.0 / 85.0)), 1e-13);
 }
 
-TEST(ArPadding, OrderZeroNeverGetsThere) {
-  Vec1<float> x(4, 1.0f);
-  Vec1<double> d(1, 5.0), wk1(4), wk2(4), wkm(1);
-  double xms = 0;
-  ConsoleCapture console("\n");
-  memcof(x, 4, 0, xms, d, wk1, wk2, wkm);
-  EXPECT_EQ(console.output(), " never get here\n");
-  EXPECT_EQ(d(1), 5.0);
+TEST(ArPadding, NothingToEstimateNeitherWaitsNorGivesNaN) {
+  // Order 0 (nothing to estimate) and a series of no values: memcof returns at once, without a
+  // pause; the coefficients are 0 (or untouched for order 0) and the mean square is a number.
+  struct Case {
+    int n;
+    int m;
+    double xms;
+    double d1;
+  };
+  const Case cases[] = {
+      {4, 0, 1.0, 5.0},  // mean square of four ones; d(1) untouched
+      {0, 2, 0.0, 0.0},  // no values: nothing to explain, no coefficients
+      {0, 0, 0.0, 5.0},
+  };
+  for (const Case& c : cases) {
+    Vec1<float> x(4, 1.0f);
+    Vec1<double> d(2, 5.0), wk1(4), wk2(4), wkm(2);
+    double xms = -1.0;
+    ConsoleCapture console("");
+    memcof(x, c.n, c.m, xms, d, wk1, wk2, wkm);
+    EXPECT_EQ(console.output(), "") << c.n << " " << c.m;
+    EXPECT_EQ(xms, c.xms) << c.n << " " << c.m;
+    EXPECT_EQ(d(1), c.d1) << c.n << " " << c.m;
+  }
 }
 
 TEST(ArPadding, ExtendContinuesTheRecursionOutwards) {
@@ -121,9 +137,10 @@ TEST(ArPadding, NoPaddingAsked) {
   Vec1<float> x(5), y(5, -1.0f);
   for (int i = 1; i <= 5; ++i) x(i) = static_cast<float>(i);
   int p = 0, ny = 0;
-  ConsoleCapture console("\n");
+  ConsoleCapture console("");
   arpad(x, 5, y, ny, p, 5);
-  EXPECT_EQ(console.output(), " never get here\n");
+  EXPECT_EQ(console.output(), "") << "no padding asks nothing and waits for nothing";
+  EXPECT_EQ(p, 0);
   EXPECT_EQ(ny, 5);
   for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(y(i), x(i));
 }

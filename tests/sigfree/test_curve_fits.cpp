@@ -150,12 +150,63 @@ TEST(CurveFits, SplinePeriodsInYearsAndPercent) {
   }
 }
 
-TEST(CurveFits, OtherCodesLeaveTheCurve) {
-  const Vec1<float> x = make(30, wiggly);
-  for (const int code : {0, 5, 7, 9, -1, -9}) {
-    const Fit f = fit(x, code);
-    EXPECT_EQ(f.code, code);
-    for (int i = 1; i <= 30; ++i) EXPECT_EQ(f.curve(i), 123.0f);
+TEST(CurveFits, CodesThatGiveNoCurveFallBackToTheMeanLine) {
+  // Every class of code that computes no curve: codes outside the option table, a spline on too
+  // few values, a percentage code whose period truncates to 0 on a short series. Each leaves 6 in
+  // the code and the mean line in every curve point (nothing of what the curve held before).
+  struct Case {
+    const char* what;
+    int n;
+    int code;
+    bool falls_back;
+  };
+  const Case cases[] = {
+      {"raw data average", 30, 0, true},
+      {"not in the table", 30, 5, true},
+      {"not in the table", 30, 7, true},
+      {"median length placeholder", 30, 9, true},
+      {"regional-curve only", 30, -3, true},
+      {"not in the table", 30, -9, true},
+      {"spline in years, 3 values", 3, 20, true},
+      {"age-dependent spline, 3 values", 3, 8, true},
+      {"percent spline, period 0.9 truncated to 0", 9, -10, true},
+      {"percent spline, period 1", 10, -10, false},
+      {"spline in years that fits", 30, 20, false},
+  };
+  for (const Case& c : cases) {
+    const Vec1<float> x = make(c.n, wiggly);
+    Fit f{c.code, Vec1<float>(c.n, 123.0f)};
+    const bool fell_back = curvefits(x, f.curve, 1900, c.n, c.n, kId, f.code, 0.0f, sigfree::mxy,
+                                     sigfree::MAXNUM, 50, 0);
+    EXPECT_EQ(fell_back, c.falls_back) << c.what << " " << c.code;
+    if (!c.falls_back) {
+      EXPECT_EQ(f.code, c.code) << c.what;
+      EXPECT_NE(f.curve(1), 123.0f) << c.what;
+      continue;
+    }
+    EXPECT_EQ(f.code, 6) << c.what << " " << c.code;
+    Vec1<float> mean(c.n);
+    xmean(x, mean, c.n, c.n);
+    for (int i = 1; i <= c.n; ++i) EXPECT_EQ(f.curve(i), mean(i)) << c.what << " " << i;
+  }
+}
+
+TEST(CurveFits, IndicesAgainstACurveAtOrBelowZeroAreMissing) {
+  // Rings 2 and 4 have a curve of 0 and -1: their indices are missing; the others are the ratios
+  // (mode 1) or the differences given the mean and spread of the other rings' ratios (mode 2),
+  // as calind gives them for those rings alone.
+  const float xs[] = {3, 5, 1, 7, 2, 6}, cs[] = {2, 0, 2, -1, 1, 3};
+  Vec1<float> x(6), curve(6), index(6);
+  for (int i = 1; i <= 6; ++i) x(i) = xs[i - 1], curve(i) = cs[i - 1];
+  Vec1<float> xk(4), ck(4), want(4);
+  const int kept[] = {1, 3, 5, 6};
+  for (int k = 1; k <= 4; ++k) xk(k) = xs[kept[k - 1] - 1], ck(k) = cs[kept[k - 1] - 1];
+  for (const int mode : {1, 2}) {
+    EXPECT_EQ(sigfree::calind_positive(x, curve, index, 6, mode), 2) << mode;
+    calind(xk, ck, want, 4, mode, sigfree::mxy);
+    EXPECT_EQ(index(2), sigfree::kMissing) << mode;
+    EXPECT_EQ(index(4), sigfree::kMissing) << mode;
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(index(kept[k - 1]), want(k)) << mode << " " << k;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "runtime/text.hpp"
 #include "sfgraphics/plot_kit.hpp"
 #include "sigfree/engine.hpp"
+#include "sigfree/engine_run.hpp"
 #include "sigfree/iterations.hpp"
 #include "sigfree/limits.hpp"
 #include "sigfree/regional_curve.hpp"
@@ -142,6 +143,80 @@ TEST(EngineConvergenceTest, DecisionTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(sigfree::convergence_step(c.iteration, c.criterion, c.previous, t), c.expected)
         << "iteration " << c.iteration << " criterion " << c.criterion;
+  }
+}
+
+// The outcome report after scripted convergence traces: the criterion of each iteration of the
+// finishing attempt is fed to the decision until it ends the iterations; a rise after the last
+// retry (retry_count 10 on entry) gives up. Returns the report lines, "" for a retry request.
+std::vector<std::string> outcome_after(const std::vector<float>& trace, int retry_count) {
+  const float t = 0.0001f;
+  float previous = 9999.0f;
+  for (int it = 1; it <= static_cast<int>(trace.size()); ++it) {
+    sigfree::ConvergenceStep step = sigfree::convergence_step(it, trace[it - 1], previous, t);
+    previous = trace[it - 1];
+    switch (step) {
+      case sigfree::ConvergenceStep::next_iteration:
+        continue;
+      case sigfree::ConvergenceStep::converged:
+        return sigfree::outcome_lines(sigfree::RunOutcome::converged, t, it);
+      case sigfree::ConvergenceStep::iteration_limit:
+        return sigfree::outcome_lines(sigfree::RunOutcome::iteration_limit, t, it);
+      case sigfree::ConvergenceStep::not_monotonic:
+        if (retry_count < 10) return {""};
+        // The indices of the iteration that rose are the ones the final chronology is built from.
+        return sigfree::outcome_lines(sigfree::RunOutcome::not_converged, t, it);
+    }
+  }
+  return {};
+}
+
+// A trace falling from 0.01 by the factor f per iteration, for n iterations, then the values
+// given.
+std::vector<float> falling(int n, float f, std::vector<float> tail = {}) {
+  std::vector<float> trace;
+  float v = 0.01f;
+  for (int k = 0; k < n; ++k, v *= f) trace.push_back(v);
+  trace.insert(trace.end(), tail.begin(), tail.end());
+  return trace;
+}
+
+TEST(EngineConvergenceTest, OutcomeWordingOfScriptedTraces) {
+  struct Case {
+    const char* what;
+    std::vector<float> trace;
+    int retry_count;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> advice = {
+      "", " If you are not satisfied, try a simpler (more monotonic) curve fit like a negative",
+      " exponential curve, or if you were computing ratios, try computing power transformed",
+      " residuals instead with the same curvefit option that did not converge. Often works."};
+  std::vector<std::string> limit = {
+      "", " Maximum iterations used without converging (<0.0001 change): 100"};
+  limit.insert(limit.end(), advice.begin(), advice.end());
+  // 0.01 * 0.9^99 is about 0.0000295: below the threshold only from iteration 45 on.
+  std::vector<float> at_100 = falling(99, 1.0f, {0.00009f});
+  const Case cases[] = {
+      {"converged in iteration 3",
+       {0.01f, 0.001f, 0.00005f},
+       0,
+       {"", " Final iteration with convergence (<0.0001 change):  3"}},
+      {"converged at exactly 100",
+       at_100,
+       0,
+       {"", " Final iteration with convergence (<0.0001 change): 100"}},
+      {"limit of 100 reached", falling(100, 1.0f), 0, limit},
+      {"rise in iteration 9 with retries left", falling(8, 0.9f, {0.5f}), 3, {""}},
+      // The 22nd iteration rises after the 10th retry: its indices make the final chronology.
+      {"eleventh rise",
+       falling(21, 0.9f, {0.005f}),
+       10,
+       {"", " No convergence (<0.0001 change): the criterion rose again after the last retry.",
+        " The final chronology and the SSF files hold iteration 22."}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcome_after(c.trace, c.retry_count), c.expected) << c.what;
   }
 }
 
@@ -662,9 +737,19 @@ TEST_F(EngineRunTest, TheEleventhRisingTraceGivesUpWithTheLastAcceptedIteration)
   }
   std::vector<std::string> lines = summary();
   EXPECT_EQ(count_starting(lines, " WARNING: CONVERGENCE TESTS ARE NOT MONOTONIC"), 11);
-  std::ostringstream outcome;
-  outcome << " FINAL ITERATION WITH CONVERGENCE (<0.0001 CHANGE): " << std::setw(2) << c.iteration;
-  EXPECT_EQ(count_starting(lines, outcome.str()), 1);
+  // The outcome says that the run did not converge and names the iteration that rose, whose
+  // indices the final chronology and the signal-free files hold.
+  EXPECT_EQ(count_starting(lines, " FINAL ITERATION WITH CONVERGENCE"), 0);
+  EXPECT_EQ(count_starting(lines,
+                           " NO CONVERGENCE (<0.0001 CHANGE): THE CRITERION ROSE AGAIN "
+                           "AFTER THE LAST RETRY."),
+            1);
+  std::ostringstream held;
+  held << " THE FINAL CHRONOLOGY AND THE SSF FILES HOLD ITERATION " << c.iteration + 1 << ".";
+  EXPECT_EQ(count_starting(lines, held.str()), 1);
+  EXPECT_NE(text.find(" The final chronology and the SSF files hold iteration " +
+                      std::to_string(c.iteration + 1) + "."),
+            std::string::npos);
   // The finished attempt scaled its chronologies to mean 1 over the comparison years.
   double m = 0;
   int first = c.store.lead_low + 1;
@@ -841,6 +926,111 @@ TEST_F(EngineRunTest, RegionalCurveRunReadsEverySeriesCurveFromTheRegionalCurve)
   std::vector<std::string> texts = plot_texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Initial RC and MVF fit"), texts.end());
   EXPECT_NE(console().find("Final RCS chronology detrending?"), std::string::npos);
+}
+
+TEST_F(EngineRunTest, ASeriesWithoutACurveTakesTheMeanLineAndIsNamed) {
+  // Series 3 has 9 values: the percentage spline of -10 % gets a period of 0 years and cannot be
+  // fitted. The mean line stands in, the series' code records 6, and the warning names it once.
+  std::vector<int> starts, lengths;
+  for (int i = 0; i < 8; ++i) {
+    starts.push_back(1801 + 4 * i);
+    lengths.push_back(i == 2 ? 9 : 100);
+  }
+  EngineCase c(starts, lengths);
+  c.curve_option = -10;
+  c.run();
+  EXPECT_EQ(c.store.fit_option_record(3, 1), 6);
+  EXPECT_EQ(c.store.fit_option_record(3, 2), 6);
+  EXPECT_EQ(c.store.fit_option_record(1, 1), -10);
+  float mean = 0.0f;
+  for (int j = 1; j <= 9; ++j) mean += c.original(j, 3);
+  mean /= 9.0f;
+  for (int j = 1; j <= 9; ++j) EXPECT_FLOAT_EQ(c.store.std_curves(j, 3), mean) << j;
+  const std::string warning =
+      " WARNING: SERIES SER3 (9 VALUES): CURVE OPTION -10 GIVES NO CURVE; THE HORIZONTAL LINE "
+      "THROUGH THE MEAN (OPTION 6) IS USED.";
+  EXPECT_EQ(count_starting(summary(), warning), 1);
+  EXPECT_EQ(count_starting(summary(), " WARNING: SERIES SER1 "), 0);
+  for (int r = 1; r <= c.years; ++r) {
+    ASSERT_TRUE(std::isfinite(c.ssf_chronology(r, 1))) << r;
+    ASSERT_LT(c.ssf_chronology(r, 1), 3.0f) << r;
+  }
+}
+
+// Steeply falling widths whose regional curve is a straight line (code 4 by the regional-curve
+// fit): the line through the means of biological ages 1..120 falls below 0 at the oldest ages.
+// Nine series of 120 rings, 5 years apart; the tenth covers 1900-1965 at young ages when
+// `young_last` is set, so that every year keeps an index.
+EngineCase falling_regional_case(bool young_last) {
+  std::vector<int> starts, lengths;
+  for (int i = 0; i < 10; ++i) {
+    starts.push_back(1801 + 5 * i);
+    lengths.push_back(120);
+  }
+  if (young_last) starts[9] = 1900, lengths[9] = 66;
+  EngineCase c(starts, lengths);
+  for (int i = 1; i <= c.nser; ++i) {
+    for (int j = 1; j <= lengths[i - 1]; ++j) {
+      c.original(j, i) = (3.0f * std::exp(-j / 12.0f) + 0.05f) * signal(starts[i - 1] + j - 1);
+    }
+  }
+  c.curve_option = 4;
+  c.rcs_redo_flag = 1;
+  return c;
+}
+
+TEST_F(EngineRunTest, RegionalCurveAtOrBelowZeroGivesMissingIndicesAndNamesTheAges) {
+  // The rings at the ages where the curve is at or below 0 get missing indices, never a division
+  // by the line; a warning names the ages.
+  EngineCase c = falling_regional_case(true);
+  try {
+    c.run();
+  } catch (const runtime::StopRequest& stop) {
+    FAIL() << stop.message;
+  }
+  ASSERT_TRUE(c.store.regional);
+  const sigfree::RegionalCurves& rc = *c.store.regional;
+  std::vector<int> low;
+  for (int a = 1; a <= 120; ++a) {
+    if (!(rc.rc_curves(a, 2) > 0.0f)) low.push_back(a);
+  }
+  ASSERT_FALSE(low.empty()) << "the data set no longer gives a curve below 0";
+  const std::string warning = " WARNING: THE REGIONAL CURVE IS AT OR BELOW 0 AT BIOLOGICAL AGES " +
+                              sigfree::age_ranges(low) + ".";
+  EXPECT_EQ(count_starting(summary(), warning), 1);
+  // Standard indices of series 1: missing at those ages, finite and not negative elsewhere.
+  for (int j = 1; j <= 120; ++j) {
+    const float index = c.store.std_indices(j, 1);
+    if (rc.rc_curves(j, 2) > 0.0f) {
+      EXPECT_TRUE(std::isfinite(index) && index >= 0.0f) << j;
+    } else {
+      EXPECT_EQ(index, sigfree::kMissing) << j;
+    }
+  }
+  for (int r = 1; r <= c.years; ++r) ASSERT_TRUE(std::isfinite(c.ssf_chronology(r, 1))) << r;
+}
+
+TEST_F(EngineRunTest, YearsLeftWithoutAnyIndexStopTheRunNamingThem) {
+  // The last years are covered only by the oldest rings of the last series, where the regional
+  // curve is below 0: no mean chronology can be formed there.
+  EngineCase c = falling_regional_case(false);
+  std::string message;
+  try {
+    c.run();
+  } catch (const runtime::StopRequest& stop) {
+    message = stop.message;
+    EXPECT_NE(stop.status, 0);
+  }
+  EXPECT_EQ(message.rfind(" *** fellstrand: no series has an index in the years ", 0), 0u)
+      << message;
+  EXPECT_NE(message.find("-1965: the regional curve is at or below 0"), std::string::npos)
+      << message;
+}
+
+TEST(EngineRegionalCurve, AgesAreListedAsRanges) {
+  EXPECT_EQ(sigfree::age_ranges({}), "");
+  EXPECT_EQ(sigfree::age_ranges({7}), "7");
+  EXPECT_EQ(sigfree::age_ranges({3, 4, 5, 9, 11, 12}), "3-5, 9, 11-12");
 }
 
 TEST_F(EngineRunTest, AskingForAnotherRegionalCurveReturnsAtOnce) {
