@@ -135,18 +135,13 @@ int ask_integer(const std::vector<std::string>& lines, int default_value) {
 }
 
 bool read_free_integer(std::string_view answer, int& value) {
-  int read = 0;
-  if (runtime::read_list_text(answer, read) != runtime::IoStatus::ok) return false;
-  value = read;
-  return true;
+  return runtime::console::read_free(answer, value) == runtime::console::FreeForm::read;
 }
 
 int ask_free_integer(std::string_view question) {
-  for (;;) {
-    int value = 0;
-    if (read_free_integer(ask_line(question), value)) return value;
-    stop_at_end_of_input();
-  }
+  int value = 0;
+  runtime::console::ask_free(question, value, false, 50);
+  return value;
 }
 
 int prefix_length_of(std::string_view data_file_name) {

@@ -21,12 +21,7 @@ constexpr int kTitleWidth = 80;
 // A whole number typed at the console, asked again until one is given.
 int ask_whole_number(std::string_view question) {
   int value = 0;
-  console::ask_until(
-      question,
-      [&value](const std::string& answer) {
-        return runtime::read_list_text(answer, value) == runtime::IoStatus::ok;
-      },
-      "", kPromptColumn);
+  console::ask_free(question, value, false, kPromptColumn);
   return value;
 }
 

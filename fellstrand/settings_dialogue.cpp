@@ -143,9 +143,10 @@ bool rcs_window_question(EngineSettings& s, bool median) {
               : " fixed for all series: a positive integer >2");
   line(" and less then the shortest series length, or");
   line(" percent of series length: a negative integer");
-  int window = 0;
+  // "/" keeps the window as it stands.
+  int window = s.rcs_window;
   const std::string answer = runtime::console::ask(" between -1 and -100, inclusive", 45);
-  if (!read_free_integer(answer, window)) {
+  if (runtime::console::read_free(answer, window) == runtime::console::FreeForm::none) {
     stop_at_end_of_input();
     return false;
   }
@@ -154,6 +155,9 @@ bool rcs_window_question(EngineSettings& s, bool median) {
   if (median) return window >= 3 && window % 2 == 1;
   return window >= 3;
 }
+
+// Codes 0, 9 and -6 to -9 name no curve that a regional curve could be fitted by.
+bool rcs_code_fits(int code) { return !(code == 0 || code == 9 || (code <= -6 && code >= -9)); }
 
 // The regional-curve options menu. False when the answer is not an integer: the dialogue starts
 // over.
@@ -184,8 +188,18 @@ bool rcs_options_menu(EngineSettings& s) {
     }
     line();
     runtime::console::put(" enter  option  (x to start over)  ==> ");
-    int option = 0;
-    if (!read_free_integer(runtime::console::read_line(), option)) return false;
+    // "/" keeps the current code; an answer that is no integer starts over, unless input ended.
+    int option = s.curve_option;
+    if (runtime::console::read_free(runtime::console::read_line(), option) ==
+        runtime::console::FreeForm::none) {
+      stop_at_end_of_input();
+      return false;
+    }
+    if (!rcs_code_fits(option)) {
+      runtime::write(kConsoleOut, "(/,1x,a,i6,a)", "RCS option", option,
+                     " fits no regional curve: choose one of the options listed.");
+      continue;
+    }
     s.curve_option = option;
     switch (option) {
       case -5: {
@@ -293,9 +307,10 @@ void convergence_question(EngineSettings& s) {
       return;
     }
     if (first == '3') {
-      float threshold = 0.0f;
-      if (runtime::read_list_text(ask_line(" Okay, enter YOUR convergence test"), threshold) ==
-          runtime::IoStatus::ok) {
+      // "/" keeps the threshold as it stands.
+      float threshold = s.convergence_threshold;
+      if (runtime::console::read_free(ask_line(" Okay, enter YOUR convergence test"), threshold) !=
+          runtime::console::FreeForm::none) {
         s.convergence_threshold = threshold;
         return;
       }

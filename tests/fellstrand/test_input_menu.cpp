@@ -141,12 +141,17 @@ TEST_F(InputMenu, MenuAnswers) {
   EXPECT_NE(console().find("             Hit RETURN to Continue"), std::string::npos);
   EXPECT_NE(console().find("Input Format Help Menu"), std::string::npos);
 
-  // An entry that is not a whole number quits: the driver is told the set was not read.
-  console_.str("");
-  DataSet quit = load("AAA     1950   100   999\n", "Q\n");
-  EXPECT_EQ(quit.load_error_flag, 1);
-  EXPECT_EQ(quit.nser, 0);
-  EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
+  // An entry that is not a whole number quits ("/" too: a menu choice has no value to keep): the
+  // driver is told the set was not read.
+  for (const char* entry : {"Q\n", "/\n"}) {
+    SCOPED_TRACE(entry);
+    console_.str("");
+    DataSet quit = load("AAA     1950   100   999\n", entry);
+    EXPECT_EQ(quit.load_error_flag, 1);
+    EXPECT_EQ(quit.nser, 0);
+    EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
+    EXPECT_EQ(console().find("Input Format Help Menu"), std::string::npos);
+  }
 }
 
 TEST_F(InputMenu, EndOfInputAtTheMenuQuits) {

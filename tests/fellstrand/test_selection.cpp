@@ -100,6 +100,14 @@ TEST_F(Selection, MinimumLengthCensorsWritesTheSummaryAndTheCensoredFile) {
   EXPECT_EQ(saved.find("C       1900"), std::string::npos);
 }
 
+TEST_F(Selection, SlashAtALengthOrYearIsAskedAgain) {
+  // A length or year is typed afresh: "/" leaves nothing to keep, so the question comes again.
+  answers("2\n/\n65\n");
+  EXPECT_EQ(fellstrand::select_series(run_), '2');
+  EXPECT_EQ(summary(), " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:    65\n");
+  EXPECT_FALSE(std::filesystem::exists("site_mnsl= 0.txt"));
+}
+
 TEST_F(Selection, ARuleNoSeriesMeetsWarnsAndShowsTheMenuAgain) {
   answers("3\n1800\n\n4\n2000\n\n2\n500\n\n1\n");
   EXPECT_EQ(fellstrand::select_series(run_), '1');

@@ -166,4 +166,52 @@ TEST_F(Settings, RcsOptionsMenuAlphaAndStiffness) {
   EXPECT_EQ(s_.spline_stiffness, 10);
 }
 
+TEST_F(Settings, RcsMenuSlashKeepsTheCodeAndCodesWithoutAFitAreRefused) {
+  // (answers after the engine's request, curve option, RCS window, refusals of a code with no fit)
+  struct Case {
+    const char* answers;
+    int option;
+    int window;
+    int refused;
+  };
+  const Case cases[] = {
+      {"/\n\n", -2, 0, 0},                  // "/" keeps -2; the stiffness takes its default
+      {"0\n6\n", 6, 0, 1},                  // 0 has no curve to fit
+      {"9\n-7\n-6\n-8\n-9\n4\n", 4, 0, 5},  // neither have 9 and -6 to -9
+      {"-3\n/\n-3\n5\n", -3, 5, 0},         // "/" keeps the window 0, which is refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    answers(c.answers);
+    fellstrand::EngineSettings s;
+    s.curve_option = -2;
+    fellstrand::settings_dialogue(s, run_, true);
+    EXPECT_EQ(s.curve_option, c.option);
+    EXPECT_EQ(s.rcs_window, c.window);
+    int refused = 0;
+    const std::string out = console();
+    for (size_t at = out.find("fits no regional curve"); at != std::string::npos;
+         at = out.find("fits no regional curve", at + 1)) {
+      ++refused;
+    }
+    EXPECT_EQ(refused, c.refused);
+    console_.str("");
+  }
+  EXPECT_EQ(summary(), "");
+}
+
+TEST_F(Settings, EndOfInputAtTheRcsMenuStops) {
+  answers("");
+  s_.curve_option = -2;
+  const runtime::StopRequest stop =
+      expect_stop([&] { fellstrand::settings_dialogue(s_, run_, true); });
+  EXPECT_NE(stop.status, 0);
+}
+
+TEST_F(Settings, SlashAtTheOwnThresholdKeepsTheDefault) {
+  answers("\n\n\n\n\n\n3\n/\n");
+  fellstrand::settings_dialogue(s_, run_, false);
+  EXPECT_EQ(s_.convergence_threshold, 0.0001f);
+}
+
 }  // namespace
