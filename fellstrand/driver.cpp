@@ -49,10 +49,13 @@ RunStorage::RunStorage()
       original_values(runtime::Mat<float>::raw(mxy, MAXNUM)),
       series_table(MAXNUM, 3, 0),
       series_ids(MAXNUM),
+      series_origin(MAXNUM, 0),
       header_lines(3),
       year_work1(mxy, 0.0f),
       year_work2(mxy, 0.0f),
-      year_iwork(mxy, 0) {}
+      year_iwork(mxy, 0) {
+  for (int k = 1; k <= MAXNUM; ++k) series_origin(k) = k;
+}
 
 namespace {
 
@@ -223,6 +226,7 @@ bool read_data_set(RunStorage& run) {
   }
   run.nser = 0;
   run.load_error_flag = 0;
+  for (int k = 1; k <= MAXNUM; ++k) run.series_origin(k) = k;
   loaddat(mxy, MAXNUM, run.series_values, run.series_table, run.series_ids, kDataUnit, run.nser,
           run.header_lines, run.load_error_flag);
   // A failed read leaves no data set to test; an empty one none to process.

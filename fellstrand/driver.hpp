@@ -74,6 +74,9 @@ struct RunStorage {
   runtime::Mat<float> original_values;
   runtime::Mat<int> series_table;  // MAXNUM x 3: ify, ily, nyr; row nser+1 the totals
   runtime::Vec1<runtime::Text<8>> series_ids;
+  // The position of each series in the data file (series k of the file is k until censoring drops
+  // series); per-series entries of other files, such as pith offsets, follow that order.
+  runtime::Vec1<int> series_origin;
   int nser = 0;
   runtime::Vec1<runtime::Text<100>> header_lines;
   int load_error_flag = 0;

@@ -59,6 +59,14 @@ int count_series(const RunStorage& run, const std::function<bool(int)>& rule) {
   return count;
 }
 
+// Censoring keeps the series that meet its rule in their order: their file positions follow them.
+void keep_origins(RunStorage& run, const std::function<bool(int)>& rule) {
+  int k = 0;
+  for (int i = 1; i <= run.nser; ++i) {
+    if (rule(i)) run.series_origin(++k) = run.series_origin(i);
+  }
+}
+
 }  // namespace
 
 void xmean2(runtime::Span1<const float> x, int n, float& xbar) {
@@ -120,10 +128,12 @@ char select_series(RunStorage& run) {
       case '2': {
         const int length = ask_free_integer(" Enter the MINIMUM segment length");
         // A length that no series reaches would leave no series to process.
-        if (count_series(run, [&](int i) { return run.series_table(i, 3) >= length; }) == 0) {
+        const auto long_enough = [&](int i) { return run.series_table(i, 3) >= length; };
+        if (count_series(run, long_enough) == 0) {
           no_series_warning("*** Warning: No series were found with a segment length of ", length);
           continue;
         }
+        keep_origins(run, long_enough);
         cenbyseg(length, run.series_values, run.nser, run.series_table, run.series_ids, mxy,
                  MAXNUM);
         runtime::write(kSummaryUnit, "(1x,a,i5)",
@@ -134,6 +144,8 @@ char select_series(RunStorage& run) {
       case '3': {
         const int typed = ask_free_integer(" Enter the MAXIMUM starting year");
         int year = typed;
+        const auto early = [&](int i) { return run.series_table(i, 1) <= typed; };
+        if (count_series(run, early) > 0) keep_origins(run, early);
         cenbyify(year, run.series_values, run.nser, run.series_table, run.series_ids, mxy, MAXNUM);
         if (year == 0) {
           no_series_warning("*** Warning: No series were found that start ON or BEFORE ", typed);
@@ -147,6 +159,8 @@ char select_series(RunStorage& run) {
       case '4': {
         const int typed = ask_free_integer(" Enter the MINIMUM start year");
         int year = typed;
+        const auto late = [&](int i) { return run.series_table(i, 1) >= typed; };
+        if (count_series(run, late) > 0) keep_origins(run, late);
         cenayify(year, run.series_values, run.nser, run.series_table, run.series_ids, mxy, MAXNUM);
         if (year == 0) {
           no_series_warning("*** Warning: No series were found that start ON or AFTER ", typed);
@@ -186,12 +200,14 @@ char select_series(RunStorage& run) {
           line(" The common start year must not be after the common end year.");
           stop_at_end_of_input();
         }
-        if (count_series(run, [&](int i) {
-              return run.series_table(i, 1) <= start && run.series_table(i, 2) >= end;
-            }) == 0) {
+        const auto covering = [&](int i) {
+          return run.series_table(i, 1) <= start && run.series_table(i, 2) >= end;
+        };
+        if (count_series(run, covering) == 0) {
           no_series_warning("*** Warning: No series were found that cover the years from ", start);
           continue;
         }
+        keep_origins(run, covering);
         cenbycom(start, end, run.series_values, run.nser, run.series_table, run.series_ids, mxy,
                  MAXNUM);
         runtime::write(kSummaryUnit, "(1x,a,i5,i6)",

@@ -225,6 +225,34 @@ bool rcs_options_menu(EngineSettings& s) {
   }
 }
 
+// The pith offsets of the series: the file holds one per series of the data file, in the file's
+// order, so each series takes the offset of its own file position. A file whose offsets put a
+// series' rings outside the biological ages 1 to 9001 is refused, naming the series, and the
+// offset file question comes again.
+void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
+  runtime::Vec1<int> file_offsets(sigfree::MAXNUM, 0);
+  for (;;) {
+    runtime::Text<50> name = run.data_file_name;
+    file_offsets.fill(0);
+    pithy(sigfree::MAXNUM, kPithUnit, file_offsets, s.pith_file_flag, name);
+    bool admissible = true;
+    for (int i = 1; i <= run.nser; ++i) {
+      const long long offset = file_offsets(run.series_origin(i));
+      const long long length = run.series_table(i, 3);
+      if (offset >= 0 && offset + length <= sigfree::mxy) continue;
+      runtime::write(kConsoleOut,
+                     "(/,1x,'Series ',a8,' (number',i5,'): the pith offset',i11,' puts its rings "
+                     "at biological ages outside 1 to',i5,'.')",
+                     run.series_ids(i).view(), i, offset, sigfree::mxy);
+      admissible = false;
+    }
+    if (admissible) break;
+    stop_at_end_of_input();
+  }
+  s.pith_offsets.fill(0);
+  for (int i = 1; i <= run.nser; ++i) s.pith_offsets(i) = file_offsets(run.series_origin(i));
+}
+
 void mean_question(EngineSettings& s) {
   const std::vector<std::string> lines = {" How to calculate the mean chronology (/ to stop):",
                                           choice_line("Non-robust arithmetic mean", " 1 ", 39),
@@ -381,8 +409,7 @@ void settings_dialogue(EngineSettings& s, const RunStorage& run, bool rcs_change
       }
       rcs_stiffness_question(s);
       if (!s.pith_asked) {
-        runtime::Text<50> name = run.data_file_name;
-        pithy(sigfree::MAXNUM, kPithUnit, s.pith_offsets, s.pith_file_flag, name);
+        pith_offsets_of_series(s, run);
         s.pith_asked = true;
       }
     }

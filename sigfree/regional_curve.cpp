@@ -110,13 +110,46 @@ int median_width(int window, int nfit) {
   return std::clamp(width, 1, std::max(nfit, 1));
 }
 
-// First character of an answer, blank for an empty one.
-char first_of(const std::string& answer) { return answer.empty() ? ' ' : answer.front(); }
-
-// A [T]rue or <[F]>alse question: anything but F, f or a blank first character is true.
+// A [T]rue or <[F]>alse question: T or F in either case, empty for F, anything else asked again.
 bool ask_true(std::string_view question) {
-  const char c = first_of(console::ask(question, kPromptColumn));
-  return !(c == 'F' || c == 'f' || c == ' ');
+  return console::ask_letter(question, "TF", 'F', kPromptColumn) == 'T';
+}
+
+// True when the fit filled the curve at every fitted age: a spline that could not be made leaves
+// its failure mark in its first value, and nothing else may stand there.
+bool fit_made(const RegionalCurves& rc) {
+  if (rc.rc_length <= rc.age_offset) return false;
+  const float first = rc.rc_fit(rc.age_offset + 1);
+  if (first == kSplineTooFew || first == kSplineFailed) return false;
+  for (int a = rc.age_offset + 1; a <= std::min(rc.rc_length, mxy); ++a) {
+    if (!std::isfinite(rc.rc_fit(a)) || rc.rc_fit(a) == kMissing) return false;
+  }
+  return true;
+}
+
+// The biological year beyond which the fit is not to use ages: 0 (or an empty answer) for none,
+// "/" keeps the current one, and a year outside the n fitted ages is refused and asked again.
+int ask_truncation(int current, int n) {
+  for (;;) {
+    console::line();
+    console::line();
+    console::line("   Enter Biological Year beyond which not to use");
+    const std::string answer =
+        console::ask("   in the estimation of the Regional model", kPromptColumn);
+    int t = current;
+    const console::FreeForm got = console::read_free(answer, t);
+    if (got == console::FreeForm::none) {
+      if (runtime::trim(answer).empty()) return 0;
+      if (console::input_ended()) {
+        console::line();
+        runtime::stop(" *** input ended without an admissible answer ***", 1);
+      }
+      continue;
+    }
+    if (t >= 0 && t <= n) return t;
+    runtime::write(runtime::kConsoleOut, "(/,1x,a,i11,a,i6,a)", "Biological Year", t,
+                   " must lie from 1 to", n, " (0 or an empty answer: no truncation).");
+  }
 }
 
 bool parse_int(const std::string& answer, int& value) {
@@ -363,6 +396,22 @@ void rcs_initial_curve(RegionalCurves& rc, int nser, const Mat<float>& values,
   for (;;) {
     build(rc, nser, values, series_table, pith_offsets, pith_file_flag, code, friedman_alpha,
           rcs_window, spline_stiffness);
+    // A curve that was not fitted is never shown, stored or used.
+    if (!fit_made(rc)) {
+      const int n = rc.rc_length - rc.age_offset;
+      if (rc.truncation != 0) {
+        runtime::write(runtime::kConsoleOut, "(/,1x,a,i6,a)",
+                       "The regional curve cannot be fitted to the first", rc.truncation,
+                       " ages: enter another biological year.");
+        rc.truncation = ask_truncation(0, n);
+        continue;
+      }
+      runtime::write(runtime::kConsoleOut, "(/,1x,a,i6,a)",
+                     "The regional curve cannot be fitted by the RCS option", code,
+                     ": choose another.");
+      rcs_change_flag = 1;
+      return;
+    }
     show(rc, "Initial RC and MVF fit");
     store_curve(rc, 1, 1);
     rc.n_curves = std::max(rc.n_curves, 1);
@@ -381,19 +430,7 @@ void rcs_initial_curve(RegionalCurves& rc, int nser, const Mat<float>& values,
       lengths(s) = series_table(s, 2) - series_table(s, 1) + 1;
     }
     comint(MAXNUM, first_years, series_ids, lengths, nser);
-    console::line();
-    console::line();
-    console::line("   Enter Biological Year beyond which not to use");
-    const std::string answer = console::ask_until(
-        "   in the estimation of the Regional model",
-        [](const std::string& a) {
-          int v = 0;
-          return runtime::trim(a).empty() || parse_int(a, v);
-        },
-        "", kPromptColumn);
-    int t = 0;
-    if (!parse_int(answer, t)) t = 0;  // an empty answer: no truncation
-    rc.truncation = t;
+    rc.truncation = ask_truncation(rc.truncation, rc.rc_length - rc.age_offset);
   }
   rc.plot_switch = ask_true(" Plot lots of tree rings?  [T]rue or <[F]>alse");
 }
@@ -464,8 +501,10 @@ void rcs_after_iterations(const RegionalCurves& rc, std::string_view file_prefix
 void rcs_final_detrending(int code, Span1<float> chronology, int chron_years, int chron_first_year,
                           int first_mean_year) {
   if (code != -2 && code != 6) return;
-  const std::string answer = console::ask(" Final RCS chronology detrending? Y/<N>", kPromptColumn);
-  if (!(first_of(answer) == 'Y' || first_of(answer) == 'y')) return;
+  if (console::ask_letter(" Final RCS chronology detrending? Y/<N>", "YN", 'N', kPromptColumn) !=
+      'Y') {
+    return;
+  }
   // A spline needs four years: a shorter chronology has nothing to detrend.
   if (chron_years < 4) return;
 
@@ -511,9 +550,10 @@ void rcs_final_detrending(int code, Span1<float> chronology, int chron_years, in
                       "Final Detrending of the RCS Signal Free Chronology", no_reference,
                       "Original RCS Crn", "Detrended RCS Crn", 1);
 
-    const std::string happy =
-        console::ask(" Happy with the final RCS detrending? <Y>/N", kPromptColumn);
-    if (first_of(happy) == 'N' || first_of(happy) == 'n') continue;
+    if (console::ask_letter(" Happy with the final RCS detrending? <Y>/N", "YN", 'Y',
+                            kPromptColumn) == 'N') {
+      continue;
+    }
     for (int j = 1; j <= n; ++j) chronology(j) = d(j);
     return;
   }
