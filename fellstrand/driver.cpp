@@ -229,10 +229,9 @@ bool read_data_set(RunStorage& run) {
   for (int k = 1; k <= MAXNUM; ++k) run.series_origin(k) = k;
   loaddat(mxy, MAXNUM, run.series_values, run.series_table, run.series_ids, kDataUnit, run.nser,
           run.header_lines, run.load_error_flag);
-  // A failed read leaves no data set to test; an empty one none to process.
+  // A failed read leaves no data set to test; an empty one (which the reader has reported) none
+  // to process.
   if (run.load_error_flag == 0 && (run.nser < 1 || run.nser > MAXNUM - 1)) {
-    runtime::console::line();
-    runtime::console::line(" No series were read from the data file.");
     run.load_error_flag = 1;
   }
   if (run.load_error_flag != 0) {

@@ -269,7 +269,9 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
     }
     if (outcome == 1 && span_fits(nser, series_table, mxy)) {
       console::line();
-      console::line(" Input data read successfully");
+      // A file read to its end may still hold no series: that is said as it is.
+      console::line(nser >= 1 ? " Input data read successfully"
+                              : " No series were read from the data file.");
       return;
     }
     not_read();

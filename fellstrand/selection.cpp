@@ -42,10 +42,18 @@ void no_series_warning(const std::string& text, int value) {
   runtime::console::pause(" Hit Return to continue");
 }
 
-// The messages and the stop when a truncation leaves a series too short.
+// The messages and the stop when a truncation leaves a series too short, or (a series lying
+// wholly beyond the cut) without any value.
 [[noreturn]] void too_short(const RunStorage& run, int i, const char* which, int year, int length) {
-  runtime::write(kConsoleOut, "(/,1x,a,a8,a,i4,a,i4,a)", "Series  ", run.series_ids(i).str(), which,
-                 year, " only leaves ", length, "  values for analysis.");
+  if (length >= 1) {
+    runtime::write(kConsoleOut, "(/,1x,a,a8,a,i4,a,i4,a)", "Series  ", run.series_ids(i).str(),
+                   which, year, " only leaves ", length, "  values for analysis.");
+  } else {
+    const bool before = std::string_view(which).find("before") != std::string_view::npos;
+    runtime::write(kConsoleOut, "(/,1x,a,a8,a,a)", "Series  ", run.series_ids(i).str(),
+                   before ? "  lies wholly before " : "  lies wholly after ",
+                   std::to_string(year) + ": the truncation leaves it no values.");
+  }
   line();
   line(" Please evaluate your truncation choice and see if it is");
   line(" appropriate for your data. You might want to consider deleting");

@@ -106,6 +106,9 @@ TEST_F(InputMenu, FileWithoutSeriesIsReadAsAnEmptySet) {
   EXPECT_EQ(d.nser, 0);
   EXPECT_EQ(d.series_table(1, 1), 9999);
   EXPECT_EQ(d.series_table(1, 2), -9999);
+  // Said as it is, not as a success.
+  EXPECT_NE(console().find("\n No series were read from the data file.\n"), std::string::npos);
+  EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
 }
 
 TEST_F(InputMenu, EmptySeriesIsAFatalReadingErrorInBothTucsonLayouts) {
