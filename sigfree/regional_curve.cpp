@@ -209,6 +209,55 @@ void warn_if_south(const RegionalCurves& rc) {
   }
 }
 
+// The fit of a regional curve with ages that no series covers (mean(i) == missing at positions
+// 1..n, counted from the first fitted age): those ages carry no mean and are left out of the fit,
+// which is made over the covered ages in order (the first t positions of them when t > 0). The
+// fitted curve is then bridged across every uncovered stretch by a straight line between the
+// fitted values on either side, and held at the first fitted value before it and at the last
+// fitted value after it. Nothing fitted leaves rc_fit missing.
+void fit_covered_ages(Span1<float> mean, int n, int t, float missing, Span1<float> rc_mean,
+                      Span1<float> rc_fit, int age_offset, Span1<float> params, int& code,
+                      int& rcs_window, float& friedman_alpha, int spline_stiffness) {
+  Vec1<int> position(n);
+  int m = 0;
+  int nfit = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (mean(i) == missing) continue;
+    position(++m) = i;
+    if (t == 0 || i <= t) nfit = m;
+  }
+  for (int i = 1; i <= n; ++i) rc_mean(age_offset + i) = mean(i);
+  if (nfit < 1) return;
+  Vec1<float> x(m), fit(m, missing);
+  for (int k = 1; k <= m; ++k) x(k) = mean(position(k));
+  detrend2(x, fit, m, nfit, params, code, mxy, rcs_window, friedman_alpha, spline_stiffness);
+  for (int k = 1; k <= m; ++k) rc_mean(age_offset + position(k)) = x(k);
+  if (nfit < 1) return;
+
+  // The fitted positions: covered ages 1..nfit of the fit (the spline of first differences fits
+  // one fewer).
+  const int last = position(nfit);
+  int k = 1;
+  for (int i = 1; i <= n; ++i) {
+    float value = 0.0f;
+    if (i <= position(1)) {
+      value = fit(1);
+    } else if (i >= last) {
+      value = fit(nfit);
+    } else {
+      while (k < nfit && position(k + 1) <= i) ++k;
+      if (position(k) == i) {
+        value = fit(k);
+      } else {
+        const float share =
+            static_cast<float>(i - position(k)) / static_cast<float>(position(k + 1) - position(k));
+        value = fit(k) + (fit(k + 1) - fit(k)) * share;
+      }
+    }
+    rc_fit(age_offset + i) = value;
+  }
+}
+
 Span1<const float> store_view(const RegionalCurves& rc) {
   Mat<float>& store = const_cast<Mat<float>&>(rc.rc_curves);
   return store.all();
@@ -233,21 +282,23 @@ void rcurve([[maybe_unused]] int mxy_, [[maybe_unused]] int maxnum, int nser,
 
   for (int s = 1; s <= nser; ++s) {
     const int nyr = series_table(s, 2) - series_table(s, 1) + 1;
-    const int last_age = pith_offsets(s) + nyr;
+    // Wide arithmetic: an offset read from a file may be any integer.
+    const long long last_age = static_cast<long long>(pith_offsets(s)) + nyr;
     // Biological ages outside the curve's storage come only from pith offsets that cannot be
-    // right (negative, or beyond the longest possible series).
-    if (nyr >= 1 && (pith_offsets(s) + 1 < 1 || last_age > mxy)) {
-      runtime::stop(
-          runtime::write_text("(a,i6,a,i8,a)", " *** fellstrand: series", s, " has the pith offset",
-                              pith_offsets(s), ": its biological ages leave 1 to 9001 ***"),
-          1);
+    // right (negative, or beyond the longest possible series); the driver refuses them when it
+    // reads them.
+    if (nyr >= 1 && (pith_offsets(s) < 0 || last_age > mxy)) {
+      runtime::stop(runtime::write_text("(a,i6,a,i11,a)", " *** fellstrand: series", s,
+                                        " has the pith offset", pith_offsets(s),
+                                        ": its biological ages leave 1 to 9001 ***"),
+                    1);
     }
     for (int r = 1; r <= nyr; ++r) {
       const int a = pith_offsets(s) + r;
       sum(a) += values(r, s);
       count(a) += 1.0f;
     }
-    rc_length = std::max(rc_length, last_age);
+    rc_length = std::max(rc_length, static_cast<int>(last_age));
   }
   if (rc_length < 1) {
     rc_length = std::max(rc_length, 0);
@@ -258,13 +309,20 @@ void rcurve([[maybe_unused]] int mxy_, [[maybe_unused]] int maxnum, int nser,
   const int n = rc_length - age_offset;
   if (n < 1) return;
   Vec1<float> mean(n), fit(n, missing);
+  int covered = 0;
   for (int i = 1; i <= n; ++i) {
     const int a = i + age_offset;
     mean(i) = count(a) != 0.0f ? sum(a) / count(a) : missing;
+    if (count(a) != 0.0f) ++covered;
   }
 
   // A truncation at or beyond the curve's end leaves nothing to hold; a negative one means none.
   const int t = truncation > 0 && truncation < n ? truncation : 0;
+  if (covered < n) {
+    fit_covered_ages(mean, n, t, missing, rc_mean, rc_fit, age_offset, params, code, rcs_window,
+                     friedman_alpha, spline_stiffness);
+    return;
+  }
   int nfit = t != 0 ? t : n;
   detrend2(mean, fit, n, nfit, params, code, mxy, rcs_window, friedman_alpha, spline_stiffness);
 
