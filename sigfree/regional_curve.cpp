@@ -326,9 +326,12 @@ void rcurve([[maybe_unused]] int mxy_, [[maybe_unused]] int maxnum, int nser,
   int nfit = t != 0 ? t : n;
   detrend2(mean, fit, n, nfit, params, code, mxy, rcs_window, friedman_alpha, spline_stiffness);
 
+  // Positions beyond the truncation, or beyond the one fewer that the spline of first differences
+  // fits, hold the last fitted value.
+  const int hold = std::min(t != 0 ? t : n, nfit);
   for (int i = 1; i <= n; ++i) {
     rc_mean(age_offset + i) = mean(i);
-    rc_fit(age_offset + i) = t != 0 && i > t ? fit(t) : fit(i);
+    rc_fit(age_offset + i) = hold >= 1 && i > hold ? fit(hold) : fit(i);
   }
 }
 

@@ -320,6 +320,15 @@ TEST(RegionalCurve, FirstDifferencesRescaledToTheRatios) {
   for (int i = 2; i <= 12; ++i) EXPECT_NEAR(x(i), (d[i - 2] - md) / sd * sr + mr, 2e-5) << i;
 }
 
+TEST(RegionalCurve, FirstDifferencesLeaveNoAgeWithoutItsCurve) {
+  // The spline of first differences covers one age fewer than the curve: the last age is held at
+  // the fitted value before it, never left missing for a series to be divided by.
+  const Result r = build(kAligned, -1, 0);
+  EXPECT_EQ(r.length, 120);
+  EXPECT_NE(r.rc_fit(119), kMissing);
+  EXPECT_EQ(r.rc_fit(120), r.rc_fit(119));
+}
+
 TEST(RegionalCurve, AgesOutsideTheStorageStopTheProgram) {
   const DataSet bad{{-3}, {1900}, {20}, wiggly};
   EXPECT_EQ(stop_status([&] { build(bad, 6, 1); }), 1);
