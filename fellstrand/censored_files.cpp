@@ -26,11 +26,18 @@ constexpr Rule kRules[] = {
 };
 
 // The number as it stands in the file name: right-justified in 2 positions below 100, 3 below
-// 1000 and 4 above, or always 4; asterisks when it does not fit.
+// 1000 and 4 above, or always 4; a value that needs more positions (a negative or a very large
+// one) gets as many as it needs, so that no name holds asterisks and no two values share one.
 std::string name_number(int value, bool four_positions) {
-  if (four_positions || value >= 1000) return runtime::write_text("(i4)", value);
-  if (value >= 100) return runtime::write_text("(i3)", value);
-  return runtime::write_text("(i2)", value);
+  int width = 2;
+  if (four_positions || value >= 1000) {
+    width = 4;
+  } else if (value >= 100) {
+    width = 3;
+  }
+  const std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) >= width) return digits;
+  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
 }
 
 }  // namespace

@@ -49,10 +49,13 @@ RunStorage::RunStorage()
       original_values(runtime::Mat<float>::raw(mxy, MAXNUM)),
       series_table(MAXNUM, 3, 0),
       series_ids(MAXNUM),
+      series_origin(MAXNUM, 0),
       header_lines(3),
       year_work1(mxy, 0.0f),
       year_work2(mxy, 0.0f),
-      year_iwork(mxy, 0) {}
+      year_iwork(mxy, 0) {
+  for (int k = 1; k <= MAXNUM; ++k) series_origin(k) = k;
+}
 
 namespace {
 
@@ -128,18 +131,13 @@ int ask_integer(const std::vector<std::string>& lines, int default_value) {
 }
 
 bool read_free_integer(std::string_view answer, int& value) {
-  int read = 0;
-  if (runtime::read_list_text(answer, read) != runtime::IoStatus::ok) return false;
-  value = read;
-  return true;
+  return runtime::console::read_free(answer, value) == runtime::console::FreeForm::read;
 }
 
 int ask_free_integer(std::string_view question) {
-  for (;;) {
-    int value = 0;
-    if (read_free_integer(ask_line(question), value)) return value;
-    stop_at_end_of_input();
-  }
+  int value = 0;
+  runtime::console::ask_free(question, value, false, 50);
+  return value;
 }
 
 int prefix_length_of(std::string_view data_file_name) {
@@ -223,12 +221,12 @@ bool read_data_set(RunStorage& run) {
   }
   run.nser = 0;
   run.load_error_flag = 0;
+  for (int k = 1; k <= MAXNUM; ++k) run.series_origin(k) = k;
   loaddat(mxy, MAXNUM, run.series_values, run.series_table, run.series_ids, kDataUnit, run.nser,
           run.header_lines, run.load_error_flag);
-  // A failed read leaves no data set to test; an empty one none to process.
+  // A failed read leaves no data set to test; an empty one (which the reader has reported) none
+  // to process.
   if (run.load_error_flag == 0 && (run.nser < 1 || run.nser > MAXNUM - 1)) {
-    runtime::console::line();
-    runtime::console::line(" No series were read from the data file.");
     run.load_error_flag = 1;
   }
   if (run.load_error_flag != 0) {

@@ -74,6 +74,9 @@ struct RunStorage {
   runtime::Mat<float> original_values;
   runtime::Mat<int> series_table;  // MAXNUM x 3: ify, ily, nyr; row nser+1 the totals
   runtime::Vec1<runtime::Text<8>> series_ids;
+  // The position of each series in the data file (series k of the file is k until censoring drops
+  // series); per-series entries of other files, such as pith offsets, follow that order.
+  runtime::Vec1<int> series_origin;
   int nser = 0;
   runtime::Vec1<runtime::Text<100>> header_lines;
   int load_error_flag = 0;
@@ -105,9 +108,11 @@ std::string ask_line(std::string_view question);
 // otherwise the answer must read as an integer (left-justified and read with a field as wide as
 // its characters), and any other answer shows the question again.
 int ask_integer(const std::vector<std::string>& lines, int default_value);
-// Reads a free-form integer from an answer line. False when the answer holds none.
+// Reads a free-form integer typed afresh from an answer line. False when the answer holds none
+// ("/" included: a value typed afresh has no current value to keep).
 bool read_free_integer(std::string_view answer, int& value);
-// Asks until the answer reads as a free-form integer.
+// Asks until the answer reads as a free-form integer typed afresh ("/" is asked again); at end of
+// input the program stops.
 int ask_free_integer(std::string_view question);
 // Stops the program when input has ended: a question whose answer was refused cannot be answered.
 void stop_at_end_of_input();

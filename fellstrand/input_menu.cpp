@@ -102,13 +102,14 @@ bool span_fits(int nser, runtime::Mat<int>& series_table, int mxy) {
 }
 
 // A free-form whole number typed at the console; empty lines are passed over as a list-directed
-// read passes them. False for an entry that is not a whole number, or the end of the input.
+// read passes them. False for an entry that is not a whole number ("/" included: a menu choice has
+// no current value to keep), or the end of the input.
 bool read_whole_number(int& value) {
   for (;;) {
     const std::string answer = console::read_line();
-    const runtime::IoStatus status = runtime::read_list_text(answer, value);
-    if (status == runtime::IoStatus::ok) return true;
-    if (status == runtime::IoStatus::error || console::input_ended()) return false;
+    const runtime::console::FreeForm got = runtime::console::read_free(answer, value);
+    if (got == runtime::console::FreeForm::read) return true;
+    if (!runtime::trim(answer).empty() || console::input_ended()) return false;
   }
 }
 
@@ -133,12 +134,7 @@ bool skip_header_lines(int unit) {
   console::line(" Enter number of file header lines to skip");
   console::line(" before reading data or columns. If none then");
   int count = 0;
-  console::ask_until(
-      " enter a zer[0] for none",
-      [&count](const std::string& answer) {
-        return runtime::read_list_text(answer, count) == runtime::IoStatus::ok;
-      },
-      "", kPromptColumn);
+  console::ask_free(" enter a zer[0] for none", count, false, kPromptColumn);
   for (int k = 1; k <= count; ++k) {
     std::string skipped;
     if (runtime::read_record(unit, skipped) != runtime::IoStatus::ok) {
@@ -273,7 +269,9 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
     }
     if (outcome == 1 && span_fits(nser, series_table, mxy)) {
       console::line();
-      console::line(" Input data read successfully");
+      // A file read to its end may still hold no series: that is said as it is.
+      console::line(nser >= 1 ? " Input data read successfully"
+                              : " No series were read from the data file.");
       return;
     }
     not_read();

@@ -21,12 +21,7 @@ constexpr int kTitleWidth = 80;
 // A whole number typed at the console, asked again until one is given.
 int ask_whole_number(std::string_view question) {
   int value = 0;
-  console::ask_until(
-      question,
-      [&value](const std::string& answer) {
-        return runtime::read_list_text(answer, value) == runtime::IoStatus::ok;
-      },
-      "", kPromptColumn);
+  console::ask_free(question, value, false, kPromptColumn);
   return value;
 }
 
@@ -70,10 +65,8 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
 void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
            runtime::TextRef data_file_name) {
   console::line();
-  const std::string answer =
-      console::ask(" Use a pith offset file? [T]rue or <[F]>alse", kPromptColumn);
-  const char first = runtime::first_char(answer);
-  if (first == 'F' || first == 'f' || first == ' ') {
+  if (console::ask_letter(" Use a pith offset file? [T]rue or <[F]>alse", "TF", 'F',
+                          kPromptColumn) == 'F') {
     for (int k = 1; k <= std::min(MAXNUM, pith_offsets.size()); ++k) pith_offsets(k) = 0;
     pith_file_flag = 0;
     return;
@@ -89,6 +82,11 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
     name = console::ask(" Okay? So enter pith offset file name here", kPromptColumn);
     if (name(1) == '/') runtime::stop("", 0);
     if (runtime::file_exists(name.view())) break;
+    // No name can come any more: the question would only be asked again and again.
+    if (console::input_ended()) {
+      console::line();
+      runtime::stop(" *** input ended without an admissible answer ***", 1);
+    }
     console::line();
     console::line();
     console::line("          File > " + std::string(name.sub(1, 25)) + " < not found");

@@ -43,10 +43,18 @@ void no_series_warning(const std::string& text, int value) {
   runtime::console::pause(" Hit Return to continue");
 }
 
-// The messages and the stop when a truncation leaves a series too short.
+// The messages and the stop when a truncation leaves a series too short, or (a series lying
+// wholly beyond the cut) without any value.
 [[noreturn]] void too_short(const RunStorage& run, int i, const char* which, int year, int length) {
-  runtime::write(kConsoleOut, "(/,1x,a,a8,a,i4,a,i4,a)", "Series  ", run.series_ids(i).str(), which,
-                 year, " only leaves ", length, "  values for analysis.");
+  if (length >= 1) {
+    runtime::write(kConsoleOut, "(/,1x,a,a8,a,i4,a,i4,a)", "Series  ", run.series_ids(i).str(),
+                   which, year, " only leaves ", length, "  values for analysis.");
+  } else {
+    const bool before = std::string_view(which).find("before") != std::string_view::npos;
+    runtime::write(kConsoleOut, "(/,1x,a,a8,a,a)", "Series  ", run.series_ids(i).str(),
+                   before ? "  lies wholly before " : "  lies wholly after ",
+                   std::to_string(year) + ": the truncation leaves it no values.");
+  }
   line();
   line(" Please evaluate your truncation choice and see if it is");
   line(" appropriate for your data. You might want to consider deleting");
@@ -58,6 +66,14 @@ int count_series(const RunStorage& run, const std::function<bool(int)>& rule) {
   int count = 0;
   for (int i = 1; i <= run.nser; ++i) count += rule(i) ? 1 : 0;
   return count;
+}
+
+// Censoring keeps the series that meet its rule in their order: their file positions follow them.
+void keep_origins(RunStorage& run, const std::function<bool(int)>& rule) {
+  int k = 0;
+  for (int i = 1; i <= run.nser; ++i) {
+    if (rule(i)) run.series_origin(++k) = run.series_origin(i);
+  }
 }
 
 }  // namespace
@@ -121,10 +137,12 @@ char select_series(RunStorage& run) {
       case '2': {
         const int length = ask_free_integer(" Enter the MINIMUM segment length");
         // A length that no series reaches would leave no series to process.
-        if (count_series(run, [&](int i) { return run.series_table(i, 3) >= length; }) == 0) {
+        const auto long_enough = [&](int i) { return run.series_table(i, 3) >= length; };
+        if (count_series(run, long_enough) == 0) {
           no_series_warning("*** Warning: No series were found with a segment length of ", length);
           continue;
         }
+        keep_origins(run, long_enough);
         cenbyseg(length, run.series_values, run.nser, run.series_table, run.series_ids, mxy,
                  MAXNUM);
         runtime::write(kSummaryUnit, "(1x,a,i5)",
@@ -135,6 +153,8 @@ char select_series(RunStorage& run) {
       case '3': {
         const int typed = ask_free_integer(" Enter the MAXIMUM starting year");
         int year = typed;
+        const auto early = [&](int i) { return run.series_table(i, 1) <= typed; };
+        if (count_series(run, early) > 0) keep_origins(run, early);
         cenbyify(year, run.series_values, run.nser, run.series_table, run.series_ids, mxy, MAXNUM);
         if (year == 0) {
           no_series_warning("*** Warning: No series were found that start ON or BEFORE ", typed);
@@ -148,6 +168,8 @@ char select_series(RunStorage& run) {
       case '4': {
         const int typed = ask_free_integer(" Enter the MINIMUM start year");
         int year = typed;
+        const auto late = [&](int i) { return run.series_table(i, 1) >= typed; };
+        if (count_series(run, late) > 0) keep_origins(run, late);
         cenayify(year, run.series_values, run.nser, run.series_table, run.series_ids, mxy, MAXNUM);
         if (year == 0) {
           no_series_warning("*** Warning: No series were found that start ON or AFTER ", typed);
@@ -187,12 +209,14 @@ char select_series(RunStorage& run) {
           line(" The common start year must not be after the common end year.");
           stop_at_end_of_input();
         }
-        if (count_series(run, [&](int i) {
-              return run.series_table(i, 1) <= start && run.series_table(i, 2) >= end;
-            }) == 0) {
+        const auto covering = [&](int i) {
+          return run.series_table(i, 1) <= start && run.series_table(i, 2) >= end;
+        };
+        if (count_series(run, covering) == 0) {
           no_series_warning("*** Warning: No series were found that cover the years from ", start);
           continue;
         }
+        keep_origins(run, covering);
         cenbycom(start, end, run.series_values, run.nser, run.series_table, run.series_ids, mxy,
                  MAXNUM);
         runtime::write(kSummaryUnit, "(1x,a,i5,i6)",

@@ -155,9 +155,10 @@ bool rcs_window_question(EngineSettings& s, bool median) {
               : " fixed for all series: a positive integer >2");
   line(" and less then the shortest series length, or");
   line(" percent of series length: a negative integer");
-  int window = 0;
+  // "/" keeps the window as it stands.
+  int window = s.rcs_window;
   const std::string answer = runtime::console::ask(" between -1 and -100, inclusive", 45);
-  if (!read_free_integer(answer, window)) {
+  if (runtime::console::read_free(answer, window) == runtime::console::FreeForm::none) {
     stop_at_end_of_input();
     return false;
   }
@@ -166,6 +167,9 @@ bool rcs_window_question(EngineSettings& s, bool median) {
   if (median) return window >= 3 && window % 2 == 1;
   return window >= 3;
 }
+
+// Codes 0, 9 and -6 to -9 name no curve that a regional curve could be fitted by.
+bool rcs_code_fits(int code) { return !(code == 0 || code == 9 || (code <= -6 && code >= -9)); }
 
 // The regional-curve options menu. False when the answer is not an integer: the dialogue starts
 // over.
@@ -196,8 +200,18 @@ bool rcs_options_menu(EngineSettings& s) {
     }
     line();
     runtime::console::put(" enter  option  (x to start over)  ==> ");
-    int option = 0;
-    if (!read_free_integer(runtime::console::read_line(), option)) return false;
+    // "/" keeps the current code; an answer that is no integer starts over, unless input ended.
+    int option = s.curve_option;
+    if (runtime::console::read_free(runtime::console::read_line(), option) ==
+        runtime::console::FreeForm::none) {
+      stop_at_end_of_input();
+      return false;
+    }
+    if (!rcs_code_fits(option)) {
+      runtime::write(kConsoleOut, "(/,1x,a,i6,a)", "RCS option", option,
+                     " fits no regional curve: choose one of the options listed.");
+      continue;
+    }
     s.curve_option = option;
     switch (option) {
       case -5: {
@@ -221,6 +235,34 @@ bool rcs_options_menu(EngineSettings& s) {
         return true;
     }
   }
+}
+
+// The pith offsets of the series: the file holds one per series of the data file, in the file's
+// order, so each series takes the offset of its own file position. A file whose offsets put a
+// series' rings outside the biological ages 1 to 9001 is refused, naming the series, and the
+// offset file question comes again.
+void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
+  runtime::Vec1<int> file_offsets(sigfree::MAXNUM, 0);
+  for (;;) {
+    runtime::Text<50> name = run.data_file_name;
+    file_offsets.fill(0);
+    pithy(sigfree::MAXNUM, kPithUnit, file_offsets, s.pith_file_flag, name);
+    bool admissible = true;
+    for (int i = 1; i <= run.nser; ++i) {
+      const long long offset = file_offsets(run.series_origin(i));
+      const long long length = run.series_table(i, 3);
+      if (offset >= 0 && offset + length <= sigfree::mxy) continue;
+      runtime::write(kConsoleOut,
+                     "(/,1x,'Series ',a8,' (number',i5,'): the pith offset',i11,' puts its rings "
+                     "at biological ages outside 1 to',i5,'.')",
+                     run.series_ids(i).view(), i, offset, sigfree::mxy);
+      admissible = false;
+    }
+    if (admissible) break;
+    stop_at_end_of_input();
+  }
+  s.pith_offsets.fill(0);
+  for (int i = 1; i <= run.nser; ++i) s.pith_offsets(i) = file_offsets(run.series_origin(i));
 }
 
 void mean_question(EngineSettings& s) {
@@ -305,9 +347,10 @@ void convergence_question(EngineSettings& s) {
       return;
     }
     if (first == '3') {
-      float threshold = 0.0f;
-      if (runtime::read_list_text(ask_line(" Okay, enter YOUR convergence test"), threshold) ==
-          runtime::IoStatus::ok) {
+      // "/" keeps the threshold as it stands.
+      float threshold = s.convergence_threshold;
+      if (runtime::console::read_free(ask_line(" Okay, enter YOUR convergence test"), threshold) !=
+          runtime::console::FreeForm::none) {
         s.convergence_threshold = threshold;
         return;
       }
@@ -378,8 +421,7 @@ void settings_dialogue(EngineSettings& s, const RunStorage& run, bool rcs_change
       }
       rcs_stiffness_question(s);
       if (!s.pith_asked) {
-        runtime::Text<50> name = run.data_file_name;
-        pithy(sigfree::MAXNUM, kPithUnit, s.pith_offsets, s.pith_file_flag, name);
+        pith_offsets_of_series(s, run);
         s.pith_asked = true;
       }
     }

@@ -57,6 +57,17 @@ void warn_field(runtime::TextRef name, int year, float value, std::string_view w
 
 // ---- reading ----
 
+// True when the line begins with the series' identifier as an identifier of its own: followed by
+// a blank or a tab, or, when the identifier fills its field of `width` columns, by the year (a
+// digit or a minus sign); not by more characters of a longer identifier.
+bool carries_identifier(std::string_view line, const std::string& id, int width) {
+  if (id.empty() || line.compare(0, id.size(), id) != 0) return false;
+  if (line.size() == id.size()) return true;
+  const char next = line[id.size()];
+  if (next == ' ' || next == '\t') return true;
+  return static_cast<int>(id.size()) == width && (next == '-' || (next >= '0' && next <= '9'));
+}
+
 struct Call {
   int title_lines = 0;
   int data_lines = 0;
@@ -98,9 +109,19 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
   call.stored = std::clamp(dimension, 0, x.size());
   call.stored_depths = index ? std::min(call.stored, depth.size()) : 0;
 
+  // The identifier of the series being read and the width of its field, from its first data line.
+  std::string series_id;
+  int series_id_width = 0;
   for (;;) {
     std::string line;
     if (runtime::read_record(unit, line) != runtime::IoStatus::ok) {
+      // A series still open at the end of the file has lost its stop marker: it is dropped, and
+      // said so.
+      if (call.data_lines > 0) {
+        runtime::write(runtime::kConsoleOut, "(1x,'*** trrw: series ',a8,1x,a,' ***')", name.view(),
+                       index ? "ends at the end of the file without its filler 9990: dropped"
+                             : "ends at the end of the file without its stop marker: dropped");
+      }
       status = -999;
       n = -999;
       return;
@@ -141,6 +162,17 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
     }
     if (runtime::read_text_items(line, runtime::cached_format(format), items) !=
         runtime::IoStatus::ok) {
+      // A line of the series being read that does not read as its values would shift every later
+      // value of the series to another year: the file is refused instead.
+      if (call.data_lines > 0 && carries_identifier(line, series_id, series_id_width)) {
+        runtime::write(runtime::kConsoleOut,
+                       "(/1x,'*** trrw: ',a,', line',i7,': series ',a8,' has a line that cannot be "
+                       "read as its values (tabs are not read as blanks) ***')",
+                       runtime::unit_file_name(unit), runtime::unit_record_number(unit),
+                       name.view());
+        n = 0;
+        return;
+      }
       if (!title_line(line, call, echo_unit, title, header_lines)) {
         n = 0;
         return;
@@ -153,6 +185,8 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
     int last_field = 10;
     if (call.data_lines == 1) {
       name.assign(id.view());
+      series_id = runtime::trim(id.view());
+      series_id_width = static_cast<int>(format[2] - '0');  // the identifier's field: "(aW,..."
       first_year = year;
       if (index) {
         first_field = decade_place(year) + 1;

@@ -1,9 +1,12 @@
 #include "runtime/console.hpp"
 
+#include <cctype>
 #include <iostream>
 #include <string>
 
+#include "runtime/format.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 
 namespace runtime::console {
 
@@ -91,6 +94,61 @@ std::string ask_until(std::string_view question,
 void pause(std::string_view message) {
   if (!message.empty()) line(message);
   read_line();
+}
+
+char ask_letter(std::string_view question, std::string_view letters, char default_letter,
+                int column) {
+  auto listed = [letters](char c) {
+    for (char letter : letters) {
+      if (same_letter(c, letter)) return true;
+    }
+    return false;
+  };
+  std::string again = " Please answer";
+  for (size_t k = 0; k < letters.size(); ++k) {
+    again += k == 0 ? " " : (k + 1 == letters.size() ? " or " : ", ");
+    again += static_cast<char>(std::toupper(static_cast<unsigned char>(letters[k])));
+  }
+  const std::string answer = ask_until(
+      question,
+      [&listed](const std::string& a) {
+        const char c = first_char(a);
+        return c == ' ' || listed(c);
+      },
+      again, column);
+  const char c = first_char(answer);
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c == ' ' ? default_letter : c)));
+}
+
+namespace {
+
+template <class T>
+FreeForm read_free_value(std::string_view answer, T& value) {
+  // The value is read into a copy that starts as the current value, so that "/" leaves it.
+  T typed = value;
+  if (read_list_text(answer, typed) != IoStatus::ok) return FreeForm::none;
+  // "/" before any value is the only way a read that took nothing ends well.
+  const std::string text = trim(answer);
+  if (!text.empty() && text.front() == '/') return FreeForm::kept;
+  value = typed;
+  return FreeForm::read;
+}
+
+}  // namespace
+
+FreeForm read_free(std::string_view answer, int& value) { return read_free_value(answer, value); }
+FreeForm read_free(std::string_view answer, float& value) { return read_free_value(answer, value); }
+
+void ask_free(std::string_view question, int& value, bool slash_keeps, int column) {
+  int typed = value;
+  ask_until(
+      question,
+      [&typed, slash_keeps](const std::string& a) {
+        const FreeForm got = read_free(a, typed);
+        return got == FreeForm::read || (got == FreeForm::kept && slash_keeps);
+      },
+      "", column);
+  value = typed;
 }
 
 void set_streams(std::istream* in, std::ostream* out) {

@@ -40,6 +40,29 @@ std::string ask_until(std::string_view question,
 // Writes the message (when not empty) and waits for one line.
 void pause(std::string_view message = "");
 
+// A question answered by one of the listed letters, compared without regard to case: an empty
+// answer or one whose first character is blank takes default_letter, an answer whose first
+// character is a listed letter gives that letter in capitals, and anything else is refused with a
+// line naming the letters and asked again.
+char ask_letter(std::string_view question, std::string_view letters, char default_letter,
+                int column = kAnswerColumn);
+
+// ---- free-form answers ----
+// A typed value read free-form (list-directed): blanks or a comma separate values, only the first
+// is taken, and "/" ends the entry, leaving the value as it was.
+enum class FreeForm {
+  read,  // a value was read
+  kept,  // "/" came before any value: the value is left as it was
+  none,  // nothing that reads as a value of the kind (an empty answer, a word, a fraction for an
+         // integer)
+};
+FreeForm read_free(std::string_view answer, int& value);
+FreeForm read_free(std::string_view answer, float& value);
+// Asks until the answer gives a value. "/" keeps the value as it stands when slash_keeps is set,
+// and is asked again otherwise (a value typed afresh has nothing to keep). At end of input a
+// question still without its value stops the program.
+void ask_free(std::string_view question, int& value, bool slash_keeps, int column = kAnswerColumn);
+
 // Standard input and output by default; tests hand scripted streams in their place.
 void set_streams(std::istream* in, std::ostream* out);
 void use_standard_streams();

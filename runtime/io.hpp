@@ -44,9 +44,12 @@ void flush_all_units();
 bool unit_is_open(int unit);
 // The file name the unit was opened on ("" for a closed or scratch unit).
 std::string unit_file_name(int unit);
-// Closes every file unit: written files are kept, scratch files are removed. Called when the
-// program stops; the report unit is closed last. Files that cannot be completed stop the program
-// with their messages once every unit is closed.
+// The number of the record last read or written on the unit, counted from 1 at its start (0
+// before the first): the line number a message about the record just read names.
+int unit_record_number(int unit);
+// Closes every file unit: written files are kept, scratch files and units marked for deletion are
+// removed. Called when the program stops; the report unit is closed last. Files that cannot be
+// completed stop the program with their messages once every unit is closed.
 void close_all_units();
 bool file_exists(std::string_view name);
 

@@ -110,13 +110,46 @@ int median_width(int window, int nfit) {
   return std::clamp(width, 1, std::max(nfit, 1));
 }
 
-// First character of an answer, blank for an empty one.
-char first_of(const std::string& answer) { return answer.empty() ? ' ' : answer.front(); }
-
-// A [T]rue or <[F]>alse question: anything but F, f or a blank first character is true.
+// A [T]rue or <[F]>alse question: T or F in either case, empty for F, anything else asked again.
 bool ask_true(std::string_view question) {
-  const char c = first_of(console::ask(question, kPromptColumn));
-  return !(c == 'F' || c == 'f' || c == ' ');
+  return console::ask_letter(question, "TF", 'F', kPromptColumn) == 'T';
+}
+
+// True when the fit filled the curve at every fitted age: a spline that could not be made leaves
+// its failure mark in its first value, and nothing else may stand there.
+bool fit_made(const RegionalCurves& rc) {
+  if (rc.rc_length <= rc.age_offset) return false;
+  const float first = rc.rc_fit(rc.age_offset + 1);
+  if (first == kSplineTooFew || first == kSplineFailed) return false;
+  for (int a = rc.age_offset + 1; a <= std::min(rc.rc_length, mxy); ++a) {
+    if (!std::isfinite(rc.rc_fit(a)) || rc.rc_fit(a) == kMissing) return false;
+  }
+  return true;
+}
+
+// The biological year beyond which the fit is not to use ages: 0 (or an empty answer) for none,
+// "/" keeps the current one, and a year outside the n fitted ages is refused and asked again.
+int ask_truncation(int current, int n) {
+  for (;;) {
+    console::line();
+    console::line();
+    console::line("   Enter Biological Year beyond which not to use");
+    const std::string answer =
+        console::ask("   in the estimation of the Regional model", kPromptColumn);
+    int t = current;
+    const console::FreeForm got = console::read_free(answer, t);
+    if (got == console::FreeForm::none) {
+      if (runtime::trim(answer).empty()) return 0;
+      if (console::input_ended()) {
+        console::line();
+        runtime::stop(" *** input ended without an admissible answer ***", 1);
+      }
+      continue;
+    }
+    if (t >= 0 && t <= n) return t;
+    runtime::write(runtime::kConsoleOut, "(/,1x,a,i11,a,i6,a)", "Biological Year", t,
+                   " must lie from 1 to", n, " (0 or an empty answer: no truncation).");
+  }
 }
 
 bool parse_int(const std::string& answer, int& value) {
@@ -176,6 +209,55 @@ void warn_if_south(const RegionalCurves& rc) {
   }
 }
 
+// The fit of a regional curve with ages that no series covers (mean(i) == missing at positions
+// 1..n, counted from the first fitted age): those ages carry no mean and are left out of the fit,
+// which is made over the covered ages in order (the first t positions of them when t > 0). The
+// fitted curve is then bridged across every uncovered stretch by a straight line between the
+// fitted values on either side, and held at the first fitted value before it and at the last
+// fitted value after it. Nothing fitted leaves rc_fit missing.
+void fit_covered_ages(Span1<float> mean, int n, int t, float missing, Span1<float> rc_mean,
+                      Span1<float> rc_fit, int age_offset, Span1<float> params, int& code,
+                      int& rcs_window, float& friedman_alpha, int spline_stiffness) {
+  Vec1<int> position(n);
+  int m = 0;
+  int nfit = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (mean(i) == missing) continue;
+    position(++m) = i;
+    if (t == 0 || i <= t) nfit = m;
+  }
+  for (int i = 1; i <= n; ++i) rc_mean(age_offset + i) = mean(i);
+  if (nfit < 1) return;
+  Vec1<float> x(m), fit(m, missing);
+  for (int k = 1; k <= m; ++k) x(k) = mean(position(k));
+  detrend2(x, fit, m, nfit, params, code, mxy, rcs_window, friedman_alpha, spline_stiffness);
+  for (int k = 1; k <= m; ++k) rc_mean(age_offset + position(k)) = x(k);
+  if (nfit < 1) return;
+
+  // The fitted positions: covered ages 1..nfit of the fit (the spline of first differences fits
+  // one fewer).
+  const int last = position(nfit);
+  int k = 1;
+  for (int i = 1; i <= n; ++i) {
+    float value = 0.0f;
+    if (i <= position(1)) {
+      value = fit(1);
+    } else if (i >= last) {
+      value = fit(nfit);
+    } else {
+      while (k < nfit && position(k + 1) <= i) ++k;
+      if (position(k) == i) {
+        value = fit(k);
+      } else {
+        const float share =
+            static_cast<float>(i - position(k)) / static_cast<float>(position(k + 1) - position(k));
+        value = fit(k) + (fit(k + 1) - fit(k)) * share;
+      }
+    }
+    rc_fit(age_offset + i) = value;
+  }
+}
+
 Span1<const float> store_view(const RegionalCurves& rc) {
   Mat<float>& store = const_cast<Mat<float>&>(rc.rc_curves);
   return store.all();
@@ -200,21 +282,23 @@ void rcurve([[maybe_unused]] int mxy_, [[maybe_unused]] int maxnum, int nser,
 
   for (int s = 1; s <= nser; ++s) {
     const int nyr = series_table(s, 2) - series_table(s, 1) + 1;
-    const int last_age = pith_offsets(s) + nyr;
+    // Wide arithmetic: an offset read from a file may be any integer.
+    const long long last_age = static_cast<long long>(pith_offsets(s)) + nyr;
     // Biological ages outside the curve's storage come only from pith offsets that cannot be
-    // right (negative, or beyond the longest possible series).
-    if (nyr >= 1 && (pith_offsets(s) + 1 < 1 || last_age > mxy)) {
-      runtime::stop(
-          runtime::write_text("(a,i6,a,i8,a)", " *** fellstrand: series", s, " has the pith offset",
-                              pith_offsets(s), ": its biological ages leave 1 to 9001 ***"),
-          1);
+    // right (negative, or beyond the longest possible series); the driver refuses them when it
+    // reads them.
+    if (nyr >= 1 && (pith_offsets(s) < 0 || last_age > mxy)) {
+      runtime::stop(runtime::write_text("(a,i6,a,i11,a)", " *** fellstrand: series", s,
+                                        " has the pith offset", pith_offsets(s),
+                                        ": its biological ages leave 1 to 9001 ***"),
+                    1);
     }
     for (int r = 1; r <= nyr; ++r) {
       const int a = pith_offsets(s) + r;
       sum(a) += values(r, s);
       count(a) += 1.0f;
     }
-    rc_length = std::max(rc_length, last_age);
+    rc_length = std::max(rc_length, static_cast<int>(last_age));
   }
   if (rc_length < 1) {
     rc_length = std::max(rc_length, 0);
@@ -225,19 +309,29 @@ void rcurve([[maybe_unused]] int mxy_, [[maybe_unused]] int maxnum, int nser,
   const int n = rc_length - age_offset;
   if (n < 1) return;
   Vec1<float> mean(n), fit(n, missing);
+  int covered = 0;
   for (int i = 1; i <= n; ++i) {
     const int a = i + age_offset;
     mean(i) = count(a) != 0.0f ? sum(a) / count(a) : missing;
+    if (count(a) != 0.0f) ++covered;
   }
 
   // A truncation at or beyond the curve's end leaves nothing to hold; a negative one means none.
   const int t = truncation > 0 && truncation < n ? truncation : 0;
+  if (covered < n) {
+    fit_covered_ages(mean, n, t, missing, rc_mean, rc_fit, age_offset, params, code, rcs_window,
+                     friedman_alpha, spline_stiffness);
+    return;
+  }
   int nfit = t != 0 ? t : n;
   detrend2(mean, fit, n, nfit, params, code, mxy, rcs_window, friedman_alpha, spline_stiffness);
 
+  // Positions beyond the truncation, or beyond the one fewer that the spline of first differences
+  // fits, hold the last fitted value.
+  const int hold = std::min(t != 0 ? t : n, nfit);
   for (int i = 1; i <= n; ++i) {
     rc_mean(age_offset + i) = mean(i);
-    rc_fit(age_offset + i) = t != 0 && i > t ? fit(t) : fit(i);
+    rc_fit(age_offset + i) = hold >= 1 && i > hold ? fit(hold) : fit(i);
   }
 }
 
@@ -363,6 +457,22 @@ void rcs_initial_curve(RegionalCurves& rc, int nser, const Mat<float>& values,
   for (;;) {
     build(rc, nser, values, series_table, pith_offsets, pith_file_flag, code, friedman_alpha,
           rcs_window, spline_stiffness);
+    // A curve that was not fitted is never shown, stored or used.
+    if (!fit_made(rc)) {
+      const int n = rc.rc_length - rc.age_offset;
+      if (rc.truncation != 0) {
+        runtime::write(runtime::kConsoleOut, "(/,1x,a,i6,a)",
+                       "The regional curve cannot be fitted to the first", rc.truncation,
+                       " ages: enter another biological year.");
+        rc.truncation = ask_truncation(0, n);
+        continue;
+      }
+      runtime::write(runtime::kConsoleOut, "(/,1x,a,i6,a)",
+                     "The regional curve cannot be fitted by the RCS option", code,
+                     ": choose another.");
+      rcs_change_flag = 1;
+      return;
+    }
     show(rc, "Initial RC and MVF fit");
     store_curve(rc, 1, 1);
     rc.n_curves = std::max(rc.n_curves, 1);
@@ -381,19 +491,7 @@ void rcs_initial_curve(RegionalCurves& rc, int nser, const Mat<float>& values,
       lengths(s) = series_table(s, 2) - series_table(s, 1) + 1;
     }
     comint(MAXNUM, first_years, series_ids, lengths, nser);
-    console::line();
-    console::line();
-    console::line("   Enter Biological Year beyond which not to use");
-    const std::string answer = console::ask_until(
-        "   in the estimation of the Regional model",
-        [](const std::string& a) {
-          int v = 0;
-          return runtime::trim(a).empty() || parse_int(a, v);
-        },
-        "", kPromptColumn);
-    int t = 0;
-    if (!parse_int(answer, t)) t = 0;  // an empty answer: no truncation
-    rc.truncation = t;
+    rc.truncation = ask_truncation(rc.truncation, rc.rc_length - rc.age_offset);
   }
   rc.plot_switch = ask_true(" Plot lots of tree rings?  [T]rue or <[F]>alse");
 }
@@ -462,8 +560,10 @@ void rcs_after_iterations(const RegionalCurves& rc, std::string_view file_prefix
 void rcs_final_detrending(int code, Span1<float> chronology, int chron_years, int chron_first_year,
                           int first_mean_year) {
   if (code != -2 && code != 6) return;
-  const std::string answer = console::ask(" Final RCS chronology detrending? Y/<N>", kPromptColumn);
-  if (!(first_of(answer) == 'Y' || first_of(answer) == 'y')) return;
+  if (console::ask_letter(" Final RCS chronology detrending? Y/<N>", "YN", 'N', kPromptColumn) !=
+      'Y') {
+    return;
+  }
   // A spline needs four years: a shorter chronology has nothing to detrend.
   if (chron_years < 4) return;
 
@@ -509,9 +609,10 @@ void rcs_final_detrending(int code, Span1<float> chronology, int chron_years, in
                       "Final Detrending of the RCS Signal Free Chronology", no_reference,
                       "Original RCS Crn", "Detrended RCS Crn", 1);
 
-    const std::string happy =
-        console::ask(" Happy with the final RCS detrending? <Y>/N", kPromptColumn);
-    if (first_of(happy) == 'N' || first_of(happy) == 'n') continue;
+    if (console::ask_letter(" Happy with the final RCS detrending? <Y>/N", "YN", 'Y',
+                            kPromptColumn) == 'N') {
+      continue;
+    }
     for (int j = 1; j <= n; ++j) chronology(j) = d(j);
     return;
   }

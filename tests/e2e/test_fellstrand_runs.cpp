@@ -351,6 +351,34 @@ TEST(FellstrandRuns, AChronologyWithoutSpreadIsLeftUnscaledAndTheResultFilesAreW
   EXPECT_TRUE(run.exists("site_crns_tuc.txt"));
   EXPECT_NE(run.transcript().find(" Normal termination of Fellstrand_Version 49d1_Mac"),
             std::string::npos);
+
+TEST(FellstrandRuns, SlashAtTheRcsMenuKeepsTheRegionalCurve) {
+  // "T" at the engine's question, then "/" at the RCS menu: the code stays -2 (its stiffness
+  // question takes the default) and the next run fits the age-dependent spline again, not a
+  // spline of period 0 as a raw-data run.
+  e2e::Run run("fs_rcs_slash");
+  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "-2") + std::string(9, '\n') + "T\n/\n"),
+            0);
+  const std::string& transcript = run.transcript();
+  const size_t menu = transcript.find(" Select RCS curve fit options:");
+  ASSERT_NE(menu, std::string::npos);
+  EXPECT_NE(transcript.find(" For using the age-dependent spline with RCS", menu),
+            std::string::npos);
+  EXPECT_EQ(transcript.find("asterisks"), std::string::npos);
+  EXPECT_TRUE(run.exists("site_Std_RBAR.txt"));
+  EXPECT_FALSE(run.exists("site_Raw_RBAR.txt"));
+}
+
+TEST(FellstrandRuns, EndOfInputAtThePithOffsetFileNameStopsAtOnce) {
+  e2e::Run run("fs_pith_end");
+  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
+  EXPECT_NE(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "-2") + "\nt\nnone.txt\n"), 0);
+  const std::string& transcript = run.transcript();
+  const size_t first = transcript.find("< not found");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(transcript.find("< not found", first + 1), std::string::npos);
+  EXPECT_NE(transcript.find("input ended"), std::string::npos);
 }
 
 }  // namespace

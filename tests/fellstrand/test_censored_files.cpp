@@ -61,6 +61,13 @@ TEST_F(CensoredFiles, FileNamesTellTheRuleAndItsValue) {
       {'6', 1500, 0, "site.rwl", "site_truna=1500.txt"},
       {'7', 1700, 1950, "site.rwl", "site_comm=1700-1950.txt"},
       {'2', 50, 0, ".rwl", "_mnsl=50.txt"},
+      // A value wider than its field widens the field: no asterisks, no two values one name.
+      {'5', -20, 0, "site.rwl", "site_trunb=-20.txt"},
+      {'5', -30, 0, "site.rwl", "site_trunb=-30.txt"},
+      {'5', -5, 0, "site.rwl", "site_trunb=-5.txt"},
+      {'4', -1000, 0, "site.rwl", "site_mnsy=-1000.txt"},
+      {'6', 12000, 0, "site.rwl", "site_truna=12000.txt"},
+      {'7', -150, 20000, "site.rwl", "site_comm=-150-20000.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

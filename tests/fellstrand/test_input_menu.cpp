@@ -98,6 +98,49 @@ TEST_F(InputMenu, RingWidthSeriesWithoutStopMarkerIsDroppedFromTheSet) {
   expect_totals(d, 1950, 1951);
   EXPECT_EQ(d.header_lines(1).trimmed(), "Hollow Creek spruce");
   EXPECT_EQ(d.series_values(1, 2), -999.0f) << "the dropped series leaves its column missing";
+  // The dropped series is named.
+  EXPECT_NE(console().find(" *** trrw: series BBB      ends at the end of the file without its "
+                           "stop marker: dropped ***"),
+            std::string::npos)
+      << console();
+}
+
+TEST_F(InputMenu, ALineOfTheSeriesThatCannotBeReadRefusesTheFile) {
+  const std::string full = "   100   200   300   400   500   600   700   800   900   100\n";
+  struct Case {
+    std::string choice;
+    std::string file;
+    std::string named;  // the line and the series the message names
+  };
+  const std::vector<Case> cases = {
+      {"1\n", "title\nAAA     1950" + full + "AAA     1960   1a1   200 -9999\n",
+       "line      3: series AAA"},
+      // Tabs are not expanded.
+      {"1\n", "AAA     1950" + full + "AAA     1960\t100\t200\t-9999\n", "line      2: series AAA"},
+      {"2\n",
+       "CHR1  1950 900  31100  3 950  2 950  2 950  2 950  2 950  2 950  2 950  2 950  2  std\n"
+       "CHR1  1960 9x0  39990  09990  09990  09990  09990  09990  09990  09990  09990  0  std\n",
+       "line      2: series CHR1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    console_.str("");
+    DataSet d = load(c.file, c.choice);
+    EXPECT_EQ(d.load_error_flag, 1);
+    EXPECT_NE(console().find(" *** trrw: data.txt, " + c.named), std::string::npos) << console();
+    EXPECT_NE(console().find(" WARNING: Fatal error reading data from input file."),
+              std::string::npos);
+  }
+  // Lines that do not carry the series' identifier are title lines, as before: the series goes
+  // on with its next data line.
+  console_.str("");
+  DataSet d = load("AAA     1950" + full +
+                       "a note on AAA\nBBB     1960   1a1\nAAA1    1960   1a1\n"
+                       "AAA     1960   100 -9999\n",
+                   "1\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 1);
+  EXPECT_EQ(d.series_table(1, 3), 11);
 }
 
 TEST_F(InputMenu, FileWithoutSeriesIsReadAsAnEmptySet) {
@@ -106,6 +149,9 @@ TEST_F(InputMenu, FileWithoutSeriesIsReadAsAnEmptySet) {
   EXPECT_EQ(d.nser, 0);
   EXPECT_EQ(d.series_table(1, 1), 9999);
   EXPECT_EQ(d.series_table(1, 2), -9999);
+  // Said as it is, not as a success.
+  EXPECT_NE(console().find("\n No series were read from the data file.\n"), std::string::npos);
+  EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
 }
 
 TEST_F(InputMenu, EmptySeriesIsAFatalReadingErrorInBothTucsonLayouts) {
@@ -141,12 +187,17 @@ TEST_F(InputMenu, MenuAnswers) {
   EXPECT_NE(console().find("             Hit RETURN to Continue"), std::string::npos);
   EXPECT_NE(console().find("Input Format Help Menu"), std::string::npos);
 
-  // An entry that is not a whole number quits: the driver is told the set was not read.
-  console_.str("");
-  DataSet quit = load("AAA     1950   100   999\n", "Q\n");
-  EXPECT_EQ(quit.load_error_flag, 1);
-  EXPECT_EQ(quit.nser, 0);
-  EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
+  // An entry that is not a whole number quits ("/" too: a menu choice has no value to keep): the
+  // driver is told the set was not read.
+  for (const char* entry : {"Q\n", "/\n"}) {
+    SCOPED_TRACE(entry);
+    console_.str("");
+    DataSet quit = load("AAA     1950   100   999\n", entry);
+    EXPECT_EQ(quit.load_error_flag, 1);
+    EXPECT_EQ(quit.nser, 0);
+    EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
+    EXPECT_EQ(console().find("Input Format Help Menu"), std::string::npos);
+  }
 }
 
 TEST_F(InputMenu, EndOfInputAtTheMenuQuits) {

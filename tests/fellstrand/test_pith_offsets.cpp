@@ -85,6 +85,29 @@ TEST_F(PithOffsets, MissingFileAndWrongMethodAreAskedAgain) {
       std::string::npos);
 }
 
+TEST_F(PithOffsets, OnlyTOrFAnswerTheFileQuestion) {
+  // "no" neither takes a file nor skips one: the question comes again.
+  run("no\nf\n");
+  EXPECT_EQ(flag_, 0);
+  EXPECT_NE(console().find(" Please answer T or F"), std::string::npos);
+}
+
+TEST_F(PithOffsets, EndOfInputStopsAtOnce) {
+  // At the file name, and at the method and header-line questions ("/" there is asked again).
+  for (const char* typed : {"t\nnone.txt\n", "t\n", "t\npith.txt\n/\n"}) {
+    SCOPED_TRACE(typed);
+    make_file("pith.txt", "4\n");
+    console_.str("");
+    const runtime::StopRequest stop = expect_stop([&] { run(typed); });
+    EXPECT_NE(stop.status, 0);
+    const std::string out = console();
+    const size_t first = out.find("< not found");
+    EXPECT_TRUE(first == std::string::npos ||
+                out.find("< not found", first + 1) == std::string::npos)
+        << out;
+  }
+}
+
 TEST_F(PithOffsets, SlashForTheFileNameStops) {
   expect_stop([&] { run("t\n/\n"); });
 }

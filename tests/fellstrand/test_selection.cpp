@@ -78,6 +78,35 @@ TEST_F(Selection, ATruncationLeavingFewerThan20ValuesStops) {
             std::string::npos);
 }
 
+TEST_F(Selection, ATruncationLeavingNoValuesSaysSo) {
+  // A (1850-1990) lies wholly before 1995 and wholly after 1800.
+  struct Case {
+    bool before;
+    int year;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, 1995,
+       " Series  A         lies wholly before 1995: the truncation leaves it no values."},
+      {false, 1800,
+       " Series  A         lies wholly after 1800: the truncation leaves it no values."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    console_.str("");
+    const runtime::StopRequest stop = expect_stop([&] {
+      if (c.before) {
+        fellstrand::truncate_before(run_, c.year);
+      } else {
+        fellstrand::truncate_after(run_, c.year);
+      }
+    });
+    EXPECT_EQ(stop.message, " Review your truncation choice!");
+    EXPECT_NE(console().find(c.message), std::string::npos) << console();
+    EXPECT_EQ(console().find("only leaves"), std::string::npos);
+  }
+}
+
 TEST_F(Selection, AnEmptyAnswerKeepsEverySeries) {
   answers("\n");
   EXPECT_EQ(fellstrand::select_series(run_), '1');
@@ -98,6 +127,14 @@ TEST_F(Selection, MinimumLengthCensorsWritesTheSummaryAndTheCensoredFile) {
   EXPECT_NE(saved.find("MNSL"), std::string::npos);
   EXPECT_NE(saved.find("A       1850"), std::string::npos);
   EXPECT_EQ(saved.find("C       1900"), std::string::npos);
+}
+
+TEST_F(Selection, SlashAtALengthOrYearIsAskedAgain) {
+  // A length or year is typed afresh: "/" leaves nothing to keep, so the question comes again.
+  answers("2\n/\n65\n");
+  EXPECT_EQ(fellstrand::select_series(run_), '2');
+  EXPECT_EQ(summary(), " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:    65\n");
+  EXPECT_FALSE(std::filesystem::exists("site_mnsl= 0.txt"));
 }
 
 TEST_F(Selection, ARuleNoSeriesMeetsWarnsAndShowsTheMenuAgain) {

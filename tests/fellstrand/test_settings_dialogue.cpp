@@ -1,8 +1,10 @@
 // The engine settings dialogue: defaults, refused answers, curve option 9, the summary lines and
 // the regional-curve options menu.
+#include <fstream>
 #include <string>
 
 #include "driver_test_support.hpp"
+#include "fellstrand/selection.hpp"
 #include "fellstrand/settings_dialogue.hpp"
 
 namespace {
@@ -184,6 +186,129 @@ TEST_F(Settings, RcsOptionsMenuAlphaAndStiffness) {
   fellstrand::settings_dialogue(s_, run_, true);
   EXPECT_EQ(s_.curve_option, -2);
   EXPECT_EQ(s_.spline_stiffness, 10);
+}
+
+TEST_F(Settings, RcsMenuSlashKeepsTheCodeAndCodesWithoutAFitAreRefused) {
+  // (answers after the engine's request, curve option, RCS window, refusals of a code with no fit)
+  struct Case {
+    const char* answers;
+    int option;
+    int window;
+    int refused;
+  };
+  const Case cases[] = {
+      {"/\n\n", -2, 0, 0},                  // "/" keeps -2; the stiffness takes its default
+      {"0\n6\n", 6, 0, 1},                  // 0 has no curve to fit
+      {"9\n-7\n-6\n-8\n-9\n4\n", 4, 0, 5},  // neither have 9 and -6 to -9
+      {"-3\n/\n-3\n5\n", -3, 5, 0},         // "/" keeps the window 0, which is refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    answers(c.answers);
+    fellstrand::EngineSettings s;
+    s.curve_option = -2;
+    fellstrand::settings_dialogue(s, run_, true);
+    EXPECT_EQ(s.curve_option, c.option);
+    EXPECT_EQ(s.rcs_window, c.window);
+    int refused = 0;
+    const std::string out = console();
+    for (size_t at = out.find("fits no regional curve"); at != std::string::npos;
+         at = out.find("fits no regional curve", at + 1)) {
+      ++refused;
+    }
+    EXPECT_EQ(refused, c.refused);
+    console_.str("");
+  }
+  EXPECT_EQ(summary(), "");
+}
+
+TEST_F(Settings, EndOfInputAtTheRcsMenuStops) {
+  answers("");
+  s_.curve_option = -2;
+  const runtime::StopRequest stop =
+      expect_stop([&] { fellstrand::settings_dialogue(s_, run_, true); });
+  EXPECT_NE(stop.status, 0);
+}
+
+TEST_F(Settings, SlashAtTheOwnThresholdKeepsTheDefault) {
+  answers("\n\n\n\n\n\n3\n/\n");
+  fellstrand::settings_dialogue(s_, run_, false);
+  EXPECT_EQ(s_.convergence_threshold, 0.0001f);
+}
+
+class PithSettings : public Settings {
+ protected:
+  void SetUp() override {
+    Settings::SetUp();
+    load(run_, {years_series("A", 1850, 1990), years_series("B", 1920, 1990),
+                years_series("C", 1900, 1960)});
+  }
+  static void offsets_file(const std::string& text) { std::ofstream("pith.txt") << text; }
+};
+
+TEST_F(PithSettings, OffsetsStayWithTheSeriesTheyWereReadFor) {
+  // One offset per series of the data file: A 100, B 5, C 7.
+  offsets_file("title\n 100\n   5\n   7\n");
+  struct Case {
+    const char* selection;
+    int kept;
+    int offsets[3];
+  };
+  const Case cases[] = {
+      {"\n", 3, {100, 5, 7}},         // all series
+      {"4\n1900\n", 2, {5, 7, 0}},    // A (1850) is censored out: B and C keep their own
+      {"2\n65\n", 2, {100, 5, 0}},    // C (61 rings) is censored out
+      {"6\n1950\n", 3, {100, 5, 7}},  // truncation keeps every series in its place
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selection);
+    fellstrand::RunStorage run;
+    run.data_file_name = "site.rwl";
+    load(run, {years_series("A", 1850, 1990), years_series("B", 1920, 1990),
+               years_series("C", 1900, 1960)});
+    answers(c.selection);
+    fellstrand::select_series(run);
+    ASSERT_EQ(run.nser, c.kept);
+    answers("-2\n\nt\npith.txt\n1\n1\n");
+    fellstrand::EngineSettings s;
+    fellstrand::settings_dialogue(s, run, false);
+    EXPECT_EQ(s.pith_file_flag, 1);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.pith_offsets(k), c.offsets[k - 1]) << k;
+  }
+}
+
+TEST_F(PithSettings, OffsetsOutsideTheAgesAreRefusedWhenRead) {
+  // Rings reach the biological ages offset + 1 .. offset + length, which must lie in 1..9001. A
+  // refused file names the series and asks for the pith offset file again (here: none).
+  struct Case {
+    const char* file;
+    const char* method;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"  -5\n   0\n   0\n", "1\n0\n", "Series A        (number    1)"},
+      {"   0\n8931\n   0\n", "1\n0\n", "Series B        (number    2)"},
+      {"         0\n         0\n2147483647\n", "2\n0\n(i10)\n", "Series C        (number    3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    offsets_file(c.file);
+    console_.str("");
+    answers(std::string("-2\n\nt\npith.txt\n") + c.method + "f\n");
+    fellstrand::EngineSettings s;
+    fellstrand::settings_dialogue(s, run_, false);
+    EXPECT_NE(console().find(std::string(c.named) + ": the pith offset"), std::string::npos)
+        << console();
+    EXPECT_EQ(s.pith_file_flag, 0);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.pith_offsets(k), 0) << k;
+  }
+  // The last age of B, 8930 + 71, is 9001: taken.
+  offsets_file("   0\n8930\n   0\n");
+  answers("-2\n\nt\npith.txt\n1\n0\n");
+  fellstrand::EngineSettings s;
+  fellstrand::settings_dialogue(s, run_, false);
+  EXPECT_EQ(s.pith_file_flag, 1);
+  EXPECT_EQ(s.pith_offsets(2), 8930);
 }
 
 }  // namespace

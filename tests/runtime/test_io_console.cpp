@@ -66,9 +66,12 @@ TEST_F(InFolder, RecordsAreWrittenKeptAndReadBack) {
   std::string record;
   EXPECT_EQ(runtime::read_record(21, record), IoStatus::ok);
   EXPECT_EQ(record, "first");
+  EXPECT_EQ(runtime::unit_record_number(21), 1);
   EXPECT_EQ(runtime::read_record(21, record), IoStatus::ok);
   EXPECT_EQ(runtime::read_record(21, record), IoStatus::end);
+  EXPECT_EQ(runtime::unit_record_number(21), 2);
   runtime::backspace_unit(21);
+  EXPECT_EQ(runtime::unit_record_number(21), 1);
   EXPECT_EQ(runtime::read_record(21, record), IoStatus::ok);
   EXPECT_EQ(record, "second");
   runtime::rewind_unit(21);
@@ -294,6 +297,88 @@ TEST(Console, AskUntilAsksAgainAndStopsAtEndOfInput) {
         runtime::console::ask_until(" number", [](const std::string& a) { return a == "7"; }),
         runtime::StopRequest);
   }
+}
+
+TEST(Console, FreeFormAnswers) {
+  using runtime::console::FreeForm;
+  // (answer, result, value after the read when it started as 42)
+  struct Case {
+    const char* answer;
+    FreeForm result;
+    int value;
+  };
+  const Case cases[] = {
+      {"150", FreeForm::read, 150}, {"  -7 ", FreeForm::read, -7}, {"3, 9", FreeForm::read, 3},
+      {"0", FreeForm::read, 0},     {"/", FreeForm::kept, 42},     {" / 5", FreeForm::kept, 42},
+      {"", FreeForm::none, 42},     {"abc", FreeForm::none, 42},   {"1.5", FreeForm::none, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
+    int value = 42;
+    EXPECT_EQ(runtime::console::read_free(c.answer, value), c.result);
+    EXPECT_EQ(value, c.value);
+  }
+  float threshold = 0.0001f;
+  EXPECT_EQ(runtime::console::read_free("/", threshold), FreeForm::kept);
+  EXPECT_EQ(threshold, 0.0001f);
+  EXPECT_EQ(runtime::console::read_free("0.002", threshold), FreeForm::read);
+  EXPECT_EQ(threshold, 0.002f);
+}
+
+TEST(Console, AskFreeKeepsOrAsksAgainAndStopsAtEndOfInput) {
+  {
+    // "/" keeps the current value where there is one.
+    ConsoleScript script("/\n");
+    int value = -2;
+    runtime::console::ask_free(" option", value, true);
+    EXPECT_EQ(value, -2);
+  }
+  {
+    // Where a value is typed afresh, "/", an empty line and a word are asked again.
+    ConsoleScript script("/\n\nten\n10\n");
+    int value = 0;
+    runtime::console::ask_free(" length", value, false);
+    EXPECT_EQ(value, 10);
+    const std::string prompt = runtime::console::prompt_text(" length");
+    EXPECT_EQ(script.out.str(), prompt + prompt + prompt + prompt);
+  }
+  {
+    ConsoleScript script("/\n");
+    int value = 0;
+    EXPECT_THROW(runtime::console::ask_free(" length", value, false), runtime::StopRequest);
+  }
+}
+
+TEST(Console, LetterAnswers) {
+  // (answers, letters, default, letter returned, refusals)
+  struct Case {
+    const char* answers;
+    const char* letters;
+    char default_letter;
+    char expected;
+    int refused;
+  };
+  const Case cases[] = {
+      {"\n", "TF", 'F', 'F', 0},      {" t\n", "TF", 'F', 'F', 0},    {"t\n", "TF", 'F', 'T', 0},
+      {"False\n", "TF", 'F', 'F', 0}, {"no\nt\n", "TF", 'F', 'T', 1}, {"x\ny\n", "YN", 'N', 'Y', 1},
+      {"n\n", "YN", 'Y', 'N', 0},     {"\n", "YN", 'Y', 'Y', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("answers \"") + c.answers + "\"");
+    ConsoleScript script(c.answers);
+    EXPECT_EQ(runtime::console::ask_letter(" sure?", c.letters, c.default_letter), c.expected);
+    const std::string out = script.out.str();
+    int refused = 0;
+    for (size_t at = out.find(" Please answer"); at != std::string::npos;
+         at = out.find(" Please answer", at + 1)) {
+      ++refused;
+    }
+    EXPECT_EQ(refused, c.refused);
+  }
+  // At end of input the empty answer takes the default.
+  ConsoleScript script("q\n");
+  EXPECT_EQ(runtime::console::ask_letter(" sure?", "YN", 'N'), 'N');
+  EXPECT_NE(script.out.str().find(" Please answer Y or N"), std::string::npos);
 }
 
 TEST_F(InFolder, ProgramStopWritesItsMessageClosesUnitsAndReturnsTheStatus) {

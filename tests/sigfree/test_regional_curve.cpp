@@ -135,15 +135,50 @@ TEST(RegionalCurve, PithOffsetsFromAFileStartTheFitAtTheSmallest) {
   for (int a = 56; a <= 105; ++a) EXPECT_EQ(r.rc_fit(a), line(50)) << a;
   for (int a = 6; a <= 105; ++a) EXPECT_NE(r.rc_mean(a), kMissing) << a;
 
-  // Without the file the same offsets count from age 1: ages 1..5 have no value, hold the
-  // missing code and still enter the fit (here the mean line) as ordinary values.
+  // Without the file the same offsets count from age 1: ages 1..5 have no value and hold the
+  // missing code in the mean; they are left out of the fit (here the mean line, the mean of ages
+  // 6..105) and the fitted curve is held at its first fitted value before age 6.
   const Result open = build(set, 6, 0);
   EXPECT_EQ(open.age_offset, 0);
   float sum = 0.0f;
-  for (int a = 1; a <= 105; ++a) sum += open.rc_mean(a);
+  for (int a = 6; a <= 105; ++a) sum += open.rc_mean(a);
   EXPECT_EQ(open.rc_mean(3), kMissing);
-  EXPECT_FLOAT_EQ(open.rc_fit(1), sum / 105.0f);
-  EXPECT_LT(open.rc_fit(1), 0.0f);
+  for (int a = 1; a <= 105; ++a) EXPECT_FLOAT_EQ(open.rc_fit(a), sum / 100.0f) << a;
+}
+
+TEST(RegionalCurve, AgesNoSeriesCoversAreLeftOutAndBridged) {
+  // Ages 1..100 and 151..210 are covered, 101..150 by no series.
+  const DataSet gap{{0, 0, 150}, {1800, 1810, 1900}, {100, 90, 60}, decay};
+  const Result mean_line = build(gap, 6, 0);
+  EXPECT_EQ(mean_line.length, 210);
+  float sum = 0.0f;
+  for (int a = 1; a <= 210; ++a) {
+    if (a > 100 && a <= 150) {
+      EXPECT_EQ(mean_line.rc_mean(a), kMissing) << a;
+    } else {
+      sum += mean_line.rc_mean(a);
+    }
+  }
+  for (int a = 1; a <= 210; ++a) EXPECT_FLOAT_EQ(mean_line.rc_fit(a), sum / 160.0f) << a;
+
+  // A negative exponential fitted to the 160 covered ages in order; the gap is bridged by a
+  // straight line between the fitted values of ages 100 and 151.
+  const Result curve = build(gap, 1, 0);
+  for (int a = 1; a <= 210; ++a) {
+    EXPECT_GT(curve.rc_fit(a), 0.0f) << a;
+    EXPECT_NE(curve.rc_fit(a), kMissing) << a;
+  }
+  const float left = curve.rc_fit(100), right = curve.rc_fit(151);
+  for (int a = 101; a <= 150; ++a) {
+    // Tolerance: single-precision interpolation.
+    EXPECT_NEAR(curve.rc_fit(a), left + (right - left) * static_cast<float>(a - 100) / 51.0f, 1e-5f)
+        << a;
+  }
+
+  // A truncation counts ages, covered or not: T = 120 fits ages 1..100 only and holds the
+  // fitted value of age 100 beyond.
+  const Result cut = build(gap, 4, 0, 120);
+  for (int a = 101; a <= 210; ++a) EXPECT_EQ(cut.rc_fit(a), cut.rc_fit(100)) << a;
 }
 
 TEST(RegionalCurve, TruncationsThatHoldNothingAreIgnored) {
@@ -283,6 +318,15 @@ TEST(RegionalCurve, FirstDifferencesRescaledToTheRatios) {
   mean_sd(d, md, sd);
   mean_sd(r, mr, sr);
   for (int i = 2; i <= 12; ++i) EXPECT_NEAR(x(i), (d[i - 2] - md) / sd * sr + mr, 2e-5) << i;
+}
+
+TEST(RegionalCurve, FirstDifferencesLeaveNoAgeWithoutItsCurve) {
+  // The spline of first differences covers one age fewer than the curve: the last age is held at
+  // the fitted value before it, never left missing for a series to be divided by.
+  const Result r = build(kAligned, -1, 0);
+  EXPECT_EQ(r.length, 120);
+  EXPECT_NE(r.rc_fit(119), kMissing);
+  EXPECT_EQ(r.rc_fit(120), r.rc_fit(119));
 }
 
 TEST(RegionalCurve, AgesOutsideTheStorageStopTheProgram) {

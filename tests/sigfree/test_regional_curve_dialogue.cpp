@@ -95,12 +95,104 @@ TEST(RegionalCurveDialogue, AnotherDetrendingReturnsAtOnce) {
   sigfree::RegionalCurves rc;
   int code = -2, window = 0, change = 0;
   float alpha = 0.0f;
-  Session session("c\nyes\n");
+  Session session("c\nt\n");
   sigfree::rcs_initial_curve(rc, 2, f.values, f.table, f.ids, f.pith, 0, code, alpha, window, 10,
                              change);
   EXPECT_EQ(change, 1);
   EXPECT_EQ(session.transcript().find("Truncate"), std::string::npos);
   EXPECT_FALSE(rc.plot_switch);
+}
+
+TEST(RegionalCurveDialogue, AnswersToTheInitialCurveQuestions) {
+  // Each build begins with the plot menu's answer "c". The curve has 100 fitted ages.
+  struct Case {
+    const char* answers;
+    int change;
+    int truncation;
+    bool plot_switch;
+    int refused_letters;  // "Please answer T or F"
+    int refused_years;    // a biological year outside the fitted ages
+  };
+  const Case cases[] = {
+      {"c\nno\nf\n\n\n", 0, 0, false, 1, 0},  // "no" is not F: asked again
+      {"c\nno\nt\n", 1, 0, false, 1, 0},      // ... and T then asks for another fit
+      {"c\n\nmaybe\nt\n30\nc\n\n\nx\nT\n", 0, 30, true, 2, 0},
+      {"c\n\nt\n5000\n-7\n30\nc\n\n\n\n", 0, 30, false, 0, 2},
+      {"c\n\nt\n30\nc\n\nt\n/\nc\n\n\n\n", 0, 30, false, 0, 0},  // "/" keeps T
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    Fixture f(decay);
+    sigfree::RegionalCurves rc;
+    int code = 4, window = 0, change = 9;
+    float alpha = 0.0f;
+    Session session(c.answers);
+    sigfree::rcs_initial_curve(rc, 2, f.values, f.table, f.ids, f.pith, 0, code, alpha, window, 10,
+                               change);
+    EXPECT_EQ(change, c.change);
+    EXPECT_EQ(rc.truncation, c.truncation);
+    EXPECT_EQ(rc.plot_switch, c.plot_switch);
+    const std::string out = session.transcript();
+    auto count = [&out](const std::string& text) {
+      int k = 0;
+      for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++k;
+      return k;
+    };
+    EXPECT_EQ(count(" Please answer T or F"), c.refused_letters) << out;
+    EXPECT_EQ(count("must lie from 1 to   100"), c.refused_years) << out;
+  }
+}
+
+TEST(RegionalCurveDialogue, AFitThatCannotBeMadeIsNeverUsed) {
+  // The age-dependent spline needs 4 ages: a truncation at 3 is refused and asked again.
+  {
+    Fixture f(decay);
+    sigfree::RegionalCurves rc;
+    int code = -2, window = 0, change = 9;
+    float alpha = 0.0f;
+    Session session("c\n\nt\n3\n30\nc\n\n\n\n");
+    sigfree::rcs_initial_curve(rc, 2, f.values, f.table, f.ids, f.pith, 0, code, alpha, window, 10,
+                               change);
+    EXPECT_EQ(rc.truncation, 30);
+    EXPECT_EQ(change, 0);
+    EXPECT_NE(session.transcript().find("cannot be fitted to the first     3 ages"),
+              std::string::npos)
+        << session.transcript();
+    EXPECT_NE(rc.rc_fit(1), sigfree::kSplineTooFew);
+  }
+  // A code that fits no curve sends the user to the regional-curve options at once.
+  {
+    Fixture f(decay);
+    sigfree::RegionalCurves rc;
+    int code = 0, window = 0, change = 9;
+    float alpha = 0.0f;
+    Session session("");
+    sigfree::rcs_initial_curve(rc, 2, f.values, f.table, f.ids, f.pith, 0, code, alpha, window, 10,
+                               change);
+    EXPECT_EQ(change, 1);
+    EXPECT_EQ(rc.n_curves, 0);
+    EXPECT_NE(session.transcript().find("cannot be fitted by the RCS option     0"),
+              std::string::npos)
+        << session.transcript();
+  }
+}
+
+TEST(RegionalCurveDialogue, FinalDetrendingYesNoAnswers) {
+  const int n = 60;
+  Vec1<float> chronology(n);
+  for (int j = 1; j <= n; ++j) chronology(j) = static_cast<float>(1.0 + 0.1 * std::sin(0.3 * j));
+  const Vec1<float> original = chronology;
+  // "no" declines; "x" is asked again before "N".
+  for (const char* answers : {"no\n", "x\nN\n"}) {
+    Session session(answers);
+    sigfree::rcs_final_detrending(-2, chronology, n, 1700, 1);
+    for (int j = 1; j <= n; ++j) ASSERT_EQ(chronology(j), original(j));
+  }
+  // "yes" starts it; at "Happy ...", "x" is asked again and "yes" accepts.
+  Session session("yes\n20\nc\nc\nx\nyes\n");
+  sigfree::rcs_final_detrending(-2, chronology, n, 1700, 1);
+  EXPECT_NE(session.transcript().find(" Please answer Y or N"), std::string::npos);
+  EXPECT_NE(chronology(1), original(1));
 }
 
 TEST(RegionalCurveDialogue, CurveGoingSouthWarnsOnce) {
