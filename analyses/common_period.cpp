@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analyses/matrix_view.hpp"
+#include "analyses/pair_correlations.hpp"
 #include "analyses/principal_components.hpp"
 #include "analyses/rbar.hpp"
 #include "runtime/io.hpp"
@@ -174,13 +175,22 @@ void btcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, 
   const int length = last - first + 1;
   const int row0 = first - element(table, lt, n + 1, toolkit::col::ify) + 1;
   CorrelationGroup group;
-  for (int i = 1; i < n; ++i) {
+  std::vector<int> members;
+  for (int i = 1; i <= n; ++i) {
+    if (element(table, lt, i, toolkit::col::cpa) != 0 && covers(table, lt, i, first, last)) {
+      members.push_back(i);
+    }
+  }
+  const CommonRowsCorrelations block(values, ldy, members, row0, length);
+  std::vector<float> r;
+  for (int a = 0; a + 1 < block.size(); ++a) {
+    const int i = members[static_cast<size_t>(a)];
     const int tree_i = element(table, lt, i, toolkit::col::cpa);
-    if (tree_i == 0 || !covers(table, lt, i, first, last)) continue;
-    for (int j = i + 1; j <= n; ++j) {
-      const int tree_j = element(table, lt, j, toolkit::col::cpa);
-      if (tree_j == 0 || tree_j == tree_i || !covers(table, lt, j, first, last)) continue;
-      group.add(period_correlation(values, ldy, i, j, row0, length), i, j, length);
+    block.row(a, r);
+    for (int b = a + 1; b < block.size(); ++b) {
+      const int j = members[static_cast<size_t>(b)];
+      if (element(table, lt, j, toolkit::col::cpa) == tree_i) continue;
+      group.add(r[static_cast<size_t>(b)], i, j, length);
     }
   }
   bt_count = static_cast<int>(group.sums.count);
@@ -307,13 +317,16 @@ void comper(runtime::Span1<const float> series_values, runtime::Span1<float> cor
     for (int i = 1; i <= nser; ++i) element(corr1, maxser, i, j) = i == j ? 1.0f : 0.0f;
   }
   CorrelationGroup all;
-  for (int i = 1; i < nser; ++i) {
+  const CommonRowsCorrelations block(series_values, ld, taken, row0, length);
+  std::vector<float> row;
+  for (int a = 0; a + 1 < block.size(); ++a) {
+    const int i = taken[static_cast<size_t>(a)];
     const int p = position[static_cast<size_t>(i)];
-    if (p == 0) continue;
-    for (int j = i + 1; j <= nser; ++j) {
+    block.row(a, row);
+    for (int b = a + 1; b < block.size(); ++b) {
+      const int j = taken[static_cast<size_t>(b)];
       const int q = position[static_cast<size_t>(j)];
-      if (q == 0) continue;
-      const float r = period_correlation(series_values, ld, i, j, row0, length);
+      const float r = row[static_cast<size_t>(b)];
       element(corr1, maxser, p, q) = r;
       element(corr1, maxser, q, p) = r;
       all.add(r, i, j, length);

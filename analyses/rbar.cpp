@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "analyses/matrix_view.hpp"
+#include "analyses/pair_correlations.hpp"
 #include "runtime/io.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/statistics.hpp"
@@ -105,6 +107,9 @@ void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> s
   float largest = -1.0f, smallest = 1.0f;
   int largest_pair[2] = {0, 0}, smallest_pair[2] = {0, 0};
   int largest_overlap = 0, smallest_overlap = 0;
+  // Kept between calls: its work space grows to the largest data set once.
+  static OverlapCorrelations correlation;
+  correlation.compute(series_values, ld, series_table, lt, nser, first_year, kMinOverlap);
   for (int i = 1; i < nser; ++i) {
     for (int j = i + 1; j <= nser; ++j) {
       const int first = std::max(element(series_table, lt, i, toolkit::col::ify),
@@ -113,10 +118,7 @@ void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> s
                                 element(series_table, lt, j, toolkit::col::ily));
       const int n = last - first + 1;
       if (n <= kMinOverlap) continue;
-      const int row = first - first_year + 1;
-      float r = 0.0f, intercept = 0.0f, slope = 0.0f;
-      toolkit::pearsn(column(series_values, ld, i, row, n), column(series_values, ld, j, row, n), n,
-                      r, intercept, slope);
+      const float r = correlation(i, j);
       sums.add(r);
       years_used += n;
       // The first pair always names both extremes: a correlation at or beyond +1 or -1 (as
@@ -188,24 +190,24 @@ void rrbar(runtime::Span1<const float> series_values, runtime::Span1<const int> 
   const int window = toolkit::icom(16);
   const int window_last = first_year + window - 1;
   const int row = first_year - data_first_year(series_table, nser, maxser) + 1;
+  std::vector<int> covering;
+  for (int i = 1; i <= nser; ++i) {
+    if (element(series_table, lt, i, toolkit::col::ify) <= first_year &&
+        element(series_table, lt, i, toolkit::col::ily) >= window_last) {
+      covering.push_back(i);
+    }
+  }
+  // Every pair of series that covers the whole window, in store order.
+  const CommonRowsCorrelations block(series_values, ld, std::move(covering), row, window);
   double sum = 0.0, sum2 = 0.0;
   count = 0;
-  for (int i = 1; i < nser; ++i) {
-    if (element(series_table, lt, i, toolkit::col::ify) > first_year ||
-        element(series_table, lt, i, toolkit::col::ily) < window_last) {
-      continue;
-    }
-    for (int j = i + 1; j <= nser; ++j) {
-      if (element(series_table, lt, j, toolkit::col::ify) > first_year ||
-          element(series_table, lt, j, toolkit::col::ily) < window_last) {
-        continue;
-      }
-      float r = 0.0f, intercept = 0.0f, slope = 0.0f;
-      toolkit::pearsn(column(series_values, ld, i, row, window),
-                      column(series_values, ld, j, row, window), window, r, intercept, slope);
+  std::vector<float> r;
+  for (int a = 0; a + 1 < block.size(); ++a) {
+    block.row(a, r);
+    for (int b = a + 1; b < block.size(); ++b) {
       ++count;
-      sum += r;
-      sum2 += static_cast<double>(r) * r;
+      sum += r[static_cast<size_t>(b)];
+      sum2 += static_cast<double>(r[static_cast<size_t>(b)]) * r[static_cast<size_t>(b)];
     }
   }
   if (count == 0) {

@@ -53,12 +53,6 @@ std::string outlier_file_prefix(std::string_view file_prefix) {
   return prefix;
 }
 
-void open_outlier_scratch(std::string_view file_prefix) {
-  const std::string name = runtime::file_name(outlier_file_prefix(file_prefix), kSuffix);
-  const int unit = toolkit::logunits(6);
-  runtime::create_file(unit, name);
-}
-
 int flag_series_outliers(Span1<float> z, Span1<float> year_work4, int n) {
   int count = 0;
   for (int t = 1; t <= n; ++t) {
@@ -107,7 +101,7 @@ void count_series_outliers(runtime::Mat<float>& chron_work, Span1<const float> z
   }
 }
 
-void save_outlier_corrected_series(std::string_view file_prefix,
+void save_outlier_corrected_series(std::string_view file_prefix, ParkedSeries& cleaned,
                                    runtime::Mat<float>& series_ar_stats, Span1<float> year_work3,
                                    Span1<float> year_work4, Span1<int> int_work,
                                    Span1<int> series_work, int& plot_flag) {
@@ -117,15 +111,14 @@ void save_outlier_corrected_series(std::string_view file_prefix,
   const int nser = store.nser;
   const int unit = toolkit::logunits(6);
   const std::string prefix = outlier_file_prefix(file_prefix);
-  const std::string name = runtime::file_name(prefix, kSuffix);
   const int first = store.series_table(nser + 1, ify);
 
-  runtime::rewind_unit(unit);
+  cleaned.rewind();
   int negatives = 0;
   for (int i = 1; i <= nser; ++i) {
     const int n = store.series_table(i, ily) - store.series_table(i, ify) + 1;
     Span1<float> values = store.series_values.col(i);
-    read_scratch_series(unit, name, store.series_ids(i), n, values);
+    cleaned.take("outlier-corrected series", store.series_ids(i), n, values);
     const int order = static_cast<int>(series_ar_stats(12, i));
     commie(values, year_work4, n, series_ar_stats.col(i).sub(1, kMaxArOrder), order,
            toolkit::kMaxYears);
@@ -144,7 +137,6 @@ void save_outlier_corrected_series(std::string_view file_prefix,
     runtime::console::line(" Negative values have been found in the outlier corrected series");
     runtime::console::line(" ********* These negative values have been set to zero *********");
   }
-  runtime::close_unit(unit, runtime::CloseStatus::remove);
 
   for (int i = 1; i <= nser; ++i) {
     const int n = store.series_table(i, ily) - store.series_table(i, ify) + 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "chronology/ar_scratch.hpp"
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
 
@@ -15,10 +16,6 @@ namespace chronology {
 // blanks, less a final ".txt" (exactly so, in lower case). The file is this followed by
 // "_no_outliers.txt", at full length.
 std::string outlier_file_prefix(std::string_view file_prefix);
-
-// Starts the outlier-corrected series file empty on the scratch unit (14): it holds the scratch
-// record pairs of the cleaned residuals until the series are saved.
-void open_outlier_scratch(std::string_view file_prefix);
 
 // Sets year_work4(1..n) to 1 and returns the number of years with |z(t) - 1| > 0.1; when there
 // is none, z becomes 1 throughout (the series has no AR outlier).
@@ -40,12 +37,12 @@ void plot_series_outliers(runtime::Span1<const float> year_work1,
 void count_series_outliers(runtime::Mat<float>& chron_work, runtime::Span1<const float> z, int n,
                            int row0);
 
-// Builds the outlier-corrected series from the scratch records on unit 14 (the series store is
-// the work space): each series' cleaned residuals re-reddened with its own model (columns of
-// series_ar_stats), set to mean 1 and raised to 0.0 where negative, moved to its calendar rows
-// and saved by `sis` with the kind "out" in the layout of icom(18). plot_flag is refreshed from
-// icom(69).
-void save_outlier_corrected_series(std::string_view file_prefix,
+// Builds the outlier-corrected series from the cleaned residuals parked in `cleaned`, in store
+// order (the series store is the work space): each series' cleaned residuals re-reddened with its
+// own model (columns of series_ar_stats), set to mean 1 and raised to 0.0 where negative, moved to
+// its calendar rows and saved by `sis` with the kind "out" in the layout of icom(18). plot_flag is
+// refreshed from icom(69).
+void save_outlier_corrected_series(std::string_view file_prefix, ParkedSeries& cleaned,
                                    runtime::Mat<float>& series_ar_stats,
                                    runtime::Span1<float> year_work3,
                                    runtime::Span1<float> year_work4, runtime::Span1<int> int_work,

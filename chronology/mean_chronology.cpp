@@ -160,12 +160,11 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
   }
 
   const int out = toolkit::logunits(3);
-  const int scratch = toolkit::logunits(6);
   const PlotScale scale = plot_scale(letter, data_summary_stat);
   if (printout >= 3) write_yearly_heading(out, mean_option, kind, scale);
   const bool keep_weights =
       mean_option == 2 && (summary_plots == 2 || summary_plots == 3 || save_option > 0);
-  if (keep_weights) open_weights_scratch();
+  YearlyWeights yearly_weights(keep_weights ? n : 0, keep_weights ? nser : 0);
 
   // No limits of an earlier call may remain: every year without limits holds 0.
   boot_lower.fill(0.0f);
@@ -238,7 +237,8 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
       efficiencies.add(eff);
     }
     if (keep_weights) {
-      write_scratch_row(scratch, year, Span1<const float>(weights_row.data(), nser), nser);
+      for (int j = 1; j <= nser; ++j)
+        yearly_weights(i, j) = weights_row[static_cast<size_t>(j - 1)];
     }
     if (printout >= 3) {
       write_yearly_row(out, year, k, mean, spread, se, eff, iters,
@@ -255,7 +255,7 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
               rbar_stat, year_work4, year_work5);
   }
 
-  if (keep_weights) save_weights(kind, first_year, n, max_depth);
+  if (keep_weights) save_weights(kind, first_year, n, max_depth, yearly_weights);
 
   // The limits move with the stabilisation's change of the year's mean.
   for (int i = 1; i <= n; ++i) {

@@ -1,5 +1,6 @@
 #include "chronology/robust_weights.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -27,9 +28,6 @@ namespace {
 constexpr int kSmallestWeightedDepth = 5;
 constexpr float kTuning = 7.5f;
 constexpr float kConfidence = 95.0f;
-
-int scratch_unit() { return toolkit::logunits(6); }
-int store_unit() { return toolkit::logunits(8); }
 
 // Kind "n", "s", "r", "b" as 1 to 4: the weights file, its kind text and the plot.
 int kind_number(char kind) {
@@ -65,28 +63,6 @@ std::string file_prefix(std::string_view prefix_field) {
   return prefix;
 }
 
-// Opens a scratch file of the builder on the unit, replacing any file of that name.
-void open_scratch(int unit, std::string_view name) {
-  if (runtime::open_unit(unit, name, runtime::FileStatus::replace) != 0) {
-    runtime::fatal(" *** the scratch file " + std::string(name) + " cannot be made ***");
-  }
-}
-
-// Reads the scratch file on the unit, from its start, into rows 1..n of the series store.
-void read_into_store(int unit, int n) {
-  runtime::rewind_unit(unit);
-  const int nser = tsi1.nser;
-  const runtime::Format& format = runtime::cached_format(kScratchReadFormat);
-  std::vector<runtime::InItem> items(static_cast<size_t>(nser), static_cast<float*>(nullptr));
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= nser; ++j) items[static_cast<size_t>(j - 1)] = &tsi1.series_values(i, j);
-    if (runtime::read_items(unit, format, items) != runtime::IoStatus::ok) {
-      runtime::fatal("*** scratch file " + runtime::unit_file_name(unit) +
-                     " cannot be read back: the series store is not restored ***");
-    }
-  }
-}
-
 // Writes the weights in the store as the weights file of the kind, in the layout of icom(18),
 // after the header lines of the data file with their characters 83 to 85 cleared.
 void write_weights_file(char kind) {
@@ -106,31 +82,26 @@ void write_weights_file(char kind) {
 
 }  // namespace
 
-void open_weights_scratch() { open_scratch(scratch_unit(), kWeightsScratch); }
+YearlyWeights::YearlyWeights(int years, int nser)
+    : years_(std::max(years, 0)),
+      nser_(std::max(nser, 0)),
+      values_(static_cast<size_t>(years_) * static_cast<size_t>(nser_), kMissing) {}
 
-void write_scratch_row(int unit, int year, Span1<const float> values, int nser) {
-  runtime::write(unit, kScratchWriteFormat, year, values.sub(1, nser));
+void YearlyWeights::exchange_with_store() {
+  for (int j = 1; j <= nser_; ++j) {
+    float* column = &tsi1.series_values(1, j);
+    float* held = &(*this)(1, j);
+    std::swap_ranges(held, held + years_, column);
+  }
 }
 
-void save_weights(char kind, int first_year, int n, int max_depth) {
-  const int scratch = scratch_unit();
-  if (max_depth <= kSmallestWeightedDepth) {
-    runtime::close_unit(scratch, runtime::CloseStatus::remove);
-    return;
-  }
-  const int store = store_unit();
+void save_weights(char kind, int first_year, int n, int max_depth, YearlyWeights& weights) {
+  if (max_depth <= kSmallestWeightedDepth) return;
   const int nser = tsi1.nser;
-  open_scratch(store, kStoreScratch);
   std::vector<float> row(static_cast<size_t>(nser > 0 ? nser : 1));
-  Span1<const float> row_view(row.data(), nser);
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= nser; ++j) row[static_cast<size_t>(j - 1)] = tsi1.series_values(i, j);
-    write_scratch_row(store, first_year + i - 1, row_view, nser);
-  }
 
   // The store now carries the weights of the years, -9.99 where a series is absent.
-  read_into_store(scratch, n);
-  runtime::close_unit(scratch, runtime::CloseStatus::remove);
+  weights.exchange_with_store();
   if (toolkit::icom(18) > 0) write_weights_file(kind);
 
   // The yearly median, lower hinge and smallest weight of the series present.
@@ -162,8 +133,7 @@ void save_weights(char kind, int first_year, int n, int max_depth) {
                       toolkit::commands.plot_code().view(), k);
   }
 
-  read_into_store(store, n);
-  runtime::close_unit(store, runtime::CloseStatus::remove);
+  weights.exchange_with_store();
 }
 
 bool bootstrap_limits(Span1<float> values, Span1<float> replicates, Span1<float> resample,

@@ -4,37 +4,39 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "runtime/array.hpp"
 
 namespace chronology {
 
-// Scratch files of one call of the chronology builder: the yearly weights rows, and the series
-// store while it carries the weights.
-constexpr std::string_view kWeightsScratch = "biwgts.dat";
-constexpr std::string_view kStoreScratch = "rob.tmp";
+// The weights of the years of one call of the chronology builder, held in memory: one column
+// of `years` rows per series of the store (-9.99 where a series is absent that year).
+class YearlyWeights {
+ public:
+  YearlyWeights(int years, int nser);
+  // The weight of series j (1..nser) in year row i (1..years).
+  float& operator()(int i, int j) {
+    return values_[static_cast<size_t>(j - 1) * static_cast<size_t>(years_) +
+                   static_cast<size_t>(i - 1)];
+  }
+  // Exchanges rows 1..years of the first nser columns of the series store with the table: the
+  // store then holds the weights and the table the series, until the next exchange.
+  void exchange_with_store();
 
-// The record layout of both scratch files: the year, then one value per series of the store in
-// store order. The values are written with nine significant digits, which reads back as the same
-// single-precision value whatever its size, so the store comes back exactly as it was.
-constexpr std::string_view kScratchWriteFormat = "(i6,5001(1x,1pe15.8))";
-constexpr std::string_view kScratchReadFormat = "(6x,5001(1x,e15.8))";
+ private:
+  int years_;
+  int nser_;
+  std::vector<float> values_;
+};
 
-// Opens the scratch weights file, empty, on the scratch unit; a file that cannot be made ends the
-// program with a message.
-void open_weights_scratch();
-
-// Writes one scratch record: the year and values(1..nser).
-void write_scratch_row(int unit, int year, runtime::Span1<const float> values, int nser);
-
-// After the last year: when the largest sample depth exceeds 5, puts the weights into the series
-// store, saves them as the weights file of the kind (icom(18) > 0; the file prefix followed by
-// "_raw_wgts.txt", "_ind_wgts.txt", "_res_wgts.txt" or "_rcs_wgts.txt" for "n", "s", "r", "b",
-// at full length), draws the weights plot from the
-// yearly median, lower hinge and smallest weight (icom(19) = 2 or 3) and restores the store; with
-// a smaller depth only discards the scratch weights file. Rows 1..n of the store are the years
-// from first_year.
-void save_weights(char kind, int first_year, int n, int max_depth);
+// After the last year: when the largest sample depth exceeds 5, puts the weights (n years) into
+// the series store, saves them as the weights file of the kind (icom(18) > 0; the file prefix
+// followed by "_raw_wgts.txt", "_ind_wgts.txt", "_res_wgts.txt" or "_rcs_wgts.txt" for "n", "s",
+// "r", "b", at full length), draws the weights plot from the yearly median, lower hinge and
+// smallest weight (icom(19) = 2 or 3) and restores the store exactly; with a smaller depth the
+// weights are dropped. Rows 1..n of the store are the years from first_year.
+void save_weights(char kind, int first_year, int n, int max_depth, YearlyWeights& weights);
 
 // The 95 % bootstrap limits of a year's location `mean` of values(1..k) (series order). Fewer than
 // six values: both limits are the mean. Otherwise 1000 resamples (700 for six values) drawn with

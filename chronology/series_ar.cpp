@@ -20,7 +20,6 @@ using toolkit::icom;
 
 namespace {
 
-constexpr std::string_view kResidualFile = "res.tmp";
 constexpr int kCoefWords = kMaxArOrder;  // words 1..10 of a series' model
 constexpr int kRsqWord = 11;
 constexpr int kOrderWord = 12;
@@ -102,12 +101,6 @@ struct Run {
   float threshold = 0.0f;
   bool robust() const { return method >= 2; }
 };
-
-void open_residual_scratch(int unit) {
-  if (runtime::open_unit(unit, kResidualFile, runtime::FileStatus::unknown) != 0) {
-    runtime::fatal(" *** the scratch file res.tmp cannot be made ***");
-  }
-}
 
 void write_table_heading(const Run& run, int unit) {
   if (run.robust()) {
@@ -271,7 +264,6 @@ void armod(runtime::Mat<float>& chron_work, Span1<float> year_work1, Span1<float
   toolkit::Tsi1& store = toolkit::tsi1;
   const int nser = store.nser;
   const int unit = toolkit::logunits(3);
-  const int temp_unit = toolkit::logunits(8);
 
   // Step 1: the options of the run; layout 1 for the saved series when none is chosen.
   Run run;
@@ -301,13 +293,10 @@ void armod(runtime::Mat<float>& chron_work, Span1<float> year_work1, Span1<float
 
   // Step 5.
   const std::string_view prefix = toolkit::commands.file_prefix().view();
-  if (run.robust()) {
-    if (run.method >= 3) open_outlier_scratch(prefix);
-    // Opened, deleted and opened again: the scratch file starts empty.
-    open_residual_scratch(temp_unit);
-    runtime::close_unit(temp_unit, runtime::CloseStatus::remove);
-    open_residual_scratch(temp_unit);
-  }
+  // The residual series (robust methods) and the cleaned residuals (method 3) wait in memory
+  // while the store is the work space of the outlier-corrected series.
+  ParkedSeries residuals;
+  ParkedSeries cleaned;
 
   // Step 6: the fits.
   runtime::Vec1<int> int_work(toolkit::kMaxYears, 0);
@@ -337,32 +326,25 @@ void armod(runtime::Mat<float>& chron_work, Span1<float> year_work1, Span1<float
     series_ar_stats(kOrderWord, i) = static_cast<float>(order);
     run.max_order = std::max(run.max_order, order);
     store.series_table(i, ips) = run.order_option;
-    if (run.method >= 3) {
-      write_scratch_series(toolkit::logunits(6), store.series_ids(i), first, last,
-                           year_work2.sub(1, n));
-    }
-    if (run.robust())
-      write_scratch_series(temp_unit, store.series_ids(i), first, last, x.sub(1, n));
+    if (run.method >= 3) cleaned.put(store.series_ids(i), first, last, year_work2.sub(1, n));
+    if (run.robust()) residuals.put(store.series_ids(i), first, last, x.sub(1, n));
   }
 
   // Step 7: the outlier-corrected series (the store is their work space).
   if (run.method >= 3) {
-    save_outlier_corrected_series(prefix, series_ar_stats, year_work3, year_work4, int_work,
-                                  series_work, run.plot_flag);
+    save_outlier_corrected_series(prefix, cleaned, series_ar_stats, year_work3, year_work4,
+                                  int_work, series_work, run.plot_flag);
   }
 
-  // Step 8: the residual series back from the scratch file onto their calendar rows.
+  // Step 8: the residual series back onto their calendar rows.
   if (run.robust()) {
-    runtime::rewind_unit(temp_unit);
     for (int i = 1; i <= nser; ++i) {
       const int n = store.series_table(i, ily) - store.series_table(i, ify) + 1;
       const int row0 = store.series_table(i, ify) - run.first_year + 1;
-      read_scratch_series(temp_unit, kResidualFile, store.series_ids(i), n,
-                          store.series_values.col(i));
+      residuals.take("residual series", store.series_ids(i), n, store.series_values.col(i));
       for (int t = n; t >= 1; --t) store.series_values(row0 + t - 1, i) = store.series_values(t, i);
       for (int r = 1; r < row0; ++r) store.series_values(r, i) = toolkit::kMissing;
     }
-    runtime::close_unit(temp_unit, runtime::CloseStatus::remove);
   }
 
   // Step 9: the fractions of series with outliers and their plot.

@@ -27,9 +27,8 @@ namespace chronology {
 // carry the curves of the outlier plots). icom(12) and icom(18) hold their values afterwards
 // (icom(18) reads 1 during the call when it was 0).
 //
-// Robust methods keep the residual series in the scratch file "res.tmp" (unit 16) while the
-// store serves method 3's outlier-corrected series, which are written to the file prefix
-// followed by "_no_outliers.txt"; the scratch records carry every value exactly.
+// Robust methods keep the residual series in memory, exactly, while the store serves method 3's
+// outlier-corrected series, which are written to the file prefix followed by "_no_outliers.txt".
 void armod(runtime::Mat<float>& chron_work, runtime::Span1<float> year_work1,
            runtime::Span1<float> year_work2, runtime::Span1<float> year_work3,
            runtime::Span1<float> year_work4, runtime::Span1<float> year_work5,

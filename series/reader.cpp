@@ -149,7 +149,13 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
                    "\": expected mr, ir, cr or cd ***");
   }
 
-  series_values.fill(toolkit::kMissing);
+  // The run's series store is cleared only in the columns the previous data set used.
+  const bool run_store = &series_values == &toolkit::tsi1.series_values;
+  if (run_store) {
+    toolkit::tsi1.clear_values();
+  } else {
+    series_values.fill(toolkit::kMissing);
+  }
   nser = 0;
   gap_series_count = 0;
   int counter = 0;
@@ -239,6 +245,7 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
         transformation_option, out);
     if (n_missing > 0) ++gap_series_count;
 
+    if (run_store) toolkit::tsi1.use_columns(nser);
     const runtime::Span1<float> column = series_values.col(nser);
     for (int r = 1; r <= n; ++r) column(r) = year_work1(r);
 

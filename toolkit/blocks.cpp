@@ -1,5 +1,7 @@
 #include "toolkit/blocks.hpp"
 
+#include <algorithm>
+
 namespace toolkit {
 
 ICommands icommands;
@@ -30,10 +32,19 @@ Tsi1::Tsi1()
 
 void Tsi1::reset() {
   series_values.fill(kMissing);
+  used_columns = 0;
   work_series.fill(kMissing);
   series_table.fill(0);
   for (runtime::Text<8>& id : series_id_store) id = "";
   nser = 0;
+}
+
+void Tsi1::clear_values() {
+  for (int j = 1; j <= used_columns; ++j) {
+    runtime::Span1<float> column = series_values.col(j);
+    std::fill(column.data(), column.data() + column.size(), kMissing);
+  }
+  used_columns = 0;
 }
 
 Tsi2::Tsi2() : values(runtime::Mat<float>::raw(kMaxYears, kColumns)) { values.fill(kMissing); }

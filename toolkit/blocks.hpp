@@ -131,6 +131,14 @@ struct Tsi1 {
   }
   // Start of run: values missing, table and identifiers cleared, no series.
   void reset();
+  // Every value missing again, as at the start of the run: a data set writes only the columns of
+  // its series, so only the columns used since the last clearing are cleared.
+  void clear_values();
+  // Columns 1..n are about to receive values.
+  void use_columns(int n) { used_columns = n > used_columns ? n : used_columns; }
+
+ private:
+  int used_columns = 0;  // the columns that may hold a value other than -9.99
 };
 extern Tsi1 tsi1;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,6 @@ TEST(OutlierFile, NameLosesAFinalLowerCaseTxtOnly) {
 }
 
 TEST(ArScratch, EveryValueComesBackExactly) {
-  test_support::ScratchFolder folder("ar_scratch");
   std::vector<float> values = {
       0.0f,       -0.0f,     1.0f,        -1.0f,           0.1f,     1.0e-30f, -3.4e38f,
       123456.79f, -98765.4f, 0.99999994f, 1.17549435e-38f, 7.0e-45f, 5001.0f};
@@ -209,16 +209,24 @@ TEST(ArScratch, EveryValueComesBackExactly) {
   for (int k = 0; k < 500; ++k) {
     values.push_back(static_cast<float>(noise.normal() * std::pow(10.0, noise.uniform() * 12 - 6)));
   }
-  ASSERT_EQ(runtime::open_unit(16, "res.tmp", runtime::FileStatus::unknown), 0);
-  chronology::write_scratch_series(16, runtime::Text<8>("AB 01"), -45, 467, ar_test::cspan(values));
-  runtime::rewind_unit(16);
+  chronology::ParkedSeries parked;
+  parked.put(runtime::Text<8>("AB 01"), -45, 467, ar_test::cspan(values));
+  parked.put(runtime::Text<8>("AB 02"), 1, 2, ar_test::cspan(std::vector<float>{3.0f, 4.0f}));
   runtime::Text<8> id;
   std::vector<float> back(values.size(), 99.0f);
-  chronology::read_scratch_series(16, "res.tmp", id, static_cast<int>(values.size()),
-                                  ar_test::span(back));
-  runtime::close_unit(16, runtime::CloseStatus::remove);
+  parked.take("series", id, static_cast<int>(values.size()), ar_test::span(back));
   EXPECT_EQ(id.str(), "AB 01   ");
-  for (size_t k = 0; k < values.size(); ++k) EXPECT_EQ(back[k], values[k]) << "value " << k;
+  for (size_t k = 0; k < values.size(); ++k) {
+    EXPECT_EQ(std::memcmp(&back[k], &values[k], sizeof(float)), 0) << "value " << k;
+  }
+  std::vector<float> two(2, 0.0f);
+  parked.take("series", id, 2, ar_test::span(two));
+  EXPECT_EQ(id.str(), "AB 02   ");
+  EXPECT_EQ(two, (std::vector<float>{3.0f, 4.0f}));
+  // Taken again from the first series after a rewind.
+  parked.rewind();
+  parked.take("series", id, static_cast<int>(values.size()), ar_test::span(back));
+  EXPECT_EQ(id.str(), "AB 01   ");
 }
 
 TEST_F(Armod, PooledOrderZeroLeavesTheSeriesLessItsMeanPlusOne) {

@@ -119,6 +119,40 @@ TEST_F(Reader, EveryInputFormatStoresStaggeredSeriesAndAlignsThemToCalendarRows)
   }
 }
 
+// A data set clears only the store columns the data set before it used, and the store then holds
+// -9.99 everywhere but in the new series, as if it had all been cleared; a matrix other than the
+// run's store is cleared whole.
+TEST_F(Reader, EachDataSetStartsFromAStoreOfMissingValues) {
+  const std::vector<int> a = {100, 110, 120};
+  read("mr", "First site\n" + series_test::series_in("mr", "SERA", 1901, a) +
+                 series_test::series_in("mr", "SERB", 1901, a) +
+                 series_test::series_in("mr", "SERC", 1901, a));
+  ASSERT_EQ(tsi1.nser, 3);
+  // Later steps of the data set may write anywhere in the columns of its series.
+  for (int j = 1; j <= 3; ++j)
+    for (int r = 1; r <= kMaxYears; r += 7) tsi1.series_values(r, j) = 5.0f;
+  runtime::close_unit(kDataUnit);
+  read("mr", "Second site\n" + series_test::series_in("mr", "SERD", 1950, {300, 310}));
+  ASSERT_EQ(tsi1.nser, 1);
+  expect_column(1, 1, {300, 310});
+  int stale = 0;
+  for (int j = 1; j <= 4; ++j)
+    for (int r = j == 1 ? 3 : 1; r <= kMaxYears; ++r) stale += tsi1.series_values(r, j) != kMissing;
+  EXPECT_EQ(stale, 0);
+
+  runtime::close_unit(kDataUnit);
+  runtime::Mat<float> other(kMaxYears, kMaxSeries, 7.0f);
+  toolkit::commands.input_format_code().assign("mr");
+  open_input(kDataUnit, "Third site\n" + series_test::series_in("mr", "SERE", 1950, {400}));
+  int nser = 0;
+  series::trread(other, year_work1, valid_flags, nser, tsi1.series_table, chron_name, ids(),
+                 kMaxYears, kMaxSeries, data_title, data_summary_stat, series_stats,
+                 gap_series_count);
+  EXPECT_FLOAT_EQ(other(1, 1), 4.0f);
+  EXPECT_EQ(other(2, 1), kMissing);
+  EXPECT_EQ(other(kMaxYears, kMaxSeries), kMissing);
+}
+
 TEST_F(Reader, MixedCaseOrUnknownFormatCodesAreRefused) {
   for (const std::string code : {"Mr", "xx", "  "}) {
     const runtime::StopRequest stop =
