@@ -41,40 +41,22 @@ void background_table() {
 }
 
 // A prompt that keeps the cursor on its line, after 13 blanks.
-void prompt(std::string_view text) { console::put(k13 + std::string(text)); }
-
-// The whole number in the first four characters of an answer, blanks ignored (an empty answer
-// gives 0). An answer that is no number leaves the value as it was.
-void read_four_digits(int& value) {
-  std::string answer = console::read_line();
-  int typed = 0;
-  if (runtime::read_text(answer, "(i4)", typed) == runtime::IoStatus::ok) value = typed;
+std::string prompt(std::string_view text) {
+  std::string written = k13 + std::string(text);
+  console::put(written);
+  return written;
 }
 
 // "change ... from: " with the current value, then "to > " on the next line.
-void ask_change(std::string_view text, const std::string& current) {
+std::string ask_change(std::string_view text, const std::string& current) {
   console::line();
   console::line(k13 + std::string(text) + current);
-  prompt("to > ");
+  return prompt("to > ");
 }
 
 std::string major_tick_text(float value) { return runtime::write_text("(f6.0)", value); }
 std::string limit_text(float value) { return runtime::write_text("(f8.3)", value); }
 std::string count_text(int value) { return runtime::write_text("(i4)", value); }
-
-template <class T>
-void read_free_form_value(T& value) {
-  for (;;) {
-    std::string answer = console::read_line();
-    bool ended = console::input_ended();
-    T typed = value;
-    if (runtime::read_list_text(answer, typed) == runtime::IoStatus::ok) {
-      value = typed;
-      return;
-    }
-    if (ended) runtime::stop(" *** input ended before a value was typed ***", 1);
-  }
-}
 
 // Tick step and minor count of an x span (whole years), from the fixed table; false when the
 // span is too wide for it.
@@ -142,6 +124,14 @@ void vertical_ticks(float& low, float& high, int& minor, float& major) {
   }
 }
 
+// Draws a page from the thin pen up: the pen width that the lines drawn "at the pen width in
+// force" take is set here, so a saved page shows them as the screen does (PLplot's PostScript
+// driver would otherwise start with a heavier pen).
+void start_page(const std::function<void()>& page) {
+  plot::width(1);
+  page();
+}
+
 }  // namespace
 
 void kalpltstyle(PlotStyle& style, int option) {
@@ -167,9 +157,8 @@ void kalpltstyle(PlotStyle& style, int option) {
     case 1: {
       background_table();
       console::line();
-      prompt("select new background color [0/1/2] : ");
       int choice = -1;
-      read_free_form(choice);
+      read_free_form(choice, prompt("select new background color [0/1/2] : "));
       if (choice == 0) {
         style.background_red = style.background_green = style.background_blue = 0;
         style.black_background = 1;
@@ -177,98 +166,89 @@ void kalpltstyle(PlotStyle& style, int option) {
         style.background_red = style.background_green = style.background_blue = 255;
         style.black_background = 0;
       } else if (choice == 2) {
-        prompt("enter red value [0-255] > ");
-        read_free_form(style.background_red);
-        prompt("enter green value [0-255] > ");
-        read_free_form(style.background_green);
-        prompt("enter blue value [0-255] > ");
-        read_free_form(style.background_blue);
+        read_free_form(style.background_red, prompt("enter red value [0-255] > "));
+        read_free_form(style.background_green, prompt("enter green value [0-255] > "));
+        read_free_form(style.background_blue, prompt("enter blue value [0-255] > "));
         style.black_background = 0;
       }
       break;
     }
     case 2:
-      prompt("select new frame color [0-15] : ");
-      read_free_form(style.frame_color);
+      read_free_form(style.frame_color, prompt("select new frame color [0-15] : "));
       break;
     case 3:
       console::line();
-      prompt("select new text color: [0-15] : ");
-      read_free_form(style.text_color);
+      read_free_form(style.text_color, prompt("select new text color: [0-15] : "));
       break;
     case 4:
-      prompt("select new line color: [0-15] : ");
-      read_four_digits(style.line_color);
+      toolkit::read_four_columns(style.line_color, prompt("select new line color: [0-15] : "));
       break;
     case 5:
-      prompt("select new curve color: [0-15] : ");
-      read_four_digits(style.curve_color);
+      toolkit::read_four_columns(style.curve_color, prompt("select new curve color: [0-15] : "));
       break;
     case 6:
       console::line();
-      prompt("select new line style: [0-8] : ");
-      read_four_digits(style.line_style);
+      toolkit::read_four_columns(style.line_style, prompt("select new line style: [0-8] : "));
       break;
     case 7:
       console::line();
-      prompt("select new curve width: [0-8]  : ");
-      read_four_digits(style.curve_width);
+      toolkit::read_four_columns(style.curve_width, prompt("select new curve width: [0-8]  : "));
       break;
     case 8:
-      ask_change("change x axis major tics from: ", major_tick_text(style.x_major_tick));
-      read_free_form(style.x_major_tick);
+      read_free_form(style.x_major_tick, ask_change("change x axis major tics from: ",
+                                                    major_tick_text(style.x_major_tick)));
       break;
     case 9:
-      ask_change("change x axis minor tics from: ", count_text(style.x_minor_ticks));
-      read_free_form(style.x_minor_ticks);
+      read_free_form(style.x_minor_ticks, ask_change("change x axis minor tics from: ",
+                                                     count_text(style.x_minor_ticks)));
       break;
     case 10:
-      ask_change("change y axis major tics from: ", major_tick_text(style.y_major_tick));
-      read_free_form(style.y_major_tick);
+      read_free_form(style.y_major_tick, ask_change("change y axis major tics from: ",
+                                                    major_tick_text(style.y_major_tick)));
       break;
     case 11:
-      ask_change("change y axis minor tics from: ", count_text(style.y_minor_ticks));
-      read_four_digits(style.y_minor_ticks);
+      toolkit::read_four_columns(style.y_minor_ticks, ask_change("change y axis minor tics from: ",
+                                                                 count_text(style.y_minor_ticks)));
       break;
     case 12:
-      ask_change("change z axis major tics from: ", major_tick_text(style.z_major_tick));
-      read_free_form(style.z_major_tick);
+      read_free_form(style.z_major_tick, ask_change("change z axis major tics from: ",
+                                                    major_tick_text(style.z_major_tick)));
       break;
     case 13:
-      ask_change("change z axis minor tics from: ", count_text(style.z_minor_ticks));
-      read_four_digits(style.z_minor_ticks);
+      toolkit::read_four_columns(style.z_minor_ticks, ask_change("change z axis minor tics from: ",
+                                                                 count_text(style.z_minor_ticks)));
       break;
     case 14:
-      ask_change("change x axis max value from: ", limit_text(style.x_max));
-      read_free_form(style.x_max);
+      read_free_form(style.x_max,
+                     ask_change("change x axis max value from: ", limit_text(style.x_max)));
       break;
     case 15:
-      ask_change("change x axis min value from: ", limit_text(style.x_min));
-      read_free_form(style.x_min);
+      read_free_form(style.x_min,
+                     ask_change("change x axis min value from: ", limit_text(style.x_min)));
       break;
     case 16:
-      ask_change("change y axis max value from: ", limit_text(style.y_max));
-      read_free_form(style.y_max);
+      read_free_form(style.y_max,
+                     ask_change("change y axis max value from: ", limit_text(style.y_max)));
       break;
     case 17:
-      ask_change("change y axis min value from: ", limit_text(style.y_min));
-      read_free_form(style.y_min);
+      read_free_form(style.y_min,
+                     ask_change("change y axis min value from: ", limit_text(style.y_min)));
       break;
     case 18:
-      ask_change("change z axis max value from: ", limit_text(style.z_max));
-      read_free_form(style.z_max);
+      read_free_form(style.z_max,
+                     ask_change("change z axis max value from: ", limit_text(style.z_max)));
       break;
     case 19:
-      ask_change("change z axis min value from: ", limit_text(style.z_min));
-      read_free_form(style.z_min);
+      read_free_form(style.z_min,
+                     ask_change("change z axis min value from: ", limit_text(style.z_min)));
       break;
     case 20:
-      ask_change("change symbol [0-126, 32 = no symbol]: ", count_text(style.symbol));
-      read_free_form(style.symbol);
+      read_free_form(style.symbol, ask_change("change symbol [0-126, 32 = no symbol]: ",
+                                              count_text(style.symbol)));
       break;
     case 21:
-      ask_change("change symbol color from: ", count_text(style.symbol_color));
-      read_free_form(style.symbol_color);
+      read_free_form(style.symbol_color,
+                     ask_change("change symbol color from: ", count_text(style.symbol_color)));
       break;
     default:
       break;
@@ -313,7 +293,7 @@ void draw_on_screen(PlotStyle& style, const std::function<void()>& page) {
   plot::sdev(style.device.trimmed() == "xwin" ? plot::screen_device() : style.device.trimmed());
   set_colours(style);
   plot::init();
-  page();
+  start_page(page);
   plot::end();
 }
 
@@ -335,7 +315,8 @@ void save_dialogue(const PlotStyle& style, const std::function<void()>& page) {
   }
   // PLplot takes the name "-" for standard output; the file of that name is meant.
   std::string file = name == "-" ? "./-" : name;
-  bool saved = plot::save_postscript(file, "600x1000", page, [&] { set_colours(style); });
+  bool saved = plot::save_postscript(
+      file, "600x1000", [&] { start_page(page); }, [&] { set_colours(style); });
   if (!saved) {
     console::line();
     console::line(k15 + "The plot file " + name + " cannot be written:");
@@ -343,8 +324,10 @@ void save_dialogue(const PlotStyle& style, const std::function<void()>& page) {
   }
 }
 
-void read_free_form(float& value) { read_free_form_value(value); }
-void read_free_form(int& value) { read_free_form_value(value); }
+void read_free_form(float& value, std::string_view prompt) {
+  toolkit::read_free_form(value, prompt);
+}
+void read_free_form(int& value, std::string_view prompt) { toolkit::read_free_form(value, prompt); }
 
 std::function<std::string(std::string_view)> fixed_message(std::string text) {
   return [text = std::move(text)](std::string_view) { return text; };
@@ -358,7 +341,8 @@ MenuExit plot_options_menu(PlotStyle& style, const PlotMenu& menu,
     for (const std::string& box_line : menu.box) console::line(k15 + box_line);
     console::line();
     console::put(k15 + " enter option number > ");
-    std::string answer = console::read_line();
+    std::string line = console::read_line();
+    std::string answer = line.substr(0, 2);
     answer.resize(2, ' ');
 
     if (answer == "S " || answer == "s ") {
@@ -372,7 +356,8 @@ MenuExit plot_options_menu(PlotStyle& style, const PlotMenu& menu,
       return MenuExit::no_more_plots;
     }
     int option = 0;
-    bool number = runtime::read_text(answer, "(i2)", option) == runtime::IoStatus::ok;
+    // The whole answer is the number: "150" is no option, not option 15.
+    bool number = toolkit::menu_option_number(line, option);
     if (number && option >= 1 && option <= menu.last_style_option) {
       kalpltstyle(style, option);
     } else if (number && option == 0) {

@@ -82,11 +82,11 @@ void draw_on_screen(PlotStyle& style, const std::function<void()>& page);
 // message and nothing is drawn.
 void save_dialogue(const PlotStyle& style, const std::function<void()>& page);
 
-// Reads a value typed free-form: the first number on a line; a line without a number is passed
-// over and reading goes on with the next line; "/" leaves the value as it was. The program stops
-// when the input ends before a number came.
-void read_free_form(float& value);
-void read_free_form(int& value);
+// Reads a value typed free-form after `prompt` (already written): the first number on a line;
+// "/" leaves the value as it was; an answer without a number is said to be no number and the
+// prompt is written again. The program stops when the input ends before a number came.
+void read_free_form(float& value, std::string_view prompt);
+void read_free_form(int& value, std::string_view prompt);
 
 // How a plot's menu ended.
 enum class MenuExit { continue_plots, no_more_plots };

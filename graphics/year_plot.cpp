@@ -564,8 +564,9 @@ bool YearPlot::own_option(int option) {
       option == 22 ? "change z2 axis max value from: " : "change z2 axis min. value from: ";
   runtime::console::line();
   runtime::console::line(std::string(15, ' ') + text + runtime::write_text("(f8.3)", end));
-  runtime::console::put(std::string(13, ' ') + "to > ");
-  read_free_form(end);
+  std::string prompt = std::string(13, ' ') + "to > ";
+  runtime::console::put(prompt);
+  read_free_form(end, prompt);
   return true;
 }
 

@@ -43,42 +43,23 @@ void background_table() {
 }
 
 // A prompt after 13 blanks that keeps the cursor on its line.
-void prompt(std::string_view text) { console::put(k13 + std::string(text)); }
-
-// An integer read from the first four columns of a line (an empty line reads as 0). An answer
-// that is no integer leaves the value as it was.
-void read_four_columns(int& value) {
-  std::string answer = console::read_line();
-  if (answer.size() > 4) answer.resize(4);
-  int typed = 0;
-  if (runtime::read_text(answer, "(i4)", typed) == runtime::IoStatus::ok) value = typed;
+std::string prompt(std::string_view text) {
+  std::string written = k13 + std::string(text);
+  console::put(written);
+  return written;
 }
 
 // A blank line, "change ... from: " with the current value after 13 blanks, then "to > " on a
 // line of its own.
-void ask_change(std::string_view text, const std::string& current) {
+std::string ask_change(std::string_view text, const std::string& current) {
   console::line();
   console::line(k13 + std::string(text) + current);
-  prompt("to > ");
+  return prompt("to > ");
 }
 
 std::string major_text(float value) { return runtime::write_text("(f6.0)", value); }
 std::string limit_text(float value) { return runtime::write_text("(f8.3)", value); }
 std::string count_text(int value) { return runtime::write_text("(i4)", value); }
-
-template <class T>
-void read_free_value(T& value) {
-  for (;;) {
-    std::string answer = console::read_line();
-    bool ended = console::input_ended();
-    T typed = value;
-    if (runtime::read_list_text(answer, typed) == runtime::IoStatus::ok) {
-      value = typed;
-      return;
-    }
-    if (ended) runtime::stop(" *** input ended before a value was typed ***", 1);
-  }
-}
 
 struct TickRow {
   float up_to;
@@ -177,9 +158,8 @@ void sfspltstyle(PlotStyle& record, int option) {
     case 1: {
       background_table();
       console::line();
-      prompt("select new background color [0/1/2] : ");
       int choice = -1;
-      read_free(choice);
+      read_free(choice, prompt("select new background color [0/1/2] : "));
       if (choice == 0) {
         record.bg_red = record.bg_green = record.bg_blue = 0;
         record.dark_background = 1;
@@ -187,98 +167,89 @@ void sfspltstyle(PlotStyle& record, int option) {
         record.bg_red = record.bg_green = record.bg_blue = 255;
         record.dark_background = 0;
       } else if (choice == 2) {
-        prompt("enter red value [0-255] > ");
-        read_free(record.bg_red);
-        prompt("enter green value [0-255] > ");
-        read_free(record.bg_green);
-        prompt("enter blue value [0-255] > ");
-        read_free(record.bg_blue);
+        read_free(record.bg_red, prompt("enter red value [0-255] > "));
+        read_free(record.bg_green, prompt("enter green value [0-255] > "));
+        read_free(record.bg_blue, prompt("enter blue value [0-255] > "));
         record.dark_background = 0;
       }
       break;
     }
     case 2:
-      prompt("select new frame color [0-15] : ");
-      read_free(record.frame_colour);
+      read_free(record.frame_colour, prompt("select new frame color [0-15] : "));
       break;
     case 3:
       console::line();
-      prompt("select new text color: [0-15] : ");
-      read_free(record.text_colour);
+      read_free(record.text_colour, prompt("select new text color: [0-15] : "));
       break;
     case 4:
-      prompt("select new line color: [0-15] : ");
-      read_four_columns(record.line_colour);
+      toolkit::read_four_columns(record.line_colour, prompt("select new line color: [0-15] : "));
       break;
     case 5:
-      prompt("select new curve color: [0-15] : ");
-      read_four_columns(record.curve_colour);
+      toolkit::read_four_columns(record.curve_colour, prompt("select new curve color: [0-15] : "));
       break;
     case 6:
       console::line();
-      prompt("select new line style: [0-8] : ");
-      read_four_columns(record.line_style);
+      toolkit::read_four_columns(record.line_style, prompt("select new line style: [0-8] : "));
       break;
     case 7:
       console::line();
-      prompt("select new curve width: [0-8]  : ");
-      read_four_columns(record.curve_width);
+      toolkit::read_four_columns(record.curve_width, prompt("select new curve width: [0-8]  : "));
       break;
     case 8:
-      ask_change("change x axis major tics from: ", major_text(record.major_x));
-      read_free(record.major_x);
+      read_free(record.major_x,
+                ask_change("change x axis major tics from: ", major_text(record.major_x)));
       break;
     case 9:
-      ask_change("change x axis minor tics from: ", count_text(record.minor_x));
-      read_free(record.minor_x);
+      read_free(record.minor_x,
+                ask_change("change x axis minor tics from: ", count_text(record.minor_x)));
       break;
     case 10:
-      ask_change("change y axis major tics from: ", major_text(record.major_y));
-      read_free(record.major_y);
+      read_free(record.major_y,
+                ask_change("change y axis major tics from: ", major_text(record.major_y)));
       break;
     case 11:
-      ask_change("change y axis minor tics from: ", count_text(record.minor_y));
-      read_four_columns(record.minor_y);
+      toolkit::read_four_columns(record.minor_y, ask_change("change y axis minor tics from: ",
+                                                            count_text(record.minor_y)));
       break;
     case 12:
-      ask_change("change z axis major tics from: ", major_text(record.major_z));
-      read_free(record.major_z);
+      read_free(record.major_z,
+                ask_change("change z axis major tics from: ", major_text(record.major_z)));
       break;
     case 13:
-      ask_change("change z axis minor tics from: ", count_text(record.minor_z));
-      read_four_columns(record.minor_z);
+      toolkit::read_four_columns(record.minor_z, ask_change("change z axis minor tics from: ",
+                                                            count_text(record.minor_z)));
       break;
     case 14:
-      ask_change("change x axis max value from: ", limit_text(record.x_max));
-      read_free(record.x_max);
+      read_free(record.x_max,
+                ask_change("change x axis max value from: ", limit_text(record.x_max)));
       break;
     case 15:
-      ask_change("change x axis min value from: ", limit_text(record.x_min));
-      read_free(record.x_min);
+      read_free(record.x_min,
+                ask_change("change x axis min value from: ", limit_text(record.x_min)));
       break;
     case 16:
-      ask_change("change y axis max value from: ", limit_text(record.y_max));
-      read_free(record.y_max);
+      read_free(record.y_max,
+                ask_change("change y axis max value from: ", limit_text(record.y_max)));
       break;
     case 17:
-      ask_change("change y axis min value from: ", limit_text(record.y_min));
-      read_free(record.y_min);
+      read_free(record.y_min,
+                ask_change("change y axis min value from: ", limit_text(record.y_min)));
       break;
     case 18:
-      ask_change("change z axis max value from: ", limit_text(record.z_max));
-      read_free(record.z_max);
+      read_free(record.z_max,
+                ask_change("change z axis max value from: ", limit_text(record.z_max)));
       break;
     case 19:
-      ask_change("change z axis min value from: ", limit_text(record.z_min));
-      read_free(record.z_min);
+      read_free(record.z_min,
+                ask_change("change z axis min value from: ", limit_text(record.z_min)));
       break;
     case 20:
-      ask_change("change symbol [0-126, 32 = no symbol]: ", count_text(record.symbol));
-      read_free(record.symbol);
+      read_free(record.symbol,
+                ask_change("change symbol [0-126, 32 = no symbol]: ", count_text(record.symbol)));
       break;
     case 21:
-      ask_change("change symbol color from: ", count_text(record.symbol_colour));
-      read_free(record.symbol_colour);
+      read_free(record.symbol_colour,
+                ask_change("change symbol color from: ", count_text(record.symbol_colour)));
       break;
     default:
       break;
@@ -388,7 +359,8 @@ MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& bo
     for (const std::string& box_line : box) console::line(k15 + box_line);
     console::line();
     console::put(k15 + " enter option number > ");
-    std::string answer = console::read_line();
+    std::string line = console::read_line();
+    std::string answer = line.substr(0, 2);
     answer.resize(2, ' ');
 
     if (answer == "S " || answer == "s ") {
@@ -401,7 +373,8 @@ MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& bo
     if (answer == "N " || answer == "n ") return MenuExit::no_more_plots;
 
     int option = 0;
-    bool number = runtime::read_text(answer, "(i2)", option) == runtime::IoStatus::ok;
+    // The whole answer is the number: "150" is no option, not option 15.
+    bool number = toolkit::menu_option_number(line, option);
     if (number) record.option = option;
     if (number && option >= 1 && option <= 21) {
       sfspltstyle(record, option);
@@ -417,19 +390,18 @@ MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& bo
   }
 }
 
-void change_value_prompt(std::string_view text, float value) {
+std::string change_value_prompt(std::string_view text, float value) {
   console::line();
   console::line(k15 + std::string(text) + limit_text(value));
-  prompt("to > ");
+  return prompt("to > ");
 }
 
 void change_value(std::string_view text, float& value) {
-  change_value_prompt(text, value);
-  read_free(value);
+  read_free(value, change_value_prompt(text, value));
 }
 
-void read_free(float& value) { read_free_value(value); }
-void read_free(int& value) { read_free_value(value); }
+void read_free(float& value, std::string_view prompt) { toolkit::read_free_form(value, prompt); }
+void read_free(int& value, std::string_view prompt) { toolkit::read_free_form(value, prompt); }
 
 float element(runtime::Span1<const float> values, int i, float outside) {
   return i >= 1 && i <= values.size() ? values(i) : outside;

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
 namespace toolkit {
@@ -63,6 +66,65 @@ void scale(float xmin, float xmax, int npts, float& axmin, float& step, float& a
 void set_plplot_libvar(std::string_view path) {
   std::string folder = runtime::trim_right(path);
   setenv("PLPLOT_LIB", folder.c_str(), 1);
+}
+
+}  // namespace toolkit
+
+namespace toolkit {
+
+namespace {
+
+void not_a_number(std::string_view prompt) {
+  runtime::console::line(std::string(13, ' ') + std::string(kNotANumber));
+  runtime::console::put(std::string(prompt));
+}
+
+template <class T>
+void read_free_form_value(T& value, std::string_view prompt) {
+  for (;;) {
+    std::string answer = runtime::console::read_line();
+    bool ended = runtime::console::input_ended();
+    T typed = value;
+    if (runtime::read_list_text(answer, typed) == runtime::IoStatus::ok) {
+      value = typed;
+      return;
+    }
+    if (ended) runtime::stop(" *** input ended before a value was typed ***", 1);
+    not_a_number(prompt);
+  }
+}
+
+}  // namespace
+
+void read_free_form(float& value, std::string_view prompt) { read_free_form_value(value, prompt); }
+void read_free_form(int& value, std::string_view prompt) { read_free_form_value(value, prompt); }
+
+void read_four_columns(int& value, std::string_view prompt) {
+  for (;;) {
+    std::string answer = runtime::console::read_line();
+    if (answer.size() > 4) answer.resize(4);
+    int typed = 0;
+    if (runtime::read_text(answer, "(i4)", typed) == runtime::IoStatus::ok) {
+      value = typed;
+      return;
+    }
+    if (runtime::console::input_ended()) {
+      value = 0;
+      return;
+    }
+    not_a_number(prompt);
+  }
+}
+
+bool menu_option_number(std::string_view answer, int& option) {
+  std::string text = runtime::trim(answer);
+  if (text.empty()) return false;
+  size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (digits == text.size() || text.size() - digits > 9) return false;
+  for (size_t i = digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  option = std::stoi(text);
+  return true;
 }
 
 }  // namespace toolkit

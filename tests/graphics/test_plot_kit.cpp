@@ -215,13 +215,23 @@ TEST(Kalpltstyle, FourDigitAnswersTakeAnEmptyAnswerAsZero) {
   EXPECT_EQ(session.transcript(), "\n" + k13 + "select new line style: [0-8] : ");
 }
 
-TEST(Kalpltstyle, FreeFormAnswersPassOverLinesWithoutANumber) {
-  // The frame colour waits for a number on the next line.
-  Session session("\nnot a number\n7\n");
+TEST(Kalpltstyle, AnswersWithoutANumberAreSaidSoAndAskedAgain) {
+  // An empty line and a word at a free-form prompt, a word at a four-column prompt.
+  Session session("\nnot a number\n7\nred\n3\n");
   PlotStyle s;
   kalpltstyle(s, 2);
+  kalpltstyle(s, 4);
   EXPECT_EQ(s.frame_color, 7);
-  EXPECT_EQ(occurrences(session.transcript(), "select new frame color [0-15] : "), 1);
+  EXPECT_EQ(s.line_color, 3);
+  const std::string again = k13 + "not a number re-enter a valid value\n";
+  EXPECT_EQ(occurrences(session.transcript(), "select new frame color [0-15] : " + again + k13 +
+                                                  "select new frame color [0-15] : " + again + k13 +
+                                                  "select new frame color [0-15] : \n" + k13 +
+                                                  "color table"),
+            1);
+  EXPECT_EQ(occurrences(session.transcript(), "select new line color: [0-15] : " + again + k13 +
+                                                  "select new line color: [0-15] : "),
+            1);
 }
 
 TEST(Kalpltstyle, ChangePromptsShowTheCurrentValueThenAskOnTheNextLine) {
@@ -334,7 +344,10 @@ TEST(PlotPage, TheScreenPageUsesTheNullDeviceWithoutADisplay) {
   EXPECT_EQ(calls[0].texts, (std::vector<std::string>{"geometry", "1000x700"}));
   EXPECT_EQ(calls[1].name, "sdev");
   EXPECT_EQ(calls[1].texts[0], "null");
-  EXPECT_EQ(calls[calls.size() - 2].name, "init");  // after the colour set-up
+  EXPECT_EQ(calls[calls.size() - 3].name, "init");  // after the colour set-up
+  // The page starts with the thin pen, set explicitly.
+  EXPECT_EQ(calls[calls.size() - 2].name, "width");
+  EXPECT_EQ(calls[calls.size() - 2].numbers, (std::vector<double>{1}));
   EXPECT_EQ(calls.back().name, "end");
 }
 
@@ -403,13 +416,13 @@ TEST_F(Menu, WithoutNoMorePlotsTheLetterNIsUnknown) {
   EXPECT_EQ(occurrences(session.transcript(), kUnknown), 1);
 }
 
-TEST_F(Menu, OnlyTwoCharactersAreRead) {
-  // "100" is option 10 (the y major tick dialogue); "save" is "sa", neither letter nor number.
-  Session session("100\n4\nsave\nc\n");
+TEST_F(Menu, AnAnswerIsAnOptionOnlyAsAWhole) {
+  // "100" and "150" are no options (never 10 or 15); "save" is no letter of the menu ("s" is).
+  Session session("100\n150\nsave\nc\n");
   EXPECT_EQ(run(), MenuExit::continue_plots);
-  EXPECT_FLOAT_EQ(style.y_major_tick, 4.0f);
-  EXPECT_EQ(occurrences(session.transcript(), "change y axis major tics from:"), 1);
-  EXPECT_EQ(occurrences(session.transcript(), kUnknown), 1);
+  EXPECT_EQ(occurrences(session.transcript(), "change y axis"), 0);
+  EXPECT_EQ(occurrences(session.transcript(), "change x axis min"), 0);
+  EXPECT_EQ(occurrences(session.transcript(), kUnknown), 3);
   EXPECT_EQ(pages, 0);
   EXPECT_EQ(count_named(session.calls(), "save_postscript"), 0);
 }
@@ -490,7 +503,8 @@ TEST_F(Save, DrawsThePageIntoTheNamedPostScriptFile) {
   ASSERT_EQ(count_named(calls, "sfnam"), 1);
   EXPECT_EQ(named(calls, "sfnam")[0].texts[0], "my plot.ps");
   EXPECT_EQ(named(calls, "sdev")[0].texts[0], "psc");
-  EXPECT_EQ(named(calls, "setopt")[0].texts, (std::vector<std::string>{"geometry", "600x1000"}));
+  // The page keeps the shape that "600x1000" gives, 1000 wide and 600 high, upright.
+  EXPECT_DOUBLE_EQ(named(calls, "sdidev")[0].numbers[1], 1000.0 / 600.0);
   EXPECT_EQ(count_named(calls, "scolbg"), 1);
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(style.device.trimmed(), "xwin");
@@ -498,9 +512,12 @@ TEST_F(Save, DrawsThePageIntoTheNamedPostScriptFile) {
   // the page after it, and the PostScript stream is ended.
   std::vector<std::string> order;
   for (const auto& call : calls)
-    if (call.name == "scolbg" || call.name == "init" || call.name == "line" || call.name == "end1")
+    if (call.name == "scolbg" || call.name == "init" || call.name == "line" ||
+        call.name == "end1" || call.name == "width")
       order.push_back(call.name);
-  EXPECT_EQ(order, (std::vector<std::string>{"scolbg", "init", "line", "end1"}));
+  // The saved page, too, starts with the thin pen set explicitly.
+  EXPECT_EQ(order, (std::vector<std::string>{"scolbg", "init", "width", "line", "end1"}));
+  EXPECT_EQ(named(calls, "width")[0].numbers, (std::vector<double>{1}));
 }
 
 TEST_F(Save, AnEmptyNameGetsTheErrorLinesAndTheMenuAgain) {

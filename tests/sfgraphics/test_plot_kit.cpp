@@ -194,8 +194,10 @@ TEST(Sfspltstyle, EachOptionAsksAndStoresItsField) {
        [](const PlotStyle& s) { return s.x_max; }, 1900},
       {15, "1850\n", change("change x axis min value from: ", "1800.000"),
        [](const PlotStyle& s) { return s.x_min; }, 1850},
-      // A line without a number is passed over.
-      {16, "abc\n 3.5\n", change("change y axis max value from: ", "   2.500"),
+      // An answer without a number is said to be none, and the prompt comes again.
+      {16, "abc\n 3.5\n",
+       change("change y axis max value from: ", "   2.500") + k13 +
+           "not a number re-enter a valid value\n" + k13 + "to > ",
        [](const PlotStyle& s) { return s.y_max; }, 3.5f},
       {17, "-0.5\n", change("change y axis min value from: ", "   0.250"),
        [](const PlotStyle& s) { return s.y_min; }, -0.5f},
@@ -438,13 +440,15 @@ TEST_F(Menu, AStyleOptionChangesTheRecordButOnlyReplotDrawsIt) {
 }
 
 TEST_F(Menu, UnadvertisedOptionsStillEditAndUnknownAnswersAreRefused) {
-  Session session("2\n6\n3\n7\n77\nab\n-1\n1x\nc\n");
+  // "150" is no option (never option 15, whose value prompt would then take the next lines).
+  Session session("2\n6\n3\n7\n77\nab\n-1\n1x\n150\nc\n");
   run();
   EXPECT_EQ(style.frame_colour, 6);
   EXPECT_EQ(style.text_colour, 7);
   std::string out = session.transcript();
-  EXPECT_EQ(occurrences(out, "> \n" + k13 + "unknown option re-enter a valid request\n"), 4);
-  EXPECT_EQ(occurrences(out, "enter option number"), 7);
+  EXPECT_EQ(occurrences(out, "> \n" + k13 + "unknown option re-enter a valid request\n"), 5);
+  EXPECT_EQ(occurrences(out, "change x axis min"), 0);
+  EXPECT_EQ(occurrences(out, "enter option number"), 8);
 }
 
 TEST_F(Menu, ResetPreparesAgainAndRedraws) {
