@@ -15,6 +15,7 @@
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
+#include "toolkit/plot_support.hpp"
 
 namespace sfgraphics {
 
@@ -95,8 +96,10 @@ void save_dialogue(const PlotStyle& record, const std::function<void()>& page);
 
 // ---- the plot options menu ----
 
-// How the menu was left: "[c]ontinue" (also an empty answer and "y") or "[n]o more plots".
-enum class MenuExit { continue_plots, no_more_plots };
+// How the menu was left: "[c]ontinue" (also an empty answer and "y") or "[n]o more plots". The
+// menu loop, style dialogue, colour set-up, pages and save dialogue are the plot kit that both
+// programs share (toolkit/plot_support.hpp); here are fellstrand's settings for it.
+using MenuExit = toolkit::MenuExit;
 
 // The standard box of the menu (each line is written after 15 blanks).
 std::vector<std::string> standard_menu_box();
