@@ -338,8 +338,6 @@ void ScoresPlot::page() const {
   plot::ssub(1, 1);
   plot::adv(0);
   plot::vpor(0.1, 0.9, 0.1, 0.9);
-  plot::col0(s.text_color);
-  plot::mtex("t", 3.1, -0.06, 0.0, title);
   plot::ssub(1, 4);
 
   constexpr double kPanelBottom[] = {0.185, 0.25, 0.25, 0.25};
@@ -349,6 +347,11 @@ void ScoresPlot::page() const {
     plot::adv(0);
     plot::vpor(0.07, 0.95, kPanelBottom[k - 1], kPanelTop[k - 1]);
     plot::wind(s.x_min, s.x_max, s.y_min, s.y_max);
+    if (k == 1) {
+      // The page title stands above the top panel, starting where the page's left margin does.
+      plot::col0(s.text_color);
+      plot::mtex("t", 0.6, -0.02, 0.0, title);
+    }
     if (!panel_shown(percent, number, kept, k)) continue;
     plot::col0(s.frame_color);
     plot::axes(s.x_min, s.y_min, "abinst", s.x_major_tick, s.x_minor_ticks, "abinstv",

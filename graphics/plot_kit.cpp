@@ -3,78 +3,49 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/console.hpp"
-#include "runtime/format.hpp"
-#include "runtime/plot.hpp"
-#include "runtime/stop.hpp"
 #include "toolkit/plot_support.hpp"
 
 namespace graphics {
 
-namespace console = runtime::console;
-namespace plot = runtime::plot;
-
 namespace {
 
-const std::string k13(13, ' ');
-const std::string k15(15, ' ');
+// kalder's screen window.
+constexpr std::string_view kScreenGeometry = "1000x700";
+
+toolkit::StyleFields fields(PlotStyle& s) {
+  return {s.device,
+          s.background_red,
+          s.background_green,
+          s.background_blue,
+          s.black_background,
+          s.line_style,
+          s.curve_width,
+          s.line_color,
+          s.curve_color,
+          s.text_color,
+          s.frame_color,
+          s.x_minor_ticks,
+          s.y_minor_ticks,
+          s.z_minor_ticks,
+          s.symbol,
+          s.symbol_color,
+          s.x_major_tick,
+          s.y_major_tick,
+          s.z_major_tick,
+          s.x_max,
+          s.x_min,
+          s.y_max,
+          s.y_min,
+          s.z_max,
+          s.z_min};
+}
+
+toolkit::Background background(const PlotStyle& s) {
+  return {s.black_background, s.background_red, s.background_green, s.background_blue};
+}
 
 // Fortran's INT of a real: the whole part, cut toward zero.
 int whole(float value) { return static_cast<int>(std::trunc(value)); }
-
-void colour_table() {
-  console::line();
-  console::line(k13 + "color table ______________________________________________");
-  console::line(k13 + "white(0) red(1)  yellow(2)  green(3)  aquamarine(4) pink(5) ");
-  console::line(k13 + "wheat(6)  grey(7)  browm(8)  blue(9)  blueviolet(10)");
-  console::line(k13 + "cyan(11)  turquoise(12)  magenta(13)  salmon(14)  black(15)");
-  console::line(k13 + "___________________________________________________________");
-  console::line();
-}
-
-void background_table() {
-  console::line();
-  console::line(k13 + "color table (background only) ____________________________");
-  console::line(k13 + "black(0) white(1)  user defined (2)");
-  console::line(k13 + "___________________________________________________________");
-  console::line();
-}
-
-// A prompt that keeps the cursor on its line, after 13 blanks.
-void prompt(std::string_view text) { console::put(k13 + std::string(text)); }
-
-// The whole number in the first four characters of an answer, blanks ignored (an empty answer
-// gives 0). An answer that is no number leaves the value as it was.
-void read_four_digits(int& value) {
-  std::string answer = console::read_line();
-  int typed = 0;
-  if (runtime::read_text(answer, "(i4)", typed) == runtime::IoStatus::ok) value = typed;
-}
-
-// "change ... from: " with the current value, then "to > " on the next line.
-void ask_change(std::string_view text, const std::string& current) {
-  console::line();
-  console::line(k13 + std::string(text) + current);
-  prompt("to > ");
-}
-
-std::string major_tick_text(float value) { return runtime::write_text("(f6.0)", value); }
-std::string limit_text(float value) { return runtime::write_text("(f8.3)", value); }
-std::string count_text(int value) { return runtime::write_text("(i4)", value); }
-
-template <class T>
-void read_free_form_value(T& value) {
-  for (;;) {
-    std::string answer = console::read_line();
-    bool ended = console::input_ended();
-    T typed = value;
-    if (runtime::read_list_text(answer, typed) == runtime::IoStatus::ok) {
-      value = typed;
-      return;
-    }
-    if (ended) runtime::stop(" *** input ended before a value was typed ***", 1);
-  }
-}
 
 // Tick step and minor count of an x span (whole years), from the fixed table; false when the
 // span is too wide for it.
@@ -160,119 +131,7 @@ void kalpltstyle(PlotStyle& style, int option) {
     style.symbol_color = 9;
     return;
   }
-  if (option < 1 || option > 21) return;
-
-  if (option == 2 || option == 3 || option == 4 || option == 5 || option == 21) colour_table();
-  switch (option) {
-    case 1: {
-      background_table();
-      console::line();
-      prompt("select new background color [0/1/2] : ");
-      int choice = -1;
-      read_free_form(choice);
-      if (choice == 0) {
-        style.background_red = style.background_green = style.background_blue = 0;
-        style.black_background = 1;
-      } else if (choice == 1) {
-        style.background_red = style.background_green = style.background_blue = 255;
-        style.black_background = 0;
-      } else if (choice == 2) {
-        prompt("enter red value [0-255] > ");
-        read_free_form(style.background_red);
-        prompt("enter green value [0-255] > ");
-        read_free_form(style.background_green);
-        prompt("enter blue value [0-255] > ");
-        read_free_form(style.background_blue);
-        style.black_background = 0;
-      }
-      break;
-    }
-    case 2:
-      prompt("select new frame color [0-15] : ");
-      read_free_form(style.frame_color);
-      break;
-    case 3:
-      console::line();
-      prompt("select new text color: [0-15] : ");
-      read_free_form(style.text_color);
-      break;
-    case 4:
-      prompt("select new line color: [0-15] : ");
-      read_four_digits(style.line_color);
-      break;
-    case 5:
-      prompt("select new curve color: [0-15] : ");
-      read_four_digits(style.curve_color);
-      break;
-    case 6:
-      console::line();
-      prompt("select new line style: [0-8] : ");
-      read_four_digits(style.line_style);
-      break;
-    case 7:
-      console::line();
-      prompt("select new curve width: [0-8]  : ");
-      read_four_digits(style.curve_width);
-      break;
-    case 8:
-      ask_change("change x axis major tics from: ", major_tick_text(style.x_major_tick));
-      read_free_form(style.x_major_tick);
-      break;
-    case 9:
-      ask_change("change x axis minor tics from: ", count_text(style.x_minor_ticks));
-      read_free_form(style.x_minor_ticks);
-      break;
-    case 10:
-      ask_change("change y axis major tics from: ", major_tick_text(style.y_major_tick));
-      read_free_form(style.y_major_tick);
-      break;
-    case 11:
-      ask_change("change y axis minor tics from: ", count_text(style.y_minor_ticks));
-      read_four_digits(style.y_minor_ticks);
-      break;
-    case 12:
-      ask_change("change z axis major tics from: ", major_tick_text(style.z_major_tick));
-      read_free_form(style.z_major_tick);
-      break;
-    case 13:
-      ask_change("change z axis minor tics from: ", count_text(style.z_minor_ticks));
-      read_four_digits(style.z_minor_ticks);
-      break;
-    case 14:
-      ask_change("change x axis max value from: ", limit_text(style.x_max));
-      read_free_form(style.x_max);
-      break;
-    case 15:
-      ask_change("change x axis min value from: ", limit_text(style.x_min));
-      read_free_form(style.x_min);
-      break;
-    case 16:
-      ask_change("change y axis max value from: ", limit_text(style.y_max));
-      read_free_form(style.y_max);
-      break;
-    case 17:
-      ask_change("change y axis min value from: ", limit_text(style.y_min));
-      read_free_form(style.y_min);
-      break;
-    case 18:
-      ask_change("change z axis max value from: ", limit_text(style.z_max));
-      read_free_form(style.z_max);
-      break;
-    case 19:
-      ask_change("change z axis min value from: ", limit_text(style.z_min));
-      read_free_form(style.z_min);
-      break;
-    case 20:
-      ask_change("change symbol [0-126, 32 = no symbol]: ", count_text(style.symbol));
-      read_free_form(style.symbol);
-      break;
-    case 21:
-      ask_change("change symbol color from: ", count_text(style.symbol_color));
-      read_free_form(style.symbol_color);
-      break;
-    default:
-      break;
-  }
+  toolkit::style_dialogue(fields(style), option);
 }
 
 void ticit(float& x_min, float& x_max, float& y_min, float& y_max, float& z_min, float& z_max,
@@ -295,56 +154,20 @@ void round_to_decades(float& x_min, float& x_max) {
   x_max = x_max + 10.0f - (x_max - 10.0f * static_cast<float>(whole(x_max / 10.0f)));
 }
 
-void set_colours(const PlotStyle& style) {
-  if (style.black_background == 0) {
-    plot::scol0(0, 255, 255, 255);
-    plot::scol0(15, 0, 0, 0);
-  } else {
-    plot::scol0(15, 255, 255, 255);
-    plot::scol0(0, 0, 0, 0);
-  }
-  plot::scolbg(style.background_red, style.background_green, style.background_blue);
-}
+void set_colours(const PlotStyle& style) { toolkit::set_colours(background(style)); }
 
 void draw_on_screen(PlotStyle& style, const std::function<void()>& page) {
-  style.device = "xwin";
-  plot::setopt("geometry", "1000x700");
-  // The screen window stands for "xwin"; without a display the null device takes its place.
-  plot::sdev(style.device.trimmed() == "xwin" ? plot::screen_device() : style.device.trimmed());
-  set_colours(style);
-  plot::init();
-  page();
-  plot::end();
+  toolkit::draw_on_screen(style.device, kScreenGeometry, background(style), page);
 }
 
 void save_dialogue(const PlotStyle& style, const std::function<void()>& page) {
-  console::line();
-  console::line(k15 + "NOTE: The image file you are about to create is PostScript. ");
-  console::line(k15 + "To make this readily apparent to your OS we recommend adding");
-  console::line(k15 + "the extension .ps to the file name.");
-  console::put(k15 + "Enter plot file name > ");
-  std::string answer = console::read_line();
-  if (answer.size() > 70) answer.resize(70);
-  std::string name = runtime::trim(answer);
-  if (name.empty()) {
-    console::line();
-    console::line(k15 + "Error reading plot file name");
-    console::line(k15 + "Try again and do not forget to append");
-    console::line(k15 + "the extension .ps");
-    return;
-  }
-  // PLplot takes the name "-" for standard output; the file of that name is meant.
-  std::string file = name == "-" ? "./-" : name;
-  bool saved = plot::save_postscript(file, "600x1000", page, [&] { set_colours(style); });
-  if (!saved) {
-    console::line();
-    console::line(k15 + "The plot file " + name + " cannot be written:");
-    console::line(k15 + "check the name and that its folder exists, then try again.");
-  }
+  toolkit::save_dialogue(background(style), page);
 }
 
-void read_free_form(float& value) { read_free_form_value(value); }
-void read_free_form(int& value) { read_free_form_value(value); }
+void read_free_form(float& value, std::string_view prompt) {
+  toolkit::read_free_form(value, prompt);
+}
+void read_free_form(int& value, std::string_view prompt) { toolkit::read_free_form(value, prompt); }
 
 std::function<std::string(std::string_view)> fixed_message(std::string text) {
   return [text = std::move(text)](std::string_view) { return text; };
@@ -352,40 +175,8 @@ std::function<std::string(std::string_view)> fixed_message(std::string text) {
 
 MenuExit plot_options_menu(PlotStyle& style, const PlotMenu& menu,
                            const std::function<void()>& page, const std::function<void()>& setup) {
-  for (;;) {
-    console::line();
-    console::line();
-    for (const std::string& box_line : menu.box) console::line(k15 + box_line);
-    console::line();
-    console::put(k15 + " enter option number > ");
-    std::string answer = console::read_line();
-    answer.resize(2, ' ');
-
-    if (answer == "S " || answer == "s ") {
-      save_dialogue(style, page);
-      continue;
-    }
-    if (answer == "C " || answer == "c " || answer == "  " || answer == "Y " || answer == "y ") {
-      return MenuExit::continue_plots;
-    }
-    if (menu.offers_no_more_plots && (answer == "N " || answer == "n ")) {
-      return MenuExit::no_more_plots;
-    }
-    int option = 0;
-    bool number = runtime::read_text(answer, "(i2)", option) == runtime::IoStatus::ok;
-    if (number && option >= 1 && option <= menu.last_style_option) {
-      kalpltstyle(style, option);
-    } else if (number && option == 0) {
-      draw_on_screen(style, page);
-    } else if (number && option == 99) {
-      setup();
-      draw_on_screen(style, page);
-    } else if (!(number && menu.own_option && menu.own_option(option))) {
-      console::line();
-      console::line(k13 + (menu.unknown_option ? menu.unknown_option(answer)
-                                               : std::string("unknown option")));
-    }
-  }
+  toolkit::PlotKit kit{kScreenGeometry, [&style](int option) { kalpltstyle(style, option); }};
+  return toolkit::plot_options_menu(kit, fields(style), menu, page, setup);
 }
 
 }  // namespace graphics

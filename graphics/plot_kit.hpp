@@ -1,7 +1,8 @@
 // What every plot of kalder shares: the plot style values and the dialogue that changes them
 // (`kalpltstyle`), the tick chooser (`ticit`), the decade rounding of year axes, the colour
 // set-up, drawing a page on the screen or into a PostScript file, and the plot options menu that
-// ends every plot.
+// ends every plot. The dialogue, colour set-up, pages, save dialogue and menu loop are the plot kit
+// that both programs share (toolkit/plot_support.hpp); here are kalder's settings for it.
 //
 // A plot routine keeps its own PlotStyle for the length of a call, writes a set-up routine (reset
 // the style, take its data, set limits and ticks) and a page routine (the panels, drawn between
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "runtime/text.hpp"
+#include "toolkit/plot_support.hpp"
 
 namespace graphics {
 
@@ -82,29 +84,17 @@ void draw_on_screen(PlotStyle& style, const std::function<void()>& page);
 // message and nothing is drawn.
 void save_dialogue(const PlotStyle& style, const std::function<void()>& page);
 
-// Reads a value typed free-form: the first number on a line; a line without a number is passed
-// over and reading goes on with the next line; "/" leaves the value as it was. The program stops
-// when the input ends before a number came.
-void read_free_form(float& value);
-void read_free_form(int& value);
+// Reads a value typed free-form after `prompt` (already written): the first number on a line;
+// "/" leaves the value as it was; an answer without a number is said to be no number and the
+// prompt is written again. The program stops when the input ends before a number came.
+void read_free_form(float& value, std::string_view prompt);
+void read_free_form(int& value, std::string_view prompt);
 
-// How a plot's menu ended.
-enum class MenuExit { continue_plots, no_more_plots };
-
-// The parts of the plot options menu that differ from plot to plot.
-struct PlotMenu {
-  // The lines of the menu box, each written after 15 blanks.
-  std::vector<std::string> box;
-  // Options 1 to this number go to kalpltstyle.
-  int last_style_option = 21;
-  // Whether "N" and "n" are answers of this menu (they end it with MenuExit::no_more_plots).
-  bool offers_no_more_plots = true;
-  // The text written (after an empty line and 13 blanks) for an answer the menu does not know;
-  // it is given the two characters read.
-  std::function<std::string(std::string_view answer)> unknown_option;
-  // The plot's own option numbers: returns true when it handled the option.
-  std::function<bool(int option)> own_option;
-};
+// How a plot's menu ended, and the parts of the menu that differ from plot to plot (the box,
+// the last style option, whether "[n]o more plots" is offered, the unknown-option text and the
+// plot's own options); the menu loop itself is the shared kit's (toolkit/plot_support.hpp).
+using MenuExit = toolkit::MenuExit;
+using PlotMenu = toolkit::PlotMenu;
 
 // An unknown_option that writes the same text whatever was typed.
 std::function<std::string(std::string_view)> fixed_message(std::string text);

@@ -12,6 +12,7 @@
 #include "runtime/plot.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/plot_support.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace graphics {
@@ -562,10 +563,7 @@ bool YearPlot::own_option(int option) {
   float& end = option == 22 ? depth_high : depth_low;
   std::string text =
       option == 22 ? "change z2 axis max value from: " : "change z2 axis min. value from: ";
-  runtime::console::line();
-  runtime::console::line(std::string(15, ' ') + text + runtime::write_text("(f8.3)", end));
-  runtime::console::put(std::string(13, ' ') + "to > ");
-  read_free_form(end);
+  toolkit::change_value(text, end);
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <plplot.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,44 @@ PLINT count_of(const std::vector<double>& a, const std::vector<double>& b) {
   return static_cast<PLINT>(std::min(a.size(), b.size()));
 }
 
+// A text as PLplot is to print it: trailing blanks dropped and the escape character doubled.
+std::string printed(std::string_view text) {
+  std::string given = trim_right(text);
+  std::string escaped;
+  for (char c : given) {
+    escaped += c;
+    if (c == '#') escaped += '#';
+  }
+  return escaped;
+}
+
+// The decimals with which an axis labels its ticks: those of its step (-1 for no fixed step,
+// where PLplot picks the ticks and their labels itself).
+struct TickDecimals {
+  int x = -1;
+  int y = -1;
+};
+
+void label_tick(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer data) {
+  const TickDecimals* decimals = static_cast<const TickDecimals*>(data);
+  int d = axis == PL_X_AXIS ? decimals->x : decimals->y;
+  std::snprintf(label, static_cast<size_t>(length), "%s", tick_label(value, d).c_str());
+}
+
+// Runs a box or axes call with tick labels that carry the decimals of their steps.
+template <class Call>
+void with_labels(const std::string& xopt, double xtick, const std::string& yopt, double ytick,
+                 bool forward, Call call) {
+  TickDecimals decimals;
+  std::string x = axis_options(xopt, xtick, decimals.x);
+  std::string y = axis_options(yopt, ytick, decimals.y);
+  if (!forward) return;
+  bool custom = decimals.x >= 0 || decimals.y >= 0;
+  if (custom) plslabelfunc(label_tick, &decimals);
+  call(x, y);
+  if (custom) plslabelfunc(nullptr, nullptr);
+}
+
 }  // namespace
 
 #ifndef DENDRO_PLPLOT_DATA
@@ -49,6 +89,36 @@ PLINT count_of(const std::vector<double>& a, const std::vector<double>& b) {
 #endif
 
 std::string data_folder() { return DENDRO_PLPLOT_DATA; }
+
+int decimals_for_step(double step) {
+  constexpr int kMost = 6;
+  double scaled = std::fabs(step);
+  for (int d = 0; d < kMost; ++d) {
+    if (std::fabs(scaled - std::round(scaled)) <= 1e-3) return d;
+    scaled *= 10.0;
+  }
+  return kMost;
+}
+
+std::string axis_options(std::string_view options, double step, int& decimals) {
+  std::string given(options);
+  decimals = -1;
+  bool numbers = given.find_first_of("nm") != std::string::npos;
+  bool plain = given.find_first_of("lo") == std::string::npos;
+  if (!numbers || !plain || !(step > 0.0)) return given;
+  decimals = decimals_for_step(step);
+  return given + "o";
+}
+
+std::string tick_label(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  double unit = std::pow(10.0, -decimals);
+  // A value within rounding of zero is zero, not "-0.0".
+  if (std::fabs(value) < unit / 2.0) value = 0.0;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
 
 std::string screen_device() {
   const char* display = std::getenv("DISPLAY");
@@ -58,6 +128,16 @@ std::string screen_device() {
 void open_screen() {
   sdev(screen_device());
   init();
+}
+
+double drawing_aspect(std::string_view geometry) {
+  std::string g = trim(geometry);
+  size_t x = g.find('x');
+  if (x == std::string::npos) return 0.0;
+  double short_side = std::atof(g.substr(0, x).c_str());
+  double long_side = std::atof(g.substr(x + 1).c_str());
+  if (short_side <= 0.0 || long_side <= 0.0) return 0.0;
+  return long_side / short_side;
 }
 
 bool save_postscript(std::string_view file_name, std::string_view geometry,
@@ -81,7 +161,13 @@ bool save_postscript(std::string_view file_name, std::string_view geometry,
   }
   sdev("psc");
   sfnam(name);
-  if (!trim(geometry).empty()) setopt("geometry", geometry);
+  // PLplot's PostScript driver lays a page on its side. Turned back, the drawing stands upright
+  // in an area that A4 and Letter paper both hold with half-inch margins (540 by 699 points, the
+  // shape of the driver's own page, so letters keep their shape), at the shape the geometry asks.
+  setopt("geometry", "540x699+36+36");
+  sdiori(1);
+  double aspect = drawing_aspect(geometry);
+  if (aspect > 0.0) sdidev(0.0, aspect, 0.0, 0.0);
   if (before_init) before_init();
   init();
   draw();
@@ -101,6 +187,12 @@ void setopt(std::string_view option, std::string_view value) {
 void sfnam(std::string_view file_name) {
   std::string f = trim(file_name);
   if (note("sfnam", {}, {f})) plsfnam(f.c_str());
+}
+void sdiori(double rotation) {
+  if (note("sdiori", {rotation})) plsdiori(rotation);
+}
+void sdidev(double margin, double aspect, double jx, double jy) {
+  if (note("sdidev", {margin, aspect, jx, jy})) plsdidev(margin, aspect, jx, jy);
 }
 void init() {
   if (note("init")) plinit();
@@ -156,25 +248,29 @@ void gvpd(double& xmin, double& xmax, double& ymin, double& ymax) {
 void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, double ytick,
          int nysub) {
   std::string x = trim_right(xopt), y = trim_right(yopt);
-  if (note("box", {xtick, double(nxsub), ytick, double(nysub)}, {x, y}))
-    plbox(x.c_str(), xtick, nxsub, y.c_str(), ytick, nysub);
+  bool forward = note("box", {xtick, double(nxsub), ytick, double(nysub)}, {x, y});
+  with_labels(x, xtick, y, ytick, forward, [&](const std::string& xo, const std::string& yo) {
+    plbox(xo.c_str(), xtick, nxsub, yo.c_str(), ytick, nysub);
+  });
 }
 void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
           std::string_view yopt, double ytick, int nysub) {
   std::string x = trim_right(xopt), y = trim_right(yopt);
-  if (note("axes", {x0, y0, xtick, double(nxsub), ytick, double(nysub)}, {x, y}))
-    plaxes(x0, y0, x.c_str(), xtick, nxsub, y.c_str(), ytick, nysub);
+  bool forward = note("axes", {x0, y0, xtick, double(nxsub), ytick, double(nysub)}, {x, y});
+  with_labels(x, xtick, y, ytick, forward, [&](const std::string& xo, const std::string& yo) {
+    plaxes(x0, y0, xo.c_str(), xtick, nxsub, yo.c_str(), ytick, nysub);
+  });
 }
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
-  std::string x = trim_right(xlabel), y = trim_right(ylabel), t = trim_right(title);
+  std::string x = printed(xlabel), y = printed(ylabel), t = printed(title);
   if (note("lab", {}, {x, y, t})) pllab(x.c_str(), y.c_str(), t.c_str());
 }
 void mtex(std::string_view side, double disp, double pos, double just, std::string_view text) {
-  std::string s = trim_right(side), t = trim_right(text);
+  std::string s = trim_right(side), t = printed(text);
   if (note("mtex", {disp, pos, just}, {s, t})) plmtex(s.c_str(), disp, pos, just, t.c_str());
 }
 void ptex(double x, double y, double dx, double dy, double just, std::string_view text) {
-  std::string t = trim_right(text);
+  std::string t = printed(text);
   if (note("ptex", {x, y, dx, dy, just}, {t})) plptex(x, y, dx, dy, just, t.c_str());
 }
 void schr(double def, double scale) {
@@ -251,7 +347,7 @@ void poin(const std::vector<double>& x, const std::vector<double>& y, int code) 
   if (note("poin", numbers)) plpoin(count_of(x, y), x.data(), y.data(), code);
 }
 void string(const std::vector<double>& x, const std::vector<double>& y, std::string_view text) {
-  std::string t = trim_right(text);
+  std::string t = printed(text);
   if (note("string", joined({&x, &y}), {t}))
     plstring(count_of(x, y), x.data(), y.data(), t.c_str());
 }

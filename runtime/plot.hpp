@@ -29,14 +29,32 @@ void open_screen();
 // the stream that was current. The screen stream is left as it was. `before_init`, when given,
 // runs on the new stream just before PLplot is initialised: settings that the page start uses,
 // such as the background colour, go there.
+// The page is set upright on the paper: a geometry "WxH" (a drawing H wide and W high, as
+// PLplot's driver would lay it on its side) becomes a drawing of that shape that fits, with
+// half-inch margins, on both A4 and Letter paper.
 bool save_postscript(std::string_view file_name, std::string_view geometry,
                      const std::function<void()>& draw,
                      const std::function<void()>& before_init = {});
+
+// The width-to-height ratio of the drawing that a PostScript geometry "WxH" describes (H / W;
+// 0 when the geometry is not of that form).
+double drawing_aspect(std::string_view geometry);
+
+// The number of decimals that shows every multiple of a tick step exactly (0.25 needs 2, 0.5
+// needs 1, 20 needs none; at most 6), and a tick's label with that many decimals.
+int decimals_for_step(double step);
+std::string tick_label(double value, int decimals);
+// The option string of one axis as PLplot gets it: with the labels above ("o") when the axis
+// writes numbers with a fixed step on a linear scale, decimals then receiving their number (-1
+// otherwise, and the string unchanged: PLplot's own steps and labels).
+std::string axis_options(std::string_view options, double step, int& decimals);
 
 // ---- PLplot calls ----
 void sdev(std::string_view device);
 void setopt(std::string_view option, std::string_view value);
 void sfnam(std::string_view file_name);
+void sdiori(double rotation);
+void sdidev(double margin, double aspect, double jx, double jy);
 void init();
 void end();
 void end1();

@@ -76,12 +76,12 @@ void plt3(int MAXNUM, runtime::Span1<const float> cal_values,
   auto prepare = [&] {
     style.option = 99;
     sfspltstyle(style, 99);
-    for (int i = 1; i <= n_ages; ++i) {
-      for (float value :
-           {element(ring_values, i, missing_code), element(rc_fit, i, missing_code)}) {
-        if (value != missing_code) style.y_max = std::max(style.y_max, value);
-      }
+    // The axis reaches the largest value drawn: the series' own values and the fitted values
+    // from the age offset on (rows of the caller's arrays beyond them are not part of the plot).
+    for (int i = 1; i <= values; ++i) {
+      if (ring_values(i) != missing_code) style.y_max = std::max(style.y_max, ring_values(i));
     }
+    for (double fit : fit_y) style.y_max = std::max(style.y_max, static_cast<float>(fit));
     style.x_min = 0.0f;
     style.x_max = static_cast<float>(n_ages + age_offset);
     style.y_min = 0.0f;
@@ -144,8 +144,8 @@ void plt3(int MAXNUM, runtime::Span1<const float> cal_values,
       case 25: {
         // The count is shown like the other values of these options, in a real field.
         float shown = static_cast<float>(cal_minor);
-        change_value_prompt("change X(bottom) axis min tick value from: ", shown);
-        read_free(cal_minor);
+        read_free(cal_minor,
+                  change_value_prompt("change X(bottom) axis min tick value from: ", shown));
         return true;
       }
       default:

@@ -3,82 +3,33 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/console.hpp"
-#include "runtime/format.hpp"
 #include "runtime/plot.hpp"
-#include "runtime/stop.hpp"
 #include "sfgraphics/plot_states.hpp"
 #include "toolkit/plot_support.hpp"
-#include "toolkit/text_routines.hpp"
 
 namespace sfgraphics {
 
-namespace console = runtime::console;
 namespace plot = runtime::plot;
 
 namespace {
 
-const std::string k13(13, ' ');
-const std::string k15(15, ' ');
+// fellstrand's screen window.
+constexpr std::string_view kScreenGeometry = "1000x600";
+
+toolkit::StyleFields fields(PlotStyle& r) {
+  return {r.device,        r.bg_red,      r.bg_green,    r.bg_blue,      r.dark_background,
+          r.line_style,    r.curve_width, r.line_colour, r.curve_colour, r.text_colour,
+          r.frame_colour,  r.minor_x,     r.minor_y,     r.minor_z,      r.symbol,
+          r.symbol_colour, r.major_x,     r.major_y,     r.major_z,      r.x_max,
+          r.x_min,         r.y_max,       r.y_min,       r.z_max,        r.z_min};
+}
+
+toolkit::Background background(const PlotStyle& r) {
+  return {r.dark_background, r.bg_red, r.bg_green, r.bg_blue};
+}
 
 // The whole part of a real, cut toward zero.
 float whole(float value) { return std::trunc(value); }
-
-void colour_table() {
-  console::line();
-  console::line(k13 + "color table ______________________________________________");
-  console::line(k13 + "white(0) red(1)  yellow(2)  green(3)  aquamarine(4) pink(5) ");
-  console::line(k13 + "wheat(6)  grey(7)  browm(8)  blue(9)  blueviolet(10)");
-  console::line(k13 + "cyan(11)  turquoise(12)  magenta(13)  salmon(14)  black(15)");
-  console::line(k13 + "___________________________________________________________");
-  console::line();
-}
-
-void background_table() {
-  console::line();
-  console::line(k13 + "color table (background only) ____________________________");
-  console::line(k13 + "black(0) white(1)  user defined (2)");
-  console::line(k13 + "___________________________________________________________");
-  console::line();
-}
-
-// A prompt after 13 blanks that keeps the cursor on its line.
-void prompt(std::string_view text) { console::put(k13 + std::string(text)); }
-
-// An integer read from the first four columns of a line (an empty line reads as 0). An answer
-// that is no integer leaves the value as it was.
-void read_four_columns(int& value) {
-  std::string answer = console::read_line();
-  if (answer.size() > 4) answer.resize(4);
-  int typed = 0;
-  if (runtime::read_text(answer, "(i4)", typed) == runtime::IoStatus::ok) value = typed;
-}
-
-// A blank line, "change ... from: " with the current value after 13 blanks, then "to > " on a
-// line of its own.
-void ask_change(std::string_view text, const std::string& current) {
-  console::line();
-  console::line(k13 + std::string(text) + current);
-  prompt("to > ");
-}
-
-std::string major_text(float value) { return runtime::write_text("(f6.0)", value); }
-std::string limit_text(float value) { return runtime::write_text("(f8.3)", value); }
-std::string count_text(int value) { return runtime::write_text("(i4)", value); }
-
-template <class T>
-void read_free_value(T& value) {
-  for (;;) {
-    std::string answer = console::read_line();
-    bool ended = console::input_ended();
-    T typed = value;
-    if (runtime::read_list_text(answer, typed) == runtime::IoStatus::ok) {
-      value = typed;
-      return;
-    }
-    if (ended) runtime::stop(" *** input ended before a value was typed ***", 1);
-  }
-}
 
 struct TickRow {
   float up_to;
@@ -170,119 +121,7 @@ void sfspltstyle(PlotStyle& record, int option) {
     record.dark_background = 0;
     return;
   }
-  if (option < 1 || option > 21) return;
-
-  if (option == 2 || option == 3 || option == 4 || option == 5 || option == 21) colour_table();
-  switch (option) {
-    case 1: {
-      background_table();
-      console::line();
-      prompt("select new background color [0/1/2] : ");
-      int choice = -1;
-      read_free(choice);
-      if (choice == 0) {
-        record.bg_red = record.bg_green = record.bg_blue = 0;
-        record.dark_background = 1;
-      } else if (choice == 1) {
-        record.bg_red = record.bg_green = record.bg_blue = 255;
-        record.dark_background = 0;
-      } else if (choice == 2) {
-        prompt("enter red value [0-255] > ");
-        read_free(record.bg_red);
-        prompt("enter green value [0-255] > ");
-        read_free(record.bg_green);
-        prompt("enter blue value [0-255] > ");
-        read_free(record.bg_blue);
-        record.dark_background = 0;
-      }
-      break;
-    }
-    case 2:
-      prompt("select new frame color [0-15] : ");
-      read_free(record.frame_colour);
-      break;
-    case 3:
-      console::line();
-      prompt("select new text color: [0-15] : ");
-      read_free(record.text_colour);
-      break;
-    case 4:
-      prompt("select new line color: [0-15] : ");
-      read_four_columns(record.line_colour);
-      break;
-    case 5:
-      prompt("select new curve color: [0-15] : ");
-      read_four_columns(record.curve_colour);
-      break;
-    case 6:
-      console::line();
-      prompt("select new line style: [0-8] : ");
-      read_four_columns(record.line_style);
-      break;
-    case 7:
-      console::line();
-      prompt("select new curve width: [0-8]  : ");
-      read_four_columns(record.curve_width);
-      break;
-    case 8:
-      ask_change("change x axis major tics from: ", major_text(record.major_x));
-      read_free(record.major_x);
-      break;
-    case 9:
-      ask_change("change x axis minor tics from: ", count_text(record.minor_x));
-      read_free(record.minor_x);
-      break;
-    case 10:
-      ask_change("change y axis major tics from: ", major_text(record.major_y));
-      read_free(record.major_y);
-      break;
-    case 11:
-      ask_change("change y axis minor tics from: ", count_text(record.minor_y));
-      read_four_columns(record.minor_y);
-      break;
-    case 12:
-      ask_change("change z axis major tics from: ", major_text(record.major_z));
-      read_free(record.major_z);
-      break;
-    case 13:
-      ask_change("change z axis minor tics from: ", count_text(record.minor_z));
-      read_four_columns(record.minor_z);
-      break;
-    case 14:
-      ask_change("change x axis max value from: ", limit_text(record.x_max));
-      read_free(record.x_max);
-      break;
-    case 15:
-      ask_change("change x axis min value from: ", limit_text(record.x_min));
-      read_free(record.x_min);
-      break;
-    case 16:
-      ask_change("change y axis max value from: ", limit_text(record.y_max));
-      read_free(record.y_max);
-      break;
-    case 17:
-      ask_change("change y axis min value from: ", limit_text(record.y_min));
-      read_free(record.y_min);
-      break;
-    case 18:
-      ask_change("change z axis max value from: ", limit_text(record.z_max));
-      read_free(record.z_max);
-      break;
-    case 19:
-      ask_change("change z axis min value from: ", limit_text(record.z_min));
-      read_free(record.z_min);
-      break;
-    case 20:
-      ask_change("change symbol [0-126, 32 = no symbol]: ", count_text(record.symbol));
-      read_free(record.symbol);
-      break;
-    case 21:
-      ask_change("change symbol color from: ", count_text(record.symbol_colour));
-      read_free(record.symbol_colour);
-      break;
-    default:
-      break;
-  }
+  toolkit::style_dialogue(fields(record), option);
 }
 
 void ticit(float& x_min, float& x_max, float& y_min, float& y_max, float& y2_min, float& y2_max,
@@ -295,16 +134,7 @@ void ticit(float& x_min, float& x_max, float& y_min, float& y_max, float& y2_min
   vertical_axis(y2_min, y2_max, minor_y2, major_y2);
 }
 
-void set_colours(const PlotStyle& record) {
-  if (record.dark_background == 0) {
-    plot::scol0(0, 255, 255, 255);
-    plot::scol0(15, 0, 0, 0);
-  } else {
-    plot::scol0(15, 255, 255, 255);
-    plot::scol0(0, 0, 0, 0);
-  }
-  plot::scolbg(record.bg_red, record.bg_green, record.bg_blue);
-}
+void set_colours(const PlotStyle& record) { toolkit::set_colours(background(record)); }
 
 void draw_axes(const PlotStyle& record) {
   plot::axes(record.x_min, record.y_min, "abitnr", record.major_x, record.minor_x, "abinstv",
@@ -322,41 +152,11 @@ void draw_frame(const PlotStyle& record, int across, int down, Viewport viewport
 }
 
 void draw_on_screen(PlotStyle& record, const std::function<void()>& page) {
-  record.device = "xwin";
-  // The screen window stands for "xwin"; without a display PLplot's null device takes its place.
-  std::string device = record.device.trimmed();
-  plot::sdev(device == "xwin" ? plot::screen_device() : device);
-  plot::setopt("geometry", "1000x600");
-  set_colours(record);
-  plot::init();
-  page();
-  plot::end();
+  toolkit::draw_on_screen(record.device, kScreenGeometry, background(record), page);
 }
 
 void save_dialogue(const PlotStyle& record, const std::function<void()>& page) {
-  console::line();
-  console::line(k15 + "NOTE: The image file you are about to create is PostScript. ");
-  console::line(k15 + "To make this readily apparent to your OS we recommend adding");
-  console::line(k15 + "the extension .ps to the file name.");
-  console::put(k15 + "Enter plot file name > ");
-  runtime::Text<70> file_name;
-  file_name = console::read_line();
-  toolkit::lalign(file_name);
-  std::string name = file_name.trimmed();
-  if (name.empty()) {
-    console::line();
-    console::line(k15 + "Error reading plot file name");
-    console::line(k15 + "Try again and do not forget to append");
-    console::line(k15 + "the extension .ps");
-    return;
-  }
-  // PLplot takes the name "-" for standard output; the file of that name is meant.
-  std::string file = name == "-" ? "./-" : name;
-  if (!plot::save_postscript(file, "600x1000", page, [&] { set_colours(record); })) {
-    console::line();
-    console::line(k15 + "The plot file " + name + " cannot be written:");
-    console::line(k15 + "check the name and that its folder exists, then try again.");
-  }
+  toolkit::save_dialogue(background(record), page);
 }
 
 std::vector<std::string> standard_menu_box() {
@@ -382,54 +182,27 @@ std::vector<std::string> standard_menu_box() {
 MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& box,
                            const std::function<void()>& page, const std::function<void()>& prepare,
                            const std::function<bool(int option)>& extra_option) {
-  for (;;) {
-    console::line();
-    console::line();
-    for (const std::string& box_line : box) console::line(k15 + box_line);
-    console::line();
-    console::put(k15 + " enter option number > ");
-    std::string answer = console::read_line();
-    answer.resize(2, ' ');
-
-    if (answer == "S " || answer == "s ") {
-      save_dialogue(record, page);
-      continue;
-    }
-    if (answer == "C " || answer == "c " || answer == "  " || answer == "Y " || answer == "y ") {
-      return MenuExit::continue_plots;
-    }
-    if (answer == "N " || answer == "n ") return MenuExit::no_more_plots;
-
-    int option = 0;
-    bool number = runtime::read_text(answer, "(i2)", option) == runtime::IoStatus::ok;
-    if (number) record.option = option;
-    if (number && option >= 1 && option <= 21) {
-      sfspltstyle(record, option);
-    } else if (number && option == 0) {
-      draw_on_screen(record, page);
-    } else if (number && option == 99) {
-      prepare();
-      draw_on_screen(record, page);
-    } else if (!(number && extra_option && extra_option(option))) {
-      console::line();
-      console::line(k13 + "unknown option re-enter a valid request");
-    }
-  }
+  toolkit::PlotKit kit{kScreenGeometry, [&record](int option) { sfspltstyle(record, option); }};
+  toolkit::PlotMenu menu;
+  menu.box = box;
+  menu.last_style_option = 21;
+  menu.offers_no_more_plots = true;
+  menu.unknown_option = [](std::string_view) {
+    return std::string("unknown option re-enter a valid request");
+  };
+  menu.own_option = extra_option;
+  menu.typed_option = &record.option;
+  return toolkit::plot_options_menu(kit, fields(record), menu, page, prepare);
 }
 
-void change_value_prompt(std::string_view text, float value) {
-  console::line();
-  console::line(k15 + std::string(text) + limit_text(value));
-  prompt("to > ");
+std::string change_value_prompt(std::string_view text, float value) {
+  return toolkit::change_value_prompt(text, value);
 }
 
-void change_value(std::string_view text, float& value) {
-  change_value_prompt(text, value);
-  read_free(value);
-}
+void change_value(std::string_view text, float& value) { toolkit::change_value(text, value); }
 
-void read_free(float& value) { read_free_value(value); }
-void read_free(int& value) { read_free_value(value); }
+void read_free(float& value, std::string_view prompt) { toolkit::read_free_form(value, prompt); }
+void read_free(int& value, std::string_view prompt) { toolkit::read_free_form(value, prompt); }
 
 float element(runtime::Span1<const float> values, int i, float outside) {
   return i >= 1 && i <= values.size() ? values(i) : outside;

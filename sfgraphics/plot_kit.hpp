@@ -15,6 +15,7 @@
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
+#include "toolkit/plot_support.hpp"
 
 namespace sfgraphics {
 
@@ -95,8 +96,10 @@ void save_dialogue(const PlotStyle& record, const std::function<void()>& page);
 
 // ---- the plot options menu ----
 
-// How the menu was left: "[c]ontinue" (also an empty answer and "y") or "[n]o more plots".
-enum class MenuExit { continue_plots, no_more_plots };
+// How the menu was left: "[c]ontinue" (also an empty answer and "y") or "[n]o more plots". The
+// menu loop, style dialogue, colour set-up, pages and save dialogue are the plot kit that both
+// programs share (toolkit/plot_support.hpp); here are fellstrand's settings for it.
+using MenuExit = toolkit::MenuExit;
 
 // The standard box of the menu (each line is written after 15 blanks).
 std::vector<std::string> standard_menu_box();
@@ -114,14 +117,14 @@ MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& bo
 // current value in 8 positions with 3 decimals, then "to > " after 13 blanks on its own line; a
 // free-form real is read into the value.
 void change_value(std::string_view text, float& value);
-// The prompt lines of change_value alone, for a value read otherwise.
-void change_value_prompt(std::string_view text, float value);
+// The prompt lines of change_value alone, for a value read otherwise; gives the prompt written.
+std::string change_value_prompt(std::string_view text, float value);
 
-// Free-form reading of a typed number: the first number on a line; a line without one is passed
-// over and reading goes on with the next; "/" leaves the value as it was. The program stops when
-// the input ends before a number came.
-void read_free(float& value);
-void read_free(int& value);
+// Free-form reading of a typed number after `prompt` (already written): the first number on a
+// line; "/" leaves the value as it was; an answer without a number is said to be no number and the
+// prompt is written again. The program stops when the input ends before a number came.
+void read_free(float& value, std::string_view prompt);
+void read_free(int& value, std::string_view prompt);
 
 // ---- reading the callers' arrays ----
 

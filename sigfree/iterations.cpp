@@ -251,9 +251,11 @@ void refit_regional_curve(EngineRun& run) {
     }
     if (rc.plot_switch) {
       int more_plots = 1;
-      sfgraphics::plt3(run.series_table.rows(), sf, sf, rc.rc_fit.view(), run.series_table.all(),
-                       kMissing, rc.rc_length, i, n, run.series_ids, title, more_plots,
-                       run.pith_offsets, rc.age_offset);
+      // Only the series' own rows of the work vector belong to it.
+      runtime::Span1<const float> series = sf.sub(1, n);
+      sfgraphics::plt3(run.series_table.rows(), series, series, rc.rc_fit.view(),
+                       run.series_table.all(), kMissing, rc.rc_length, i, n, run.series_ids, title,
+                       more_plots, run.pith_offsets, rc.age_offset);
       if (more_plots == 0) rc.plot_switch = false;
     }
     signal_free_indices(run, i, sf, curve, index);

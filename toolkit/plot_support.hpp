@@ -1,8 +1,13 @@
-// Plotting-side services: the rounded axis scale of a data range, and naming the folder where
-// the plotting library finds its data files.
+// Plotting-side services: the rounded axis scale of a data range, naming the folder where the
+// plotting library finds its data files, and the plot kit that both programs' plots share.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "runtime/text.hpp"
 
 namespace toolkit {
 
@@ -14,5 +19,137 @@ void scale(float xmin, float xmax, int npts, float& axmin, float& step, float& a
 // Sets the environment entry PLPLOT_LIB to the folder (without trailing blanks), where PLplot
 // looks for its fonts and colour maps for the rest of the run.
 void set_plplot_libvar(std::string_view path);
+
+}  // namespace toolkit
+
+namespace toolkit {
+
+// ---- the plot kit shared by both programs' plots ----
+//
+// Each program keeps the plot style record of its documents (its own field names and reset
+// values) and its thin entry points (kalder's `kalpltstyle`, fellstrand's `sfspltstyle`); what
+// the two share is here: the style dialogue, the colour set-up, the screen page, the PostScript
+// save dialogue and the plot options menu loop.
+
+// The fields of a plot style record that the shared kit reads and writes, whatever the program
+// calls them. The x axis is the horizontal axis, y the vertical axis of the first panel and z
+// that of the second.
+struct StyleFields {
+  runtime::Text<8>& device;
+  int& background_red;
+  int& background_green;
+  int& background_blue;
+  int& dark_background;  // 1 after choosing a black background, else 0
+  int& line_style;
+  int& curve_width;
+  int& line_color;
+  int& curve_color;
+  int& text_color;
+  int& frame_color;
+  int& x_minor_ticks;
+  int& y_minor_ticks;
+  int& z_minor_ticks;
+  int& symbol;
+  int& symbol_color;
+  float& x_major_tick;
+  float& y_major_tick;
+  float& z_major_tick;
+  float& x_max;
+  float& x_min;
+  float& y_max;
+  float& y_min;
+  float& z_max;
+  float& z_min;
+};
+
+// The style dialogue of options 1 to 21 (background, frame, text, line and curve colours, line
+// style, curve width, ticks, axis limits, symbol and symbol colour): the prompt, then the value
+// read into its field. Any other option does nothing. Typed values are stored as typed: the
+// ranges in the prompts are not checked.
+void style_dialogue(const StyleFields& style, int option);
+
+// The background of a page: colours 0 and 15 as white and black (the other way round on a dark
+// background), then the background colour.
+struct Background {
+  int dark;
+  int red;
+  int green;
+  int blue;
+};
+Background background_of(const StyleFields& style);
+void set_colours(const Background& background);
+
+// Draws a page on the screen: `device` back to "xwin" (PLplot's null device when no display is
+// there), the window size `geometry`, the colour set-up, initialisation, the page from the thin
+// pen up, end of the page.
+void draw_on_screen(runtime::Text<8>& device, std::string_view geometry,
+                    const Background& background, const std::function<void()>& page);
+
+// The PostScript save dialogue: the note on the file type, the file name (up to 70 characters,
+// left-justified) and the page drawn into that file as colour PostScript. A name that is empty or
+// cannot be written gets a message and nothing is drawn.
+void save_dialogue(const Background& background, const std::function<void()>& page);
+
+// How a plot's menu was left.
+enum class MenuExit { continue_plots, no_more_plots };
+
+// What a program's plots share in their menus: the screen window size and the program's style
+// editor (kalpltstyle or sfspltstyle on the plot's record).
+struct PlotKit {
+  std::string_view screen_geometry;
+  std::function<void(int option)> edit_style;
+};
+
+// The parts of the plot options menu that differ from plot to plot.
+struct PlotMenu {
+  // The lines of the menu box, each written after 15 blanks.
+  std::vector<std::string> box;
+  // Options 1 to this number go to the style editor.
+  int last_style_option = 21;
+  // Whether "N" and "n" are answers of this menu (they end it with MenuExit::no_more_plots).
+  bool offers_no_more_plots = true;
+  // The text written (after an empty line and 13 blanks) for an answer the menu does not know;
+  // it is given the first two characters typed.
+  std::function<std::string(std::string_view answer)> unknown_option;
+  // The plot's own option numbers: returns true when it handled the option.
+  std::function<bool(int option)> own_option;
+  // Where the number typed is kept, for records that hold it.
+  int* typed_option = nullptr;
+};
+
+// The plot options menu, shown after every drawing until the user leaves it: "s" saves the page
+// as PostScript, "c", "y" or an empty answer continue, "n" (where offered) asks for no more plots,
+// style option numbers change one style value without drawing, 0 draws the page again on the
+// screen, 99 runs `setup` (style reset, data and limits taken again) and draws the page, and the
+// plot's own numbers go to its handler. The letters are the first two characters of the answer;
+// a number is the whole answer; anything else gets the plot's unknown-option message.
+MenuExit plot_options_menu(const PlotKit& kit, const StyleFields& style, const PlotMenu& menu,
+                           const std::function<void()>& page, const std::function<void()>& setup);
+
+// A plot's own value option: an empty line, the text after 15 blanks with the current value in
+// 8 positions with 3 decimals, then "to > " after 13 blanks on its own line (the prompt alone
+// gives the prompt written); the value is read free-form.
+std::string change_value_prompt(std::string_view text, float value);
+void change_value(std::string_view text, float& value);
+
+// ---- answers typed at the plot menus of both programs ----
+
+// The text written (after 13 blanks) when a value prompt gets an answer that is not a number.
+inline constexpr std::string_view kNotANumber = "not a number re-enter a valid value";
+
+// Reads a number typed free-form at a value prompt: the first number on the line; "/" leaves the
+// value as it was. An answer without a number (an empty line included) gets the not-a-number
+// line and `prompt` again. The program stops when the input ends before a number came.
+void read_free_form(float& value, std::string_view prompt);
+void read_free_form(int& value, std::string_view prompt);
+
+// Reads a whole number from the first four characters of the answer, blanks ignored, so an empty
+// answer gives 0. An answer that is not a number gets the not-a-number line and `prompt` again;
+// an input that has ended gives the empty answer.
+void read_four_columns(int& value, std::string_view prompt);
+
+// The option number of a plot menu answer that is none of the menu's letters: the whole answer
+// must be a whole number ("150" is 150, never 15); false when it is not.
+bool menu_option_number(std::string_view answer, int& option);
 
 }  // namespace toolkit

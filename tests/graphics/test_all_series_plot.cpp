@@ -84,7 +84,8 @@ TEST_F(AllSeries, DrawsEverySeriesOverItsYears) {
   EXPECT_EQ(line_y(lines[0]), (Values{0.5f, 0.6f, 0.7f, 0.8f, 0.9f}));
   EXPECT_EQ(line_x(lines[1]), (Values{1903, 1904, 1905, 1906, 1907, 1908, 1909, 1910}));
   EXPECT_EQ(line_y(lines[1]).front(), 1.0);
-  EXPECT_EQ(count_named(calls, "width"), 0);  // no mean curve
+  // No mean curve: the only pen width is the thin one that starts the page.
+  EXPECT_EQ(count_named(calls, "width"), 1);
 
   // Labels, the title left-justified (also for the caller), and the name above the frame.
   EXPECT_EQ(named(calls, "lab")[0].texts,

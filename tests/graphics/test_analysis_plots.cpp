@@ -148,6 +148,15 @@ TEST(Scores, FourSubPagesAndTheDrawnPanels) {
   // The page title after ten blanks.
   EXPECT_EQ(named(calls, "mtex")[0].texts[1],
             std::string(10, ' ') + "raw measurements common period pc scores");
+  // It stands above the top panel: written on the top side of panel 1's viewport, outside it.
+  std::string before_title;
+  for (const Call& call : calls) {
+    if (call.name == "mtex") break;
+    if (call.name == "vpor") before_title = std::to_string(call.numbers[3]);
+  }
+  EXPECT_EQ(before_title, std::to_string(0.86));
+  EXPECT_EQ(named(calls, "mtex")[0].texts[0], "t");
+  EXPECT_GT(named(calls, "mtex")[0].numbers[0], 0.0);
   // Years 1951-1960 on a score axis of -3 to 3; the curve and its mean.
   EXPECT_EQ(named(calls, "wind")[0].numbers, (Values{1951, 1960, -3, 3}));
   std::vector<Call> lines = named(calls, "line");

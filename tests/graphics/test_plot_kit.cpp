@@ -181,124 +181,6 @@ TEST(Kalpltstyle, ResetRestoresTheStyleButNotTicksOrLimits) {
   EXPECT_EQ(session.transcript(), "");
 }
 
-TEST(Kalpltstyle, OptionsOutsideTheDialogueDoNothing) {
-  for (int option : {0, 22, 98, 100, -1}) {
-    Session session("5\n");
-    PlotStyle s;
-    s.line_style = 3;
-    PlotStyle before = s;
-    kalpltstyle(s, option);
-    EXPECT_EQ(fields(s), fields(before)) << option;
-    EXPECT_EQ(session.transcript(), "") << option;
-  }
-}
-
-TEST(Kalpltstyle, ColourPromptsShowTheTableAndReadTheirValue) {
-  Session session("12\n");
-  PlotStyle s;
-  kalpltstyle(s, 4);
-  EXPECT_EQ(s.line_color, 12);
-  EXPECT_EQ(session.transcript(),
-            "\n" + k13 + "color table ______________________________________________\n" + k13 +
-                "white(0) red(1)  yellow(2)  green(3)  aquamarine(4) pink(5) \n" + k13 +
-                "wheat(6)  grey(7)  browm(8)  blue(9)  blueviolet(10)\n" + k13 +
-                "cyan(11)  turquoise(12)  magenta(13)  salmon(14)  black(15)\n" + k13 +
-                "___________________________________________________________\n\n" + k13 +
-                "select new line color: [0-15] : ");
-}
-
-TEST(Kalpltstyle, FourDigitAnswersTakeAnEmptyAnswerAsZero) {
-  Session session("\n");
-  PlotStyle s;
-  kalpltstyle(s, 6);
-  EXPECT_EQ(s.line_style, 0);
-  EXPECT_EQ(session.transcript(), "\n" + k13 + "select new line style: [0-8] : ");
-}
-
-TEST(Kalpltstyle, FreeFormAnswersPassOverLinesWithoutANumber) {
-  // The frame colour waits for a number on the next line.
-  Session session("\nnot a number\n7\n");
-  PlotStyle s;
-  kalpltstyle(s, 2);
-  EXPECT_EQ(s.frame_color, 7);
-  EXPECT_EQ(occurrences(session.transcript(), "select new frame color [0-15] : "), 1);
-}
-
-TEST(Kalpltstyle, ChangePromptsShowTheCurrentValueThenAskOnTheNextLine) {
-  struct Row {
-    int option;
-    std::string answer;
-    std::string shown;
-  };
-  const Row rows[] = {
-      {8, "25", "change x axis major tics from:    10."},
-      {9, "3", "change x axis minor tics from:    5"},
-      {14, "2010.5", "change x axis max value from: 1234.500"},
-      {20, "32", "change symbol [0-126, 32 = no symbol]:   20"},
-  };
-  for (const Row& row : rows) {
-    Session session(row.answer + "\n");
-    PlotStyle s;
-    s.x_major_tick = 10;
-    s.x_minor_ticks = 5;
-    s.x_max = 1234.5f;
-    kalpltstyle(s, row.option);
-    EXPECT_EQ(session.transcript(), "\n" + k13 + row.shown + "\n" + k13 + "to > ");
-  }
-  Session session("25\n3\n2010.5\n32\n");
-  PlotStyle s;
-  for (int option : {8, 9, 14, 20}) kalpltstyle(s, option);
-  EXPECT_FLOAT_EQ(s.x_major_tick, 25.0f);
-  EXPECT_EQ(s.x_minor_ticks, 3);
-  EXPECT_FLOAT_EQ(s.x_max, 2010.5f);
-  EXPECT_EQ(s.symbol, 32);
-}
-
-TEST(Kalpltstyle, ASlashKeepsTheValue) {
-  Session session("/\n");
-  PlotStyle s;
-  s.y_max = 2.5f;
-  kalpltstyle(s, 16);
-  EXPECT_FLOAT_EQ(s.y_max, 2.5f);
-}
-
-TEST(Kalpltstyle, BackgroundChoices) {
-  struct Row {
-    std::string answers;
-    int red, green, blue, black;
-  };
-  const Row rows[] = {{"0\n", 0, 0, 0, 1},
-                      {"1\n", 255, 255, 255, 0},
-                      {"2\n10\n20\n30\n", 10, 20, 30, 0},
-                      {"5\n", 7, 7, 7, 1}};  // any other choice changes nothing
-  for (const Row& row : rows) {
-    Session session(row.answers);
-    PlotStyle s;
-    s.background_red = s.background_green = s.background_blue = 7;
-    s.black_background = 1;
-    kalpltstyle(s, 1);
-    EXPECT_EQ(
-        std::tuple(s.background_red, s.background_green, s.background_blue, s.black_background),
-        std::tuple(row.red, row.green, row.blue, row.black))
-        << row.answers;
-  }
-  Session session("2\n10\n20\n30\n");
-  PlotStyle s;
-  kalpltstyle(s, 1);
-  EXPECT_EQ(session.transcript(),
-            "\n" + k13 + "color table (background only) ____________________________\n" + k13 +
-                "black(0) white(1)  user defined (2)\n" + k13 +
-                "___________________________________________________________\n\n\n" + k13 +
-                "select new background color [0/1/2] : " + k13 + "enter red value [0-255] > " +
-                k13 + "enter green value [0-255] > " + k13 + "enter blue value [0-255] > ");
-}
-
-TEST(Kalpltstyle, InputEndingBeforeAValueStopsTheProgram) {
-  Session session("\n");
-  PlotStyle s;
-  EXPECT_THROW(kalpltstyle(s, 17), runtime::StopRequest);
-}
-
 // ---- colour set-up and pages ----
 
 TEST(PlotPage, ColourSetUpFollowsTheBackgroundFlag) {
@@ -334,7 +216,10 @@ TEST(PlotPage, TheScreenPageUsesTheNullDeviceWithoutADisplay) {
   EXPECT_EQ(calls[0].texts, (std::vector<std::string>{"geometry", "1000x700"}));
   EXPECT_EQ(calls[1].name, "sdev");
   EXPECT_EQ(calls[1].texts[0], "null");
-  EXPECT_EQ(calls[calls.size() - 2].name, "init");  // after the colour set-up
+  EXPECT_EQ(calls[calls.size() - 3].name, "init");  // after the colour set-up
+  // The page starts with the thin pen, set explicitly.
+  EXPECT_EQ(calls[calls.size() - 2].name, "width");
+  EXPECT_EQ(calls[calls.size() - 2].numbers, (std::vector<double>{1}));
   EXPECT_EQ(calls.back().name, "end");
 }
 
@@ -403,13 +288,13 @@ TEST_F(Menu, WithoutNoMorePlotsTheLetterNIsUnknown) {
   EXPECT_EQ(occurrences(session.transcript(), kUnknown), 1);
 }
 
-TEST_F(Menu, OnlyTwoCharactersAreRead) {
-  // "100" is option 10 (the y major tick dialogue); "save" is "sa", neither letter nor number.
-  Session session("100\n4\nsave\nc\n");
+TEST_F(Menu, AnAnswerIsAnOptionOnlyAsAWhole) {
+  // "100" and "150" are no options (never 10 or 15); "save" is no letter of the menu ("s" is).
+  Session session("100\n150\nsave\nc\n");
   EXPECT_EQ(run(), MenuExit::continue_plots);
-  EXPECT_FLOAT_EQ(style.y_major_tick, 4.0f);
-  EXPECT_EQ(occurrences(session.transcript(), "change y axis major tics from:"), 1);
-  EXPECT_EQ(occurrences(session.transcript(), kUnknown), 1);
+  EXPECT_EQ(occurrences(session.transcript(), "change y axis"), 0);
+  EXPECT_EQ(occurrences(session.transcript(), "change x axis min"), 0);
+  EXPECT_EQ(occurrences(session.transcript(), kUnknown), 3);
   EXPECT_EQ(pages, 0);
   EXPECT_EQ(count_named(session.calls(), "save_postscript"), 0);
 }
@@ -490,7 +375,8 @@ TEST_F(Save, DrawsThePageIntoTheNamedPostScriptFile) {
   ASSERT_EQ(count_named(calls, "sfnam"), 1);
   EXPECT_EQ(named(calls, "sfnam")[0].texts[0], "my plot.ps");
   EXPECT_EQ(named(calls, "sdev")[0].texts[0], "psc");
-  EXPECT_EQ(named(calls, "setopt")[0].texts, (std::vector<std::string>{"geometry", "600x1000"}));
+  // The page keeps the shape that "600x1000" gives, 1000 wide and 600 high, upright.
+  EXPECT_DOUBLE_EQ(named(calls, "sdidev")[0].numbers[1], 1000.0 / 600.0);
   EXPECT_EQ(count_named(calls, "scolbg"), 1);
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(style.device.trimmed(), "xwin");
@@ -498,9 +384,12 @@ TEST_F(Save, DrawsThePageIntoTheNamedPostScriptFile) {
   // the page after it, and the PostScript stream is ended.
   std::vector<std::string> order;
   for (const auto& call : calls)
-    if (call.name == "scolbg" || call.name == "init" || call.name == "line" || call.name == "end1")
+    if (call.name == "scolbg" || call.name == "init" || call.name == "line" ||
+        call.name == "end1" || call.name == "width")
       order.push_back(call.name);
-  EXPECT_EQ(order, (std::vector<std::string>{"scolbg", "init", "line", "end1"}));
+  // The saved page, too, starts with the thin pen set explicitly.
+  EXPECT_EQ(order, (std::vector<std::string>{"scolbg", "init", "width", "line", "end1"}));
+  EXPECT_EQ(named(calls, "width")[0].numbers, (std::vector<double>{1}));
 }
 
 TEST_F(Save, AnEmptyNameGetsTheErrorLinesAndTheMenuAgain) {

@@ -54,9 +54,10 @@ TEST(WeightsPlot, ThreeCurvesOnAFixedScale) {
   EXPECT_EQ(colours[colours.size() - 3].numbers[0], 1);
   EXPECT_EQ(colours[colours.size() - 2].numbers[0], 15);
   EXPECT_EQ(colours.back().numbers[0], 9);
-  ASSERT_EQ(widths.size(), 2u);
-  EXPECT_EQ(widths[0].numbers[0], 2);  // the curve width, then the line style's number
-  EXPECT_EQ(widths[1].numbers[0], 1);
+  ASSERT_EQ(widths.size(), 3u);
+  EXPECT_EQ(widths[0].numbers[0], 1);  // the page's thin pen,
+  EXPECT_EQ(widths[1].numbers[0], 2);  // the curve width, then the line style's number
+  EXPECT_EQ(widths[2].numbers[0], 1);
   EXPECT_EQ(named(calls, "lab")[0].texts,
             (std::vector<std::string>{"years", "weights", "site Residual Biweights"}));
 }

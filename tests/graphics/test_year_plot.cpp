@@ -147,7 +147,8 @@ TEST(YearPlot, Kind1DrawsTheSeriesItsCurveAndTheIndices) {
   std::vector<std::vector<Stroke>> panels = strokes(calls);
   ASSERT_EQ(panels.size(), 2u);
   // No first linearized fit (y6(1) = -999); the fitted curve at the curve width.
-  EXPECT_EQ(panels[0], (std::vector<Stroke>{{as_values(a.y1), 15, -1}, {as_values(a.y2), 1, 2}}));
+  // The series at the thin pen that every page sets first (as on the screen, also in a file).
+  EXPECT_EQ(panels[0], (std::vector<Stroke>{{as_values(a.y1), 15, 1}, {as_values(a.y2), 1, 2}}));
   EXPECT_EQ(panels[1],
             (std::vector<Stroke>{
                 {as_values(a.y4), 15, 1}, {as_values(a.y5), 1, 2}, {constant(1, 10), 15, 1}}));
@@ -171,7 +172,7 @@ TEST(YearPlot, Kind1DrawsTheFirstFitWithItsCaptions) {
   std::vector<std::vector<Stroke>> panels = strokes(calls);
   EXPECT_EQ(panels[0],
             (std::vector<Stroke>{
-                {as_values(a.y1), 15, -1}, {as_values(a.y6), 9, 2}, {as_values(a.y2), 1, 2}}));
+                {as_values(a.y1), 15, 1}, {as_values(a.y6), 9, 2}, {as_values(a.y2), 1, 2}}));
   std::vector<TopText> texts = top_texts(calls);
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[0], (TopText{-0.01, 0.05, "first linearized fit"}));
@@ -345,7 +346,7 @@ TEST(YearPlot, Kind8WithEveryLowerValue1) {
   // Upper panel: pen width set to the line style before the second curve; a line at 1.
   EXPECT_EQ(panels[0],
             (std::vector<Stroke>{
-                {as_values(a.y1), 15, -1}, {as_values(a.y2), 1, 1}, {constant(1, 10), 9, 1}}));
+                {as_values(a.y1), 15, 1}, {as_values(a.y2), 1, 1}, {constant(1, 10), 9, 1}}));
   // Kind 8 keeps the titles' nine leading blanks.
   EXPECT_EQ(named(calls, "lab")[0].texts[2], "         ABC01 series");
 }
@@ -359,7 +360,7 @@ TEST(YearPlot, Kind7ZeroLinesAndItsOwnColours) {
   // line colour 9 and curve width 1 in this kind; no lower curves when every y5 is 0.
   EXPECT_EQ(panels[0],
             (std::vector<Stroke>{
-                {as_values(a.y1), 9, -1}, {as_values(a.y2), 1, 1}, {constant(0, 10), 15, 1}}));
+                {as_values(a.y1), 9, 1}, {as_values(a.y2), 1, 1}, {constant(0, 10), 15, 1}}));
   EXPECT_EQ(panels[1], (std::vector<Stroke>{{constant(0, 10), 15, 1}}));
 }
 
@@ -380,14 +381,14 @@ TEST(YearPlot, Kind9LimitCurvesAndMeanLines) {
     EXPECT_EQ(named(calls, "wind")[0].numbers, (Values{1990, 2000, 0, 7.5}));
     EXPECT_EQ(named(calls, "wind")[1].numbers, (Values{1990, 2000, 0, 7.5}));
     std::vector<std::vector<Stroke>> panels = strokes(calls);
-    EXPECT_EQ(panels[0], (std::vector<Stroke>{{as_values(a.y2), 1, -1},
-                                              {as_values(a.y3), 1, -1},
-                                              {as_values(a.y1), 15, -1},
-                                              {constant(variant == 1 ? 3 : 1, 4), 9, -1}}));
-    EXPECT_EQ(panels[1], (std::vector<Stroke>{{as_values(a.y5), 1, -1},
-                                              {as_values(a.y6), 1, -1},
-                                              {as_values(a.y4), 15, -1},
-                                              {constant(1.5, 4), 9, -1}}));
+    EXPECT_EQ(panels[0], (std::vector<Stroke>{{as_values(a.y2), 1, 1},
+                                              {as_values(a.y3), 1, 1},
+                                              {as_values(a.y1), 15, 1},
+                                              {constant(variant == 1 ? 3 : 1, 4), 9, 1}}));
+    EXPECT_EQ(panels[1], (std::vector<Stroke>{{as_values(a.y5), 1, 1},
+                                              {as_values(a.y6), 1, 1},
+                                              {as_values(a.y4), 15, 1},
+                                              {constant(1.5, 4), 9, 1}}));
   }
 }
 

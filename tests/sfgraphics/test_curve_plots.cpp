@@ -99,6 +99,13 @@ TEST(Plot1, DrawsTwoCurvesWithLabelsTitleAndLegendsOnScaledAxes) {
   EXPECT_NEAR(axes[4], 0.12, kTol);
   EXPECT_EQ(axes[5], 5);
   EXPECT_EQ(named(pass, "axes")[0].texts, (std::vector<std::string>{"abitnr", "abinstv"}));
+  // The step 0.12 needs two decimals: every tick is labelled with its value, 0.96 as "0.96" (not
+  // "1.0", which would stand below the reference line at 1).
+  int decimals = -1;
+  EXPECT_EQ(runtime::plot::axis_options("abinstv", axes[4], decimals), "abinstvo");
+  std::string labels;
+  for (int k = 4; k <= 13; ++k) labels += runtime::plot::tick_label(k * axes[4], decimals) + " ";
+  EXPECT_EQ(labels, "0.48 0.60 0.72 0.84 0.96 1.08 1.20 1.32 1.44 1.56 ");
   EXPECT_EQ(named(pass, "ssub")[0].numbers, (std::vector<double>{1, 1}));
   EXPECT_EQ(named(pass, "vpor")[0].numbers, (std::vector<double>{0.125, 0.92, 0.15, 0.85}));
 

@@ -126,21 +126,6 @@ TEST(Ticit, VerticalMaximumIsRaisedThenTheSpanPicksTheTicks) {
 
 // ---- style editor ----
 
-const std::string kColourTable =
-    "\n" + k13 + "color table ______________________________________________\n" + k13 +
-    "white(0) red(1)  yellow(2)  green(3)  aquamarine(4) pink(5) \n" + k13 +
-    "wheat(6)  grey(7)  browm(8)  blue(9)  blueviolet(10)\n" + k13 +
-    "cyan(11)  turquoise(12)  magenta(13)  salmon(14)  black(15)\n" + k13 +
-    "___________________________________________________________\n\n";
-
-struct EditCase {
-  int option;
-  std::string answers;
-  std::string transcript;  // the whole console output of the edit
-  std::function<float(const PlotStyle&)> field;
-  float expected;
-};
-
 PlotStyle edited_record() {
   PlotStyle s;
   s.major_x = 50;
@@ -156,115 +141,6 @@ PlotStyle edited_record() {
   s.z_max = 3;
   s.z_min = -1;
   return s;
-}
-
-TEST(Sfspltstyle, EachOptionAsksAndStoresItsField) {
-  auto change = [](const std::string& text, const std::string& value) {
-    return "\n" + k13 + text + value + "\n" + k13 + "to > ";
-  };
-  const EditCase cases[] = {
-      {2, "12\n", kColourTable + k13 + "select new frame color [0-15] : ",
-       [](const PlotStyle& s) { return float(s.frame_colour); }, 12},
-      {3, "  4 \n", kColourTable + "\n" + k13 + "select new text color: [0-15] : ",
-       [](const PlotStyle& s) { return float(s.text_colour); }, 4},
-      {4, "   7\n", kColourTable + k13 + "select new line color: [0-15] : ",
-       [](const PlotStyle& s) { return float(s.line_colour); }, 7},
-      // Four columns: "  3 9" reads columns 1 to 4 only; an empty line reads as 0.
-      {5, "  3 9\n", kColourTable + k13 + "select new curve color: [0-15] : ",
-       [](const PlotStyle& s) { return float(s.curve_colour); }, 3},
-      {5, "\n", kColourTable + k13 + "select new curve color: [0-15] : ",
-       [](const PlotStyle& s) { return float(s.curve_colour); }, 0},
-      {6, "3\n", "\n" + k13 + "select new line style: [0-8] : ",
-       [](const PlotStyle& s) { return float(s.line_style); }, 3},
-      {7, "4\n", "\n" + k13 + "select new curve width: [0-8]  : ",
-       [](const PlotStyle& s) { return float(s.curve_width); }, 4},
-      {8, "25.5\n", change("change x axis major tics from: ", "   50."),
-       [](const PlotStyle& s) { return s.major_x; }, 25.5f},
-      {9, " 10\n", change("change x axis minor tics from: ", "   5"),
-       [](const PlotStyle& s) { return float(s.minor_x); }, 10},
-      {10, "0.25\n", change("change y axis major tics from: ", "    2."),
-       [](const PlotStyle& s) { return s.major_y; }, 0.25f},
-      {11, "   8\n", change("change y axis minor tics from: ", "   4"),
-       [](const PlotStyle& s) { return float(s.minor_y); }, 8},
-      {12, "50\n", change("change z axis major tics from: ", "  100."),
-       [](const PlotStyle& s) { return s.major_z; }, 50},
-      {13, "5\n", change("change z axis minor tics from: ", "   2"),
-       [](const PlotStyle& s) { return float(s.minor_z); }, 5},
-      {14, "1900\n", change("change x axis max value from: ", "1950.000"),
-       [](const PlotStyle& s) { return s.x_max; }, 1900},
-      {15, "1850\n", change("change x axis min value from: ", "1800.000"),
-       [](const PlotStyle& s) { return s.x_min; }, 1850},
-      // A line without a number is passed over.
-      {16, "abc\n 3.5\n", change("change y axis max value from: ", "   2.500"),
-       [](const PlotStyle& s) { return s.y_max; }, 3.5f},
-      {17, "-0.5\n", change("change y axis min value from: ", "   0.250"),
-       [](const PlotStyle& s) { return s.y_min; }, -0.5f},
-      {18, "4\n", change("change z axis max value from: ", "   3.000"),
-       [](const PlotStyle& s) { return s.z_max; }, 4},
-      {19, "-2\n", change("change z axis min value from: ", "  -1.000"),
-       [](const PlotStyle& s) { return s.z_min; }, -2},
-      {20, "32\n", change("change symbol [0-126, 32 = no symbol]: ", "  20"),
-       [](const PlotStyle& s) { return float(s.symbol); }, 32},
-      {21, "13\n", kColourTable + change("change symbol color from: ", "   9"),
-       [](const PlotStyle& s) { return float(s.symbol_colour); }, 13},
-      // Out-of-range values are stored as typed.
-      {4, "  99\n", kColourTable + k13 + "select new line color: [0-15] : ",
-       [](const PlotStyle& s) { return float(s.line_colour); }, 99},
-  };
-  for (const EditCase& c : cases) {
-    Session session(c.answers, false);
-    PlotStyle s = edited_record();
-    sfspltstyle(s, c.option);
-    EXPECT_EQ(session.transcript(), c.transcript) << "option " << c.option;
-    EXPECT_FLOAT_EQ(c.field(s), c.expected) << "option " << c.option;
-  }
-}
-
-TEST(Sfspltstyle, BackgroundChoices) {
-  const std::string table = "\n" + k13 +
-                            "color table (background only) ____________________________\n" + k13 +
-                            "black(0) white(1)  user defined (2)\n" + k13 +
-                            "___________________________________________________________\n\n\n" +
-                            k13 + "select new background color [0/1/2] : ";
-  {
-    Session session("0\n", false);
-    PlotStyle s;
-    sfspltstyle(s, 1);
-    EXPECT_EQ(session.transcript(), table);
-    EXPECT_EQ(s.bg_red + s.bg_green + s.bg_blue, 0);
-    EXPECT_EQ(s.dark_background, 1);
-  }
-  {
-    Session session("2\n10\n 20\n30\n", false);
-    PlotStyle s;
-    s.dark_background = 1;
-    sfspltstyle(s, 1);
-    EXPECT_EQ(session.transcript(), table + k13 + "enter red value [0-255] > " + k13 +
-                                        "enter green value [0-255] > " + k13 +
-                                        "enter blue value [0-255] > ");
-    EXPECT_EQ(s.bg_red, 10);
-    EXPECT_EQ(s.bg_green, 20);
-    EXPECT_EQ(s.bg_blue, 30);
-    EXPECT_EQ(s.dark_background, 0);
-  }
-  {
-    Session session("1\n", false);
-    PlotStyle s;
-    s.bg_red = 3;
-    s.dark_background = 1;
-    sfspltstyle(s, 1);
-    EXPECT_EQ(s.bg_red, 255);
-    EXPECT_EQ(s.dark_background, 0);
-  }
-  {
-    Session session("5\n", false);  // any other answer changes nothing
-    PlotStyle s;
-    s.bg_red = 3;
-    s.dark_background = 1;
-    sfspltstyle(s, 1);
-    EXPECT_EQ(s.bg_red, 3);
-    EXPECT_EQ(s.dark_background, 1);
-  }
 }
 
 TEST(Sfspltstyle, ResetRestoresAllButTheTickFieldsAndOtherOptionsDoNothing) {
@@ -323,12 +199,6 @@ TEST(Sfspltstyle, ResetRestoresAllButTheTickFieldsAndOtherOptionsDoNothing) {
   EXPECT_EQ(s.major_z, before.major_z);
 }
 
-TEST(Sfspltstyle, InputThatEndsBeforeAFreeFormNumberStops) {
-  Session session("no number\n", false);
-  PlotStyle s;
-  EXPECT_ANY_THROW(sfspltstyle(s, 14));
-}
-
 // ---- colours, screen and menu ----
 
 TEST(Colours, LightAndDarkBackgroundsSwapTheEndsOfTheMap) {
@@ -357,14 +227,15 @@ TEST(Screen, TheScreenIsTheNullDeviceWithoutADisplayInA1000By600Window) {
   sfgraphics::draw_on_screen(s, [] { runtime::plot::col0(4); });
   std::vector<Call> calls = session.calls();
   EXPECT_EQ(s.device.trimmed(), "xwin");
-  ASSERT_EQ(calls.size(), 8u);
-  EXPECT_EQ(calls[0].name, "sdev");
-  EXPECT_EQ(calls[0].texts[0], "null");
-  EXPECT_EQ(calls[1].name, "setopt");
-  EXPECT_EQ(calls[1].texts, (std::vector<std::string>{"geometry", "1000x600"}));
-  EXPECT_EQ(calls[5].name, "init");  // after the colours
-  EXPECT_EQ(calls[6].name, "col0");
-  EXPECT_EQ(calls[7].name, "end");
+  ASSERT_EQ(calls.size(), 9u);
+  EXPECT_EQ(calls[0].name, "setopt");
+  EXPECT_EQ(calls[0].texts, (std::vector<std::string>{"geometry", "1000x600"}));
+  EXPECT_EQ(calls[1].name, "sdev");
+  EXPECT_EQ(calls[1].texts[0], "null");
+  EXPECT_EQ(calls[5].name, "init");   // after the colours
+  EXPECT_EQ(calls[6].name, "width");  // the page starts with the thin pen
+  EXPECT_EQ(calls[7].name, "col0");
+  EXPECT_EQ(calls[8].name, "end");
 }
 
 // A stand-in plot for the menu: its page draws one line in the line colour at y_max; its
@@ -438,13 +309,15 @@ TEST_F(Menu, AStyleOptionChangesTheRecordButOnlyReplotDrawsIt) {
 }
 
 TEST_F(Menu, UnadvertisedOptionsStillEditAndUnknownAnswersAreRefused) {
-  Session session("2\n6\n3\n7\n77\nab\n-1\n1x\nc\n");
+  // "150" is no option (never option 15, whose value prompt would then take the next lines).
+  Session session("2\n6\n3\n7\n77\nab\n-1\n1x\n150\nc\n");
   run();
   EXPECT_EQ(style.frame_colour, 6);
   EXPECT_EQ(style.text_colour, 7);
   std::string out = session.transcript();
-  EXPECT_EQ(occurrences(out, "> \n" + k13 + "unknown option re-enter a valid request\n"), 4);
-  EXPECT_EQ(occurrences(out, "enter option number"), 7);
+  EXPECT_EQ(occurrences(out, "> \n" + k13 + "unknown option re-enter a valid request\n"), 5);
+  EXPECT_EQ(occurrences(out, "change x axis min"), 0);
+  EXPECT_EQ(occurrences(out, "enter option number"), 8);
 }
 
 TEST_F(Menu, ResetPreparesAgainAndRedraws) {

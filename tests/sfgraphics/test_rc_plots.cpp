@@ -133,10 +133,10 @@ TEST(Plt4, TheGridFollowsTheNumberOfCurves) {
     ASSERT_EQ(static_cast<int>(labels.size()), c.curves);
     EXPECT_EQ(labels[0].texts[2], "Initial RC and Fit");
     if (c.curves == 12) {
-      EXPECT_EQ(labels[11].texts[2], "Iteration #   11");
+      EXPECT_EQ(labels[11].texts[2], "Iteration ##   11");
     }
     if (c.curves > 1) {
-      EXPECT_EQ(labels[1].texts[2], "Iteration #    1");
+      EXPECT_EQ(labels[1].texts[2], "Iteration ##    1");
     }
     EXPECT_EQ(count_named(pass, "adv"), c.curves);
     EXPECT_EQ(static_cast<int>(lines_of(pass).size()), 2 * c.curves);
@@ -219,6 +219,7 @@ struct IterationPlot {
   std::vector<runtime::Text<8>> ids{runtime::Text<8>("AAA01"), runtime::Text<8>("BBB02"),
                                     runtime::Text<8>("CCC03")};
   std::vector<int> pith{0, 7, 0};
+  int more_plots_unused = 1;
   IterationPlot() : cal(150, kMissing), ring(150, kMissing), fit(200, kMissing), table(9, 0) {
     // Series 2: 120 rings from 1850, pith offset 7; the fit is valid at ages 1 to 140.
     for (int i = 1; i <= 120; ++i) {
@@ -237,6 +238,24 @@ struct IterationPlot {
     return more_plots;
   }
 };
+
+TEST(Plt3, TheUpperAxisComesFromTheValuesDrawn) {
+  // The engine hands over a work vector whose rows past the series hold values of an earlier
+  // step (30 here) and a fit that has values before the age offset; neither is drawn, so neither
+  // may stretch the axis. Drawn: the series 1.01 to 2.2 and the fit from age 11 on (1.945 down).
+  IterationPlot p;
+  for (int i = 121; i <= 150; ++i) p.ring[i - 1] = 30.0f;
+  for (int r = 1; r <= 10; ++r) p.fit[r - 1] = 25.0f;
+  Session session("c\n");
+  sfgraphics::plt3(3, view(p.cal), view(p.ring), view(p.fit), view(p.table), kMissing, 130, 2, 120,
+                   runtime::Span1<const runtime::Text<8>>(p.ids.data(), 3), "title",
+                   p.more_plots_unused, view(p.pith), 10);
+  auto pass = passes(session.calls())[0];
+  std::vector<double> upper = window(pass, 0);
+  EXPECT_NEAR(upper[3], 2.5, kTol);  // 2.2 raised to the next half unit
+  for (const Drawn& line : lines_of(pass))
+    for (double y : line.y) EXPECT_LT(y, 2.5);
+}
 
 TEST(Plt3, DrawsTheSeriesByBiologicalAndCalendarYear) {
   IterationPlot p;
@@ -275,7 +294,7 @@ TEST(Plt3, DrawsTheSeriesByBiologicalAndCalendarYear) {
   EXPECT_EQ(lines[2].colour, 1);
   EXPECT_EQ(lines[2].width, 1);
   auto labels = named(pass, "lab");
-  EXPECT_EQ(labels[0].texts[2], "Iteration #      3");
+  EXPECT_EQ(labels[0].texts[2], "Iteration ##      3");  // "#" doubled: it prints as typed
   EXPECT_EQ(labels[1].texts, (std::vector<std::string>{"Calendar Year", "Y", "BBB02"}));
 }
 
