@@ -11,6 +11,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "sigfree/limits.hpp"
 
 namespace fellstrand {
 
@@ -38,7 +39,11 @@ struct YearRange {
   }
 };
 
+// The totals row. Every year taken lies within the range of years (last_year), so the span of
+// the whole range still fits an integer; loaddat compares it with the rows there are.
 void write_totals(runtime::Mat<int>& series_table, int row, const YearRange& years) {
+  static_assert(static_cast<long long>(sigfree::kLatestYear) - sigfree::kEarliestYear + 1 <=
+                INT_MAX);
   series_table(row, 1) = years.first;
   series_table(row, 2) = years.last;
   series_table(row, 3) = years.last - years.first + 1;
@@ -68,18 +73,20 @@ void too_long(runtime::TextRef id, int series_no, long long length, int mxy) {
                  id.view(), series_no, length, mxy);
 }
 
-// The last year of a series, or false when it lies beyond the range of years.
+// The last year of a series, or false when its first or last year lies beyond the range of years
+// (checked here, as the series is read, so that no span or age is computed from such a year).
 bool last_year(long long ify, long long nyr, int& ily) {
   const long long last = ify + nyr - 1;
-  if (last > INT_MAX || last < INT_MIN) return false;
+  if (ify < sigfree::kEarliestYear || last > sigfree::kLatestYear) return false;
   ily = static_cast<int>(last);
   return true;
 }
 
 void years_out_of_range(runtime::TextRef id, int series_no) {
   runtime::write(runtime::kConsoleOut,
-                 "(/1x,'Series ',a8,' Number:',i5,' runs beyond the range of years.')", id.view(),
-                 series_no);
+                 "(/1x,'Series ',a8,' Number:',i5,' runs beyond the range of years;'/1x,"
+                 "'years run from',i9,' to',i9,'.')",
+                 id.view(), series_no, sigfree::kEarliestYear, sigfree::kLatestYear);
 }
 
 // A series without values would reach the curve fits empty; the file is refused instead.

@@ -143,6 +143,11 @@ struct CurveChoice {
   std::string_view text;
 };
 
+// The age-dependent spline's default starting stiffness in years, and the least stiffness its
+// questions take.
+constexpr int kDefaultStiffness = 50;
+constexpr int kLeastStiffness = 5;
+
 // The curve options in the order listed; >9 and <-9 stand for the spline codes.
 constexpr int kSplineYears = 10;
 constexpr int kSplinePercent = -10;
@@ -264,8 +269,8 @@ void first_detrending() {
     bool done = true;
     switch (v) {
       case -6:
-        icom(34) = 50;
-        ask_spline_stiffness(34, 50, std::numeric_limits<int>::min());
+        icom(34) = kDefaultStiffness;
+        ask_spline_stiffness(34, kDefaultStiffness, std::numeric_limits<int>::min());
         break;
       case -5:
         done = ask_smoother_alpha(34);
@@ -314,6 +319,11 @@ void second_detrending() {
     if (v == -6 && regional) {
       icom(35) = 10;
       ask_spline_stiffness(35, 10, 5);
+    } else if (v == -6) {
+      // No stiffness is asked here: the one the parameter holds starts the spline, and without
+      // one (below the 5 years the stiffness questions take) the spline's default of 50 does, so
+      // that the option table and the log file show the stiffness that is used.
+      if (icom(35) < kLeastStiffness) icom(35) = kDefaultStiffness;
     } else if (v == -4) {
       done = ask_smoother_window(35, false);
     } else if (v == -3) {

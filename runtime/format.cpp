@@ -1,6 +1,7 @@
 // Parsing of edit formats, the walk over a parsed format, and the cache of parsed formats.
 #include "runtime/format.hpp"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -13,6 +14,12 @@ namespace {
 constexpr int kMaxWidth = 1000;    // widths, decimals, exponent digits, positions, |k| of kP
 constexpr int kMaxRepeat = 10000;  // repeat counts
 constexpr int kMaxDepth = 100;     // nested groups
+// Edits in one pass over a format from its start to its final parenthesis, repeat counts of data
+// edits, '/' and groups multiplied out: every read or write walks them one by one, so nested
+// counts each within kMaxRepeat could otherwise ask for astronomically many (10000^3 and more)
+// before a single item is reached. Twice the largest repeat count leaves room for any layout the
+// record length allows.
+constexpr long long kMaxEditsPerPass = 2LL * kMaxRepeat;
 
 // Reads a format whose blanks (outside literals) are removed and whose letters are upper case,
 // as Fortran reads a format: blanks are not significant and case does not matter.
@@ -26,6 +33,10 @@ class Parser {
     ++i_;
     parse_list(0);
     if (i_ != s_.size()) fail("text after the closing parenthesis");
+    if (edits_in_pass() > kMaxEditsPerPass) {
+      fail("more than " + std::to_string(kMaxEditsPerPass) +
+           " edits in one pass (repeat counts multiplied out)");
+    }
     for (std::size_t k = node_.reversion; k < node_.edits.size(); ++k) {
       if (is_data_edit(node_.edits[k].op)) node_.data_after_reversion = true;
     }
@@ -59,6 +70,25 @@ class Parser {
   }
 
   void add(Edit edit) { node_.edits.push_back(std::move(edit)); }
+
+  // The edits one pass over the whole format walks, counted up to just beyond the bound.
+  long long edits_in_pass() const {
+    std::vector<long long> totals{0};  // one running total per open group, the format's first
+    for (const Edit& edit : node_.edits) {
+      if (edit.op == EditOp::group_open) {
+        totals.push_back(0);
+      } else if (edit.op == EditOp::group_close) {
+        const long long inner = totals.back();
+        totals.pop_back();
+        const int repeat = node_.edits[edit.match].repeat;
+        totals.back() = std::min(totals.back() + inner * repeat, kMaxEditsPerPass + 1);
+      } else {
+        const long long count = is_data_edit(edit.op) || edit.op == EditOp::slash ? edit.repeat : 1;
+        totals.back() = std::min(totals.back() + count, kMaxEditsPerPass + 1);
+      }
+    }
+    return totals.front();
+  }
 
   // Items up to the right parenthesis that closes the list (consumed).
   void parse_list(int depth) {

@@ -30,7 +30,8 @@ namespace runtime {
 enum class IoStatus { ok, end, error };
 
 // A format text that is not a valid format (unbalanced parentheses, unknown descriptor, a width
-// beyond the interpreter's limit of 1000 characters, a repeat count beyond 10000, ...).
+// beyond the interpreter's limit of 1000 characters, a repeat count beyond 10000, more than 20000
+// edits in one pass over the format with its repeat counts multiplied out, ...).
 class FormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -194,6 +194,14 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
     if (counter == kEndOfFile) break;
     if (runtime::trim(file_title.view()).empty()) file_title = title.view();
 
+    if (n >= 1 &&
+        (first_year < kEarliestYear || static_cast<long long>(first_year) + n - 1 > kLatestYear)) {
+      limit_stop(runtime::write_text(
+          "('*** series ',a8,' runs from',i11,' to',i11,': years must lie within',i9,' and',i9,"
+          "' ***')",
+          chron_name.view(), first_year, static_cast<long long>(first_year) + n - 1, kEarliestYear,
+          kLatestYear));
+    }
     if (n > year_limit) {
       limit_stop(runtime::write_text(
           "('*** series read in exceeds maximum allowable length: ',a8,2x,i5,' > ',i5,' max ***')",

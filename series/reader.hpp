@@ -8,6 +8,12 @@
 
 namespace series {
 
+// The range of years a series may cover: what the eight-column year fields of the compact and
+// self-describing layouts hold. Checked as each series is read, so that no year, span or age
+// computed from a file's years can leave the range of the integers.
+constexpr int kEarliestYear = -9999999;
+constexpr int kLatestYear = 99999999;
+
 // Reads the whole data set open on unit 10, in the layout of the input format code (text option
 // block positions 21-22: "mr", "ir", "cr" or "cd", or the same in upper case), into the series
 // store: series i in rows 1 to n of column i of `series_values`, its first and last year in
@@ -29,10 +35,11 @@ namespace series {
 // title met while reading the first kept series (or, when that read met none, the file's first
 // title); `chron_name`, `year_work1` and `valid_flags` are scratch.
 //
-// A series longer than `year_limit`, more than `series_limit` series in the file, a data-set span
-// longer than `year_limit`, no series kept and an unknown format code end the program with a
-// message on the console. `year_limit` and `series_limit` are the leading dimensions of
-// `series_values` and `series_stats`; `series_table` has series_limit + 2 rows.
+// A series whose years leave kEarliestYear..kLatestYear, a series longer than `year_limit`, more
+// than `series_limit` series in the file, a data-set span longer than `year_limit`, no series kept
+// and an unknown format code end the program with a message on the console. `year_limit` and
+// `series_limit` are the leading dimensions of `series_values` and `series_stats`; `series_table`
+// has series_limit + 2 rows.
 void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1,
             runtime::Span1<int> valid_flags, int& nser, runtime::Mat<int>& series_table,
             runtime::TextRef chron_name, runtime::Span1<runtime::Text<8>> series_ids,

@@ -7,6 +7,11 @@ namespace sigfree {
 constexpr int mxy = 9001;
 // Series of a data set.
 constexpr int MAXNUM = 3001;
+// The range of years a series may cover: what the widest year field of the input layouts (eight
+// columns) holds. Years are checked against it when a data set is read, so that years, spans and
+// ages computed from them stay far from the limits of the integers.
+constexpr int kEarliestYear = -9999999;
+constexpr int kLatestYear = 99999999;
 // The value that marks a year without a value in fellstrand's arrays.
 constexpr float kMissing = -999.0f;
 

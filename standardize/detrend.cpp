@@ -18,6 +18,7 @@
 #include "toolkit/blocks.hpp"
 #include "toolkit/curve_fits.hpp"
 #include "toolkit/decadal_means.hpp"
+#include "toolkit/spline.hpp"
 
 namespace standardize {
 
@@ -140,6 +141,13 @@ int block_years(int n) {
 }
 
 // The first point j of curve(1..n) that is not above zero (not a number included), or 0.
+// True when the curve fit left a failure mark (a spline's or the dispatcher's "no curve") in place
+// of a curve.
+bool fit_failed(Span1<const float> curve) {
+  return curve(1) == toolkit::kSplineTooFew || curve(1) == toolkit::kSplineFailed ||
+         curve(1) == toolkit::kNoCurve;
+}
+
 int first_not_above_zero(Span1<const float> curve, int n) {
   for (int j = 1; j <= n; ++j) {
     if (!(curve(j) > 0.0f)) return j;
@@ -327,11 +335,25 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
       if (is_spline(code)) params(7) = static_cast<float>(code > 0 ? code : percent_of(n, code));
 
       bool negative = false;
+      bool failed = false;
       if (code == -1) {
         // The first difference of a year stands in that year: the series now begins one year
         // later.
         table(i, ify) = first0 + 1;
         r0 = r00 + 1;
+      } else if (fit_failed(detrend_work)) {
+        // A fit that left its failure mark has no curve to show a year of; it cannot stand, as a
+        // negative curve cannot, but it is no growth curve going below zero.
+        console::line();
+        console::line(
+            runtime::write_text("(' *** series: ',a8,'  growth curve fit failed (option',"
+                                "i5,') ***')",
+                                id, code));
+        params(7) = static_cast<float>(code);
+        console::pause(" hit <ret> to display the dirty dog!");
+        negative = true;
+        failed = true;
+        continued.set = true;
       } else if (const int j = first_not_above_zero(detrend_work, n); j > 0) {
         console::line();
         console::line(" *** series: " + id + "  growth curve goes " + "negative! ***");
@@ -374,6 +396,7 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
       fit.n = n;
       fit.code = code;
       fit.negative = negative;
+      fit.failed = failed;
       fit.continued = continued.set;
       fit.values = before;
       fit.curve = detrend_work;

@@ -108,7 +108,7 @@ void draw_fit(RefitPass& pass, const FittedSeries& fit) {
                     pass.plot_flag, fit.params, code);
 }
 
-[[noreturn]] void terminate_run() {
+[[noreturn]] void terminate_run(bool failed) {
   console::line();
   say("okay, hasta la vista, baby!");
   console::line();
@@ -117,7 +117,8 @@ void draw_fit(RefitPass& pass, const FittedSeries& fit) {
   for (int entry : {4, 5, 9}) {
     runtime::close_unit(toolkit::logunits(entry), runtime::CloseStatus::remove);
   }
-  runtime::stop(" *** negative growth curve value ***", 1);
+  runtime::stop(
+      failed ? " *** growth curve fit failed ***" : " *** negative growth curve value ***", 1);
 }
 
 bool is_answer(char c, char letter) { return runtime::same_letter(c, letter); }
@@ -185,10 +186,10 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
     console::line();
     say("the program will terminate now if");
     say("you do not change the curve fit");
-    say("option to avoid a negative fit.");
+    say(fit.failed ? "option to avoid a failed fit." : "option to avoid a negative fit.");
     const char last =
         runtime::first_char(console::ask(prompt("is that what you really want? y/n")));
-    if (!is_answer(last, 'n')) terminate_run();
+    if (!is_answer(last, 'n')) terminate_run(fit.failed);
   }
 }
 

@@ -30,6 +30,7 @@ struct FittedSeries {
   int n = 0;
   int code = 0;                             // the recorded curve option code
   bool negative = false;                    // the curve is not above zero everywhere
+  bool failed = false;                      // the fit failed and left no curve (negative too)
   bool continued = false;                   // a fit of this series was not above zero
   runtime::Span1<const float> values;       // the values before fitting
   runtime::Span1<const float> curve;        // the fitted curve
@@ -59,7 +60,8 @@ bool dialogue_due(const RefitPass& pass, bool negative, bool continued);
 // a new curve option (and its alpha, window or stiffness; a typed stiffness is kept in the slot)
 // and returns it. A curve that is not above zero cannot stand: unless the user refits, the
 // program ends, after deleting the data set's table, chronology and error files (units 12, 13
-// and 17), with "*** negative growth curve value ***".
+// and 17), with "*** negative growth curve value ***" (or "*** growth curve fit failed ***" when
+// the fit left no curve).
 Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit);
 
 }  // namespace standardize

@@ -31,6 +31,27 @@ TEST(Example, TheShippedLogFileIsTheDialoguesDefault) {
   EXPECT_EQ(run.read("ex1_log.txt"), file_text(kExamples / "ex1_log.txt"));
 }
 
+TEST(Example, SecondDetrendingByTheAgeDependentSplineTakesItsDefaultStiffness) {
+  e2e::Run run("example_second_spline");
+  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+  run.copy_in(kExamples / "files.txt", "files.txt");
+  // Title "S6", interactive mode, option 5 = -6 (no stiffness asked), no plots, then the run.
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, "\nfiles.txt\nS6\nn\n5\n-6\nn\n\ny\n"), 0)
+      << run.transcript();
+  EXPECT_EQ(run.transcript().find("negative growth curve"), std::string::npos) << run.transcript();
+  EXPECT_EQ(run.transcript().find("goes negative"), std::string::npos);
+  EXPECT_EQ(run.transcript().find("fit failed"), std::string::npos);
+  // The stiffness used stands in the option table and in the log file's second detrending line.
+  EXPECT_NE(run.transcript().find(
+                "  [5] second detrending     -6     50     0   !2nd-age-dependent spline"),
+            std::string::npos)
+      << run.transcript();
+  const std::vector<std::string> log = e2e::lines_of(run.read("ex1_log.txt"));
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_EQ(log[5].substr(0, 19), "-6     50    0     ");
+  EXPECT_TRUE(run.exists("ex1_crns.txt"));
+}
+
 TEST(Example, ABatchRunWritesEveryFileOfTheDataSet) {
   e2e::Run run("example_batch");
   for (const char* name : {"ex1.txt", "files.txt", "ex1_log.txt"})

@@ -325,6 +325,47 @@ TEST_F(InputMenu, SingleColumnLimits) {
             std::string::npos);
 }
 
+// ---- years beyond the program's range, in every layout ----
+
+TEST_F(InputMenu, YearsBeyondTheRangeOfYearsAreRefusedWhenRead) {
+  // Years run from -9999999 to 99999999, the widest year field of the layouts; a year beyond that
+  // would otherwise overflow the set's span (the smallest year against the largest).
+  struct Case {
+    std::string what;
+    std::string file;
+    std::string typed;
+    std::string series;
+  };
+  const std::vector<Case> cases = {
+      {"one column, the smallest whole number as first year", "a\n-2147483648\n1\nb\n2000\n1\n",
+       "3\n0\n\n\n", "a        Number:    1"},
+      {"one column, a last year beyond the range", "a\n99999999\n1\n2\n", "3\n0\n\n\n",
+       "a        Number:    1"},
+      {"many columns, a last year beyond the range", "Y A\n99999999 1\n1 2\n", "4\n0\n2\n-9\n\n",
+       "A        Number:    1"},
+      {"the user-defined block, a last year beyond the range",
+       "title" + std::string(74, ' ') + "#\nn        2  99999999  (2f5.0)\n   1.   2.\n", "1\n\n",
+       "title    Number:    1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_.str("");
+    DataSet d = load(c.file, c.typed);
+    EXPECT_EQ(d.load_error_flag, 1);
+    EXPECT_NE(console().find(" Series " + c.series +
+                             " runs beyond the range of years;\n"
+                             " years run from -9999999 to 99999999."),
+              std::string::npos)
+        << console();
+    EXPECT_NE(console().find("\n Input data not read in successfully\n"), std::string::npos);
+  }
+  // The ends of the range are years like any other.
+  console_.str("");
+  DataSet ends = load("a\n-9999999\n1\n", "3\n0\n\n");
+  EXPECT_EQ(ends.load_error_flag, 0);
+  expect_totals(ends, -9999999, -9999999);
+}
+
 // ---- the multiple-column layout ----
 
 TEST_F(InputMenu, MultipleColumnsWithASentinel) {

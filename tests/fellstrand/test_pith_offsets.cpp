@@ -139,6 +139,18 @@ TEST_F(PithOffsets, BadUserFormatIsAReadError) {
   EXPECT_NE(console().find("There was an error reading the pith offset"), std::string::npos);
 }
 
+TEST_F(PithOffsets, FormatsOfCountlessEditsAreReadErrors) {
+  // Each repeat count is allowed; their product is not, and the format is refused at once.
+  for (const char* format : {"(10000(10000(10000(1X))),I4)", "(10000(10000(1X)),I4)"}) {
+    make_file("pith.txt", "  11\n");
+    console_.str("");
+    run(std::string("t\npith.txt\n2\n0\n") + format + "\n\n1\n0\n");
+    EXPECT_EQ(offsets_(1), 11) << format;
+    EXPECT_NE(console().find("There was an error reading the pith offset"), std::string::npos)
+        << format;
+  }
+}
+
 TEST_F(PithOffsets, AsManyOffsetsAsSeriesSlotsStopTheProgram) {
   // MAXNUM 6 holds five offsets; the sixth stops the run.
   make_file("five.txt", "1\n2\n3\n4\n5\n");

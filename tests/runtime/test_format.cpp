@@ -209,20 +209,22 @@ TEST(FormatWrite, HelpersTakeOrdinaryArguments) {
 TEST(FormatParse, MalformedFormatsThrow) {
   std::string deep = std::string(150, '(') + "i5" + std::string(150, ')');
   for (const std::string& text :
-       {std::string(""),        std::string("i5"),       std::string("(i5"),
-        std::string("(i5))"),   std::string("(i5) x"),   std::string("(q5)"),
-        std::string("(i0)"),    std::string("(i1001)"),  std::string("(10001i5)"),
-        std::string("(0i5)"),   std::string("(f8)"),     std::string("(e8)"),
-        std::string("(i)"),     std::string("(l)"),      std::string("(i5,)"),
-        std::string("(,i5)"),   std::string("(i5,,i5)"), std::string("('abc)"),
-        std::string("(t)"),     std::string("(tl)"),     std::string("(3'ab')"),
-        std::string("(+3i5)"),  std::string("(b)"),      std::string("(p)"),
-        std::string("(1001p)"), std::string("(1001x)"),  std::string("(e10.2e0)"),
-        std::string("(i5:)"),   std::string("(5h)"),     deep}) {
+       {std::string(""), std::string("i5"), std::string("(i5"), std::string("(i5))"),
+        std::string("(i5) x"), std::string("(q5)"), std::string("(i0)"), std::string("(i1001)"),
+        std::string("(10001i5)"), std::string("(0i5)"), std::string("(f8)"), std::string("(e8)"),
+        std::string("(i)"), std::string("(l)"), std::string("(i5,)"), std::string("(,i5)"),
+        std::string("(i5,,i5)"), std::string("('abc)"), std::string("(t)"), std::string("(tl)"),
+        std::string("(3'ab')"), std::string("(+3i5)"), std::string("(b)"), std::string("(p)"),
+        std::string("(1001p)"), std::string("(1001x)"), std::string("(e10.2e0)"),
+        std::string("(i5:)"), std::string("(5h)"), deep,
+        // Repeat counts each within bounds whose product is beyond the edits one pass may take.
+        std::string("(10000(10000(10000(1X))),I4)"), std::string("(10000(10000(1X)),I4)"),
+        std::string("(3(10000i5))"), std::string("(2(10000x),i4)")}) {
     EXPECT_THROW(Format::parse(text), FormatError) << "format " << text;
   }
-  for (const char* text : {"()", "(x,a)", "(1p2e10.2)", "(2/)", "  (i5)  ", "(I5)", "(a8 i4)",
-                           "(1x,-2pf8.2)", "(e12.4e3)", "(i1000)", "(10000i5)", "(t1000)"}) {
+  for (const char* text :
+       {"()", "(x,a)", "(1p2e10.2)", "(2/)", "  (i5)  ", "(I5)", "(a8 i4)", "(1x,-2pf8.2)",
+        "(e12.4e3)", "(i1000)", "(10000i5)", "(t1000)", "(2(10000i5))", "(100(100(2x)),i4)"}) {
     EXPECT_NO_THROW(Format::parse(text)) << "format " << text;
   }
 }

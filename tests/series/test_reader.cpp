@@ -359,6 +359,23 @@ TEST_F(Reader, DataSetSpanLimit) {
   EXPECT_NE(general_output().find("number of series read in:    2"), std::string::npos);
 }
 
+// Years run from -9999999 to 99999999, what the eight-column year fields of the compact and
+// self-describing layouts hold; a series running beyond that ends the run as it is read.
+TEST_F(Reader, SeriesBeyondTheRangeOfYearsEndsTheRun) {
+  read("cd", series_test::compact("EDGE", 99999997, {100, 110, 120}));
+  EXPECT_EQ(tsi1.series_table(1, col::ily), 99999999);
+  runtime::close_all_units();
+
+  const runtime::StopRequest stop = expect_stop([&] {
+    read("cd", series_test::compact("LATE1", 99999999, {100, 110, 120}));
+  });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(console().find("\n *** series LATE1    runs from   99999999 to  100000001: years must"
+                           " lie within -9999999 and 99999999 ***\n"),
+            std::string::npos)
+      << console();
+}
+
 // The data set's first and last year come from its series alone, wherever they lie: a data set
 // wholly before -9999 (Tucson's six-column years) or wholly after 9999 (compact headers) keeps
 // its own span, and after the calendar re-layout its first value stands in row 1.

@@ -520,6 +520,28 @@ TEST_F(Detrend, NegativeCurveInBatchModeEndsTheRunWhenNotRefitted) {
   }
 }
 
+TEST_F(Detrend, FailedSplineFitIsReportedAsAFailedFitNotANegativeCurve) {
+  // The age-dependent spline with no starting stiffness (0) leaves its failure mark, not a curve.
+  load_store({{"F1", 1900, wavy(30, 1.0f)}});
+  icom(4) = -6;
+  icom(34) = 0;
+  auto stop = pass({"",       // hit <ret> to display
+                    "",       // the plot
+                    "n", "",  // no change, go on
+                    "y"});    // terminate
+  ASSERT_TRUE(stop);
+  EXPECT_TRUE(all_answers_read());
+  EXPECT_EQ(stop->message, " *** growth curve fit failed ***");
+  EXPECT_EQ(stop->status, 1);
+  const std::string text = console();
+  EXPECT_NE(text.find("\n *** series: F1        growth curve fit failed (option   -6) ***\n"
+                      " hit <ret> to display the dirty dog!\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" option to avoid a failed fit.\n"), std::string::npos);
+  EXPECT_EQ(text.find("negative"), std::string::npos);
+}
+
 TEST_F(Detrend, RefitAfterANegativeCurveAndTheContinuedBanner) {
   // Option 1 on ten values falls back to the line, which goes below zero in 1908; the super
   // smoother chosen instead gets alpha 5 without a question.

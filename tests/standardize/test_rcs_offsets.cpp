@@ -145,6 +145,15 @@ TEST_F(PithOffsets, TypedFormatReadsABlankRecordAsZero) {
   EXPECT_EQ(offsets_(3), 10);
 }
 
+TEST_F(PithOffsets, TypedFormatOfCountlessEditsIsAskedAgain) {
+  use_series(3);
+  write_file("pith.txt", "    5\n    2\n   10\n");
+  interactive({"pith.txt", kLeaveViewer, "n", "(10000(10000(10000(1X))),I4)", "(i5)"});
+  EXPECT_EQ(offsets_(3), 10);
+  EXPECT_TRUE(contains(console(), " *** not a valid read format: (10000(10000(10000(1X))),I4)\n"));
+  EXPECT_TRUE(answers_used_up());
+}
+
 TEST_F(PithOffsets, InvalidTypedFormatIsAskedAgain) {
   use_series(3);
   write_file("pith.txt", "5\n2\n10\n");
