@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kalder/log_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "toolkit/blocks.hpp"
@@ -24,6 +25,7 @@ void report_unreadable() {
 void write_batch_detail(RunState& run) {
   using toolkit::tsi1;
   const std::string name = run.output_name("_detail.txt");
+  keep_file_at_end_of_input(name);
   runtime::open_unit(kWriteUnit, name, runtime::FileStatus::unknown);
   runtime::close_unit(kWriteUnit, runtime::CloseStatus::remove);
   if (runtime::open_unit(kWriteUnit, name, runtime::FileStatus::new_file) != 0) {

@@ -168,6 +168,12 @@ std::string unit_file_name(int unit) {
   return it == table().units.end() ? std::string() : it->second.name;
 }
 
+int unit_record_number(int unit) {
+  std::lock_guard<std::mutex> guard(table().lock);
+  auto it = table().units.find(unit);
+  return it == table().units.end() ? 0 : static_cast<int>(it->second.position);
+}
+
 void close_all_units() {
   std::vector<int> open;
   {

@@ -33,6 +33,9 @@ void flush_unit(int unit);
 bool unit_is_open(int unit);
 // The file name the unit was opened on ("" for a closed or scratch unit).
 std::string unit_file_name(int unit);
+// The number of records before the unit's position: right after a read, the line number of the
+// record just read (0 for a closed unit or one at its start).
+int unit_record_number(int unit);
 // Closes every file unit: written files are kept, scratch files and units marked for deletion are
 // removed. Called when the program stops.
 void close_all_units();

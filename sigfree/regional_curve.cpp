@@ -18,6 +18,7 @@
 #include "toolkit/simplex.hpp"
 #include "toolkit/smoothers.hpp"
 #include "toolkit/statistics.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace sigfree {
 
@@ -205,8 +206,9 @@ void rcurve([[maybe_unused]] int mxy_, [[maybe_unused]] int maxnum, int nser,
     // right (negative, or beyond the longest possible series).
     if (nyr >= 1 && (pith_offsets(s) + 1 < 1 || last_age > mxy)) {
       runtime::stop(
-          runtime::write_text("(a,i6,a,i8,a)", " *** fellstrand: series", s, " has the pith offset",
-                              pith_offsets(s), ": its biological ages leave 1 to 9001 ***"),
+          runtime::write_text("(a,i6,a,a,a)", " *** fellstrand: series", s, " has the pith offset",
+                              toolkit::full_integer(pith_offsets(s), 8),
+                              ": its biological ages leave 1 to 9001 ***"),
           1);
     }
     for (int r = 1; r <= nyr; ++r) {

@@ -49,6 +49,26 @@ TEST(TextRoutines, Intfrm1GivesTheNarrowestIntegerField) {
   }
 }
 
+TEST(TextRoutines, FullIntegerKeepsTheFieldOrShowsTheWholeValue) {
+  struct Case {
+    long long value;
+    int width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {5001, 5, " 5001"},
+      {99999, 5, "99999"},
+      {99999999, 5, "99999999"},
+      {-1, 5, "   -1"},
+      {-2147483648LL, 8, "-2147483648"},
+      {0, 1, "0"},
+      {-12345, 5, "-12345"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toolkit::full_integer(c.value, c.width), c.text) << c.value << " in " << c.width;
+  }
+}
+
 TEST(TextRoutines, CsrFindsTheEndByMode) {
   struct Case {
     const char* text;
@@ -190,7 +210,7 @@ TEST(TextRoutines, ReadIntegerReadsTypedAnswersLikeTheDialogues) {
     bool ok;
     int value;
   } cases[] = {{"  42      ", true, 42}, {"-7", true, -7}, {"", false, 0},
-               {"abc", false, 0},       {"4 2", true, 4}, {"1.5", false, 0}};
+               {"abc", false, 0},        {"4 2", true, 4}, {"1.5", false, 0}};
   for (const Case& c : cases) {
     runtime::Text<10> answer(c.answer);
     int value = -1;
