@@ -10,6 +10,7 @@
 #include "runtime/io.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/statistics.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace analyses {
 
@@ -239,9 +240,9 @@ void runr(runtime::Span1<const float> series_values, runtime::Span1<const int> s
     runtime::write(runtime::kConsoleOut,
                    "(1x,'*** window overlap not below window length: ','no running rbar ***')");
     runtime::write(out,
-                   "(/1x,'*** running rbar window length',i6,' with overlap',i6,"
+                   "(/1x,'*** running rbar window length',a,' with overlap',a,"
                    "': overlap not below window length, no running rbar ***')",
-                   window, overlap);
+                   toolkit::full_integer(window, 6), toolkit::full_integer(overlap, 6));
     return;
   }
   const int first_year = data_first_year(series_table, nser, maxser);

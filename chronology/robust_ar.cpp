@@ -12,6 +12,7 @@
 #include "toolkit/autoregression.hpp"
 #include "toolkit/biweight.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace chronology {
 
@@ -34,7 +35,8 @@ float criterion_threshold(int code) {
       return 3.50f;
     default:
       runtime::write(runtime::kConsoleOut,
-                     "(/1x,'SBR RBAR: AR outlier detection threshold inadmissible: ',i2)", code);
+                     "(/1x,'SBR RBAR: AR outlier detection threshold inadmissible: ',a)",
+                     toolkit::full_integer(code, 2));
       runtime::console::pause();
       runtime::stop("", 1);
   }

@@ -12,6 +12,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "sigfree/limits.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
 
@@ -225,6 +226,63 @@ int read_tucson(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
   }
 }
 
+// The fields of one line of the multiple-column layout, split as list-directed input splits a
+// record: blanks, tabs and a comma separate them, a null value between two commas is an empty
+// field, and a repeat count r*v stands for r fields.
+std::vector<std::string> line_fields(const std::string& line) {
+  // A first guess at the number of fields: the words plus the commas; doubled while it is filled.
+  size_t room = 1;
+  bool in_word = false;
+  for (char c : line) {
+    const bool separator = c == ' ' || c == '\t' || c == ',';
+    if (c == ',' || (!separator && !in_word)) ++room;
+    in_word = !separator;
+  }
+  const std::string unset(1, '\0');
+  for (;;) {
+    std::vector<std::string> values(room, unset);
+    std::vector<runtime::InItem> items;
+    for (std::string& value : values) items.emplace_back(&value);
+    runtime::read_list_text_items(line, items);
+    size_t count = 0;
+    for (size_t k = 0; k < values.size(); ++k) {
+      if (values[k] != unset) count = k + 1;
+    }
+    if (count == room) {
+      room *= 2;
+      continue;
+    }
+    values.resize(count);
+    for (std::string& value : values) {
+      if (value == unset) value.clear();
+    }
+    return values;
+  }
+}
+
+// The next line of the file that is not blank, split into its fields; false at the end of the
+// file. `line_number` is the number of that line in the file.
+bool next_row(int unit, std::vector<std::string>& fields, int& line_number) {
+  std::string record;
+  do {
+    if (runtime::read_record(unit, record) != runtime::IoStatus::ok) return false;
+  } while (record.find_first_not_of(" \t") == std::string::npos);
+  line_number = runtime::unit_record_number(unit);
+  fields = line_fields(record);
+  return true;
+}
+
+// A row must hold one field per column: a shorter or longer one is reported by its line.
+bool row_fits(const std::vector<std::string>& fields, int columns, int line_number) {
+  if (static_cast<int>(fields.size()) == columns) return true;
+  console::line();
+  console::line(" Line " + toolkit::full_integer(line_number, 5) + " holds " +
+                toolkit::full_integer(static_cast<long long>(fields.size()), 5) +
+                " fields; the file was said to have " + toolkit::full_integer(columns, 5) +
+                " columns.");
+  return false;
+}
+
 void not_read() {
   console::line();
   console::line(" Input data not read in successfully");
@@ -399,25 +457,23 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
     return;
   }
 
-  // The column-name line: the year column's label, then the identifiers.
+  // The column-name line: the year column's label, then the identifiers. It and every data row
+  // are read from a line of their own.
+  std::vector<std::string> row;
+  int line_number = 0;
   if (columns >= 1) {
-    std::vector<runtime::Text<8>> names(static_cast<size_t>(columns));
-    std::vector<runtime::InItem> items;
-    for (auto& name : names) items.emplace_back(name.ref());
-    runtime::read_list_items(unit, items);
-    for (int i = 1; i <= series_count; ++i) series_ids(i) = names[static_cast<size_t>(i)].view();
+    if (next_row(unit, row, line_number)) {
+      if (!row_fits(row, columns, line_number)) return;
+      for (int i = 1; i <= series_count; ++i) series_ids(i) = row[static_cast<size_t>(i)];
+    }
   }
 
-  // Every complete row of fields, kept as text.
+  // Every row of fields, kept as text.
   std::vector<runtime::Text<8>> fields;
   int rows = 0;
   if (columns >= 1) {
-    std::vector<runtime::Text<8>> row(static_cast<size_t>(columns));
-    std::vector<runtime::InItem> items;
-    for (auto& field : row) items.emplace_back(field.ref());
-    for (;;) {
-      for (auto& field : row) field = "";
-      if (runtime::read_list_items(unit, items) != runtime::IoStatus::ok) break;
+    while (next_row(unit, row, line_number)) {
+      if (!row_fits(row, columns, line_number)) return;
       if (rows == mxy) {
         runtime::write(runtime::kConsoleOut,
                        "(/1x,'The file holds more than',i5,' rows of data, the most it can hold.')",
@@ -425,7 +481,7 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
         return;
       }
       ++rows;
-      fields.insert(fields.end(), row.begin(), row.end());
+      for (const std::string& text : row) fields.emplace_back(text);
     }
   }
   auto field = [&](int r, int j) -> const runtime::Text<8>& {

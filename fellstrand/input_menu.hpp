@@ -29,8 +29,10 @@ void rd1col(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
 
 // Reads the rest of the file open on `unit` in the multiple-column layout (a column-name line,
 // then one row per year: the year and one field per series, or the user's sentinel), after asking
-// for the number of columns and the sentinel ("*" matches a field of asterisks). `success` as for
-// rd1col; more than `mxy` rows, more than `MAXNUM` columns and a column without values are errors.
+// for the number of columns and the sentinel ("*" matches a field of asterisks). The name line and
+// every row are read from a line of their own (blank lines are passed over). `success` as for
+// rd1col; a line with fewer or more fields than columns (reported by its line number), more than
+// `mxy` rows, more than `MAXNUM` columns and a column without values are errors.
 void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
             runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
             int& success);

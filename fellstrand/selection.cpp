@@ -10,6 +10,7 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
 
@@ -37,7 +38,7 @@ void show_menu() {
 
 // The warning after a rule that no series meets; the menu is shown again after it.
 void no_series_warning(const std::string& text, int value) {
-  runtime::write(kConsoleOut, "(/,1x,a,i5)", text, value);
+  runtime::write(kConsoleOut, "(/,1x,a,a)", text, toolkit::full_integer(value, 5));
   line("    Try again or quit the program.");
   line();
   runtime::console::pause(" Hit Return to continue");
@@ -47,8 +48,9 @@ void no_series_warning(const std::string& text, int value) {
 // wholly beyond the cut) without any value.
 [[noreturn]] void too_short(const RunStorage& run, int i, const char* which, int year, int length) {
   if (length >= 1) {
-    runtime::write(kConsoleOut, "(/,1x,a,a8,a,i4,a,i4,a)", "Series  ", run.series_ids(i).str(),
-                   which, year, " only leaves ", length, "  values for analysis.");
+    runtime::write(kConsoleOut, "(/,1x,a,a8,a,a,a,a,a)", "Series  ", run.series_ids(i).str(),
+                   which, toolkit::full_integer(year, 4), " only leaves ",
+                   toolkit::full_integer(length, 4), "  values for analysis.");
   } else {
     const bool before = std::string_view(which).find("before") != std::string_view::npos;
     runtime::write(kConsoleOut, "(/,1x,a,a8,a,a)", "Series  ", run.series_ids(i).str(),

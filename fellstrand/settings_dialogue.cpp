@@ -8,6 +8,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
 
@@ -301,8 +302,9 @@ void rbar_window_question(EngineSettings& s) {
     }
     if (window % 2 == 0) {
       window += 1;
-      runtime::write(kConsoleOut, "(1x,a,i5)",
-                     "Running RBAR window width increased to make it odd: ", window);
+      runtime::write(
+          kConsoleOut, "(1x,a,a)",
+          "Running RBAR window width increased to make it odd: ", toolkit::full_integer(window, 5));
     }
     s.rbar_window = window;
     runtime::write(kSummaryUnit, "(1x,a,i5)",

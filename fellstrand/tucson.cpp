@@ -51,8 +51,8 @@ bool fits(long long value, int width) {
 // a trace in the file; the user is told.
 void warn_field(runtime::TextRef name, int year, float value, std::string_view what) {
   runtime::write(runtime::kConsoleOut,
-                 "(1x,'*** trrw: series ',a8,' year',i7,': value',f12.3,1x,a,' ***')", name.view(),
-                 year, value, what);
+                 "(1x,'*** trrw: series ',a8,' year',a,': value',f12.3,1x,a,' ***')", name.view(),
+                 toolkit::full_integer(year, 7), value, what);
 }
 
 // ---- reading ----

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kalder/log_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "toolkit/blocks.hpp"
@@ -24,6 +25,7 @@ void report_unreadable() {
 void write_batch_detail(RunState& run) {
   using toolkit::tsi1;
   const std::string name = run.output_name("_detail.txt");
+  keep_file_at_end_of_input(name);
   runtime::create_file(kWriteUnit, name);
   runtime::write(kWriteUnit, "(1x,a,t37,a)", "num = number of series",
                  "ident = series identification");

@@ -6,6 +6,7 @@
 #include "runtime/io.hpp"
 #include "series/tucson.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace kalder {
 
@@ -83,10 +84,10 @@ void write_no_running_rbar(int window) {
   const char* second = "length less then 2x the running window width: ";
   runtime::write(unit::kGeneralOutput, "(a)", "");
   runtime::write(unit::kGeneralOutput, "(14x,a)", first);
-  runtime::write(unit::kGeneralOutput, "(15x,a,i4)", second, window);
+  runtime::write(unit::kGeneralOutput, "(15x,a,a)", second, toolkit::full_integer(window, 4));
   runtime::console::line();
   runtime::write(runtime::kConsoleOut, "(1x,a)", first);
-  runtime::write(runtime::kConsoleOut, "(2x,a,i4)", second, window);
+  runtime::write(runtime::kConsoleOut, "(2x,a,a)", second, toolkit::full_integer(window, 4));
 }
 
 }  // namespace kalder

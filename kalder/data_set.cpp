@@ -163,6 +163,7 @@ bool set_up_data_set(RunState& run) {
     line(" data file not found:  " + field);
     line();
     line(" check file names in:  " + run.list_file_name.str());
+    run.not_processed.push_back(runtime::trim_right(field) + ": data file not found");
     return false;
   }
   runtime::write(kOut, "(1x,a,t35,a)", "data file processed: ", field);
@@ -177,6 +178,7 @@ bool set_up_data_set(RunState& run) {
     runtime::close_unit(unit::kTabTable, runtime::CloseStatus::remove);
     runtime::close_unit(unit::kChronology, runtime::CloseStatus::remove);
     runtime::close_unit(unit::kErrorFile, runtime::CloseStatus::remove);
+    run.not_processed.push_back(runtime::trim_right(field) + ": log file not found");
     return false;
   }
   runtime::write(kOut, "(1x,a,t35,a)", "log file processed: ", log_name);
@@ -184,7 +186,10 @@ bool set_up_data_set(RunState& run) {
 
   int batch_status = 0;
   batch(batch_status, run.data_set_count, field);
-  if (batch_status > 0) return false;
+  if (batch_status > 0) {
+    run.not_processed.push_back(runtime::trim_right(field) + ": log file cannot be read");
+    return false;
+  }
 
   commands.saved_mask().assign(commands.mask().view());
   ++run.data_set_count;

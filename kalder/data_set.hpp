@@ -7,7 +7,8 @@
 namespace kalder {
 
 // Sets up the data set whose name is in the file prefix field. False when the run is to end (a
-// missing data file or log file, or a log file that cannot be read).
+// missing data file or log file, or a log file that cannot be read; the data set is then added to
+// the run's list of data sets not processed, with the reason).
 bool set_up_data_set(RunState& run);
 
 // Runs the data set through its phases, from reading the series to the batch detail file.

@@ -1,6 +1,8 @@
 #include "kalder/driver.hpp"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "kalder/data_set.hpp"
 #include "kalder/help_pages.hpp"
@@ -287,6 +289,23 @@ char one_letter(std::string_view question, char default_letter, int help_topic) 
   }
 }
 
+// A default taken at the end of the input that sends the run on to write the files of the listed
+// data sets with these suffixes: the run stops if one of them exists already. The file of data
+// file names is read through and rewound.
+void keep_run_files_at_end_of_input(std::initializer_list<std::string_view> suffixes) {
+  if (!runtime::console::input_ended()) return;
+  runtime::rewind_unit(kListUnit);
+  std::string record;
+  while (runtime::read_record(kListUnit, record) == runtime::IoStatus::ok) {
+    const std::string name = padded(record, 60);
+    if (blank_start(name, 10)) break;
+    for (std::string_view suffix : suffixes) {
+      keep_file_at_end_of_input(data_set_file_name(name, suffix));
+    }
+  }
+  runtime::rewind_unit(kListUnit);
+}
+
 enum class ModeOutcome { process, back_to_title };
 
 ModeOutcome mode_questions(RunState& run) {
@@ -299,6 +318,9 @@ ModeOutcome mode_questions(RunState& run) {
     }
     commands.batch_answer().assign(std::string(1, batch_answer));
     if (batch_answer == 'y') return ModeOutcome::process;
+    // Interactive mode writes every data set's log file and, when processing, its batch detail
+    // file.
+    keep_run_files_at_end_of_input({"_log.txt", "_detail.txt"});
 
     bool back_to_batch_question = false;
     while (!back_to_batch_question) {
@@ -322,8 +344,19 @@ ModeOutcome mode_questions(RunState& run) {
         close_generic_files(false);
         runtime::stop("", 0);
       }
+      keep_run_files_at_end_of_input({"_detail.txt"});
       return ModeOutcome::process;
     }
+  }
+}
+
+// After a data set whose set-up ends the run: the names left in the list, for the closing lines.
+void list_names_not_reached(RunState& run) {
+  std::string record;
+  while (runtime::read_record(kListUnit, record) == runtime::IoStatus::ok) {
+    const std::string name = padded(record, 60);
+    if (blank_start(name, 10)) break;
+    run.not_processed.push_back(runtime::trim_right(name) + ": not reached");
   }
 }
 
@@ -340,11 +373,16 @@ void end_of_run(RunState& run) {
   runtime::close_unit(kListUnit);
   close_data_set_files();
   close_generic_files(run.data_set_count > 1);
+  if (!run.not_processed.empty()) {
+    line();
+    line(" *** data sets not processed:");
+    for (const std::string& entry : run.not_processed) line(" ***   " + entry);
+  }
   line();
   line(std::string(" |====== as Zef Ormandly would say, \"THIS IS THE END.\" ======|"));
   line();
   runtime::console::pause(" hit return to quit");
-  runtime::stop("", 0);
+  runtime::stop("", run.not_processed.empty() ? 0 : 1);
 }
 
 void run_kalder() {
@@ -389,7 +427,10 @@ void run_kalder() {
     std::string name = padded(record, 60);
     if (blank_start(name, 10)) break;
     commands.file_prefix().assign(name);
-    if (!set_up_data_set(run)) break;
+    if (!set_up_data_set(run)) {
+      list_names_not_reached(run);
+      break;
+    }
     process_data_set(run);
   }
   end_of_run(run);

@@ -135,12 +135,22 @@ void report_end_of_file() {
 
 }  // namespace
 
-std::string log_file_name(std::string_view data_file_name) {
+std::string data_set_file_name(std::string_view data_file_name, std::string_view suffix) {
   std::string name = runtime::trim_right(data_file_name);
   if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0) {
     name.resize(name.size() - 4);
   }
-  return name + "_log.txt";
+  return name + std::string(suffix);
+}
+
+std::string log_file_name(std::string_view data_file_name) {
+  return data_set_file_name(data_file_name, "_log.txt");
+}
+
+void keep_file_at_end_of_input(const std::string& name) {
+  if (!runtime::console::input_ended() || !runtime::file_exists(name)) return;
+  line();
+  runtime::stop(" *** input ended: " + name + " is kept as it was, not written over ***", 1);
 }
 
 void wlf(const std::array<int, 151>& icom_words, std::string_view mask, int unit) {
@@ -257,10 +267,13 @@ void mlf() {
     if (name.sub(1, 10) == "          ") break;
     ++made;
     const std::string log_name = log_file_name(name.view());
-    runtime::create_file(kLogUnit, log_name);
     const char answer = toolkit::commands.answer()(1);
     if (runtime::same_letter(answer, 'n') || made == 1)
       menu(toolkit::icommands, toolkit::commands.mask());
+    // The file is replaced only once the menu has been left, so that an existing log file stays
+    // whole when the menu's default was taken at the end of the input.
+    keep_file_at_end_of_input(log_name);
+    runtime::create_file(kLogUnit, log_name);
     if (made == 1) line(" ");
     line(" ==> writing batch commands for: " + name.str());
     runtime::write(kLogUnit, "(a,i3,a,a)", "data file #", made, "  --  ", name);

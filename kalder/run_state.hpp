@@ -42,6 +42,9 @@ struct RunState {
   runtime::Text<60> list_file_name;
   runtime::Text<100> run_title;
   int data_set_count = 0;
+  // The data sets of the list that the run did not process, each as "name: reason", for the
+  // closing lines (a run that leaves one out ends with a non-zero status).
+  std::vector<std::string> not_processed;
 
   // One data set.
   RunOptionCopy options;

@@ -33,8 +33,9 @@ double scale_by_ten(double value, int k) {
 [[noreturn]] void compact_error(std::string_view message, runtime::TextRef identifier,
                                 int first_year, int n, std::string_view format,
                                 std::string_view line) {
-  runtime::write(runtime::kConsoleOut, "(/1x,a/1x,a8,1x,2i6,2x,a8/1x,a)", message,
-                 identifier.sub(1, 8), first_year, n, format, runtime::trim_right(line));
+  runtime::write(runtime::kConsoleOut, "(/1x,a/1x,a8,1x,2a,2x,a8/1x,a)", message,
+                 identifier.sub(1, 8), toolkit::full_integer(first_year, 6),
+                 toolkit::full_integer(n, 6), format, runtime::trim_right(line));
   runtime::console::pause();
   runtime::stop("", 1);
 }
@@ -188,9 +189,10 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
   }
   if (n > year_limit) {
     runtime::write(runtime::kConsoleOut,
-                   "(/1x,'*** series length exceeds maximum allowable length: ',a8,2x,i4,' > ',"
-                   "i4)",
-                   identifier.sub(1, 8), n, year_limit);
+                   "(/1x,'*** series length exceeds maximum allowable length: ',a8,2x,a,' > ',"
+                   "a)",
+                   identifier.sub(1, 8), toolkit::full_integer(n, 4),
+                   toolkit::full_integer(year_limit, 4));
     runtime::console::pause();
     runtime::stop("", 1);
   }

@@ -7,6 +7,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace series {
 
@@ -19,9 +20,9 @@ constexpr int kLineWidth = 100;
 [[noreturn]] void values_unreadable(std::string_view message, runtime::TextRef line, int n,
                                     int first_year, std::string_view format) {
   std::string detail = runtime::write_text(
-      "(1x,'*** series ',a8,':',i9,' values from',i7,' in the format ',a,"
+      "(1x,'*** series ',a8,':',a,' values from',a,' in the format ',a,"
       "' could not all be read ***')",
-      line.sub(1, 8), n, first_year, format);
+      line.sub(1, 8), toolkit::full_integer(n, 9), toolkit::full_integer(first_year, 7), format);
   runtime::fatal(std::string(message) + "\n" + detail);
 }
 

@@ -204,8 +204,8 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
     }
     if (n > year_limit) {
       limit_stop(runtime::write_text(
-          "('*** series read in exceeds maximum allowable length: ',a8,2x,i5,' > ',i5,' max ***')",
-          chron_name.view(), n, year_limit));
+          "('*** series read in exceeds maximum allowable length: ',a8,2x,a,' > ',a,' max ***')",
+          chron_name.view(), toolkit::full_integer(n, 5), toolkit::full_integer(year_limit, 5)));
     }
     if (counter > series_limit) {
       limit_stop("*** number of series exceeds maximum allowed: " + std::to_string(series_limit) +
@@ -277,10 +277,12 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
   if (printout_option > 1) {
     write_raw_statistics(out, nser, series_table, series_ids, series_stats);
   }
-  runtime::write(runtime::kConsoleOut, "(/1x,i6,' series from',i7,' to',i7,i8,' years')", nser,
-                 earliest, latest, span);
-  runtime::write(out, "(/t8,'number of series read in: ',i4,'   from',i7,'  to',i7,i8,' years')",
-                 nser, earliest, latest, span);
+  runtime::write(runtime::kConsoleOut, "(/1x,i6,' series from',a,' to',a,a,' years')", nser,
+                 toolkit::full_integer(earliest, 7), toolkit::full_integer(latest, 7),
+                 toolkit::full_integer(static_cast<long long>(latest) - earliest + 1, 8));
+  runtime::write(out, "(/t8,'number of series read in: ',i4,'   from',a,'  to',a,a,' years')", nser,
+                 toolkit::full_integer(earliest, 7), toolkit::full_integer(latest, 7),
+                 toolkit::full_integer(static_cast<long long>(latest) - earliest + 1, 8));
 
   if (nser == 1) {
     // The later steps scale their plots of raw values by the largest series mean: with one
@@ -294,8 +296,8 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
       "|---------------- summary of raw tree-ring series statistics ------------------|");
   if (span > year_limit) {
     limit_stop(runtime::write_text(
-        "('*** total series length exceeds maximum allowable length: ',i6,' > ',i6,' max ***')",
-        span, year_limit));
+        "('*** total series length exceeds maximum allowable length: ',a,' > ',a,' max ***')",
+        toolkit::full_integer(span, 6), toolkit::full_integer(year_limit, 6)));
   }
   summarise(nser, year_work1, valid_flags, series_stats);
   data_summary_stat = series_stats(8, 2);
@@ -336,8 +338,9 @@ void align_calendar(runtime::Mat<float>& series_values, int nser, runtime::Mat<i
     const int d = series_table(i, ify) - first;
     if (d < 0 || n < 0 || d + n > series_values.rows()) {
       runtime::fatal(runtime::write_text(
-          "(1x,'*** series',i5,' (',i6,' to',i6,') does not fit the data set from',i6,' ***')", i,
-          series_table(i, ify), series_table(i, ily), first));
+          "(1x,'*** series',i5,' (',a,' to',a,') does not fit the data set from',a,' ***')", i,
+          toolkit::full_integer(series_table(i, ify), 6),
+          toolkit::full_integer(series_table(i, ily), 6), toolkit::full_integer(first, 6)));
     }
     const runtime::Span1<float> column = series_values.col(i);
     for (int r = n; r >= 1; --r) column(d + r) = column(r);

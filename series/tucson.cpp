@@ -55,15 +55,15 @@ void report(const std::string& text) {
 }
 
 void report_value(runtime::TextRef identifier, int year, float value, std::string_view what) {
-  report(runtime::write_text("('*** sbr trrw: series ',a8,' year',i7,': value',f12.3,1x,a,' ***')",
-                             identifier.view(), year, value, what));
+  report(runtime::write_text("('*** sbr trrw: series ',a8,' year',a,': value',f12.3,1x,a,' ***')",
+                             identifier.view(), toolkit::full_integer(year, 7), value, what));
 }
 
 void report_depth(runtime::TextRef identifier, int year, int depth) {
   report(
-      runtime::write_text("('*** sbr trrw: series ',a8,' year',i7,': sample depth',i12,"
+      runtime::write_text("('*** sbr trrw: series ',a8,' year',a,': sample depth',i12,"
                           "' does not fit its field and is written as asterisks ***')",
-                          identifier.view(), year, depth));
+                          identifier.view(), toolkit::full_integer(year, 7), depth));
 }
 
 void check_line_year(runtime::TextRef identifier, int year, int width) {
@@ -110,6 +110,30 @@ void text_line(const std::string& line, ReadState& state, int echo_unit, runtime
 
 void report_dropped(const runtime::Text<8>& identifier, std::string_view why) {
   report(runtime::write_text("('*** sbr trrw: series ',a8,1x,a,' ***')", identifier.view(), why));
+}
+
+// Whether a line starts with the identifier of a series: its characters, followed by a blank, a
+// tab, or nothing more of the identifier field (an identifier that fills its field of `width`).
+bool carries_identifier(const std::string& line, const runtime::Text<8>& identifier, int width) {
+  const std::string id = runtime::trim_right(identifier.view());
+  if (id.empty() || line.compare(0, id.size(), id) != 0) return false;
+  if (static_cast<int>(id.size()) >= width || id.size() >= line.size()) return true;
+  const char next = line[id.size()];
+  return next == ' ' || next == '\t';
+}
+
+// A line of the series being read that does not read as its values: taken as a text line it
+// would date every later value of the series ten years early, so the data set is refused. Tabs
+// are not expanded, since where a tab stands for how many columns cannot be known.
+[[noreturn]] void unreadable_series_line(int unit, const runtime::Text<8>& identifier) {
+  const std::string message =
+      " *** sbr trrw: line " + std::to_string(runtime::unit_record_number(unit)) + " of " +
+      runtime::unit_file_name(unit) + " cannot be read as values of series " +
+      runtime::trim_right(identifier.view()) + " ***";
+  if (runtime::unit_is_open(toolkit::unit::kGeneralOutput)) {
+    runtime::write(toolkit::unit::kGeneralOutput, "(a)", message);
+  }
+  runtime::fatal(message);
 }
 
 void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
@@ -180,6 +204,9 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
     }
     if (runtime::read_text_items(record, runtime::cached_format(format), items) !=
         runtime::IoStatus::ok) {
+      if (state.data_lines > 0 && carries_identifier(record, series_id, index ? 6 : 8)) {
+        unreadable_series_line(unit, series_id);
+      }
       text_line(record, state, echo_unit, title, header_lines);
       continue;
     }

@@ -23,7 +23,10 @@ constexpr int kHeaderLineLength = 100;
 // (millimetres, or index values), and for "ir" the sample depths (unless `identifier` is passed
 // in beginning with "******"). Lines that are not data lines are text lines: the first of a call
 // is the title (shown on the console, copied to `title` and header line 1), the second and third
-// become header lines 2 and 3; more than 25 in one call stop the run. A line with "#" in column
+// become header lines 2 and 3; more than 25 in one call stop the run. A line after the first data
+// line of a series that starts with the series' identifier but does not read as its values (tabs
+// between the fields, say) stops the run, naming the file, the line and the series, since taking
+// it as text would date the rest of the series ten years early. A line with "#" in column
 // 80 before the first value hands the series to the self-describing block reader (datar).
 // `counter` counts the calls of a file (0 before the first; the header lines are blanked on the
 // first). At the end of the file `n` and `counter` become -999; a series cut off by the end of the

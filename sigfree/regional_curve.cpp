@@ -18,6 +18,7 @@
 #include "toolkit/simplex.hpp"
 #include "toolkit/smoothers.hpp"
 #include "toolkit/statistics.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace sigfree {
 

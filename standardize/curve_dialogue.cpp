@@ -5,6 +5,7 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace standardize {
 
@@ -83,7 +84,7 @@ int ask_alpha() {
           return true;
         }
         console::line();
-        console::line(runtime::write_text("(1x,a,i2)", "wake up! bad alpha: ", value));
+        console::line(" wake up! bad alpha: " + toolkit::full_integer(value, 2));
         return false;
       });
   return alpha;

@@ -11,6 +11,7 @@
 #include "runtime/stop.hpp"
 #include "series/viewer.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace standardize {
 
@@ -193,7 +194,7 @@ int read_pith_offset_file(int unit, const runtime::Format* format,
       }
       console::line();
       console::line(" *** error reading rcs pith offset file");
-      runtime::write(runtime::kConsoleOut, "(1x,a,i4)", "*** error in line number: ", count);
+      console::line(" *** error in line number: " + toolkit::full_integer(count, 4));
       runtime::close_unit(unit);
       console::pause();
       runtime::stop("", 1);

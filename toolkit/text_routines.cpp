@@ -27,6 +27,12 @@ void intfrm(runtime::TextRef answer, runtime::TextRef fmt) {
   fmt.assign("(i" + std::to_string(count) + ")");
 }
 
+std::string full_integer(long long value, int width) {
+  const std::string digits = std::to_string(value);
+  const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+  return digits.size() >= w ? digits : std::string(w - digits.size(), ' ') + digits;
+}
+
 void intfrm1(int value, runtime::TextRef fmt) {
   fmt.fill(' ');
   int width = 0;

@@ -3,6 +3,7 @@
 // answers are read with and numbers are written with.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "runtime/text.hpp"
@@ -19,6 +20,10 @@ void intfrm(runtime::TextRef answer, runtime::TextRef fmt);
 // The integer descriptor just wide enough to write value ("(i1)" to "(i7)"); all blanks for a
 // value of a million or more in magnitude.
 void intfrm1(int value, runtime::TextRef fmt);
+
+// An integer right-justified in `width` columns, as an I edit of that width writes it, or in full
+// when it is wider: messages that report a value the user gave show it whole, never as asterisks.
+std::string full_integer(long long value, int width);
 
 // The end of the meaningful part of a text. mode 2: the last non-blank position (0 for a blank
 // text); mode 3: the position before the first blank or period; any other mode: the position

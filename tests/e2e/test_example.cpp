@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,31 @@ TEST(Example, ABatchRunWritesEveryFileOfTheDataSet) {
   }
   EXPECT_EQ(table[1].substr(0, 7), "   1662");
   EXPECT_EQ(table[339].substr(0, 7), "   2000");
+}
+
+// One ring-width line of SAA01A with tabs between its fields: read as a text line it would date
+// the rest of the series ten years early (ending in 1960, not 1970); the data set is refused,
+// naming the file, the line and the series, and no chronology is written.
+TEST(Example, ALineOfASeriesWithTabsRefusesTheDataSet) {
+  e2e::Run run("example_tabs");
+  for (const char* name : {"files.txt", "ex1_log.txt"}) run.copy_in(kExamples / name, name);
+  std::vector<std::string> lines = e2e::lines_of(file_text(kExamples / "ex1.txt"));
+  ASSERT_EQ(lines[7].substr(0, 12), "SAA01A  1740");
+  std::string tabbed;
+  std::istringstream words(lines[7]);
+  for (std::string word; words >> word;) tabbed += (tabbed.empty() ? "" : "\t") + word;
+  lines[7] = tabbed;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  run.write("ex1.txt", text);
+
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 1);
+  EXPECT_NE(run.transcript().find(
+                " *** sbr trrw: line 8 of ex1.txt cannot be read as values of series SAA01A ***"),
+            std::string::npos)
+      << run.transcript();
+  EXPECT_EQ(run.read("ex1_crns.txt"), "");
+  EXPECT_FALSE(run.exists("ex1_detail.txt"));
 }
 
 }  // namespace

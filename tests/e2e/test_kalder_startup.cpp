@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "kalder_data_sets.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -66,7 +70,89 @@ TEST(KalderStartUp, AListFileAndEndOfInputNeverLoop) {
   // accepted, continue defaults to "y", and the data set is processed: a.txt is missing, so
   // the run ends through the data-set set-up.
   EXPECT_NE(run.transcript().find("data file not found:  a.txt"), std::string::npos);
-  EXPECT_EQ(status, 0);
+  // A data set left out is listed in the closing lines, and the status says the run fell short.
+  EXPECT_NE(
+      run.transcript().find(" *** data sets not processed:\n ***   a.txt: data file not found\n"),
+      std::string::npos)
+      << run.transcript();
+  EXPECT_EQ(status, 1);
+}
+
+// A data set whose data file or log file is missing, or whose log file cannot be read, ends the
+// run as documented: the data sets before it keep their files, and the closing lines list it and
+// the data sets after it, with status 1.
+TEST(KalderRunEnd, DataSetsNotProcessedAreListedAndTheStatusIsNotZero) {
+  struct Case {
+    std::string what;
+    bool data_file;
+    std::string log;  // empty: no log file
+    std::string message;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a missing log file", true, "", " *** log file not found:  bad_log.txt",
+       "log file not found"},
+      {"a missing data file", false, e2e::log_file("bad.txt", {}), " data file not found:  bad.txt",
+       "data file not found"},
+      {"an unreadable log file", true, "data file #  1  --  bad.txt\nnot a number\n",
+       " *** error reading batch commands. re-run the", "log file cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("not_processed");
+    run.write("list.txt", "oak.txt\nbad.txt\nlate.txt\n");
+    run.write("oak.txt", e2e::oakhill_file());
+    run.write("oak_log.txt", e2e::log_file("oak.txt", {}));
+    if (c.data_file) run.write("bad.txt", e2e::oakhill_file());
+    if (!c.log.empty()) run.write("bad_log.txt", c.log);
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("list.txt")), 1);
+    EXPECT_TRUE(run.exists("oak_crns.txt")) << "the data set before keeps its files";
+    EXPECT_NE(run.transcript().find(c.message), std::string::npos) << run.transcript();
+    const std::string closing = "\n *** data sets not processed:\n ***   bad.txt: " + c.reason +
+                                "\n ***   late.txt: not reached\n\n |====== as Zef";
+    EXPECT_NE(run.transcript().find(closing), std::string::npos) << run.transcript();
+  }
+}
+
+// With the input at its end every answer is a default nobody gave: none of them may start writing
+// over a log file holding a user's options or a batch detail file. The run stops with the
+// end-of-input message, and both files stay byte for byte as they were.
+TEST(KalderRunEnd, EndOfInputNeverWritesOverALogOrBatchDetailFile) {
+  struct Case {
+    std::string what;
+    std::string answers;
+    std::string kept;    // the file the message names
+    bool log_rewritten;  // the menu was left by a typed answer
+  };
+  const std::vector<Case> cases = {
+      {"input ends after the list name", "\nlist.txt\n", "oak_log.txt", false},
+      {"the run time menu left at the end of input", "\nlist.txt\ntitle\nn\n", "oak_log.txt",
+       false},
+      {"continue with run? at the end of input", "\nlist.txt\ntitle\nn\n0\n", "oak_detail.txt",
+       true},
+  };
+  const std::string log = e2e::log_file("oak.txt", {{4, "-5 30 0"}, {12, "1 0 0 0"}});
+  const std::string detail = "a batch detail file edited by hand\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("eof_keeps");
+    run.write("list.txt", "oak.txt\n");
+    run.write("oak.txt", e2e::oakhill_file());
+    run.write("oak_log.txt", log);
+    run.write("oak_detail.txt", detail);
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, c.answers), 1);
+    EXPECT_NE(run.transcript().find(" *** input ended: " + c.kept +
+                                    " is kept as it was, not written over ***"),
+              std::string::npos)
+        << run.transcript();
+    EXPECT_EQ(run.read("oak_detail.txt"), detail);
+    if (c.log_rewritten) {
+      EXPECT_NE(run.read("oak_log.txt"), log);
+    } else {
+      EXPECT_EQ(run.read("oak_log.txt"), log);
+    }
+    EXPECT_FALSE(run.exists("oak_out.txt")) << "no data set was processed";
+  }
 }
 
 }  // namespace

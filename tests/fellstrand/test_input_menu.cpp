@@ -386,20 +386,51 @@ TEST_F(InputMenu, MultipleColumnsWithASentinel) {
   expect_totals(d, 1941, 1943);
 }
 
-TEST_F(InputMenu, MultipleColumnsWithAsterisksAndShortRows) {
-  // "*" stands for a field of asterisks; a short row takes its missing field from the next line,
-  // and a row cut off by the end of the file is dropped.
+TEST_F(InputMenu, MultipleColumnsWithAsterisksAndBlankLines) {
+  // "*" stands for a field of asterisks; blank lines between the rows are passed over.
   DataSet d = load(
       "YEAR X1 X2\n"
       "1944 ******* 0.5\n"
-      "1945 0.7\n"
-      "0.8\n"
-      "1946 0.9\n",
+      "\n"
+      "1945 0.7 0.8\n"
+      "1946 0.9 ***\n"
+      "\n",
       "4\n0\n3\n*\n");
   EXPECT_EQ(d.load_error_flag, 0);
   ASSERT_EQ(d.nser, 2);
-  expect_series(d, 1, "X1", 1945, {0.7f});
+  expect_series(d, 1, "X1", 1945, {0.7f, 0.9f});
   expect_series(d, 2, "X2", 1944, {0.5f, 0.8f});
+}
+
+// Each row is read from its own line: a line with fewer or more fields than the stated number of
+// columns would otherwise be joined with the next (or lose fields) and put values out of step.
+TEST_F(InputMenu, MultipleColumnRowsOfTheWrongWidthAreRefusedByLine) {
+  struct Case {
+    std::string what;
+    std::string file;
+    std::string typed;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"rows of 3 fields where 5 columns are stated",
+       "YEAR A B C D\n1950 1.0 2.0\n1951 3.0 4.0\n1952 5.0 6.0\n", "4\n0\n5\n-9\n",
+       " Line     2 holds     3 fields; the file was said to have     5 columns."},
+      {"a row with one field more", "Y A\n1950 1.0\n1951 1.0 2.0\n", "4\n0\n2\n-9\n",
+       " Line     3 holds     3 fields; the file was said to have     2 columns."},
+      {"a short last row", "Y A B\n1950 1.0 2.0\n1951 1.0\n", "4\n0\n3\n-9\n",
+       " Line     3 holds     2 fields; the file was said to have     3 columns."},
+      {"a short column-name line after two header lines", "head\nhead\nY A\n1950 1.0 2.0\n",
+       "4\n2\n3\n-9\n", " Line     3 holds     2 fields; the file was said to have     3 columns."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_.str("");
+    DataSet d = load(c.file, c.typed + "\n", 12, 8);
+    EXPECT_EQ(d.load_error_flag, 1);
+    EXPECT_EQ(d.nser, 0);
+    EXPECT_NE(console().find(c.message + "\n"), std::string::npos) << console();
+    EXPECT_NE(console().find("\n Input data not read in successfully\n"), std::string::npos);
+  }
 }
 
 TEST_F(InputMenu, MultipleColumnsWithOneColumnHaveNoSeries) {

@@ -191,6 +191,31 @@ TEST_F(Compact, ANegativeCountIsAHeaderError) {
   EXPECT_NE(console().find("*** header line read error in sbr cdf: "), std::string::npos);
 }
 
+// Values from the file that are wider than the message's field are shown whole, not as asterisks.
+TEST_F(Compact, MessagesShowTheHeaderValuesInFull) {
+  struct Case {
+    std::string what;
+    std::string header;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a count of seven digits", header(9999999, 1000, "HUGE", "  0(13f6.0)", "raw"),
+       "\n *** series length exceeds maximum allowable length: HUGE      9999999 > 5001\n"},
+      {"a first year of eight characters", header(-5, -9999999, "NEG", "  0(13f6.0)", "raw"),
+       "\n NEG      -9999999    -5  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_.str("");
+    open_input(kUnit, c.header + "\n");
+    CompactReader r;
+    expect_stop([&] { r.next(); });
+    EXPECT_NE(console().find(c.shown), std::string::npos) << console();
+    EXPECT_EQ(console().find("****"), std::string::npos) << console();
+    runtime::close_unit(kUnit);
+  }
+}
+
 TEST_F(Compact, UnreadableValuesStopWithTheOffendingLine) {
   open_input(kUnit, header(3, 1990, "BADV", "  0(13f6.0)", "raw") + "\n    12   x34\n");
   CompactReader r;

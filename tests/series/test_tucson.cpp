@@ -227,6 +227,65 @@ TEST_F(Tucson, ASeriesCutOffByTheEndOfTheFileIsDroppedAndReported) {
   EXPECT_EQ(contents("general.txt"), report + "\n");
 }
 
+// A line inside a series that starts with the series' identifier but does not read as its values
+// (tabs between the fields, a letter in a value) would otherwise be taken as a text line, and
+// every later value of the series would be dated ten years early: the file is refused, naming the
+// file, the line and the series. Lines of other identifiers between series stay text lines.
+TEST_F(Tucson, AnUnreadableLineOfTheSeriesBeingReadRefusesTheFile) {
+  struct Case {
+    std::string what;
+    std::string code;
+    std::string file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"tabs between the fields of a ring-width line", "mr",
+       "SAA01A  1706    94   180   123   128\n"
+       "SAA01A\t1710\t179\t121\t148\t158\t107\t115\t148\t94\t110\t106\n"
+       "SAA01A  1720   156   999\n",
+       " *** sbr trrw: line 2 of data.txt cannot be read as values of series SAA01A ***"},
+      {"a letter in a value field", "mr",
+       "ABC01   1873   123    45     0    -5  1000     2     3\n"
+       "ABC01   1880    10    2O   999\n",
+       " *** sbr trrw: line 2 of data.txt cannot be read as values of series ABC01 ***"},
+      {"an identifier that fills its field", "mr",
+       "ABCDEFGH1873   123    45     0    -5  1000     2     3\n"
+       "ABCDEFGH1880\t10   999\n",
+       " *** sbr trrw: line 2 of data.txt cannot be read as values of series ABCDEFGH ***"},
+      {"tabs in an index line", "ir",
+       "Tucson index file\n"
+       "IDX1  18739990  09990  09990  01000  51100  6 950  71020  8   0  9 999 101001 11  std\n"
+       "IDX1\t1880\t1010\t12\t9990\t0\n",
+       " *** sbr trrw: line 3 of data.txt cannot be read as values of series IDX1 ***"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_.str("");
+    open_input(kUnit, c.file);
+    TucsonReader r;
+    runtime::StopRequest stop = expect_stop([&] { r.next(c.code); });
+    EXPECT_NE(stop.status, 0);
+    EXPECT_NE(console().find(c.message + "\n"), std::string::npos) << console();
+    EXPECT_EQ(console().find('\t'), std::string::npos) << "the line was not echoed as text";
+    runtime::close_unit(kUnit);
+  }
+
+  // A line of another identifier inside a series is no line of that series: it stays a text line
+  // (and the series goes on), as does any text line before a series' first data line.
+  open_input(kUnit,
+             "ABC01\theader with a tab\n"
+             "ABC01   1873   123   999\n"
+             "XYZ02   1995  1234  1500     0  1000  2345\n"
+             "note\tbetween the lines\n"
+             "XYZ02   2000    50 -9999\n");
+  TucsonReader ok;
+  ok.next("mr");
+  EXPECT_EQ(ok.n, 1);
+  ok.next("mr");
+  EXPECT_EQ(ok.id.view(), "XYZ02   ");
+  expect_values(ok.values(), {1.234f, 1.5f, 0.0f, 1.0f, 2.345f, 0.05f});
+}
+
 TEST_F(Tucson, ValuesBeyondTheYearLimitAreCountedNotStored) {
   open_input(kUnit,
              "LONG    1990   100   200   300   400   500   600   700   800   900   100\n"

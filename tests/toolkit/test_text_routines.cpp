@@ -50,6 +50,26 @@ TEST(TextRoutines, Intfrm1GivesTheNarrowestIntegerField) {
   }
 }
 
+TEST(TextRoutines, FullIntegerKeepsTheFieldOrShowsTheWholeValue) {
+  struct Case {
+    long long value;
+    int width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {5001, 5, " 5001"},
+      {99999, 5, "99999"},
+      {99999999, 5, "99999999"},
+      {-1, 5, "   -1"},
+      {-2147483648LL, 8, "-2147483648"},
+      {0, 1, "0"},
+      {-12345, 5, "-12345"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toolkit::full_integer(c.value, c.width), c.text) << c.value << " in " << c.width;
+  }
+}
+
 TEST(TextRoutines, CsrFindsTheEndByMode) {
   struct Case {
     const char* text;
