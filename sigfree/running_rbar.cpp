@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
@@ -45,6 +46,22 @@ float expressed_signal(float n, float r) {
 
 // The truncated sample depth of year j, as the table and the depth stretches use it.
 int depth_of(const Mat<float>& rbar_stats, int j) { return static_cast<int>(rbar_stats(j, 1)); }
+
+// The EPS of a year from its depth and RBAR; no value where the RBAR has none.
+float year_eps(float n, float r) { return r == kMissing ? kMissing : expressed_signal(n, r); }
+
+// The RBAR table file: its header and one record per year.
+void write_table(int unit, const Mat<float>& rbar_stats, int years, int first_year) {
+  runtime::write_record(unit, kTableHeader);
+  for (int j = 1; j <= years; ++j) {
+    const int nc = depth_of(rbar_stats, j);
+    const float n = static_cast<float>(nc);
+    const float r1 = rbar_stats(j, 2);
+    const float r2 = rbar_stats(j, 4);
+    runtime::write(unit, "(i5,i7,6f8.3)", first_year + j - 1, nc, r1, year_eps(n, r1),
+                   rbar_stats(j, 3), r2, year_eps(n, r2), rbar_stats(j, 5));
+  }
+}
 
 }  // namespace
 
@@ -171,9 +188,16 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
     previous = j;
   }
   if (previous == 0) {
-    // No window has an rbar: no common signal was measured, so no year is stabilised.
-    for (int j = 1; j <= years; ++j) rbar_stats(j, 2) = 0.0f;
-  } else {
+    // No window has an rbar: RBAR, NEFF and EPS have no value, and no year is stabilised.
+    for (int j = 1; j <= years; ++j) {
+      for (int c = 2; c <= 5; ++c) rbar_stats(j, c) = kMissing;
+      rbar_results(j, 2) = rbar_results(j, 1);
+      rbar_results(j, 3) = rbar_results(j, 1);
+    }
+    write_table(unit, rbar_stats, years, first_year);
+    return;
+  }
+  {
     for (int row = previous + 1; row <= years; ++row) rbar_stats(row, 2) = rbar_stats(previous, 2);
   }
 
@@ -201,30 +225,29 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
     rbar_stats(j, 3) = neff1;
     rbar_stats(j, 5) = neff2;
     const float x = rbar_results(j, 1);
-    if (previous == 0) {
-      rbar_results(j, 2) = x;
-      rbar_results(j, 3) = x;
-    } else {
-      rbar_results(j, 2) = mean + (x - mean) * std::sqrt(r1 * neff1);
-      rbar_results(j, 3) = mean + (x - mean) * std::sqrt(r2 * neff2);
-    }
+    rbar_results(j, 2) = mean + (x - mean) * std::sqrt(r1 * neff1);
+    rbar_results(j, 3) = mean + (x - mean) * std::sqrt(r2 * neff2);
   }
+  write_table(unit, rbar_stats, years, first_year);
+}
 
-  runtime::write_record(unit, kTableHeader);
-  for (int j = 1; j <= years; ++j) {
-    const int nc = depth_of(rbar_stats, j);
-    const float n = static_cast<float>(nc);
-    const float r1 = rbar_stats(j, 2);
-    const float r2 = rbar_stats(j, 4);
-    runtime::write(unit, "(i5,i7,6f8.3)", first_year + j - 1, nc, r1, expressed_signal(n, r1),
-                   rbar_stats(j, 3), r2, expressed_signal(n, r2), rbar_stats(j, 5));
-  }
+std::vector<std::string> no_window_lines(int years, int window) {
+  const std::string reason =
+      years < window ? "the data set's " + std::to_string(years) +
+                           " years are fewer than the window's " + std::to_string(window) + "."
+                     : "no window of " + std::to_string(window) +
+                           " years has three positive correlations between series that cover it.";
+  return {" No running RBAR window was accepted: " + reason,
+          " RBAR and EPS are not computed (no value in the RBAR file) and the chronology is not "
+          "variance stabilized."};
 }
 
 std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
                               Mat<float>& rbar_results, const Mat<int>& series_table, int nser,
                               Mat<float>& rbar_table, Mat<float>& rbar_stats, int rbar_window,
-                              int curve_option, int retry_count, std::string_view file_prefix) {
+                              int curve_option, int retry_count, std::string_view file_prefix,
+                              int& segments) {
+  segments = 0;
   if (rbar_window == 0) return "";
   const bool standard = pass == RbarPass::standard;
   const bool raw = standard && curve_option == 0;
@@ -247,7 +270,6 @@ std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
   }
   int window = rbar_window;
   int overlap = rbar_window - 1;
-  int segments = 0;
   runbar(series_indices, rbar_results, series_table, nser, rbar_table, rbar_stats, segments, window,
          overlap, mxy, MAXNUM, kRbarTableUnit, retry_count);
   runtime::close_unit(kRbarTableUnit, runtime::CloseStatus::keep);
@@ -255,6 +277,11 @@ std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
   if (standard && retry_count != 0) return name;
   const int first_year = series_table(nser + 1, 1);
   const int years = series_table(nser + 1, 2) - first_year + 1;
+  if (segments == 0) {
+    // Nothing to draw: every year's RBAR and EPS lack a value.
+    for (const std::string& text : no_window_lines(years, window)) runtime::console::line(text);
+    return name;
+  }
   const std::string window_text =
       runtime::write_text(rbar_window >= 100 ? "(i3)" : "(i2)", rbar_window);
 
