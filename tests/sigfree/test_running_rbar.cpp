@@ -286,6 +286,38 @@ TEST(Runbar, YearsCarryTheRbarOfTheWindowCentredOnThem) {
   EXPECT_EQ(console, expected_console);
 }
 
+// The windows follow one another by one year, so the sums of each pair are carried from window to
+// window: series that start and end inside the data set, a series constant over part of its
+// span (its pairs have no correlation there) and values far from 1 must all give every window
+// the rbar and count of its own correlations, worked out afresh here.
+TEST(Runbar, EveryWindowHasTheRbarOfItsOwnCorrelations) {
+  chron_test::TempFolder folder;
+  DataSet d(1801, 1900, 6);
+  d.series(1, 1801, 1900, [](int t) { return noisy(1, t); });
+  d.series(2, 1801, 1900, [](int t) { return t >= 30 && t <= 55 ? 1.25 : noisy(2, t); });
+  d.series(3, 1811, 1870, [](int t) { return 1000.0 + 50.0 * noisy(3, t); });
+  d.series(4, 1801, 1850, [](int t) { return noisy(4, t) - 2.0; });
+  d.series(5, 1840, 1900, [](int t) { return noisy(5, t); });
+  d.series(6, 1820, 1890, [](int t) { return 4.0 - noisy(6, t); });
+  Runbar rb(d);
+  int window = 11;
+  int overlap = 10;
+  rb.run(window, overlap, 1);
+  int k = 0;
+  for (int start = 1801; start + 10 <= 1900; ++start) {
+    double rbar = 0;
+    int count = 0;
+    if (!reference_rbar(d, start, 11, rbar, count)) continue;
+    ++k;
+    ASSERT_LE(k, rb.segments);
+    EXPECT_EQ(rb.table(k, 1), static_cast<float>(start + 5)) << start;
+    EXPECT_EQ(rb.table(k, 2), static_cast<float>(count)) << start;
+    EXPECT_NEAR(rb.table(k, 3), rbar, kTol) << start;
+  }
+  EXPECT_EQ(k, rb.segments);
+  EXPECT_GT(k, 60);
+}
+
 TEST(Runbar, ConstantDepthGivesTheOverallMeanAsConstantSampleRbar) {
   chron_test::TempFolder folder;
   DataSet d(1801, 1840, 4);
