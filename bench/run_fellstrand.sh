@@ -59,7 +59,7 @@ echo "data set: bench.txt, $(wc -l <bench.txt) lines, $(wc -c <bench.txt) bytes"
 # which take every default and continue every plot; the closing pause meets an empty line too.
 {
   printf 'bench.txt\n1\nr\n'
-  yes '' | head -n 200
+  printf '\n%.0s' $(seq 200)
 } >answers.txt
 status=0
 DISPLAY="" measure "fellstrand run:" "$program" <answers.txt >run.out 2>&1 || status=$?

@@ -148,6 +148,7 @@ class WindowCorrelations {
     inverse_root_.resize(m);
     entering_.resize(m);
     leaving_.resize(m);
+    carried_.resize(m);
     for (size_t a = 0; a < m; ++a) {
       const size_t u = static_cast<size_t>(covering_[a]);
       mean_[a] = sum_[u] / w;
@@ -158,19 +159,32 @@ class WindowCorrelations {
       inverse_root_[a] = !constant && squares > 0.0 ? 1.0 / std::sqrt(squares) : 0.0;
       entering_[a] = value(u, last_row);
       leaving_[a] = first_[u] < start ? value(u, first_row - 1) : 0.0;
+      carried_[a] = slide && first_[u] < start ? 1 : 0;
     }
+
+    // The counts and sums stay in locals while the pairs run (the caller's may alias corr).
+    float* kept = corr.data();
+    int count = ncorr;
+    double total = sum;
+    double total2 = sum2;
 
     for (size_t a = 0; a + 1 < m; ++a) {
       const int i = covering_[a];
       const size_t ui = static_cast<size_t>(i);
       // Pairs (i, k) are stored row by row: (1,2), (1,3), ..., (2,3), ...
-      const size_t row_base = static_cast<size_t>(i - 1) * static_cast<size_t>(2 * nser_ - i) / 2;
+      double* row =
+          pair_sum_.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(2 * nser_ - i) / 2;
+      const bool carried = carried_[a] != 0;
+      const double enter_a = entering_[a];
+      const double leave_a = leaving_[a];
+      const double root_a = inverse_root_[a];
+      const double sum_a = sum_[ui];
       for (size_t b = a + 1; b < m; ++b) {
         const int k = covering_[b];
         const size_t uk = static_cast<size_t>(k);
-        double& pair = pair_sum_[row_base + static_cast<size_t>(k - i - 1)];
-        if (slide && first_[ui] < start && first_[uk] < start) {
-          pair += entering_[a] * entering_[b] - leaving_[a] * leaving_[b];
+        double& pair = row[uk - ui - 1];
+        if (carried && carried_[b] != 0) {
+          pair += enter_a * entering_[b] - leave_a * leaving_[b];
         } else {
           const float* x = column_[ui];
           const float* y = column_[uk];
@@ -181,18 +195,21 @@ class WindowCorrelations {
           }
           pair = s;
         }
-        if (inverse_root_[a] == 0.0 || inverse_root_[b] == 0.0) continue;
-        const double covariance = pair - sum_[ui] * mean_[b];
-        const float r = static_cast<float>(covariance * inverse_root_[a] * inverse_root_[b]);
+        if (root_a == 0.0 || inverse_root_[b] == 0.0) continue;
+        const double covariance = pair - sum_a * mean_[b];
+        const float r = static_cast<float>(covariance * root_a * inverse_root_[b]);
         if (!(r > 0.0f)) continue;
-        if (ncorr >= corr_len) {
+        if (count >= corr_len) {
           runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***", 1);
         }
-        corr(++ncorr) = r;
-        sum += static_cast<double>(r);
-        sum2 += static_cast<double>(r) * static_cast<double>(r);
+        kept[count++] = r;  // corr(count + 1)
+        total += static_cast<double>(r);
+        total2 += static_cast<double>(r) * static_cast<double>(r);
       }
     }
+    ncorr = count;
+    sum = total;
+    sum2 = total2;
     computed_ = true;
     previous_start_ = start;
   }
@@ -223,6 +240,7 @@ class WindowCorrelations {
   std::vector<double> inverse_root_;
   std::vector<double> entering_;
   std::vector<double> leaving_;
+  std::vector<char> carried_;  // 1 where the series' sums come from the window before
 };
 
 // rbar, sdev and serr of the window from calendar year `start` (kNoRbar for all three with
