@@ -198,13 +198,18 @@ class WindowCorrelations {
         if (root_a == 0.0 || inverse_root_[b] == 0.0) continue;
         const double covariance = pair - sum_a * mean_[b];
         const float r = static_cast<float>(covariance * root_a * inverse_root_[b]);
-        if (!(r > 0.0f)) continue;
+        // Without a branch on the sign: a correlation that is not kept is written past the
+        // list's end (and overwritten by the next) and adds exactly 0 to the sums.
         if (count >= corr_len) {
+          if (!(r > 0.0f)) continue;
           runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***", 1);
         }
-        kept[count++] = r;  // corr(count + 1)
-        total += static_cast<double>(r);
-        total2 += static_cast<double>(r) * static_cast<double>(r);
+        const bool positive = r > 0.0f;
+        const double taken = positive ? static_cast<double>(r) : 0.0;
+        kept[count] = r;  // corr(count + 1)
+        count += positive ? 1 : 0;
+        total += taken;
+        total2 += taken * taken;
       }
     }
     ncorr = count;
