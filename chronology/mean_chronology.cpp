@@ -133,7 +133,7 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
             Span1<float> chron, Span1<float> year_work1, Span1<float> year_work2,
             Span1<float> year_work3, Span1<float> year_work4, Span1<float> year_work5,
             float data_summary_stat, float rbar_stat, char kind, Span1<float> chron_error,
-            Span1<float> boot_lower, Span1<float> boot_upper) {
+            Span1<float> boot_lower, Span1<float> boot_upper, Span1<int> boot_flags) {
   if (kind != 'n' && kind != 's' && kind != 'r' && kind != 'b') {
     runtime::fatal(std::string("*** unknown chronology kind \"") + kind + "\" ***");
   }
@@ -169,6 +169,7 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
   // No limits of an earlier call may remain: every year without limits holds 0.
   boot_lower.fill(0.0f);
   boot_upper.fill(0.0f);
+  boot_flags.fill(0);
 
   const size_t series_room = static_cast<size_t>(std::max(nser, 1));
   std::vector<float> weights(series_room);
@@ -259,6 +260,7 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
 
   // The limits move with the stabilisation's change of the year's mean.
   for (int i = 1; i <= n; ++i) {
+    if (has_limits[static_cast<size_t>(i - 1)]) boot_flags(i) = 1;
     const float change = chron(i) - unstabilised[static_cast<size_t>(i - 1)];
     if (has_limits[static_cast<size_t>(i - 1)] && change != 0.0f) {
       boot_lower(i) += change;

@@ -25,10 +25,12 @@ namespace chronology {
 // after the stabilisation; year_work3 the spread (scale of `biwgt`); chron_error its standard
 // error; boot_lower and boot_upper the 95 % limits, moved with the stabilisation's change of the
 // mean. Every element of the two limit arrays that gets no limits (no bootstrap asked, a year
-// without series) holds 0. year_work4 returns the autoregressive coefficients of the chronology
-// (kinds "n", "s", "r"); year_work1, year_work2 and year_work5 are work. data_summary_stat is the
-// largest series mean of the raw data (scale of the printed plot); rbar_stat the mean correlation
-// between the series for the rbar-weighted stabilisation.
+// without series, limits that could not be formed) holds 0; boot_flags(i) is 1 for a year with
+// limits and 0 for one without, so that a genuine lower limit of 0 is told from no limits.
+// year_work4 returns the autoregressive coefficients of the chronology (kinds "n", "s", "r");
+// year_work1, year_work2 and year_work5 are work. data_summary_stat is the largest series mean of
+// the raw data (scale of the printed plot); rbar_stat the mean correlation between the series for
+// the rbar-weighted stabilisation.
 //
 // Writes the progress to the console and the yearly table (icom(17) >= 3), stabilisation notes
 // and the chronology report to the general output file; with the biweight and icom(19) = 2 or 3
@@ -40,6 +42,6 @@ void robsum(runtime::Span1<int> sample_depth, runtime::Span1<float> chron_aux1,
             runtime::Span1<float> year_work3, runtime::Span1<float> year_work4,
             runtime::Span1<float> year_work5, float data_summary_stat, float rbar_stat, char kind,
             runtime::Span1<float> chron_error, runtime::Span1<float> boot_lower,
-            runtime::Span1<float> boot_upper);
+            runtime::Span1<float> boot_upper, runtime::Span1<int> boot_flags);
 
 }  // namespace chronology

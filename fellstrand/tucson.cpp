@@ -217,6 +217,18 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
 
 // ---- writing ----
 
+// An integer right-justified in a field of `width` columns, or asterisks when it does not fit (the
+// edit descriptor Iw, written here directly: ring-width files are long).
+void put_integer(std::string& record, long long value, int width) {
+  if (!fits(value, width)) {
+    record.append(static_cast<size_t>(width), '*');
+    return;
+  }
+  const std::string digits = std::to_string(value);
+  record.append(static_cast<size_t>(width) - digits.size(), ' ');
+  record += digits;
+}
+
 // The identifier and year part of a line's format by the width the year needs.
 std::string_view year_part(int line_year, bool index) {
   if (line_year >= -999) return index ? "(a6,i4" : "(a8,i4";
@@ -248,13 +260,18 @@ void write_ring_widths(runtime::TextRef name, int first_year, int n, runtime::Sp
     const bool last_line = next > n && values_on_line < k;
     if (last_line) fields.push_back(kRingStopThousandths);
 
+    // The record of the format year_part + ",10i6,t75,a6)" (the kind only on a full line): the
+    // identifier's first 8, 7 or 6 characters, the year in 4, 5 or 6 columns, the values in 6.
     const bool full = fields.size() == 10;
-    std::string format(year_part(line_year, false));
-    format += full ? ",10i6,t75,a6)" : ",10i6)";
-    std::vector<runtime::OutItem> items{name.view(), static_cast<long long>(line_year)};
-    for (long long v : fields) items.emplace_back(v);
-    if (full) items.emplace_back(kind.view());
-    runtime::write_items(unit, runtime::cached_format(format), items);
+    const int year_width = line_year >= -999 ? 4 : line_year >= -9999 && line_year <= -1001 ? 5 : 6;
+    std::string record(name.view().substr(0, static_cast<size_t>(12 - year_width)));
+    put_integer(record, line_year, year_width);
+    for (long long v : fields) put_integer(record, v, 6);
+    if (full) {
+      record.resize(74, ' ');
+      record += kind.view();
+    }
+    runtime::write_record(unit, record);
 
     if (last_line) return;
     line_year += k;

@@ -117,11 +117,11 @@ std::vector<float> residual_chronology(RunState& run, const chronology::PooledAr
   chronology::robsum(run.sample_depth, tsi2.col(chron::aux1), tsi2.col(chron::aux2),
                      tsi2.col(chron::residual), run.year_work1, run.year_work2, run.year_work3,
                      run.year_work4, run.year_work5, run.data_summary_stat, run.rbar_result, 'r',
-                     run.chron_error, run.boot_lower, run.boot_upper);
+                     run.chron_error, run.boot_lower, run.boot_upper, run.boot_flags);
   settle_chronology(run, chron::residual);
   if (run.options.word(72) == 1) {
     spline_limits(run, run.options.word(102));
-    fill_years_without_limits(run, LimitsMissing::lower_limit);
+    fill_years_without_limits(run, LimitsMissing::flagged);
     finish_bootstrap(run, "res");
   }
   std::vector<float> limits_centre(static_cast<size_t>(run.chron_years) + 1, 0.0f);

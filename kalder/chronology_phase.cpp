@@ -34,7 +34,7 @@ void build_chronology(RunState& run, char kind, int column) {
   chronology::robsum(run.sample_depth, tsi2.col(chron::aux1), tsi2.col(chron::aux2),
                      tsi2.col(column), run.year_work1, run.year_work2, run.year_work3,
                      run.year_work4, run.year_work5, run.data_summary_stat, run.rbar_result, kind,
-                     run.chron_error, run.boot_lower, run.boot_upper);
+                     run.chron_error, run.boot_lower, run.boot_upper, run.boot_flags);
 }
 
 // The limits as the mean chronology gave them, kept so that smoothing them again with another
@@ -64,7 +64,7 @@ void restore_limits(RunState& run, const Limits& kept) {
 void smooth_limits(RunState& run, const Limits& kept, int stiffness) {
   restore_limits(run, kept);
   spline_limits(run, stiffness);
-  fill_years_without_limits(run, LimitsMissing::lower_limit);
+  fill_years_without_limits(run, LimitsMissing::flagged);
 }
 
 struct PlotTexts {
@@ -236,7 +236,7 @@ void standard_chronology(RunState& run) {
   }
   if (run.options.word(72) == 1) {
     spline_limits(run, run.options.word(102));
-    fill_years_without_limits(run, LimitsMissing::lower_limit);
+    fill_years_without_limits(run, LimitsMissing::flagged);
     finish_bootstrap(run, "std");
   }
   if (summary_series_plots(run)) {
@@ -249,9 +249,9 @@ void standard_chronology(RunState& run) {
 
 void bootstrap_window(RunState& run) {
   int lead = 0;
-  while (lead < run.chron_years && run.boot_lower(lead + 1) == 0.0f) ++lead;
+  while (lead < run.chron_years && run.boot_flags(lead + 1) == 0) ++lead;
   int years = run.chron_years - lead;
-  while (years > 0 && run.boot_lower(lead + years) == 0.0f) --years;
+  while (years > 0 && run.boot_flags(lead + years) == 0) --years;
   run.boot_lead = lead;
   run.boot_first_year = run.chron_first_year + lead;
   run.boot_years = years;
@@ -274,10 +274,11 @@ void spline_limits(RunState& run, int stiffness) {
 }
 
 void fill_years_without_limits(RunState& run, LimitsMissing missing) {
+  const int window_end = run.boot_lead + std::max(run.boot_years, 0);
   for (int t = 1; t <= run.chron_years; ++t) {
-    const float mark =
-        missing == LimitsMissing::lower_limit ? run.boot_lower(t) : run.year_work2(t);
-    if (mark == 0.0f) {
+    const bool without = missing == LimitsMissing::flagged ? run.boot_flags(t) == 0
+                                                           : t <= run.boot_lead || t > window_end;
+    if (without) {
       run.year_work2(t) = run.year_work3(t) = run.year_work1(t);
       run.boot_lower(t) = run.boot_upper(t) = tsi1.work_series(t);
     }

@@ -15,9 +15,10 @@ namespace kalder {
 // and stiffness, rbar_result and the detrending pass word (0, 2 or 3) for the later phases.
 void chronology_phase(RunState& run);
 
-// The bootstrap window from the lower limits in run.boot_lower over the chronology's years: the
-// leading years without limits (a lower limit of 0), the first year with limits and the number of
-// years from there to the last year with limits (0 when no year has limits).
+// The bootstrap window from the flags in run.boot_flags over the chronology's years: the leading
+// years without limits, the first year with limits and the number of years from there to the last
+// year with limits (0 when no year has limits). A lower limit of 0 in a year with limits counts
+// as a limit.
 void bootstrap_window(RunState& run);
 
 // The splines of a chronology's bootstrap: of the chronology in tsi1.work_series over all its years
@@ -25,9 +26,9 @@ void bootstrap_window(RunState& run);
 // into year_work2 and year_work3, which hold 0 outside the window.
 void spline_limits(RunState& run, int stiffness);
 
-// How a year without limits is known: by a lower limit of 0, or by a limit spline of 0 (a year
-// outside the bootstrap window).
-enum class LimitsMissing { lower_limit, outside_window };
+// How a year without limits is known: by its flag in run.boot_flags, or by lying outside the
+// bootstrap window.
+enum class LimitsMissing { flagged, outside_window };
 
 // Every year without limits takes the chronology in tsi1.work_series as its limits and the
 // chronology's spline (year_work1) as theirs.

@@ -61,6 +61,9 @@ struct RunState {
   runtime::Vec1<int> sample_depth{toolkit::kMaxYears, 0};
   runtime::Vec1<float> detrend_work{toolkit::kMaxYears}, chron_error{toolkit::kMaxYears},
       boot_lower{toolkit::kMaxYears}, boot_upper{toolkit::kMaxYears};
+  // 1 for a year of the chronology built last that has bootstrap limits, 0 for one without (a
+  // lower limit of 0 may be a genuine limit).
+  runtime::Vec1<int> boot_flags{toolkit::kMaxYears, 0};
   runtime::Mat<float> series_stats{toolkit::kMaxSeries, 12, 0.0f};
   runtime::Mat<float> series_ar_stats{12, toolkit::kMaxSeries, 0.0f};
   runtime::Text<8> chron_name;

@@ -456,14 +456,18 @@ bool standard_pass(EngineRun& run) {
   }
 
   if (run.rbar_on) {
+    int segments = 0;
     run.file_prefix =
         running_rbar_step(RbarPass::standard, run.series_indices, run.rbar_results,
                           run.series_table, run.nser, run.rbar_table, run.rbar_stats,
-                          run.rbar_window, run.curve_option, run.retry_count, run.prefix);
+                          run.rbar_window, run.curve_option, run.retry_count, run.prefix, segments);
+    // Without an accepted window there is nothing to stabilise with: no spline stage either.
+    int no_stabilisation = 0;
+    if (segments == 0 && run.retry_count == 0) no_rbar_window_summary(run);
     stabilise_standard(run.rbar_results, run.stb_chronologies, std_chron, run.sample_depth, years,
                        run.chron_first_year, store.lead_single, store.span_single,
-                       run.stabilization_option, run.curve_option, run.retry_count, run.year_work2,
-                       run.year_iwork);
+                       segments > 0 ? run.stabilization_option : no_stabilisation, run.curve_option,
+                       run.retry_count, run.year_work2, run.year_iwork);
   }
   return true;
 }

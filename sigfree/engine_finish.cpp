@@ -4,6 +4,8 @@
 #include <string>
 
 #include "runtime/console.hpp"
+#include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 #include "sfgraphics/all_series_plot.hpp"
 #include "sfgraphics/many_curve_plot.hpp"
 #include "sfgraphics/year_plot.hpp"
@@ -200,6 +202,16 @@ void closing_plots(EngineRun& run) {
 
 }  // namespace
 
+void no_rbar_window_summary(const EngineRun& run) {
+  runtime::write_record(kSummaryUnit, "");
+  for (std::string text : no_window_lines(run.chron_years, run.rbar_window)) {
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    runtime::write_record(kSummaryUnit, text);
+  }
+}
+
 void finish_run(EngineRun& run) {
   EngineStore& store = run.store;
   int years = run.chron_years;
@@ -227,13 +239,18 @@ void finish_run(EngineRun& run) {
                     raw ? "Mean Adjust RAW Chron" : "Signal Free STD Chron", 1);
 
   if (run.rbar_on) {
+    int segments = 0;
     run.file_prefix =
         running_rbar_step(RbarPass::signal_free, run.series_indices, run.rbar_results,
                           run.series_table, run.nser, run.rbar_table, run.rbar_stats,
-                          run.rbar_window, run.curve_option, run.retry_count, run.prefix);
+                          run.rbar_window, run.curve_option, run.retry_count, run.prefix, segments);
+    // Without an accepted window there is nothing to stabilise with: no spline stage either.
+    int no_stabilisation = 0;
+    if (segments == 0) no_rbar_window_summary(run);
     stabilise_signal_free(run.rbar_results, run.stb_chronologies, run.ssf_chronology.col(1),
                           run.sample_depth, years, run.chron_first_year, store.lead_single,
-                          store.span_single, store.last_chronology_mean, run.stabilization_option,
+                          store.span_single, store.last_chronology_mean,
+                          segments > 0 ? run.stabilization_option : no_stabilisation,
                           run.saved_option, run.year_work2, run.year_iwork);
     if (run.curve_option == -2 || run.curve_option == 6) {
       rcs_final_detrending(run.curve_option, run.stb_chronologies.col(2), years,

@@ -83,6 +83,10 @@ bool signal_free_iterations(EngineRun& run);
 void report_outcome(EngineRun& run);
 // Final chronology, outcome report, final scaling, stabilisation and closing plots.
 void finish_run(EngineRun& run);
+// In the summary output file, in capitals after an empty line: why no running RBAR window was
+// accepted and that the chronology is not stabilised (the console shows the same from the
+// running RBAR step).
+void no_rbar_window_summary(const EngineRun& run);
 
 // Mean and standard deviation of x over rows first..first+count-1; stops the program with a
 // message naming `what` when the stretch is empty.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
@@ -46,36 +47,215 @@ float expressed_signal(float n, float r) {
 // The truncated sample depth of year j, as the table and the depth stretches use it.
 int depth_of(const Mat<float>& rbar_stats, int j) { return static_cast<int>(rbar_stats(j, 1)); }
 
-}  // namespace
+// The EPS of a year from its depth and RBAR; no value where the RBAR has none.
+float year_eps(float n, float r) { return r == kMissing ? kMissing : expressed_signal(n, r); }
 
-void rrbar(const Mat<float>& series_indices, Span1<float> corr, const Mat<int>& series_table,
-           int nser, int first_year, int /*last_year*/, int& ncorr, float& rbar, float& sdev,
-           float& serr, int window, int /*mxy*/, int /*maxnum*/, int corr_len) {
-  ncorr = 0;
-  const int t = first_year - series_table(nser + 1, 1) + 1;
-  const int window_end = first_year + window - 1;
-  double sum = 0.0;
-  double sum2 = 0.0;
-  for (int i = 1; i <= nser - 1; ++i) {
-    for (int k = i + 1; k <= nser; ++k) {
-      // Only pairs that both cover the whole window.
-      if (first_year < std::max(series_table(i, 1), series_table(k, 1))) continue;
-      if (std::min(series_table(i, 2), series_table(k, 2)) < window_end) continue;
-      Span1<const float> a(&series_indices(t, i), window);
-      Span1<const float> b(&series_indices(t, k), window);
-      float r = 0.0f;
-      float intercept = 0.0f;
-      float slope = 0.0f;
-      toolkit::pearsn(a, b, window, r, intercept, slope);
-      if (!(r > 0.0f)) continue;
-      if (ncorr >= corr_len) {
-        runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***", 1);
+// The RBAR table file: its header and one record per year.
+void write_table(int unit, const Mat<float>& rbar_stats, int years, int first_year) {
+  runtime::write_record(unit, kTableHeader);
+  for (int j = 1; j <= years; ++j) {
+    const int nc = depth_of(rbar_stats, j);
+    const float n = static_cast<float>(nc);
+    const float r1 = rbar_stats(j, 2);
+    const float r2 = rbar_stats(j, 4);
+    runtime::write(unit, "(i5,i7,6f8.3)", first_year + j - 1, nc, r1, year_eps(n, r1),
+                   rbar_stats(j, 3), r2, year_eps(n, r2), rbar_stats(j, 5));
+  }
+}
+
+// The Pearson correlations of the series pairs over windows of `window` years, from sums of
+// each series and of each pair over the window. The sums are kept in double precision on values
+// centred on each series' own mean (which leaves every correlation as it is and keeps the sums
+// small), and a window that starts one year after the window computed before is reached by
+// adding the year that enters and taking out the year that leaves, so that a run of windows
+// costs one update per pair and window instead of a pass over the window.
+class WindowCorrelations {
+ public:
+  WindowCorrelations(const Mat<float>& series_indices, const Mat<int>& series_table, int nser,
+                     int window)
+      : nser_(nser),
+        window_(window),
+        data_first_year_(series_table(nser + 1, 1)),
+        first_(static_cast<size_t>(nser) + 1),
+        last_(static_cast<size_t>(nser) + 1),
+        column_(static_cast<size_t>(nser) + 1),
+        centre_(static_cast<size_t>(nser) + 1, 0.0),
+        run_offset_(static_cast<size_t>(nser) + 1, 0),
+        sum_(static_cast<size_t>(nser) + 1, 0.0),
+        sum_sq_(static_cast<size_t>(nser) + 1, 0.0),
+        pair_sum_(static_cast<size_t>(nser) * static_cast<size_t>(std::max(nser - 1, 0)) / 2, 0.0) {
+    size_t runs = 0;
+    for (int i = 1; i <= nser; ++i) {
+      const size_t u = static_cast<size_t>(i);
+      first_[u] = series_table(i, 1);
+      last_[u] = series_table(i, 2);
+      column_[u] = &series_indices(1, i) - 1;  // column_[u][row], rows from 1
+      run_offset_[u] = runs;
+      const int from = row_of(first_[u]);
+      const int to = row_of(last_[u]);
+      double total = 0.0;
+      for (int r = from; r <= to; ++r) total += static_cast<double>(column_[u][r]);
+      if (to >= from) centre_[u] = total / static_cast<double>(to - from + 1);
+      // same_from: the first row of the stretch of equal values that ends at each row.
+      for (int r = from; r <= to; ++r) {
+        const int same = r > from && column_[u][r] == column_[u][r - 1] ? same_from_.back() : r;
+        same_from_.push_back(same);
       }
-      corr(++ncorr) = r;
-      sum += static_cast<double>(r);
-      sum2 += static_cast<double>(r) * static_cast<double>(r);
+      runs += static_cast<size_t>(std::max(to - from + 1, 0));
     }
   }
+
+  // The positive correlations of the window from calendar year `start`: every pair i < k (in
+  // that order) of series that both cover the whole window, correlated over it; each r > 0
+  // goes to corr(1..ncorr) and to the double-precision sums of r and r^2.
+  void correlate(int start, Span1<float> corr, int corr_len, int& ncorr, double& sum,
+                 double& sum2) {
+    const int end = start + window_ - 1;
+    const int first_row = row_of(start);
+    const int last_row = row_of(end);
+    // The sums of the window before are carried on only when it is the window one year back.
+    const bool slide = computed_ && previous_start_ == start - 1;
+    const double w = static_cast<double>(window_);
+
+    covering_.clear();
+    for (int i = 1; i <= nser_; ++i) {
+      const size_t u = static_cast<size_t>(i);
+      if (first_[u] > start || last_[u] < end) continue;
+      covering_.push_back(i);
+      const double entering = value(u, last_row);
+      if (slide && first_[u] < start) {
+        const double leaving = value(u, first_row - 1);
+        sum_[u] += entering - leaving;
+        sum_sq_[u] += entering * entering - leaving * leaving;
+      } else {
+        double s = 0.0;
+        double ss = 0.0;
+        for (int r = first_row; r <= last_row; ++r) {
+          const double v = value(u, r);
+          s += v;
+          ss += v * v;
+        }
+        sum_[u] = s;
+        sum_sq_[u] = ss;
+      }
+    }
+
+    // Per covering series: its mean over the window, the inverse of the root of its sum of
+    // squared deviations (0 for a series without variation in the window, whose pairs are
+    // left out), and the values that enter and leave.
+    const size_t m = covering_.size();
+    mean_.resize(m);
+    inverse_root_.resize(m);
+    entering_.resize(m);
+    leaving_.resize(m);
+    carried_.resize(m);
+    for (size_t a = 0; a < m; ++a) {
+      const size_t u = static_cast<size_t>(covering_[a]);
+      mean_[a] = sum_[u] / w;
+      const bool constant =
+          same_from_[run_offset_[u] + static_cast<size_t>(last_row - row_of(first_[u]))] <=
+          first_row;
+      const double squares = sum_sq_[u] - sum_[u] * mean_[a];
+      inverse_root_[a] = !constant && squares > 0.0 ? 1.0 / std::sqrt(squares) : 0.0;
+      entering_[a] = value(u, last_row);
+      leaving_[a] = first_[u] < start ? value(u, first_row - 1) : 0.0;
+      carried_[a] = slide && first_[u] < start ? 1 : 0;
+    }
+
+    // The counts and sums stay in locals while the pairs run (the caller's may alias corr).
+    float* kept = corr.data();
+    int count = ncorr;
+    double total = sum;
+    double total2 = sum2;
+
+    for (size_t a = 0; a + 1 < m; ++a) {
+      const int i = covering_[a];
+      const size_t ui = static_cast<size_t>(i);
+      // Pairs (i, k) are stored row by row: (1,2), (1,3), ..., (2,3), ...
+      double* row =
+          pair_sum_.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(2 * nser_ - i) / 2;
+      const bool carried = carried_[a] != 0;
+      const double enter_a = entering_[a];
+      const double leave_a = leaving_[a];
+      const double root_a = inverse_root_[a];
+      const double sum_a = sum_[ui];
+      for (size_t b = a + 1; b < m; ++b) {
+        const int k = covering_[b];
+        const size_t uk = static_cast<size_t>(k);
+        double& pair = row[uk - ui - 1];
+        if (carried && carried_[b] != 0) {
+          pair += enter_a * entering_[b] - leave_a * leaving_[b];
+        } else {
+          const float* x = column_[ui];
+          const float* y = column_[uk];
+          double s = 0.0;
+          for (int r = first_row; r <= last_row; ++r) {
+            s += (static_cast<double>(x[r]) - centre_[ui]) *
+                 (static_cast<double>(y[r]) - centre_[uk]);
+          }
+          pair = s;
+        }
+        if (root_a == 0.0 || inverse_root_[b] == 0.0) continue;
+        const double covariance = pair - sum_a * mean_[b];
+        const float r = static_cast<float>(covariance * root_a * inverse_root_[b]);
+        // Without a branch on the sign: a correlation that is not kept is written past the
+        // list's end (and overwritten by the next) and adds exactly 0 to the sums.
+        if (count >= corr_len) {
+          if (!(r > 0.0f)) continue;
+          runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***", 1);
+        }
+        const bool positive = r > 0.0f;
+        const double taken = positive ? static_cast<double>(r) : 0.0;
+        kept[count] = r;  // corr(count + 1)
+        count += positive ? 1 : 0;
+        total += taken;
+        total2 += taken * taken;
+      }
+    }
+    ncorr = count;
+    sum = total;
+    sum2 = total2;
+    computed_ = true;
+    previous_start_ = start;
+  }
+
+ private:
+  int row_of(int year) const { return year - data_first_year_ + 1; }
+  double value(size_t u, int row) const {
+    return static_cast<double>(column_[u][row]) - centre_[u];
+  }
+
+  int nser_;
+  int window_;
+  int data_first_year_;
+  std::vector<int> first_;
+  std::vector<int> last_;
+  std::vector<const float*> column_;
+  std::vector<double> centre_;
+  std::vector<size_t> run_offset_;
+  std::vector<int> same_from_;
+  std::vector<double> sum_;
+  std::vector<double> sum_sq_;
+  std::vector<double> pair_sum_;
+  bool computed_ = false;
+  int previous_start_ = 0;
+  // Per window: the covering series and their window values.
+  std::vector<int> covering_;
+  std::vector<double> mean_;
+  std::vector<double> inverse_root_;
+  std::vector<double> entering_;
+  std::vector<double> leaving_;
+  std::vector<char> carried_;  // 1 where the series' sums come from the window before
+};
+
+// rbar, sdev and serr of the window from calendar year `start` (kNoRbar for all three with
+// fewer than three positive correlations).
+void window_rbar(WindowCorrelations& correlations, int start, Span1<float> corr, int corr_len,
+                 int& ncorr, float& rbar, float& sdev, float& serr) {
+  ncorr = 0;
+  double sum = 0.0;
+  double sum2 = 0.0;
+  correlations.correlate(start, corr, corr_len, ncorr, sum, sum2);
   if (ncorr < kLeastCorrelations) {
     rbar = sdev = serr = kNoRbar;
     return;
@@ -90,9 +270,19 @@ void rrbar(const Mat<float>& series_indices, Span1<float> corr, const Mat<int>& 
   serr = static_cast<float>(deviation / std::sqrt(count));
 }
 
+}  // namespace
+
+void rrbar(const Mat<float>& series_indices, Span1<float> corr, const Mat<int>& series_table,
+           int nser, int first_year, int /*last_year*/, int& ncorr, float& rbar, float& sdev,
+           float& serr, int window, int /*mxy*/, int /*maxnum*/, int corr_len) {
+  WindowCorrelations correlations(series_indices, series_table, nser, window);
+  window_rbar(correlations, first_year, corr, corr_len, ncorr, rbar, sdev, serr);
+}
+
 void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
             const Mat<int>& series_table, int nser, Mat<float>& rbar_table, Mat<float>& rbar_stats,
-            int& segments, int& window, int& overlap, int mxy, int maxnum, int unit, int quiet) {
+            int& segments, int& window, int& overlap, int /*mxy*/, int /*maxnum*/, int unit,
+            int quiet) {
   const int first_year = series_table(nser + 1, 1);
   const int last_year = series_table(nser + 1, 2);
   const int years = last_year - first_year + 1;
@@ -113,6 +303,7 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
   Vec1<float> corr = Vec1<float>::raw(static_cast<int>(std::max(1LL, pairs)));
   Vec1<int> accepted(std::max(years, 1), 0);
   if (step >= 1 && window >= 1 && years >= 1) {
+    WindowCorrelations correlations(series_indices, series_table, nser, window);
     const int tries = (last_year - first_year + step) / step;
     for (int i = 0; i < tries; ++i) {
       const int start = first_year + i * step;
@@ -123,8 +314,7 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
       float rbar = 0.0f;
       float sdev = 0.0f;
       float serr = 0.0f;
-      rrbar(series_indices, corr, series_table, nser, start, end, ncorr, rbar, sdev, serr, window,
-            mxy, maxnum, corr.size());
+      window_rbar(correlations, start, corr, corr.size(), ncorr, rbar, sdev, serr);
       if (rbar == kNoRbar) continue;
       const int k = ++segments;
       rbar_table(k, 1) = static_cast<float>(centre);
@@ -171,9 +361,16 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
     previous = j;
   }
   if (previous == 0) {
-    // No window has an rbar: no common signal was measured, so no year is stabilised.
-    for (int j = 1; j <= years; ++j) rbar_stats(j, 2) = 0.0f;
-  } else {
+    // No window has an rbar: RBAR, NEFF and EPS have no value, and no year is stabilised.
+    for (int j = 1; j <= years; ++j) {
+      for (int c = 2; c <= 5; ++c) rbar_stats(j, c) = kMissing;
+      rbar_results(j, 2) = rbar_results(j, 1);
+      rbar_results(j, 3) = rbar_results(j, 1);
+    }
+    write_table(unit, rbar_stats, years, first_year);
+    return;
+  }
+  {
     for (int row = previous + 1; row <= years; ++row) rbar_stats(row, 2) = rbar_stats(previous, 2);
   }
 
@@ -201,30 +398,29 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
     rbar_stats(j, 3) = neff1;
     rbar_stats(j, 5) = neff2;
     const float x = rbar_results(j, 1);
-    if (previous == 0) {
-      rbar_results(j, 2) = x;
-      rbar_results(j, 3) = x;
-    } else {
-      rbar_results(j, 2) = mean + (x - mean) * std::sqrt(r1 * neff1);
-      rbar_results(j, 3) = mean + (x - mean) * std::sqrt(r2 * neff2);
-    }
+    rbar_results(j, 2) = mean + (x - mean) * std::sqrt(r1 * neff1);
+    rbar_results(j, 3) = mean + (x - mean) * std::sqrt(r2 * neff2);
   }
+  write_table(unit, rbar_stats, years, first_year);
+}
 
-  runtime::write_record(unit, kTableHeader);
-  for (int j = 1; j <= years; ++j) {
-    const int nc = depth_of(rbar_stats, j);
-    const float n = static_cast<float>(nc);
-    const float r1 = rbar_stats(j, 2);
-    const float r2 = rbar_stats(j, 4);
-    runtime::write(unit, "(i5,i7,6f8.3)", first_year + j - 1, nc, r1, expressed_signal(n, r1),
-                   rbar_stats(j, 3), r2, expressed_signal(n, r2), rbar_stats(j, 5));
-  }
+std::vector<std::string> no_window_lines(int years, int window) {
+  const std::string reason =
+      years < window ? "the data set's " + std::to_string(years) +
+                           " years are fewer than the window's " + std::to_string(window) + "."
+                     : "no window of " + std::to_string(window) +
+                           " years has three positive correlations between series that cover it.";
+  return {" No running RBAR window was accepted: " + reason,
+          " RBAR and EPS are not computed (no value in the RBAR file) and the chronology is not "
+          "variance stabilized."};
 }
 
 std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
                               Mat<float>& rbar_results, const Mat<int>& series_table, int nser,
                               Mat<float>& rbar_table, Mat<float>& rbar_stats, int rbar_window,
-                              int curve_option, int retry_count, std::string_view file_prefix) {
+                              int curve_option, int retry_count, std::string_view file_prefix,
+                              int& segments) {
+  segments = 0;
   if (rbar_window == 0) return "";
   const bool standard = pass == RbarPass::standard;
   const bool raw = standard && curve_option == 0;
@@ -245,7 +441,6 @@ std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
   runtime::create_file(kRbarTableUnit, name);
   int window = rbar_window;
   int overlap = rbar_window - 1;
-  int segments = 0;
   runbar(series_indices, rbar_results, series_table, nser, rbar_table, rbar_stats, segments, window,
          overlap, mxy, MAXNUM, kRbarTableUnit, retry_count);
   runtime::close_unit(kRbarTableUnit, runtime::CloseStatus::keep);
@@ -253,6 +448,11 @@ std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
   if (standard && retry_count != 0) return name;
   const int first_year = series_table(nser + 1, 1);
   const int years = series_table(nser + 1, 2) - first_year + 1;
+  if (segments == 0) {
+    // Nothing to draw: every year's RBAR and EPS lack a value.
+    for (const std::string& text : no_window_lines(years, window)) runtime::console::line(text);
+    return name;
+  }
   const std::string window_text =
       runtime::write_text(rbar_window >= 100 ? "(i3)" : "(i2)", rbar_window);
 

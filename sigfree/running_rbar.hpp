@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/array.hpp"
 #include "sigfree/limits.hpp"
@@ -39,8 +40,9 @@ void rrbar(const runtime::Mat<float>& series_indices, runtime::Span1<float> corr
 // and interpolated linearly across the centres of dropped windows); column 4 RBAR2, the mean of
 // RBAR1 over the stretch of years of the same sample depth; columns 3 and 5 NEFF = n / ((n - 1) r
 // + 1). rbar_results columns 2 and 3: column 1 (the chronology) stabilised with RBAR1 and RBAR2,
-// m + (x - m) sqrt(r NEFF), m its mean. With no accepted window RBAR is 0, NEFF is n and the
-// chronology is left as it is in both columns. The table file is written on `unit`; unless quiet
+// m + (x - m) sqrt(r NEFF), m its mean. With no accepted window columns 2 to 5 and the table's
+// RBAR, EPS and NEFF hold the no-value code kMissing and the chronology is left as it is in both
+// columns. The table file is written on `unit`; unless quiet
 // is non-zero the window, overlap and number of windows are shown on the console.
 void runbar(const runtime::Mat<float>& series_indices, runtime::Mat<float>& rbar_results,
             const runtime::Mat<int>& series_table, int nser, runtime::Mat<float>& rbar_table,
@@ -55,12 +57,19 @@ enum class RbarPass { standard, signal_free };
 // "_Ssf_RBAR.txt" after the signal-free iterations) on unit kRbarTableUnit, runbar with overlap
 // rbar_window - 1 and quiet = retry_count, and the RBAR and EPS plots (in the standard pass only
 // when retry_count is 0). The caller has put the chronology into rbar_results column 1 and the
-// sample depth into rbar_stats column 1. Returns the name of the table file.
+// sample depth into rbar_stats column 1. Returns the name of the table file and, in segments, the
+// number of accepted windows. With none, the plots are not drawn and the console shows
+// no_window_lines instead (in the standard pass only when retry_count is 0); the caller then
+// leaves the chronology unstabilised.
 std::string running_rbar_step(RbarPass pass, const runtime::Mat<float>& series_indices,
                               runtime::Mat<float>& rbar_results,
                               const runtime::Mat<int>& series_table, int nser,
                               runtime::Mat<float>& rbar_table, runtime::Mat<float>& rbar_stats,
                               int rbar_window, int curve_option, int retry_count,
-                              std::string_view file_prefix);
+                              std::string_view file_prefix, int& segments);
+
+// Why no running RBAR window was accepted over a data set of `years` years with windows of
+// `window` years, and what follows from it: two console lines, each starting with one blank.
+std::vector<std::string> no_window_lines(int years, int window);
 
 }  // namespace sigfree

@@ -411,10 +411,11 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
   }
 
   // Step 4: the age-aligned mean.
+  runtime::Vec1<int> boot_flags(boot_lower.size(), 0);
   chronology::robsum(sample_depth, chron_work.col(chron_col::aux1), chron_work.col(chron_col::aux2),
                      chron_work.col(chron_col::rcs_mean), year_work1, year_work2, year_work3,
                      year_work4, year_work5, data_summary_stat, 0.0f, 'b', chron_error, boot_lower,
-                     boot_upper);
+                     boot_upper, boot_flags);
   for (int a = 1; a <= L; ++a) {
     year_work1(a) = chron_work(a, chron_col::rcs_mean);
     work_series(a) = chron_work(a, chron_col::rcs_mean);
@@ -432,8 +433,8 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
 
   // Steps 6 and 7: the bootstrap limits and the chronology files.
   if (options.bootstrap == 1) {
-    rcs_bootstrap(work_series, boot_lower, boot_upper, year_work1, year_work2, year_work3,
-                  sample_depth, L, options.boot_stiffness, options.mean_plot,
+    rcs_bootstrap(work_series, boot_lower, boot_upper, boot_flags, year_work1, year_work2,
+                  year_work3, sample_depth, L, options.boot_stiffness, options.mean_plot,
                   options.summary_plots);
   }
   write_rcs_chronologies(data_title, chron_work.col(chron_col::rcs_mean), chron_error, sample_depth,

@@ -65,16 +65,16 @@ void save_rcs_series(std::string_view prefix, std::string_view suffix, std::stri
 }
 
 void rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_lower,
-                   runtime::Span1<float> boot_upper, runtime::Span1<float> smooth_mean,
-                   runtime::Span1<float> smooth_lower, runtime::Span1<float> smooth_upper,
-                   runtime::Span1<const int> sample_depth, int length, int stiffness, int plot,
-                   int summary_plots) {
+                   runtime::Span1<float> boot_upper, runtime::Span1<const int> boot_flags,
+                   runtime::Span1<float> smooth_mean, runtime::Span1<float> smooth_lower,
+                   runtime::Span1<float> smooth_upper, runtime::Span1<const int> sample_depth,
+                   int length, int stiffness, int plot, int summary_plots) {
   // Ages without limits take the mean before anything is smoothed, so no zero limit enters a
   // spline.
   std::vector<char> without_limits(static_cast<size_t>(length) + 1, 0);
   int first = 0, last = 0;
   for (int a = 1; a <= length; ++a) {
-    if (boot_lower(a) == 0.0f) {
+    if (boot_flags(a) == 0) {
       without_limits[static_cast<size_t>(a)] = 1;
       boot_lower(a) = mean(a);
       boot_upper(a) = mean(a);

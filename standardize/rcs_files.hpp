@@ -24,17 +24,18 @@ void save_rcs_series(std::string_view prefix, std::string_view suffix, std::stri
                      int layout, runtime::Span1<float> year_work1, runtime::TextRef data_title);
 
 // The bootstrap limits of the age-aligned mean `mean` (ages 1 to length): an age without limits
-// (boot_lower exactly 0) gets the mean as both limits. The mean is smoothed into smooth_mean and
+// (boot_flags 0; a lower limit of 0 with the flag 1 is a genuine limit) gets the mean as both
+// limits. The mean is smoothed into smooth_mean and
 // the limits into smooth_lower and smooth_upper by cubic splines of `stiffness` years, the limits
 // over the span from the first to the last age with more than five series; an age with five
 // series or fewer, or without limits, gets the smoothed mean as its smoothed limits. A spline that
 // cannot be made (fewer than four values) leaves the values unsmoothed. With `plot` above 0 they
 // are drawn (kind 9); then written to the file prefix followed by "_rcs_95%cl.txt".
 void rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_lower,
-                   runtime::Span1<float> boot_upper, runtime::Span1<float> smooth_mean,
-                   runtime::Span1<float> smooth_lower, runtime::Span1<float> smooth_upper,
-                   runtime::Span1<const int> sample_depth, int length, int stiffness, int plot,
-                   int summary_plots);
+                   runtime::Span1<float> boot_upper, runtime::Span1<const int> boot_flags,
+                   runtime::Span1<float> smooth_mean, runtime::Span1<float> smooth_lower,
+                   runtime::Span1<float> smooth_upper, runtime::Span1<const int> sample_depth,
+                   int length, int stiffness, int plot, int summary_plots);
 
 // The bootstrap file: a header record naming the spline stiffness, then one "(2i6,6f8.3)" record
 // per age: age, number of series, mean, limits, smoothed mean, smoothed limits.

@@ -229,13 +229,14 @@ void mccon(Span1<float> x, Span1<float> work, Span1<float> pseudo, int n, float 
 
   float sum2 = 0.0f;
   float sum3 = 0.0f;
-  bool all_equal = true;
   for (int i = 1; i <= n; ++i) {
     sum2 += pseudo(i) * pseudo(i);
     sum3 += pseudo(i) * pseudo(i) * pseudo(i);
-    all_equal = all_equal && pseudo(i) == pseudo(1);
   }
-  float acc = all_equal || !(sum2 > 0.0f) ? 0.0f : sum3 / (6.0f * std::pow(sum2, 1.5f));
+  // Only pseudo-values that are all zero (or too small to square) leave the ratio 0 / 0; the
+  // jackknife then shows no skewness and the acceleration is 0.
+  const float denominator = 6.0f * std::pow(sum2, 1.5f);
+  float acc = denominator > 0.0f ? sum3 / denominator : 0.0f;
 
   int ifault = boot_code::ok;
   monte(estimate, conf, nboot, acc, reps, 1, 0.0f, 1, 0.0f, limits, ifault);

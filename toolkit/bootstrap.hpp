@@ -59,8 +59,9 @@ void monte(float estimate, float conf, int nboot, float acc, runtime::Span1<floa
 // x(1..n) at `conf` percent from the replicates reps(1..nboot): the acceleration comes from the
 // jackknife, pseudo(i) = (n - 1)(estimate - theta(i)) with theta(i) the location (`biwgt` with
 // the tuning constant 7.5, estimator set by icom(12)) of x without x(i);
-// acc = sum pseudo^3 / (6 (sum pseudo^2)^1.5), and 0 when every pseudo-value is the same
-// (identical data, or a single value, included), where the jackknife shows no skewness. The
+// acc = sum pseudo^3 / (6 (sum pseudo^2)^1.5), also when every pseudo-value is the same but
+// not zero, and 0 when every pseudo-value is zero (identical data, or a single value), where the
+// ratio is 0 / 0. The
 // limits and the sorting of reps are those of `monte` on an unbounded range, except that when
 // the bias correction is undefined (codes 3 and 4 of `monte`) reps is sorted and limits 3 to 8
 // all hold the percentile limits. Too few replicates for the level (about 180 at 95 percent) or

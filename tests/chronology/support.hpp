@@ -98,6 +98,7 @@ struct Outputs {
   Vec1<float> error{kMaxYears, -5.0f};
   // Limits left by an earlier chronology: none of them may survive.
   Vec1<float> lower{kMaxYears, 123.0f}, upper{kMaxYears, 456.0f};
+  Vec1<int> flags{kMaxYears, 7};
 };
 
 class ChronologyRun : public ::testing::Test {
@@ -151,7 +152,8 @@ class ChronologyRun : public ::testing::Test {
            float rbar_stat = 0.3f) {
     toolkit::commands.input_format_code().assign(std::string(1, letter) + " ");
     chronology::robsum(o.sample_depth, o.aux1, o.aux2, o.chron, o.work1, o.work2, o.work3, o.work4,
-                       o.work5, data_summary_stat, rbar_stat, kind, o.error, o.lower, o.upper);
+                       o.work5, data_summary_stat, rbar_stat, kind, o.error, o.lower, o.upper,
+                       o.flags);
   }
 
   // The general output file as written so far.

@@ -258,9 +258,11 @@ TEST_F(BootstrapLimits, YearsWithoutLimitsHoldZeroAndFewValuesGiveTheMean) {
   icom(12) = 1;
   Outputs o;
   run(o, 'r', 'r');
-  // The year without series: 0 in both, whatever the arrays held before.
+  // The year without series: 0 in both, whatever the arrays held before, and flagged as a year
+  // without limits; every other year has limits.
   EXPECT_EQ(o.lower(5), 0.0f);
   EXPECT_EQ(o.upper(5), 0.0f);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(o.flags(i), i == 5 ? 0 : 1) << i;
   // Three values: both limits are the year's mean, taken before it is raised to 0.
   EXPECT_FLOAT_EQ(o.lower(7), -1.0f);
   EXPECT_FLOAT_EQ(o.upper(7), -1.0f);
@@ -268,6 +270,7 @@ TEST_F(BootstrapLimits, YearsWithoutLimitsHoldZeroAndFewValuesGiveTheMean) {
   // Past the chronology nothing of an earlier call remains.
   EXPECT_EQ(o.lower(11), 0.0f);
   EXPECT_EQ(o.upper(toolkit::kMaxYears), 0.0f);
+  EXPECT_EQ(o.flags(toolkit::kMaxYears), 0);
 
   // No bootstrap: no limits anywhere, even where the stabilisation moves the mean.
   icom(72) = 0;
@@ -277,6 +280,7 @@ TEST_F(BootstrapLimits, YearsWithoutLimitsHoldZeroAndFewValuesGiveTheMean) {
   for (int i = 1; i <= toolkit::kMaxYears; ++i) {
     ASSERT_EQ(none.lower(i), 0.0f) << i;
     ASSERT_EQ(none.upper(i), 0.0f) << i;
+    ASSERT_EQ(none.flags(i), 0) << i;
   }
 }
 

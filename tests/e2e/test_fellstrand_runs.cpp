@@ -3,6 +3,7 @@
 // of residual runs. Plots run on the null device; their menus take the default at the end of input.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -84,6 +85,42 @@ TEST(FellstrandRuns, ADefaultRunWritesTheThreeResultFiles) {
     const std::string& row = spectra[static_cast<size_t>(k + 1)];
     ASSERT_EQ(row.size(), 39u);  // F9.5, F14.5, F16.5
     EXPECT_NEAR(std::stod(row.substr(0, 9)), k / 22.0, 0.5e-5) << k;
+  }
+}
+
+TEST(FellstrandRuns, ADataSetShorterThanTheRbarWindowSaysSoAndIsNotStabilised) {
+  // Six series of 1901-1940: 40 years, fewer than the default window of 51.
+  e2e::Run run("fs_no_window");
+  run.write("site.txt", e2e::fellstrand_single_column(6, 40, 1901, 0));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "")), 0);
+  const std::string reason =
+      "No running RBAR window was accepted: the data set's 40 years are fewer than the window's "
+      "51.";
+  const std::string consequence =
+      "RBAR and EPS are not computed (no value in the RBAR file) and the chronology is not "
+      "variance stabilized.";
+  auto capitals = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string& transcript = run.transcript();
+  EXPECT_NE(transcript.find("\n " + reason + "\n " + consequence + "\n"), std::string::npos);
+  const std::string summary = run.read("site_out_49d1_Mac.txt");
+  EXPECT_NE(summary.find("\n " + capitals(reason) + "\n " + capitals(consequence) + "\n"),
+            std::string::npos)
+      << summary;
+  // No spline stabilisation and no question about it.
+  EXPECT_EQ(transcript.find("SPLINE VARIANCE STABILIZATION APPLIED"), std::string::npos);
+  EXPECT_EQ(transcript.find("Happy with this spline stabilization?"), std::string::npos);
+  // Both RBAR files: every year with the no-value code in its six columns.
+  for (const char* name : {"site_Std_RBAR.txt", "site_Ssf_RBAR.txt"}) {
+    const std::vector<std::string> rows = lines_of(run.read(name));
+    ASSERT_EQ(rows.size(), 41u) << name;
+    for (size_t r = 1; r < rows.size(); ++r) {
+      EXPECT_EQ(rows[r], std::to_string(1900 + r).insert(0, 1, ' ') + "      6" +
+                             "-999.000-999.000-999.000-999.000-999.000-999.000")
+          << name;
+    }
   }
 }
 

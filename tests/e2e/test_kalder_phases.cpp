@@ -484,6 +484,37 @@ TEST(KalderPhases, BootstrapLimitsAndAChangedSpline) {
   EXPECT_EQ(count_of(transcript, "==> \n --> spline cutoff must be .ge. 5 years\n\n"), 1);
 }
 
+TEST(KalderPhases, AGenuineZeroLowerLimitStandsAsZero) {
+  // Eight series of 1901-1960; in 1930 seven of them have a zero ring and one 0.08 mm. About a
+  // third of the resamples of that year hold zeros only, so its lower limit is 0: a limit, not a
+  // year without limits. Arithmetic means, mean-line detrending, limits smoothed over 30 years.
+  std::string data = "ZER    1 Hand-made widths with zero rings\n";
+  for (int j = 1; j <= 8; ++j) {
+    std::vector<int> widths;
+    for (int year = 1901; year <= 1960; ++year) {
+      widths.push_back(static_cast<int>(100.0 + 30.0 * std::sin(0.8 * year + j) + 5.0 * j));
+    }
+    widths[1930 - 1901] = j == 8 ? 8 : 0;
+    data += series_test::tucson_rings("ZER0" + std::to_string(j) + "A", 1901, widths);
+  }
+  BatchRun b("zero_limit", "zeros", data, hand_checked({{12, "1 1 30 0"}, {16, "0 0 0"}}));
+  ASSERT_EQ(b.status, 0) << b.run.transcript();
+  for (const char* kind : {"raw", "std"}) {
+    SCOPED_TRACE(kind);
+    const std::vector<std::string> lines =
+        lines_of(b.run.read(std::string("zeros_") + kind + "_95%cl.txt"));
+    ASSERT_EQ(lines.size(), 61u);
+    const std::string& row = lines[1930 - 1900];
+    ASSERT_EQ(row.substr(0, 12), "  1930     8");
+    const double chron = std::stod(row.substr(12, 8));
+    EXPECT_GT(chron, 0.0) << row;
+    EXPECT_EQ(row.substr(20, 8), "   0.000") << row;        // the lower limit
+    EXPECT_GT(std::stod(row.substr(28, 8)), chron) << row;  // the upper limit
+    // The limit splines pass through the year's limits, not through the chronology's spline.
+    EXPECT_LT(std::stod(row.substr(44, 8)), std::stod(row.substr(36, 8))) << row;
+  }
+}
+
 TEST(KalderPhases, AnArMethodAddsTheResidualAndKalChronologiesAfterTheStandardOne) {
   BatchRun b("ar_method", "oakhill", e2e::oakhill_file(), hand_checked({{9, "1 0 0"}}));
   EXPECT_EQ(b.status, 0) << b.run.transcript();

@@ -117,20 +117,24 @@ TEST(BootstrapWindow, LeadingAndTrailingYearsWithoutLimitsAreLeftOut) {
   toolkit::reset_blocks();
   kalder::RunState run;
   run.chron_first_year = 1800;
+  // Each year's flag (1 with limits, 0 without); every lower limit is 0, so only the flags can
+  // tell years with a genuine lower limit of 0 from years without limits.
   struct Case {
-    std::vector<float> lower;
+    std::vector<int> flags;
     int lead, first_year, years;
   };
   const Case cases[] = {
-      {{0.5f, 0.6f, 0.7f, 0.8f}, 0, 1800, 4},              // limits in every year
-      {{0.0f, 0.0f, 0.7f, 0.0f, 0.9f, 0.0f}, 2, 1802, 3},  // an inner year without limits stays
-      {{0.0f, 0.0f, 0.0f}, 3, 1803, 0},                    // no limits at all: an empty window
-      {{0.4f}, 0, 1800, 1},
+      {{1, 1, 1, 1}, 0, 1800, 4},        // limits in every year
+      {{0, 0, 1, 0, 1, 0}, 2, 1802, 3},  // an inner year without limits stays
+      {{0, 0, 0}, 3, 1803, 0},           // no limits at all: an empty window
+      {{1}, 0, 1800, 1},
   };
   for (const Case& c : cases) {
-    run.chron_years = static_cast<int>(c.lower.size());
-    for (int t = 1; t <= run.chron_years; ++t)
-      run.boot_lower(t) = c.lower[static_cast<size_t>(t - 1)];
+    run.chron_years = static_cast<int>(c.flags.size());
+    for (int t = 1; t <= run.chron_years; ++t) {
+      run.boot_lower(t) = 0.0f;
+      run.boot_flags(t) = c.flags[static_cast<size_t>(t - 1)];
+    }
     kalder::bootstrap_window(run);
     EXPECT_EQ(run.boot_lead, c.lead);
     EXPECT_EQ(run.boot_first_year, c.first_year);

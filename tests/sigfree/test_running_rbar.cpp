@@ -8,6 +8,7 @@
 
 #include "chron_test_support.hpp"
 #include "runtime/array.hpp"
+#include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "sigfree/limits.hpp"
 #include "sigfree/running_rbar.hpp"
@@ -285,6 +286,38 @@ TEST(Runbar, YearsCarryTheRbarOfTheWindowCentredOnThem) {
   EXPECT_EQ(console, expected_console);
 }
 
+// The windows follow one another by one year, so the sums of each pair are carried from window to
+// window: series that start and end inside the data set, a series constant over part of its
+// span (its pairs have no correlation there) and values far from 1 must all give every window
+// the rbar and count of its own correlations, worked out afresh here.
+TEST(Runbar, EveryWindowHasTheRbarOfItsOwnCorrelations) {
+  chron_test::TempFolder folder;
+  DataSet d(1801, 1900, 6);
+  d.series(1, 1801, 1900, [](int t) { return noisy(1, t); });
+  d.series(2, 1801, 1900, [](int t) { return t >= 30 && t <= 55 ? 1.25 : noisy(2, t); });
+  d.series(3, 1811, 1870, [](int t) { return 1000.0 + 50.0 * noisy(3, t); });
+  d.series(4, 1801, 1850, [](int t) { return noisy(4, t) - 2.0; });
+  d.series(5, 1840, 1900, [](int t) { return noisy(5, t); });
+  d.series(6, 1820, 1890, [](int t) { return 4.0 - noisy(6, t); });
+  Runbar rb(d);
+  int window = 11;
+  int overlap = 10;
+  rb.run(window, overlap, 1);
+  int k = 0;
+  for (int start = 1801; start + 10 <= 1900; ++start) {
+    double rbar = 0;
+    int count = 0;
+    if (!reference_rbar(d, start, 11, rbar, count)) continue;
+    ++k;
+    ASSERT_LE(k, rb.segments);
+    EXPECT_EQ(rb.table(k, 1), static_cast<float>(start + 5)) << start;
+    EXPECT_EQ(rb.table(k, 2), static_cast<float>(count)) << start;
+    EXPECT_NEAR(rb.table(k, 3), rbar, kTol) << start;
+  }
+  EXPECT_EQ(k, rb.segments);
+  EXPECT_GT(k, 60);
+}
+
 TEST(Runbar, ConstantDepthGivesTheOverallMeanAsConstantSampleRbar) {
   chron_test::TempFolder folder;
   DataSet d(1801, 1840, 4);
@@ -320,7 +353,8 @@ TEST(Runbar, EvenWindowIsMadeOddSilentlyWhenQuiet) {
   EXPECT_EQ(rb.table(1, 1), 1806.0f);
 }
 
-TEST(Runbar, NoAcceptedWindowLeavesTheChronologyAsItIs) {
+// No accepted window: RBAR, NEFF and EPS have no value (-999.0) and the chronology stays as it is.
+TEST(Runbar, NoAcceptedWindowGivesNoValuesAndLeavesTheChronology) {
   chron_test::TempFolder folder;
   DataSet d(1801, 1820, 3);
   for (int k = 1; k <= 3; ++k) d.series(k, 1801, 1820, [k](int t) { return noisy(k, t); });
@@ -331,13 +365,13 @@ TEST(Runbar, NoAcceptedWindowLeavesTheChronologyAsItIs) {
   EXPECT_EQ(rb.segments, 0);
   ASSERT_EQ(lines.size(), 21u);
   for (int j = 1; j <= 20; ++j) {
-    EXPECT_EQ(rb.stats(j, 2), 0.0f);
-    EXPECT_EQ(rb.stats(j, 4), 0.0f);
-    EXPECT_EQ(rb.stats(j, 3), 3.0f);
+    for (int c = 2; c <= 5; ++c) EXPECT_EQ(rb.stats(j, c), kMissing) << j << " " << c;
     EXPECT_EQ(rb.results(j, 2), rb.results(j, 1));
     EXPECT_EQ(rb.results(j, 3), rb.results(j, 1));
+    EXPECT_EQ(lines[static_cast<size_t>(j)].substr(0, 12),
+              runtime::write_text("(i5,i7)", 1800 + j, 3));
     EXPECT_EQ(lines[static_cast<size_t>(j)].substr(12),
-              "   0.000   0.000   3.000   0.000   0.000   3.000");
+              "-999.000-999.000-999.000-999.000-999.000-999.000");
   }
 }
 
@@ -348,10 +382,11 @@ TEST(RunningRbarStep, RetryRunWritesTheTableQuietly) {
   for (int k = 1; k <= 3; ++k) d.series(k, 1801, 1830, [k](int t) { return noisy(k, t); });
   Runbar rb(d);
   chron_test::ScriptedConsole console;
+  int segments = -1;
   for (int option : {0, 3}) {
     const std::string name =
         sigfree::running_rbar_step(sigfree::RbarPass::standard, d.values, rb.results, d.table, 3,
-                                   rb.table, rb.stats, 11, option, 1, "oak");
+                                   rb.table, rb.stats, 11, option, 1, "oak", segments);
     EXPECT_EQ(name, option == 0 ? "oak_Raw_RBAR.txt" : "oak_Std_RBAR.txt");
     const std::vector<std::string> lines = chron_test::read_lines(name);
     ASSERT_EQ(lines.size(), 31u);
@@ -360,9 +395,48 @@ TEST(RunningRbarStep, RetryRunWritesTheTableQuietly) {
   EXPECT_EQ(console.output(), "");
   // A window of 0 switches the step off.
   EXPECT_EQ(sigfree::running_rbar_step(sigfree::RbarPass::signal_free, d.values, rb.results,
-                                       d.table, 3, rb.table, rb.stats, 0, 3, 0, "oak"),
+                                       d.table, 3, rb.table, rb.stats, 0, 3, 0, "oak", segments),
             "");
   EXPECT_FALSE(runtime::file_exists("oak_Ssf_RBAR.txt"));
+}
+
+// Without an accepted window the step says why, on the console, and draws nothing: a data set
+// shorter than the window, or windows without three positive correlations.
+TEST(RunningRbarStep, NoAcceptedWindowIsSaidAndNotDrawn) {
+  chron_test::TempFolder folder;
+  struct Case {
+    const char* name;
+    int window;
+    bool unrelated;  // series 3 opposes the others: one positive pair per window
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"shorter than the window", 41, false,
+       " No running RBAR window was accepted: the data set's 30 years are fewer than the window's "
+       "41."},
+      {"no three positive correlations", 11, true,
+       " No running RBAR window was accepted: no window of 11 years has three positive "
+       "correlations between series that cover it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataSet d(1801, 1830, 3);
+    for (int k = 1; k <= 3; ++k) d.series(k, 1801, 1830, [k](int t) { return noisy(k, t); });
+    if (c.unrelated) d.series(3, 1801, 1830, [](int t) { return 2.0 - signal(t); });
+    Runbar rb(d);
+    chron_test::PlotSession session("");
+    int segments = -1;
+    sigfree::running_rbar_step(sigfree::RbarPass::signal_free, d.values, rb.results, d.table, 3,
+                               rb.table, rb.stats, c.window, 3, 0, "oak", segments);
+    EXPECT_EQ(segments, 0);
+    EXPECT_TRUE(session.texts().empty());
+    EXPECT_NE(session.output().find("\n" + c.reason +
+                                    "\n RBAR and EPS are not computed (no value "
+                                    "in the RBAR file) and the chronology is not variance "
+                                    "stabilized.\n"),
+              std::string::npos)
+        << session.output();
+  }
 }
 
 }  // namespace
@@ -377,9 +451,10 @@ TEST(RunningRbarStep, SignalFreePassDrawsRbarAndEps) {
   for (int k = 1; k <= 3; ++k) d.series(k, 1801, 1830, [k](int t) { return noisy(k, t); });
   Runbar rb(d);
   chron_test::PlotSession session("\n\n");
+  int segments = -1;
   const std::string name =
       sigfree::running_rbar_step(sigfree::RbarPass::signal_free, d.values, rb.results, d.table, 3,
-                                 rb.table, rb.stats, 11, 0, 3, "oak");
+                                 rb.table, rb.stats, 11, 0, 3, "oak", segments);
   EXPECT_EQ(name, "oak_Ssf_RBAR.txt");
   EXPECT_TRUE(session.input_used_up());
   const std::vector<runtime::plot::Call> calls = runtime::plot::stop_recording();

@@ -43,12 +43,13 @@ TEST_F(RcsFiles, BootstrapFileLayout) {
 }
 
 // Ages 1-4 and 25-28 have five series or fewer (their limits are the mean, as the mean
-// chronology builder leaves them), ages 29 and 30 have none (no limits: 0). The limits are
-// smoothed over the well-replicated ages 5 to 24 only; every other age gets the smoothed mean.
+// chronology builder leaves them), ages 29 and 30 have none (no limits: 0, flagged). Age 10 has a
+// genuine lower limit of 0, which stays. The limits are smoothed over the well-replicated ages 5
+// to 24 only; every other age gets the smoothed mean.
 TEST_F(RcsFiles, BootstrapLimitsAreSmoothedOverTheWellReplicatedAges) {
   constexpr int L = 30;
   Vec1<float> mean(L), lower(L), upper(L), smean(L, -1.0f), slower(L, -1.0f), supper(L, -1.0f);
-  Vec1<int> depth(L);
+  Vec1<int> depth(L), flags(L);
   for (int a = 1; a <= L; ++a) {
     mean(a) = 1.0f + 0.01f * a;
     depth(a) = a <= 4 ? 3 : a <= 24 ? 8 : a <= 28 ? 2 : 0;
@@ -58,10 +59,13 @@ TEST_F(RcsFiles, BootstrapLimitsAreSmoothedOverTheWellReplicatedAges) {
       upper(a) = mean(a) + 0.1f;
     }
     if (depth(a) == 0) lower(a) = upper(a) = 0.0f;
+    flags(a) = depth(a) == 0 ? 0 : 1;
   }
+  lower(10) = 0.0f;
   Vec1<float> given_lower = lower, given_upper = upper;
   toolkit::commands.file_prefix().assign("site");
-  standardize::rcs_bootstrap(mean, lower, upper, smean, slower, supper, depth, L, 20, 0, 0);
+  standardize::rcs_bootstrap(mean, lower, upper, flags, smean, slower, supper, depth, L, 20, 0, 0);
+  EXPECT_EQ(lower(10), 0.0f);
 
   // The same splines taken directly: of the mean over all ages, of the limits over ages 5-24.
   Vec1<float> expect_mean(L), expect_lower(20), expect_upper(20);
@@ -93,14 +97,14 @@ TEST_F(RcsFiles, BootstrapLimitsAreSmoothedOverTheWellReplicatedAges) {
 TEST_F(RcsFiles, TooShortToSmoothLeavesTheValues) {
   constexpr int L = 3;
   Vec1<float> mean(L), lower(L), upper(L), smean(L), slower(L), supper(L);
-  Vec1<int> depth(L, 8);
+  Vec1<int> depth(L, 8), flags(L, 1);
   for (int a = 1; a <= L; ++a) {
     mean(a) = static_cast<float>(a);
     lower(a) = mean(a) - 0.5f;
     upper(a) = mean(a) + 0.5f;
   }
   toolkit::commands.file_prefix().assign("site");
-  standardize::rcs_bootstrap(mean, lower, upper, smean, slower, supper, depth, L, 20, 0, 0);
+  standardize::rcs_bootstrap(mean, lower, upper, flags, smean, slower, supper, depth, L, 20, 0, 0);
   for (int a = 1; a <= L; ++a) {
     EXPECT_EQ(smean(a), mean(a));
     EXPECT_EQ(slower(a), lower(a));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/array.hpp"
+#include "toolkit/biweight.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/bootstrap.hpp"
 #include "toolkit/random.hpp"
@@ -428,19 +429,71 @@ TEST(Mccon, IdenticalDataGiveLimitsEqualToTheEstimate) {
   }
 }
 
-TEST(Mccon, EqualPseudoValuesGiveNoAcceleration) {
-  // Equal data with an estimate off their mean: every pseudo-value is 6 * 0.5 = 3. The
-  // acceleration is 0, so the accelerated limits are the bias-corrected ones; the formula's
-  // value for equal terms, 1 / (6 sqrt 7), would have moved them.
-  Vec1<float> x(7, 5.0f);
-  Vec1<float> reps = scrambled_ranks(1000);
-  for (int i = 1; i <= 1000; ++i) reps(i) = reps(i) / 100.0f;
-  Vec1<float> reps_copy = reps;
-  McconRun run(x, 5.5f, reps, 1);
-  EXPECT_EQ(run.limits(7), run.limits(5));
-  EXPECT_EQ(run.limits(8), run.limits(6));
-  MonteResult formula = run_monte(5.5f, 95.0f, 1000, 1.0f / (6.0f * std::sqrt(7.0f)), reps_copy);
-  EXPECT_NE(formula.limits(7), run.limits(7));
+// Equal pseudo-values p, n of them, give the documented acceleration
+// n p^3 / (6 (n p^2)^1.5) = sign(p) / (6 sqrt n); only all-zero pseudo-values (0 / 0) give 0.
+struct EqualPseudoCase {
+  const char* name;
+  std::vector<float> x;
+  float estimate;  // NaN: the biweight of x
+  int option;      // icom(12): 1 arithmetic, 2 biweight
+  int nboot;
+  float divisor;       // replicates are their rank / divisor
+  double acc_times_6;  // the expected acceleration times 6 sqrt n, so sign(p), or 0
+};
+
+TEST(Mccon, EqualPseudoValuesTakeTheDocumentedAcceleration) {
+  const float biweight = std::nanf("");
+  const std::vector<EqualPseudoCase> cases = {
+      // Equal data with an estimate off their mean: every pseudo-value is 6 * 0.5 = 3.
+      {"equal data, estimate above them", {5, 5, 5, 5, 5, 5, 5}, 5.5f, 1, 1000, 100.0f, 1.0},
+      // Six values whose third and fourth are equal: every leave-one-out biweight (a median of
+      // five) is 2.70, so every pseudo-value is 5 (estimate - 2.70), with the estimate about 2.77.
+      {"biweight of six, equal middle pair",
+       {0.73f, 2.47f, 2.70f, 2.70f, 3.25f, 3.32f},
+       biweight,
+       2,
+       700,
+       200.0f,
+       1.0},
+      // Identical data: every pseudo-value is 0, and the acceleration 0.
+      {"identical data", {5, 5, 5, 5, 5, 5, 5}, 5.0f, 1, 1000, 100.0f, 0.0},
+  };
+  for (const EqualPseudoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vec1<float> x(static_cast<int>(c.x.size()));
+    for (int i = 1; i <= x.size(); ++i) x(i) = c.x[static_cast<size_t>(i - 1)];
+    float estimate = c.estimate;
+    if (std::isnan(estimate)) {
+      Vec1<float> copy = x;
+      Vec1<float> work(x.size()), weights(x.size());
+      float scale = 0, se = 0, eff = 0;
+      int iters = 0;
+      const int saved = toolkit::icom(12);
+      toolkit::icom(12) = c.option;
+      toolkit::biwgt(copy, work, 7.5f, x.size(), estimate, scale, se, eff, iters, weights);
+      toolkit::icom(12) = saved;
+    }
+    Vec1<float> reps = scrambled_ranks(c.nboot);
+    for (int i = 1; i <= c.nboot; ++i) reps(i) = reps(i) / c.divisor;
+    Vec1<float> reps_copy = reps;
+    McconRun run(x, estimate, reps, c.option);
+    for (int i = 2; i <= x.size(); ++i) EXPECT_EQ(run.pseudo(i), run.pseudo(1)) << i;
+    if (c.acc_times_6 != 0.0) {
+      EXPECT_NE(run.pseudo(1), 0.0f);
+    }
+
+    const double acc = c.acc_times_6 / (6.0 * std::sqrt(static_cast<double>(x.size())));
+    MonteResult expected = run_monte(estimate, 95.0f, c.nboot, static_cast<float>(acc), reps_copy);
+    ASSERT_EQ(expected.ifault, code::ok);
+    for (int e = 1; e <= 8; ++e) EXPECT_EQ(run.limits(e), expected.limits(e)) << e;
+    if (c.acc_times_6 == 0.0) {
+      EXPECT_EQ(run.limits(7), run.limits(5));
+      EXPECT_EQ(run.limits(8), run.limits(6));
+    } else {
+      // The acceleration moves at least one accelerated limit off its bias-corrected one.
+      EXPECT_TRUE(run.limits(7) != run.limits(5) || run.limits(8) != run.limits(6));
+    }
+  }
 }
 
 TEST(Mccon, UndefinedBiasFallsBackToThePercentileLimits) {
