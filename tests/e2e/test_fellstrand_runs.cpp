@@ -388,6 +388,7 @@ TEST(FellstrandRuns, AChronologyWithoutSpreadIsLeftUnscaledAndTheResultFilesAreW
   EXPECT_TRUE(run.exists("site_crns_tuc.txt"));
   EXPECT_NE(run.transcript().find(" Normal termination of Fellstrand_Version 49d1_Mac"),
             std::string::npos);
+}
 
 TEST(FellstrandRuns, SlashAtTheRcsMenuKeepsTheRegionalCurve) {
   // "T" at the engine's question, then "/" at the RCS menu: the code stays -2 (its stiffness
