@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark of a large batch run: builds as released, makes a synthetic data set of 1500 series
 # of 150 to 600 years over the years 1 to 2000 (widths in hundredths of a millimetre) in a fresh
-# temporary folder, and reports the wall time and peak memory of making it and of a batch run of
-# kalder on it with the default options. Not part of the tests.
+# temporary folder, and reports the wall time and peak memory of making it and of two batch runs
+# of kalder on it: with the default options (no core series saved) and with core series saving
+# on (option 18 = 6, tab-delimited columns). Not part of the tests.
 #
 # Usage: bench/run_bench.sh [--keep]    (--keep leaves the temporary folder in place)
 # JOBS sets the number of parallel build jobs (default: the number of processors).
@@ -35,11 +36,15 @@ measure() {
   local label=$1 status=0
   shift
   /usr/bin/time -v -o time.txt "$@" || status=$?
-  local wall peak
+  local wall peak user system
   wall=$(sed -n 's/^.*Elapsed (wall clock) time.*: //p' time.txt)
   peak=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' time.txt)
-  printf '%-20s wall time %s (m:ss), peak memory %s kB, exit status %s\n' \
-    "$label" "$wall" "$peak" "$status" >&3
+  user=$(sed -n 's/^[[:space:]]*User time (seconds): //p' time.txt)
+  system=$(sed -n 's/^[[:space:]]*System time (seconds): //p' time.txt)
+  # The processor time tells more than the wall time on a machine shared with other work.
+  printf '%-20s wall time %s (m:ss), processor time %s s user + %s s system, ' \
+    "$label" "$wall" "$user" "$system" >&3
+  printf 'peak memory %s kB, exit status %s\n' "$peak" "$status" >&3
   return "$status"
 }
 
@@ -63,15 +68,32 @@ if [ ! -f bench_log.txt ]; then
   exit 2
 fi
 
-# The batch run: the same list and title, "y" for batch mode; the closing pause meets the end of
-# the input.
-status=0
-printf '\nfiles.txt\nbenchmark\ny\n' | measure "kalder batch run:" "$build/kalder" >run.out 2>&1 ||
-  status=$?
-if [ "$status" -ne 0 ]; then
-  echo "the batch run failed; its last lines:" >&2
-  tail -n 20 run.out >&2
-  exit 1
-fi
-echo "files written by the batch run:"
-ls -l bench_*
+# The batch runs: the same list and title, "y" for batch mode; the closing pause meets the end
+# of the input. Each runs in a folder of its own with its log file.
+# Usage: batch_run LABEL FOLDER LOG_FILE
+batch_run() {
+  local label=$1 folder=$2 log=$3 status=0
+  mkdir "$folder"
+  ln -s ../bench.txt "$folder/bench.txt"
+  cp files.txt "$folder/"
+  cp "$log" "$folder/bench_log.txt"
+  (
+    cd "$folder"
+    printf '\nfiles.txt\nbenchmark\ny\n' | measure "$label" "$build/kalder" >run.out 2>&1
+  ) || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "the batch run in $folder failed; its last lines:" >&2
+    tail -n 20 "$folder/run.out" >&2
+    exit 1
+  fi
+  echo "files written by the batch run ($folder):"
+  (cd "$folder" && ls -l bench_*)
+}
+
+# Series saving on: the log file with option 18 (its line 19) set to 6, as the options dialogue
+# writes it: the value from column 1, its label from column 20.
+awk 'NR == 19 { printf "%-19s%-50s\n", "6", "!series saved in tab-delimited columns"; next } { print }' \
+  bench_log.txt >bench_log_saving.txt
+
+batch_run "kalder, no saving:" saving_off bench_log.txt
+batch_run "kalder, saving on:" saving_on bench_log_saving.txt
