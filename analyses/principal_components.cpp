@@ -179,10 +179,9 @@ void draw_pages(const Analysis& a, bool loadings, runtime::Span1<float> m,
   }
 }
 
-// The varimax rotation of the c kept components, the rotated loadings and the factor scores.
-void varimax_factors(Analysis& a, int c, runtime::Span1<float> rotated, runtime::Span1<float> work3,
-                     runtime::Span1<float> work4, runtime::Span1<float> eigenvalues,
-                     runtime::Span1<float> fractions, int& more_plots) {
+// The tables, files and plots of the varimax factors worked out by varimax_factors.
+void report_factors(Analysis& a, const FactorResult& f, int c, runtime::Span1<float> rotated,
+                    runtime::Span1<float> eigenvalues, int& more_plots) {
   const int out = a.unit;
   runtime::write(out,
                  "(/1x,'|--------- all series common period varimax factor rotation - ev>1.0) ',"
@@ -190,28 +189,10 @@ void varimax_factors(Analysis& a, int c, runtime::Span1<float> rotated, runtime:
   runtime::write(out,
                  "(1x,'|--------- refer to saved output files for complete tabulated results ',"
                  "'---------|')");
-  // Loadings: eigenvector j times the square root of its eigenvalue (a component whose
-  // eigenvalue rounding left below 0 carries nothing).
-  for (int j = 1; j <= c; ++j) {
-    const float scale = std::sqrt(std::max(eigenvalues(j), 0.0f));
-    for (int i = 1; i <= a.n; ++i) element(a.corr, a.maxser, i, j) *= scale;
-  }
-  varimax(a.corr, a.n, c, rotated, work3, eigenvalues, fractions, a.maxser);
-  runtime::Vec1<int> signs(c);
-  gmas(rotated, a.n, c, a.maxser, signs);
-  std::vector<float> variance(static_cast<size_t>(c)), cumulative(static_cast<size_t>(c));
-  float running = 0.0f;
-  for (int j = 1; j <= c; ++j) {
-    running += eigenvalues(j);
-    variance[static_cast<size_t>(j - 1)] = eigenvalues(j);
-    cumulative[static_cast<size_t>(j - 1)] = running;
-    fractions(j) = running;
-  }
-
   runtime::write(out,
                  "(/13x,'vf #1  vf #2  vf #3  vf #4  vf #5  vf #6  vf #7  vf #8  vf #9  vf#10')");
   for (const auto& [label, values] :
-       {std::pair{"% variance:", &variance}, std::pair{"cumulative:", &cumulative}}) {
+       {std::pair{"% variance:", &f.variance}, std::pair{"cumulative:", &f.cumulative}}) {
     for (size_t from = 0; from < values->size(); from += kPrintedComponents) {
       const size_t to = std::min(values->size(), from + kPrintedComponents);
       std::vector<float> row(values->begin() + static_cast<long>(from),
@@ -243,8 +224,8 @@ void varimax_factors(Analysis& a, int c, runtime::Span1<float> rotated, runtime:
 
   const int file = toolkit::unit::kScratch;
   open_file(a, "vfloads");
-  write_file_values(file, "% variance", variance);
-  write_file_values(file, "cumulative", cumulative);
+  write_file_values(file, "% variance", f.variance);
+  write_file_values(file, "cumulative", f.cumulative);
   write_loadings_header(file, c);
   write_loadings_rows(a, file, rotated, c);
   runtime::close_unit(file);
@@ -254,37 +235,7 @@ void varimax_factors(Analysis& a, int c, runtime::Span1<float> rotated, runtime:
   if (plots_on(more_plots)) {
     draw_pages(a, true, rotated, percent, c, kVfLoadingsTitle[a.kind - 1], 2, more_plots);
   }
-
-  // Score weights W = B (B'B)^-1, in the place of the rotation matrix.
-  for (int p = 1; p <= c; ++p) {
-    for (int q = 1; q <= c; ++q) {
-      float sum = 0.0f;
-      for (int i = 1; i <= a.n; ++i) {
-        sum += element(rotated, a.maxser, i, p) * element(rotated, a.maxser, i, q);
-      }
-      element(work4, a.maxser, p, q) = sum;
-    }
-  }
-  float det = 0.0f;
-  int status = 0;
-  crout(work4, c, det, a.maxser, status);
-  if (status != 0) return;
-  for (int i = 1; i <= a.n; ++i) {
-    for (int j = 1; j <= c; ++j) {
-      float sum = 0.0f;
-      for (int q = 1; q <= c; ++q) {
-        sum += element(rotated, a.maxser, i, q) * element(work4, a.maxser, q, j);
-      }
-      element(work3, a.maxser, i, j) = sum;
-    }
-  }
-  for (int t = 1; t <= a.years; ++t) {
-    for (int j = 1; j <= c; ++j) {
-      float sum = 0.0f;
-      for (int i = 1; i <= a.n; ++i) sum += a.data(t, i) * element(work3, a.maxser, i, j);
-      element(a.common_data, a.ld, t, j) = sum;
-    }
-  }
+  if (!f.scores) return;
 
   open_file(a, "vfscores");
   write_scores_header(file, c);
@@ -292,6 +243,98 @@ void varimax_factors(Analysis& a, int c, runtime::Span1<float> rotated, runtime:
   runtime::close_unit(file);
   if (plots_on(more_plots)) {
     draw_pages(a, false, rotated, percent, c, kVfScoresTitle[a.kind - 1], 2, more_plots);
+  }
+}
+
+// The tables of the general output, the loadings file, the component scores with their file
+// and the plots of the k analysed components, c of them kept.
+void report_components(Analysis& a, const PcResult& r, int c, runtime::Span1<float> eigenvalues,
+                       runtime::Span1<float> corr, int& summary_plots_option) {
+  const int unit = a.unit;
+  const int k = r.k;
+  const int shown = std::min(k, kPrintedComponents);
+  auto first_values = [&](auto value) {
+    std::vector<float> v;
+    for (int j = 1; j <= shown; ++j) v.push_back(value(j));
+    return v;
+  };
+  auto at = [](const std::vector<float>& v, int j) { return v[static_cast<size_t>(j - 1)]; };
+  runtime::write(unit,
+                 "(/1x,'|----------- all series common period principal components analysis ',"
+                 "'-----------|')");
+  runtime::write(unit,
+                 "(1x,'|--------- refer to saved output files for complete tabulated results ',"
+                 "'---------|')");
+  runtime::write(unit,
+                 "(/13x,'ev #1  ev #2  ev #3  ev #4  ev #5  ev #6  ev #7  ev #8  ev #9  ev#10')");
+  runtime::write(unit, "(1x,'eigenvalue:',f6.3,9f7.3)",
+                 first_values([&](int j) { return eigenvalues(j); }));
+  runtime::write(unit, "(1x,'eval sderr:',f6.3,9f7.3)",
+                 first_values([&](int j) { return at(r.serr, j); }));
+  runtime::write(unit, "(1x,'% variance:',f6.3,9f7.3)",
+                 first_values([&](int j) { return at(r.variance, j); }));
+  runtime::write(unit, "(1x,'cumulative:',f6.3,9f7.3)",
+                 first_values([&](int j) { return at(r.cumulative, j); }));
+  {
+    std::vector<runtime::OutItem> items;
+    std::vector<std::string> flags(static_cast<size_t>(shown));
+    for (int j = 1; j <= shown; ++j) {
+      flags[static_cast<size_t>(j - 1)] = std::string(1, r.above_stick[static_cast<size_t>(j - 1)]);
+      items.emplace_back(static_cast<double>(at(r.broken_stick, j)));
+      items.emplace_back(std::string_view(flags[static_cast<size_t>(j - 1)]));
+    }
+    runtime::write_items(unit, runtime::cached_format("(1x,'brokn stck:',10(f6.3,a1))"), items);
+  }
+  runtime::write(unit,
+                 "(1x,'broken stick order selected for eigenvalue + 1se above broken stick ',"
+                 "'value: ',i3)",
+                 c);
+  runtime::write(unit,
+                 "(/13x,'|---------------------- eigenvector loadings ----------------------|')");
+  runtime::write(unit,
+                 "(1x,'series id   eg_#1  eg_#2  eg_#3  eg_#4  eg_#5  eg_#6  eg_#7  eg_#8  eg_#9  "
+                 "eg#10')");
+  for (int i = 1; i <= a.n; ++i) {
+    runtime::write(unit, "(2x,a8,1x,10f7.3)", a.ids(i),
+                   first_values([&](int j) { return element(corr, a.maxser, i, j); }));
+  }
+
+  // Loadings file.
+  const int file = toolkit::unit::kScratch;
+  {
+    std::vector<float> values(static_cast<size_t>(k));
+    for (int j = 1; j <= k; ++j) values[static_cast<size_t>(j - 1)] = eigenvalues(j);
+    open_file(a, "pcloads");
+    write_file_values(file, "eigenvalue", values);
+    write_file_values(file, "eval sderr", r.serr);
+    write_file_values(file, "% variance", r.variance);
+    write_file_values(file, "cumulative", r.cumulative);
+    write_file_values(file, "brokn stck", r.broken_stick);
+    write_loadings_header(file, k);
+    write_loadings_rows(a, file, corr, k);
+    runtime::close_unit(file);
+  }
+  std::vector<float> percent(static_cast<size_t>(k));
+  for (int j = 1; j <= k; ++j) {
+    percent[static_cast<size_t>(j - 1)] = eigenvalues(j) / static_cast<float>(r.divisor) * 100.0f;
+  }
+  if (plots_on(summary_plots_option) && c >= 1) {
+    draw_pages(a, true, corr, percent, c, kPcLoadingsTitle[a.kind - 1], 1, summary_plots_option);
+  }
+
+  component_scores(a.data, corr, a.maxser, k, a.common_data, a.ld);
+  open_file(a, "pcscores");
+  write_scores_header(file, k);
+  write_scores_rows(a, file, k);
+  runtime::close_unit(file);
+  // Scaled to unit variance for the plots (a component without variance is left as it is).
+  for (int j = 1; j <= k; ++j) {
+    if (eigenvalues(j) <= 0.0f) continue;
+    const float root = std::sqrt(eigenvalues(j));
+    for (int t = 1; t <= a.years; ++t) element(a.common_data, a.ld, t, j) /= root;
+  }
+  if (plots_on(summary_plots_option) && c >= 1) {
+    draw_pages(a, false, corr, percent, c, kPcScoresTitle[a.kind - 1], 1, summary_plots_option);
   }
 }
 
@@ -339,6 +382,130 @@ std::string pc_file_stem(std::string_view file_prefix) {
   return stem;
 }
 
+bool principal_components(int& n, int years, int maxser, int component_limit,
+                          runtime::Span1<float> eigenvalues, runtime::Span1<float> fractions,
+                          runtime::Span1<float> corr, PcResult& r) {
+  r = PcResult{};
+  int k_count = std::min(n, component_limit);
+  r.divisor = k_count;
+
+  // Eigen analysis, eigenvectors in the sign convention.
+  htdql(n, maxser, eigenvalues, fractions, corr);
+  if (n == 0) return false;
+  {
+    runtime::Vec1<int> signs(k_count);
+    gmas(corr, n, k_count, maxser, signs);
+  }
+  // A period shorter than the number of components supports only L of them: their eigenvalues
+  // are rescaled to a mean of L / K.
+  if (years < k_count) {
+    double sum = 0.0;
+    for (int i = 1; i <= years; ++i) sum += eigenvalues(i);
+    for (int i = 1; i <= years; ++i) {
+      eigenvalues(i) = static_cast<float>(eigenvalues(i) * years / sum * years / k_count);
+    }
+    r.divisor = years;
+    k_count = std::min(years, component_limit);
+  }
+  const int k = k_count;
+  const auto size = static_cast<size_t>(k);
+  r.k = k;
+  float total = 0.0f;
+  for (int j = 1; j <= k; ++j) {
+    total += eigenvalues(j);
+    if (eigenvalues(j) >= 1.0f) ++r.kg_count;
+  }
+  r.broken_stick.assign(size, 0.0f);
+  r.serr.assign(size, 0.0f);
+  r.above_stick.assign(size, ' ');
+  float stick = 0.0f;
+  for (int j = k; j >= 1; --j) {
+    stick += 1.0f / static_cast<float>(j);
+    r.broken_stick[static_cast<size_t>(j - 1)] = stick;
+  }
+  const float se_factor = std::sqrt(2.0f / static_cast<float>(years));
+  for (int j = 1; j <= k; ++j) r.serr[static_cast<size_t>(j - 1)] = eigenvalues(j) * se_factor;
+  while (r.bs_count < k && eigenvalues(r.bs_count + 1) - r.serr[static_cast<size_t>(r.bs_count)] >
+                               r.broken_stick[static_cast<size_t>(r.bs_count)]) {
+    r.above_stick[static_cast<size_t>(r.bs_count)] = '*';
+    ++r.bs_count;
+  }
+  if (r.bs_count == 0) r.bs_count = 1;
+  r.variance.assign(size, 0.0f);
+  r.cumulative.assign(size, 0.0f);
+  float running = 0.0f;
+  for (int j = 1; j <= k; ++j) {
+    fractions(j) = eigenvalues(j) / total;
+    running += fractions(j);
+    r.variance[static_cast<size_t>(j - 1)] = fractions(j);
+    r.cumulative[static_cast<size_t>(j - 1)] = running;
+  }
+  return true;
+}
+
+void component_scores(const runtime::Mat<float>& data, runtime::Span1<const float> vectors,
+                      int maxser, int k, runtime::Span1<float> scores, int ld) {
+  for (int t = 1; t <= data.rows(); ++t) {
+    for (int j = 1; j <= k; ++j) {
+      float sum = 0.0f;
+      for (int i = 1; i <= data.cols(); ++i) sum += data(t, i) * element(vectors, maxser, i, j);
+      element(scores, ld, t, j) = sum;
+    }
+  }
+}
+
+FactorResult varimax_factors(const runtime::Mat<float>& data, int c, runtime::Span1<float> corr,
+                             runtime::Span1<float> rotated, runtime::Span1<float> work3,
+                             runtime::Span1<float> work4, runtime::Span1<float> eigenvalues,
+                             runtime::Span1<float> fractions, runtime::Span1<float> common_data,
+                             int maxser, int ld) {
+  const int n = data.cols();
+  FactorResult f;
+  // Loadings: eigenvector j times the square root of its eigenvalue (a component whose
+  // eigenvalue rounding left below 0 carries nothing).
+  for (int j = 1; j <= c; ++j) {
+    const float scale = std::sqrt(std::max(eigenvalues(j), 0.0f));
+    for (int i = 1; i <= n; ++i) element(corr, maxser, i, j) *= scale;
+  }
+  varimax(corr, n, c, rotated, work3, eigenvalues, fractions, maxser);
+  runtime::Vec1<int> signs(c);
+  gmas(rotated, n, c, maxser, signs);
+  float running = 0.0f;
+  for (int j = 1; j <= c; ++j) {
+    running += eigenvalues(j);
+    f.variance.push_back(eigenvalues(j));
+    f.cumulative.push_back(running);
+    fractions(j) = running;
+  }
+
+  // Score weights W = B (B'B)^-1, in the place of the rotation matrix.
+  for (int p = 1; p <= c; ++p) {
+    for (int q = 1; q <= c; ++q) {
+      float sum = 0.0f;
+      for (int i = 1; i <= n; ++i) {
+        sum += element(rotated, maxser, i, p) * element(rotated, maxser, i, q);
+      }
+      element(work4, maxser, p, q) = sum;
+    }
+  }
+  float det = 0.0f;
+  int status = 0;
+  crout(work4, c, det, maxser, status);
+  if (status != 0) return f;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= c; ++j) {
+      float sum = 0.0f;
+      for (int q = 1; q <= c; ++q) {
+        sum += element(rotated, maxser, i, q) * element(work4, maxser, q, j);
+      }
+      element(work3, maxser, i, j) = sum;
+    }
+  }
+  component_scores(data, work3, maxser, c, common_data, ld);
+  f.scores = true;
+  return f;
+}
+
 void pca(runtime::Span1<float> common_data, runtime::Span1<float> rotated,
          runtime::Span1<float> work3, runtime::Span1<float> work4,
          runtime::Span1<float> eigenvalues, runtime::Span1<float> fractions,
@@ -364,174 +531,32 @@ void pca(runtime::Span1<float> common_data, runtime::Span1<float> rotated,
   for (int i = 1; i <= a.n; ++i)
     for (int t = 1; t <= a.years; ++t) a.data(t, i) = element(common_data, ld, t, i);
 
-  int k_count = std::min(a.n, component_limit);
-  int divisor = k_count;
-
-  // Eigen analysis, eigenvectors in the sign convention.
-  htdql(n, maxser, eigenvalues, fractions, corr);
-  if (n == 0) {
+  PcResult r;
+  if (!principal_components(n, a.years, maxser, component_limit, eigenvalues, fractions, corr, r)) {
     runtime::write(unit,
                    "(/10x,'*** eigenvector computation failed: no principal components ***')");
     return;
   }
-  {
-    runtime::Vec1<int> signs(k_count);
-    gmas(corr, a.n, k_count, maxser, signs);
-  }
-  // A period shorter than the number of components supports only L of them: their eigenvalues
-  // are rescaled to a mean of L / K.
-  if (a.years < k_count) {
-    double sum = 0.0;
-    for (int i = 1; i <= a.years; ++i) sum += eigenvalues(i);
-    for (int i = 1; i <= a.years; ++i) {
-      eigenvalues(i) = static_cast<float>(eigenvalues(i) * a.years / sum * a.years / k_count);
-    }
-    divisor = a.years;
-    k_count = std::min(a.years, component_limit);
-  }
-  const int k = k_count;
-  float total = 0.0f;
-  int kg_count = 0;
-  for (int j = 1; j <= k; ++j) {
-    total += eigenvalues(j);
-    if (eigenvalues(j) >= 1.0f) ++kg_count;
-  }
-  runtime::Vec1<float> broken_stick(k), serr(k);
-  std::vector<char> flag(static_cast<size_t>(k), ' ');
-  float stick = 0.0f;
-  for (int j = k; j >= 1; --j) {
-    stick += 1.0f / static_cast<float>(j);
-    broken_stick(j) = stick;
-  }
-  const float se_factor = std::sqrt(2.0f / static_cast<float>(a.years));
-  for (int j = 1; j <= k; ++j) serr(j) = eigenvalues(j) * se_factor;
-  int bs_count = 0;
-  while (bs_count < k &&
-         eigenvalues(bs_count + 1) - serr(bs_count + 1) > broken_stick(bs_count + 1)) {
-    ++bs_count;
-    flag[static_cast<size_t>(bs_count - 1)] = '*';
-  }
-  if (bs_count == 0) bs_count = 1;
-  std::vector<float> variance(static_cast<size_t>(k)), cumulative(static_cast<size_t>(k));
-  float running = 0.0f;
-  for (int j = 1; j <= k; ++j) {
-    fractions(j) = eigenvalues(j) / total;
-    running += fractions(j);
-    variance[static_cast<size_t>(j - 1)] = fractions(j);
-    cumulative[static_cast<size_t>(j - 1)] = running;
-  }
 
   // The cutoff: by the broken stick, or chosen on the console beside the eigenvalue plot.
-  int c = bs_count;
+  int c = r.bs_count;
   if (plots_on(summary_plots_option)) {
+    const runtime::Span1<const float> broken_stick(r.broken_stick.data(), r.k);
+    const runtime::Span1<const float> serr(r.serr.data(), r.k);
     do {
-      graphics::bsplt(k, broken_stick, eigenvalues, maxser, maxser, data_kind, serr);
-      c = cutoff_menu(k, bs_count, kg_count, data_kind);
+      graphics::bsplt(r.k, broken_stick, eigenvalues, maxser, maxser, data_kind, serr);
+      c = cutoff_menu(r.k, r.bs_count, r.kg_count, data_kind);
     } while (c == kReplot);
   }
 
-  // General output: the first ten components.
-  const int shown = std::min(k, kPrintedComponents);
-  auto first_values = [&](auto value) {
-    std::vector<float> v;
-    for (int j = 1; j <= shown; ++j) v.push_back(value(j));
-    return v;
-  };
-  runtime::write(unit,
-                 "(/1x,'|----------- all series common period principal components analysis ',"
-                 "'-----------|')");
-  runtime::write(unit,
-                 "(1x,'|--------- refer to saved output files for complete tabulated results ',"
-                 "'---------|')");
-  runtime::write(unit,
-                 "(/13x,'ev #1  ev #2  ev #3  ev #4  ev #5  ev #6  ev #7  ev #8  ev #9  ev#10')");
-  runtime::write(unit, "(1x,'eigenvalue:',f6.3,9f7.3)",
-                 first_values([&](int j) { return eigenvalues(j); }));
-  runtime::write(unit, "(1x,'eval sderr:',f6.3,9f7.3)",
-                 first_values([&](int j) { return serr(j); }));
-  runtime::write(unit, "(1x,'% variance:',f6.3,9f7.3)",
-                 first_values([&](int j) { return variance[static_cast<size_t>(j - 1)]; }));
-  runtime::write(unit, "(1x,'cumulative:',f6.3,9f7.3)",
-                 first_values([&](int j) { return cumulative[static_cast<size_t>(j - 1)]; }));
-  {
-    std::vector<runtime::OutItem> items;
-    std::vector<std::string> flags(static_cast<size_t>(shown));
-    for (int j = 1; j <= shown; ++j) {
-      flags[static_cast<size_t>(j - 1)] = std::string(1, flag[static_cast<size_t>(j - 1)]);
-      items.emplace_back(static_cast<double>(broken_stick(j)));
-      items.emplace_back(std::string_view(flags[static_cast<size_t>(j - 1)]));
-    }
-    runtime::write_items(unit, runtime::cached_format("(1x,'brokn stck:',10(f6.3,a1))"), items);
-  }
-  runtime::write(unit,
-                 "(1x,'broken stick order selected for eigenvalue + 1se above broken stick ',"
-                 "'value: ',i3)",
-                 c);
-  runtime::write(unit,
-                 "(/13x,'|---------------------- eigenvector loadings ----------------------|')");
-  runtime::write(unit,
-                 "(1x,'series id   eg_#1  eg_#2  eg_#3  eg_#4  eg_#5  eg_#6  eg_#7  eg_#8  eg_#9  "
-                 "eg#10')");
-  for (int i = 1; i <= a.n; ++i) {
-    runtime::write(unit, "(2x,a8,1x,10f7.3)", common_ids(i),
-                   first_values([&](int j) { return element(corr, maxser, i, j); }));
-  }
-
-  // Loadings file.
-  const int file = toolkit::unit::kScratch;
-  {
-    std::vector<float> values(static_cast<size_t>(k)), errors(static_cast<size_t>(k)),
-        sticks(static_cast<size_t>(k));
-    for (int j = 1; j <= k; ++j) {
-      values[static_cast<size_t>(j - 1)] = eigenvalues(j);
-      errors[static_cast<size_t>(j - 1)] = serr(j);
-      sticks[static_cast<size_t>(j - 1)] = broken_stick(j);
-    }
-    open_file(a, "pcloads");
-    write_file_values(file, "eigenvalue", values);
-    write_file_values(file, "eval sderr", errors);
-    write_file_values(file, "% variance", variance);
-    write_file_values(file, "cumulative", cumulative);
-    write_file_values(file, "brokn stck", sticks);
-    write_loadings_header(file, k);
-    write_loadings_rows(a, file, corr, k);
-    runtime::close_unit(file);
-  }
-  std::vector<float> percent(static_cast<size_t>(k));
-  for (int j = 1; j <= k; ++j) {
-    percent[static_cast<size_t>(j - 1)] = eigenvalues(j) / static_cast<float>(divisor) * 100.0f;
-  }
-  if (plots_on(summary_plots_option) && c >= 1) {
-    draw_pages(a, true, corr, percent, c, kPcLoadingsTitle[data_kind - 1], 1, summary_plots_option);
-  }
-
-  // Component scores: each year's standardised values projected on every eigenvector.
-  for (int t = 1; t <= a.years; ++t) {
-    for (int j = 1; j <= k; ++j) {
-      float sum = 0.0f;
-      for (int i = 1; i <= a.n; ++i) sum += a.data(t, i) * element(corr, maxser, i, j);
-      element(common_data, ld, t, j) = sum;
-    }
-  }
-  open_file(a, "pcscores");
-  write_scores_header(file, k);
-  write_scores_rows(a, file, k);
-  runtime::close_unit(file);
-  // Scaled to unit variance for the plots (a component without variance is left as it is).
-  for (int j = 1; j <= k; ++j) {
-    if (eigenvalues(j) <= 0.0f) continue;
-    const float root = std::sqrt(eigenvalues(j));
-    for (int t = 1; t <= a.years; ++t) element(common_data, ld, t, j) /= root;
-  }
-  if (plots_on(summary_plots_option) && c >= 1) {
-    draw_pages(a, false, corr, percent, c, kPcScoresTitle[data_kind - 1], 1, summary_plots_option);
-  }
-
+  report_components(a, r, c, eigenvalues, corr, summary_plots_option);
   if (c < 1) {
     runtime::write(unit, "(/15x,'zero eigenvalues selected, no varimax rotation performed')");
     return;
   }
-  varimax_factors(a, c, rotated, work3, work4, eigenvalues, fractions, summary_plots_option);
+  const FactorResult f = varimax_factors(a.data, c, corr, rotated, work3, work4, eigenvalues,
+                                         fractions, common_data, maxser, ld);
+  report_factors(a, f, c, rotated, eigenvalues, summary_plots_option);
 }
 
 }  // namespace analyses

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
@@ -30,6 +31,52 @@ void pca(runtime::Span1<float> common_data, runtime::Span1<float> rotated,
          std::string_view file_prefix, runtime::Span1<const runtime::Text<8>> common_ids, int& n,
          runtime::Span1<const int> years, runtime::Span1<float> corr, int& summary_plots_option,
          int data_kind, int maxser, int ld, int component_limit, int unit);
+
+// What the eigen analysis of one stage gives the cutoff dialogue and the report.
+struct PcResult {
+  int k = 0;         // components analysed: min(n, limit), or min(L, limit) for a shorter period
+  int divisor = 0;   // the count the eigenvalues' percentages are taken of (n, or L)
+  int bs_count = 0;  // the broken-stick count, at least 1
+  int kg_count = 0;  // the Kaiser-Guttman count: eigenvalues of at least 1
+  std::vector<float> serr;          // standard errors of the eigenvalues, sqrt(2 / L) times each
+  std::vector<float> broken_stick;  // the broken-stick values, 1/j + ... + 1/k
+  std::vector<float> variance;      // fractions of the total of the k eigenvalues
+  std::vector<float> cumulative;    // their running sums
+  std::vector<char> above_stick;    // '*' for the components the broken stick counts, else ' '
+};
+
+// The eigen analysis of the n-by-n correlation matrix corr (leading dimension maxser) over a
+// period of `years` years: eigenvalues in descending order, the eigenvectors in the sign
+// convention in the columns of corr, eigenvalues rescaled when the period is shorter than the
+// number of components, the counts and fractions of PcResult (fractions(1..k) the variance
+// fractions). Returns false, with n set to 0, when the eigen analysis fails.
+bool principal_components(int& n, int years, int maxser, int component_limit,
+                          runtime::Span1<float> eigenvalues, runtime::Span1<float> fractions,
+                          runtime::Span1<float> corr, PcResult& r);
+
+// Scores: each row t of data (years by series) projected on the first k columns of vectors
+// (leading dimension maxser), into rows 1..years of columns 1..k of scores (leading dimension ld).
+void component_scores(const runtime::Mat<float>& data, runtime::Span1<const float> vectors,
+                      int maxser, int k, runtime::Span1<float> scores, int ld);
+
+// What the varimax rotation gives its report.
+struct FactorResult {
+  std::vector<float> variance;    // variance fractions of the c factors
+  std::vector<float> cumulative;  // their running sums
+  bool scores = false;            // whether B'B could be inverted and the scores were made
+};
+
+// The varimax rotation of the c kept components of data's series: the eigenvector columns of
+// corr become loadings (times the square roots of the eigenvalues), rotated holds the rotated
+// loadings in the sign convention, eigenvalues(1..c) the factors' variance fractions and
+// fractions(1..c) their running sums; when B'B of the rotated loadings B can be inverted, the
+// factor scores data B (B'B)^-1 go to columns 1..c of common_data (leading dimension ld).
+// work3 and work4 are work of maxser rows.
+FactorResult varimax_factors(const runtime::Mat<float>& data, int c, runtime::Span1<float> corr,
+                             runtime::Span1<float> rotated, runtime::Span1<float> work3,
+                             runtime::Span1<float> work4, runtime::Span1<float> eigenvalues,
+                             runtime::Span1<float> fractions, runtime::Span1<float> common_data,
+                             int maxser, int ld);
 
 // The answer of cutoff_menu that asks for the eigenvalue plot again.
 constexpr int kReplot = -1;

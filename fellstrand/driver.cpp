@@ -1,13 +1,13 @@
 #include "fellstrand/driver.hpp"
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 
 #include "fellstrand/input_menu.hpp"
 #include "fellstrand/runs.hpp"
 #include "fellstrand/selection.hpp"
 #include "fellstrand/settings_dialogue.hpp"
+#include "runtime/clock.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
@@ -358,12 +358,7 @@ void write_length_report(RunStorage& run, std::string_view title) {
 void run_fellstrand() {
   toolkit::set_plplot_libvar(runtime::plot::data_folder());
   RunStorage run;
-  {
-    const std::time_t now = std::time(nullptr);
-    char buffer[32] = {};
-    std::strftime(buffer, sizeof buffer, "%a %b %d %H:%M:%S %Y", std::localtime(&now));
-    run.date_text = buffer;
-  }
+  run.date_text = runtime::run_date_text();
   show_banner(run);
 
   for (;;) {

@@ -1,6 +1,7 @@
 #include "kalder/log_files.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,46 +20,83 @@ using runtime::console::line;
 
 constexpr int kListUnit = 9;
 
-// One value of an option line: the option-block word and the field's first column and width.
+// The values an option word admits in a batch run's log file. A release-only lower bound holds
+// only when release detection is asked for (option 20 at 2 or 3).
+constexpr int kAny = std::numeric_limits<int>::min();
+constexpr int kNoLimit = std::numeric_limits<int>::max();
+
+// One value of an option line: the option-block word, the field's first column and width, and
+// the values it admits.
 struct Field {
   int word;
   int column;
   int width;
+  int low = kAny;
+  int high = kNoLimit;
+  bool low_needs_release = false;
 };
 
-// One option line of the log file.
+// One option line of the log file. `adjust` brings a smoother width read from a log file into
+// the range its option admits (or stops the run where it cannot).
 struct LogLine {
   int option;  // option number given to the label routine
   std::vector<Field> fields;
+  void (*adjust)(std::vector<int>& values) = nullptr;
 };
+
+// A median-filter width must be odd and above 2, a lowess width above 2; negative widths are
+// percentages of the series length, at most 100.
+void adjust_smoother_width(std::vector<int>& values) {
+  int& width = values[1];
+  const bool inadmissible = width >= 0 && width <= 2;
+  if (values[0] == -3) {
+    if (inadmissible) runtime::stop(" *** median filter width inadmissable", 1);
+    if (width > 2 && width % 2 == 0) width -= 1;
+    if (width < -100) width = -100;
+  } else if (values[0] == -4) {
+    if (inadmissible) runtime::stop(" *** lowess smoother width inadmissable", 1);
+    if (width < -100) width = -100;
+  }
+}
 
 const std::vector<LogLine>& log_lines() {
   static const std::vector<LogLine> lines = {
-      {1, {{1, 1, 10}}},
+      {1, {{1, 1, 10, 1, 4}}},
       {2, {{2, 1, 6}, {32, 14, 6}}},
-      {3, {{3, 1, 6}, {33, 14, 6}}},
-      {4, {{4, 1, 6}, {34, 8, 6}, {64, 14, 6}}},
-      {5, {{5, 1, 6}, {35, 8, 6}, {65, 14, 6}}},
-      {6, {{6, 1, 10}}},
-      {7, {{7, 1, 10}}},
-      {8, {{8, 1, 10}}},
-      {9, {{9, 1, 6}, {39, 8, 6}, {69, 14, 6}}},
-      {10, {{10, 1, 6}, {40, 14, 6}}},
-      {11, {{11, 1, 10}}},
-      {12, {{12, 1, 4}, {72, 5, 4}, {102, 9, 5}, {42, 14, 1}}},
+      {3, {{3, 1, 6, 0, 5}, {33, 14, 6}}},
+      {4, {{4, 1, 6}, {34, 8, 6}, {64, 14, 6}}, adjust_smoother_width},
+      {5, {{5, 1, 6}, {35, 8, 6}, {65, 14, 6}}, adjust_smoother_width},
+      {6, {{6, 1, 10, 0, 2}}},
+      {7, {{7, 1, 10, 0, 3}}},
+      {8, {{8, 1, 10, 0, 2}}},
+      {9, {{9, 1, 6, 0, 3}, {39, 8, 6, 0, 3}, {69, 14, 6}}},
+      {10, {{10, 1, 6, 0, 10}, {40, 14, 6}}},
+      {11, {{11, 1, 10, -1, 10}}},
+      {12, {{12, 1, 4, -100, 2}, {72, 5, 4, 0, 1}, {102, 9, 5}, {42, 14, 1, 0, 1}}},
       {13, {{13, 1, 10}}},
       {14, {{14, 1, 6}, {44, 7, 6}}},
       {15, {}},  // the mask
       {16, {{16, 1, 6}, {46, 7, 6}, {76, 14, 6}}},
-      {17, {{17, 1, 10}}},
-      {18, {{18, 1, 10}}},
-      {19, {{19, 1, 10}}},
-      {20, {{20, 1, 6}, {140, 14, 6}}},
-      {21, {{50, 1, 10}}},
-      {22, {{80, 1, 10}}},
-      {23, {{110, 1, 10}}},
+      {17, {{17, 1, 10, 1, 4}}},
+      {18, {{18, 1, 10, 0, 7}}},
+      {19, {{19, 1, 10, 0, 3}}},
+      {20, {{20, 1, 6, 0, 3}, {140, 14, 6}}},
+      {21, {{50, 1, 10, 5, 50, true}}},
+      {22, {{80, 1, 10, 5, 200, true}}},
+      {23, {{110, 1, 10, 0, 5, true}}},
   };
   return lines;
+}
+
+// Whether the values read for a line are admissible; release tells whether release detection
+// is asked for.
+bool admissible(const LogLine& entry, const std::vector<int>& values, bool release) {
+  for (size_t k = 0; k < entry.fields.size(); ++k) {
+    const Field& f = entry.fields[k];
+    const int low = f.low_needs_release && !release ? kAny : f.low;
+    if (values[k] < low || values[k] > f.high) return false;
+  }
+  return true;
 }
 
 // The label key of an option line from option-block words.
@@ -94,8 +132,6 @@ void report_end_of_file() {
   line(" *** the program in interactive mode to create");
   line(" *** the correct log files for batch mode runs.");
 }
-
-bool in_range(int value, int low, int high) { return value >= low && value <= high; }
 
 }  // namespace
 
@@ -173,81 +209,8 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
         return;
       }
     }
-    auto value = [&](size_t k) -> int& { return values[k]; };
-    bool admissible = true;
-    switch (option) {
-      case 1:
-        admissible = in_range(value(0), 1, 4);
-        break;
-      case 3:
-        admissible = in_range(value(0), 0, 5);
-        break;
-      case 4:
-      case 5: {
-        int& width = value(1);
-        if (value(0) == -3) {
-          if (in_range(width, 0, 2)) runtime::stop(" *** median filter width inadmissable", 1);
-          if (width > 2 && width % 2 == 0) width -= 1;
-          if (width < -100) width = -100;
-        } else if (value(0) == -4) {
-          if (in_range(width, 0, 2)) runtime::stop(" *** lowess smoother width inadmissable", 1);
-          if (width < -100) width = -100;
-        }
-        break;
-      }
-      case 6:
-        admissible = in_range(value(0), 0, 2);
-        break;
-      case 7:
-        admissible = in_range(value(0), 0, 3);
-        break;
-      case 8:
-        admissible = in_range(value(0), 0, 2);
-        break;
-      case 9:
-        admissible = in_range(value(0), 0, 3) && in_range(value(1), 0, 3);
-        break;
-      case 10:
-        admissible = in_range(value(0), 0, 10);
-        break;
-      case 11:
-        admissible = in_range(value(0), -1, 10);
-        break;
-      case 12:
-        admissible =
-            in_range(value(0), -100, 2) && in_range(value(3), 0, 1) && in_range(value(1), 0, 1);
-        break;
-      case 17:
-        admissible = in_range(value(0), 1, 4);
-        break;
-      case 18:
-        admissible = in_range(value(0), 0, 7);
-        break;
-      case 19:
-        admissible = in_range(value(0), 0, 3);
-        break;
-      case 20:
-        admissible = in_range(value(0), 0, 3);
-        break;
-      case 21: {
-        bool release = w[19] == 2 || w[19] == 3;
-        admissible = value(0) <= 50 && (!release || value(0) >= 5);
-        break;
-      }
-      case 22: {
-        bool release = w[19] == 2 || w[19] == 3;
-        admissible = value(0) <= 200 && (!release || value(0) >= 5);
-        break;
-      }
-      case 23: {
-        bool release = w[19] == 2 || w[19] == 3;
-        admissible = value(0) <= 5 && (!release || value(0) >= 0);
-        break;
-      }
-      default:
-        break;
-    }
-    if (!admissible) {
+    if (entry.adjust != nullptr) entry.adjust(values);
+    if (!admissible(entry, values, w[19] == 2 || w[19] == 3)) {
       report_error();
       return;
     }
@@ -259,7 +222,7 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
     std::string label = label_of(option, key_of(option, w));
     if (option == 4) label.replace(1, 4, "1st-");
     if (option == 5) label.replace(1, 4, first_detrending == -2 ? "rcs-" : "2nd-");
-    if (option == 9) text(1) = static_cast<char>('0' + std::clamp(value(0), 0, 9));
+    if (option == 9) text(1) = static_cast<char>('0' + std::clamp(values[0], 0, 9));
     if (option == 15 && text.sub(1, 8) == " none   ") {
       text.set(20, 20, " ");
       text.set(21, 69, std::string_view(label).substr(0, 49));
@@ -270,7 +233,7 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
 
     // Store the values.
     for (size_t k = 0; k < entry.fields.size(); ++k) icom(entry.fields[k].word) = values[k];
-    if (option == 4) first_detrending = value(0);
+    if (option == 4) first_detrending = values[0];
     if (option == 15) {
       toolkit::commands.mask().assign(text.sub(1, 8));
       icom(15) = 0;

@@ -40,12 +40,17 @@ Tsi2::Tsi2() : values(runtime::Mat<float>::raw(kMaxYears, kColumns)) { values.fi
 
 void Tsi2::reset() { values.fill(kMissing); }
 
+RandBlock rand;
+
+void RandBlock::reset() { x = y = z = 0; }
+
 void reset_blocks() {
   icommands.reset();
   commands.reset();
   logunits.reset();
   tsi1.reset();
   tsi2.reset();
+  rand.reset();
 }
 
 }  // namespace toolkit

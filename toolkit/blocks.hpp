@@ -166,6 +166,19 @@ struct Tsi2 {
 };
 extern Tsi2 tsi2;
 
+// The seed block of the generator: three seeds, zero at the start of a run. A caller sets them
+// to positive values below their moduli (30269, 30307, 30323) before it draws, so that its
+// draws repeat from run to run.
+struct RandBlock {
+  int x = 0;
+  int y = 0;
+  int z = 0;
+
+  // Start of run: all three seeds 0 (every draw is then 0).
+  void reset();
+};
+extern RandBlock rand;
+
 // Resets every block of kalder to its start-of-run state.
 void reset_blocks();
 

@@ -4,10 +4,6 @@
 
 namespace toolkit {
 
-RandBlock rand;
-
-void RandBlock::reset() { x = y = z = 0; }
-
 namespace {
 
 // One step seed = multiplier * seed mod modulus, kept non-negative. The product is formed in

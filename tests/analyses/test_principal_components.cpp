@@ -404,3 +404,94 @@ TEST_F(Pca, MoreThanAThousandComponentsBreakTheFileLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The computing halves of the analysis, checked at working precision against the defining
+// equations in double precision (no printed table involved).
+TEST_F(Pca, EigenPairsCountsAndFactorScoresSatisfyTheirDefinitions) {
+  const int n = 6, years = 80;
+  set_up(n, years);
+  signal_data(41, 4);
+  runtime::Mat<float> r0(n, n);
+  for (int i = 1; i <= n; ++i)
+    for (int m = 1; m <= n; ++m) r0(i, m) = corr(i, m);
+  int count = n;
+  analyses::PcResult r;
+  ASSERT_TRUE(
+      analyses::principal_components(count, years, n, n, eigenvalues, fractions, corr.all(), r));
+  ASSERT_EQ(r.k, n);
+  // Single-precision eigen analysis of a 6 x 6 correlation matrix: residuals of order 1e-6.
+  constexpr double kEigenTolerance = 2e-5;
+  double trace = 0.0;
+  for (int j = 1; j <= n; ++j) {
+    trace += eigenvalues(j);
+    if (j > 1) {
+      EXPECT_GE(eigenvalues(j - 1), eigenvalues(j));
+    }
+    for (int i = 1; i <= n; ++i) {
+      double rv = 0.0;
+      for (int m = 1; m <= n; ++m) rv += static_cast<double>(r0(i, m)) * corr(m, j);
+      EXPECT_NEAR(rv, static_cast<double>(eigenvalues(j)) * corr(i, j), kEigenTolerance);
+    }
+    for (int q = 1; q <= n; ++q) {
+      double dot = 0.0;
+      for (int i = 1; i <= n; ++i) dot += static_cast<double>(corr(i, j)) * corr(i, q);
+      EXPECT_NEAR(dot, j == q ? 1.0 : 0.0, kEigenTolerance);
+    }
+  }
+  EXPECT_NEAR(trace, n, kEigenTolerance);
+  // Broken stick, standard errors and counts from their definitions.
+  int bs = 0, kg = 0;
+  for (int j = 1; j <= n; ++j) {
+    double stick = 0.0;
+    for (int m = j; m <= n; ++m) stick += 1.0 / m;
+    const size_t x = static_cast<size_t>(j - 1);
+    EXPECT_NEAR(r.broken_stick[x], stick, 1e-6);
+    EXPECT_NEAR(r.serr[x], eigenvalues(j) * std::sqrt(2.0 / years), 1e-6);
+    EXPECT_NEAR(r.variance[x], eigenvalues(j) / trace, 1e-6);
+    if (eigenvalues(j) >= 1.0f) ++kg;
+    if (bs == j - 1 && eigenvalues(j) - r.serr[x] > r.broken_stick[x]) ++bs;
+    EXPECT_EQ(r.above_stick[x], j <= bs ? '*' : ' ');
+  }
+  EXPECT_EQ(r.kg_count, kg);
+  EXPECT_EQ(r.bs_count, std::max(bs, 1));
+  EXPECT_NEAR(r.cumulative.back(), 1.0, 1e-6);
+
+  // Two kept components: the rotation keeps the loadings' outer product A A', and the factor
+  // scores F solve F (B'B) = X B.
+  const int c = 2;
+  runtime::Mat<double> aat(n, n, 0.0);
+  for (int i = 1; i <= n; ++i)
+    for (int m = 1; m <= n; ++m)
+      for (int j = 1; j <= c; ++j) aat(i, m) += double(corr(i, j)) * corr(m, j) * eigenvalues(j);
+  runtime::Mat<float> x(years, n);
+  for (int t = 1; t <= years; ++t)
+    for (int i = 1; i <= n; ++i) x(t, i) = data(t, i);
+  const analyses::FactorResult f =
+      analyses::varimax_factors(x, c, corr.all(), rotated.all(), work3.all(), work4.all(),
+                                eigenvalues, fractions, data.all(), n, years);
+  ASSERT_TRUE(f.scores);
+  ASSERT_EQ(f.variance.size(), static_cast<size_t>(c));
+  constexpr double kFactorTolerance = 1e-4;
+  for (int i = 1; i <= n; ++i)
+    for (int m = 1; m <= n; ++m) {
+      double bbt = 0.0;
+      for (int j = 1; j <= c; ++j) bbt += double(rotated(i, j)) * rotated(m, j);
+      EXPECT_NEAR(bbt, aat(i, m), kFactorTolerance);
+    }
+  runtime::Mat<double> btb(c, c, 0.0);
+  for (int p = 1; p <= c; ++p)
+    for (int q = 1; q <= c; ++q)
+      for (int i = 1; i <= n; ++i) btb(p, q) += double(rotated(i, p)) * rotated(i, q);
+  EXPECT_NEAR(f.cumulative.back(), f.variance[0] + f.variance[1], 1e-6);
+  for (int t = 1; t <= years; ++t)
+    for (int q = 1; q <= c; ++q) {
+      double lhs = 0.0, rhs = 0.0;
+      for (int p = 1; p <= c; ++p) lhs += double(data(t, p)) * btb(p, q);
+      for (int i = 1; i <= n; ++i) rhs += double(x(t, i)) * rotated(i, q);
+      EXPECT_NEAR(lhs, rhs, kFactorTolerance * 10) << t << " " << q;
+    }
+}
+
+}  // namespace

@@ -100,6 +100,29 @@ struct BadLine {
   int status;        // the option batch reports
 };
 
+// Reads back a default log file with some of its lines replaced (line 1 is the title, line k + 1
+// option k's line); returns the batch status and the transcript.
+std::pair<int, std::string> read_edited(const std::vector<std::pair<int, std::string>>& edits) {
+  set_defaults();
+  runtime::open_unit(kalder::kLogUnit, "bad_log.txt", runtime::FileStatus::replace);
+  runtime::write(kalder::kLogUnit, "(a)", "data file #  1  --  bad.txt");
+  kalder::wlf(toolkit::icommands.words, toolkit::commands.mask().view(), kalder::kLogUnit);
+  runtime::close_unit(kalder::kLogUnit);
+  std::vector<std::string> lines = lines_of(Folder::read("bad_log.txt"));
+  for (const auto& [number, text] : edits) lines[static_cast<size_t>(number - 1)] = text;
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  Folder::write("bad_log.txt", text);
+  runtime::open_unit(kalder::kLogUnit, "bad_log.txt", runtime::FileStatus::old_file);
+  int status = 0;
+  Script script({});
+  kalder::batch(status, 0, "bad.txt");
+  runtime::close_unit(kalder::kLogUnit);
+  return {status, script.transcript()};
+}
+
+constexpr const char* kReadError = "*** error reading batch commands. re-run the";
+
 TEST(LogFiles, ReaderRefusesWhatTheChecksRefuse) {
   Folder folder("log_checks");
   const BadLine cases[] = {
@@ -107,26 +130,35 @@ TEST(LogFiles, ReaderRefusesWhatTheChecksRefuse) {
       {2, "7         !data type", 1},    // data type 7
       {13, "3   0   20   0!mean", 12},   // mean chronology 3
       {10, "1     x     0     !ar", 9},  // a token that is no integer
+      {12, "-2        !ar", 11},         // below -1
+      {10, "1     4     0     !ar", 9},  // second value above 3
+      {13, "1   2   20   0!mean", 12},   // bootstrap flag 2
+      {13, "1   0   20   2!mean", 12},   // fourth value 2
   };
   for (const BadLine& c : cases) {
-    set_defaults();
-    runtime::open_unit(kalder::kLogUnit, "bad_log.txt", runtime::FileStatus::replace);
-    runtime::write(kalder::kLogUnit, "(a)", "data file #  1  --  bad.txt");
-    kalder::wlf(toolkit::icommands.words, toolkit::commands.mask().view(), kalder::kLogUnit);
-    runtime::close_unit(kalder::kLogUnit);
-    std::vector<std::string> lines = lines_of(Folder::read("bad_log.txt"));
-    lines[static_cast<size_t>(c.line - 1)] = c.text;
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    Folder::write("bad_log.txt", text);
-    runtime::open_unit(kalder::kLogUnit, "bad_log.txt", runtime::FileStatus::old_file);
-    int status = 0;
-    Script script({});
-    kalder::batch(status, 0, "bad.txt");
-    runtime::close_unit(kalder::kLogUnit);
+    const auto [status, transcript] = read_edited({{c.line, c.text}});
     EXPECT_EQ(status, c.status) << c.text;
-    EXPECT_NE(script.transcript().find("*** error reading batch commands. re-run the"),
-              std::string::npos);
+    EXPECT_NE(transcript.find(kReadError), std::string::npos) << c.text;
+  }
+}
+
+TEST(LogFiles, ReleaseWindowsHaveTheirLowerBoundsOnlyWithReleaseDetection) {
+  Folder folder("log_release");
+  const struct {
+    const char* release;  // option 20's line
+    const char* value;    // the line of option 21, 22 or 23
+    int line;
+    bool refused;
+  } cases[] = {
+      {"2     0", "3", 22, true},  {"1     0", "3", 22, false},  {"3     0", "51", 22, true},
+      {"1     0", "51", 22, true}, {"2     0", "4", 23, true},   {"2     0", "201", 23, true},
+      {"2     0", "-1", 24, true}, {"1     0", "-1", 24, false}, {"2     0", "6", 24, true},
+  };
+  for (const auto& c : cases) {
+    const auto [status, transcript] = read_edited({{21, c.release}, {c.line, c.value}});
+    EXPECT_EQ(status, c.refused ? 20 : 0) << c.release << " / " << c.value;
+    EXPECT_EQ(transcript.find(kReadError) != std::string::npos, c.refused)
+        << c.release << " / " << c.value;
   }
 }
 

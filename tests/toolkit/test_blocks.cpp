@@ -14,6 +14,8 @@ TEST(Blocks, ResetGivesTheStartOfRunState) {
   tsi1.nser = 3;
   tsi1.series_values(1, 1) = 5.0f;
   tsi2(1, 4) = 1.0f;
+  toolkit::rand.x = 12848;
+  toolkit::rand.z = 22085;
   reset_blocks();
   EXPECT_EQ(icom(12), 0);
   EXPECT_EQ(icom(32), 0);
@@ -28,6 +30,8 @@ TEST(Blocks, ResetGivesTheStartOfRunState) {
   EXPECT_EQ(tsi1.series_values(kMaxYears, kMaxSeries), kMissing);
   EXPECT_EQ(tsi2(1, 4), kMissing);
   EXPECT_EQ(tsi2(kMaxYears, 16), kMissing);
+  EXPECT_EQ(toolkit::rand.x, 0);
+  EXPECT_EQ(toolkit::rand.z, 0);
 }
 
 TEST(Blocks, OptionSlotsAndTextPositionsAreWhereTheDriverPutsThem) {

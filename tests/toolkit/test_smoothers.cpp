@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/array.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 #include "toolkit/smoothers.hpp"
 
 namespace {
@@ -381,6 +381,80 @@ TEST(Supsmu, CrossValidatedSpansFollowTheSignalAndTheBassControlStiffens) {
     return r;
   };
   EXPECT_LT(roughness(bass), roughness(smo));
+}
+
+// The cross-validated super smoother written directly from its steps, in double precision on
+// top of the direct running lines: each span's smooth and its absolute cross-validated
+// residuals, the residuals smoothed with the midrange span, the span of the smallest smoothed
+// residual per point (ties keep the smaller span) moved towards the woofer by the bass control,
+// the chosen spans smoothed and clamped, the interpolation between the three smooths, and a
+// last smooth with the tweeter span.
+std::vector<double> direct_supsmu(const Vec1<float>& x, const Vec1<float>& y, const Vec1<float>& w,
+                                  int jper, float alpha) {
+  const int n = x.size();
+  const double tweeter = 0.05, midrange = 0.2, woofer = 0.5, sml = 1e-7;
+  const float s[3] = {0.05f, 0.2f, 0.5f};
+  const int i4 = n / 4;
+  const double scale = x(3 * i4) - x(i4);
+  const float vsmlsq = static_cast<float>((1e-3 * scale) * (1e-3 * scale));
+  auto to_vec = [n](const std::vector<double>& v) {
+    Vec1<float> out(n);
+    for (int i = 1; i <= n; ++i) out(i) = static_cast<float>(v[i - 1]);
+    return out;
+  };
+  std::vector<std::vector<double>> fits(3), resid(3);
+  for (int k = 0; k < 3; ++k) {
+    const Lines lines = direct_lines(x, y, w, s[k], jper, vsmlsq);
+    fits[k] = lines.smo;
+    resid[k] = direct_lines(x, to_vec(lines.acvr), w, s[1], jper, vsmlsq).smo;
+  }
+  std::vector<double> chosen(n);
+  for (int j = 0; j < n; ++j) {
+    double resmin = 1e20;
+    for (int k = 0; k < 3; ++k) {
+      if (resid[k][j] < resmin) resmin = resid[k][j], chosen[j] = s[k];
+    }
+    if (alpha > 0.0f && alpha <= 10.0f && resmin > 0.0 && resmin < resid[2][j]) {
+      chosen[j] +=
+          (woofer - chosen[j]) * std::pow(std::max(sml, resmin / resid[2][j]), 10.0 - alpha);
+    }
+  }
+  std::vector<double> spans = direct_lines(x, to_vec(chosen), w, s[1], jper, vsmlsq).smo;
+  std::vector<double> mixed(n);
+  for (int j = 0; j < n; ++j) {
+    spans[j] = std::clamp(spans[j], tweeter, woofer);
+    double f = spans[j] - midrange;
+    if (f < 0.0) {
+      f = -f / (midrange - tweeter);
+      mixed[j] = (1.0 - f) * fits[1][j] + f * fits[0][j];
+    } else {
+      f = f / (woofer - midrange);
+      mixed[j] = (1.0 - f) * fits[1][j] + f * fits[2][j];
+    }
+  }
+  return direct_lines(x, to_vec(mixed), w, s[0], jper, vsmlsq).smo;
+}
+
+TEST(Supsmu, CrossValidationAgreesWithADirectImplementationOfItsSteps) {
+  // A signal whose curvature changes along the series, so the chosen span varies; alpha 0 and 11
+  // leave the choice alone, 2 and 8 move it by different exponents (10 - alpha).
+  const int n = 120;
+  Vec1<float> x(n), y(n), w(n), smo(n);
+  Mat<float> sc(n, 7);
+  for (int i = 1; i <= n; ++i) {
+    x(i) = static_cast<float>(i);
+    const double e = 0.25 * std::sin(12.9898 * i) * std::cos(78.233 * i);
+    y(i) = static_cast<float>(std::sin(i * i / 900.0) + e);
+    w(i) = 1.0f;
+  }
+  // Tolerance: the running sums of the library and the direct sums here differ in rounding only;
+  // the smooths are of order 1.
+  const double tol = 2e-4;
+  for (float alpha : {0.0f, 2.0f, 8.0f, 10.0f, 11.0f}) {
+    toolkit::supsmu(n, x, y, w, 1, 0.0f, alpha, smo, sc);
+    const std::vector<double> expected = direct_supsmu(x, y, w, 1, alpha);
+    for (int i = 1; i <= n; ++i) EXPECT_NEAR(smo(i), expected[i - 1], tol) << alpha << " " << i;
+  }
 }
 
 TEST(Supsmu, PeriodicOnlyForAbscissaeInTheUnitInterval) {
