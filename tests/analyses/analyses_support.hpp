@@ -16,6 +16,7 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/text.hpp"
+#include "tests/support/console_script.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace analyses_test {
@@ -23,19 +24,7 @@ namespace analyses_test {
 namespace fs = std::filesystem;
 
 // Feeds the console one scripted line per read and keeps what it writes.
-class ScriptedConsole {
- public:
-  explicit ScriptedConsole(const std::string& input = "") : in_(input) {
-    runtime::console::set_streams(&in_, &out_);
-  }
-  ~ScriptedConsole() { runtime::console::use_standard_streams(); }
-  std::string output() const { return out_.str(); }
-  bool input_used_up() { return in_.peek() == std::char_traits<char>::eof(); }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
+using ScriptedConsole = test_support::ConsoleScript;
 
 inline std::vector<std::string> read_lines(const fs::path& file) {
   std::vector<std::string> lines;

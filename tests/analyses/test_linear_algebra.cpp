@@ -10,6 +10,7 @@
 #include "analyses/varimax.hpp"
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
+#include "tests/support/console_script.hpp"
 
 namespace {
 
@@ -20,20 +21,7 @@ using runtime::Vec1;
 constexpr float kEigenTolerance = 2e-5f;
 constexpr float kInverseTolerance = 1e-4f;
 
-// Feeds the console one answer line per pause and keeps what it writes.
-class ScriptedConsole {
- public:
-  explicit ScriptedConsole(const std::string& input) : in_(input) {
-    runtime::console::set_streams(&in_, &out_);
-  }
-  ~ScriptedConsole() { runtime::console::use_standard_streams(); }
-  std::string output() const { return out_.str(); }
-  bool input_used_up() { return in_.peek() == std::char_traits<char>::eof(); }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
+using ScriptedConsole = test_support::ConsoleScript;
 
 // Eigenvalues and eigenvectors of a symmetric matrix by cyclic Jacobi rotations in double
 // precision: a method independent of Householder and QL, used as the reference.

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "analyses/release_detection.hpp"
-#include "tests/graphics/plot_session.hpp"
+#include "tests/support/plot_session.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
 
-using graphics_test::count_named;
-using graphics_test::named;
-using graphics_test::Session;
+using test_support::count_named;
+using test_support::named;
+using Session = test_support::PlotSession;
 using runtime::Span1;
 
 // Single-precision sums of a handful of values.

@@ -11,6 +11,7 @@
 
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
+#include "tests/support/console_script.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace ar_test {
@@ -163,19 +164,6 @@ inline std::vector<double> prewhitened(const std::vector<double>& u, const std::
 }
 
 // While alive the console reads `answers` and writes into a transcript.
-class Console {
- public:
-  explicit Console(const std::string& answers = "") : in_(answers) {
-    runtime::console::set_streams(&in_, &out_);
-  }
-  ~Console() { runtime::console::use_standard_streams(); }
-  Console(const Console&) = delete;
-  Console& operator=(const Console&) = delete;
-  std::string transcript() const { return out_.str(); }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
+using Console = test_support::ConsoleScript;
 
 }  // namespace ar_test

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace chronology_test {
@@ -100,14 +103,8 @@ struct Outputs {
 class ChronologyRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_chron_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    runtime::console::set_streams(&input_, &console_);
+    folder_.emplace(test_support::test_folder_name("chron"));
+    console_.emplace();
     toolkit::reset_blocks();
     toolkit::icom(12) = 1;
     toolkit::icom(17) = 3;
@@ -115,11 +112,9 @@ class ChronologyRun : public ::testing::Test {
     ASSERT_EQ(runtime::open_unit(11, "out.txt", runtime::FileStatus::replace), 0);
   }
   void TearDown() override {
-    runtime::close_all_units();
-    runtime::console::use_standard_streams();
+    console_.reset();
+    folder_.reset();
     toolkit::reset_blocks();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // Fills the store with the series on calendar rows from the earliest first year; row nser + 1
@@ -176,11 +171,10 @@ class ChronologyRun : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string console() const { return console_.str(); }
+  std::string console() const { return console_->transcript(); }
 
-  std::istringstream input_;
-  std::ostringstream console_;
-  fs::path old_, dir_;
+  std::optional<test_support::ScratchFolder> folder_;
+  std::optional<test_support::ConsoleScript> console_;
 };
 
 }  // namespace chronology_test

@@ -12,8 +12,8 @@
 #include "chronology/pooled_ar.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
-#include "tests/graphics/plot_session.hpp"
-#include "tests/kalder/folder.hpp"
+#include "tests/support/plot_session.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
@@ -240,7 +240,7 @@ TEST(PooledOrderRule, FirstMinimumFullMinimumFixedAndTies) {
 }
 
 TEST_F(Pool, OrderZeroReportStopsAfterTheSelectionText) {
-  kalder_test::Folder folder("pool_order0");
+  test_support::ScratchFolder folder("pool_order0");
   std::vector<Series> series = {{"W1", 1901, ar_test::ar_series({}, 80, 7)},
                                 {"W2", 1911, ar_test::ar_series({}, 70, 8)}};
   const std::vector<double> aic = reference_aic(pair_lag_sums(series, {1, 1}, 11), 80);
@@ -255,7 +255,7 @@ TEST_F(Pool, OrderZeroReportStopsAfterTheSelectionText) {
   EXPECT_EQ(r.ar.order, 0);
   EXPECT_EQ(r.ar.r2, 0.0f);
   EXPECT_EQ(r.ar.vif, 1.0f);
-  const std::string out = kalder_test::Folder::read("out.txt");
+  const std::string out = test_support::ScratchFolder::read("out.txt");
   EXPECT_NE(out.find("\n ar order selection criterion: ipp=0  first-minimum aic selection\n"),
             std::string::npos);
   EXPECT_NE(out.find(" might be tried\n"), std::string::npos);
@@ -266,14 +266,14 @@ TEST_F(Pool, OrderZeroReportStopsAfterTheSelectionText) {
 }
 
 TEST_F(Pool, ReportAndQuietModeGiveTheSameModel) {
-  kalder_test::Folder folder("pool_report");
+  test_support::ScratchFolder folder("pool_report");
   const std::vector<Series> series = {{"A", 1901, ar_test::ar_series({0.7}, 120, 21)},
                                       {"B", 1921, ar_test::ar_series({0.7}, 100, 22)}};
   ar_test::load_store(series);
   ASSERT_EQ(runtime::open_unit(11, "out.txt", runtime::FileStatus::replace), 0);
   const Result quiet = run(2, 120, 'y');
   runtime::close_unit(11);
-  EXPECT_EQ(kalder_test::Folder::read("out.txt"), "");
+  EXPECT_EQ(test_support::ScratchFolder::read("out.txt"), "");
   EXPECT_EQ(quiet.console, "");
 
   ar_test::load_store(series);
@@ -285,7 +285,7 @@ TEST_F(Pool, ReportAndQuietModeGiveTheSameModel) {
   EXPECT_EQ(loud.ar.r2, quiet.ar.r2);
   EXPECT_EQ(loud.ar.vif, quiet.ar.vif);
 
-  const std::string out = kalder_test::Folder::read("out.txt");
+  const std::string out = test_support::ScratchFolder::read("out.txt");
   // Heading records, written out by hand from their layouts.
   const std::string head =
       "\n pooled autocorrelations:\n\n"
@@ -351,12 +351,12 @@ TEST_F(Pool, PlotIsDrawnBySummaryOptionOrPlotFlagInEitherMode) {
     toolkit::icom(10) = 1;
     toolkit::commands.second_answer().assign(std::string(1, c.mode));
     toolkit::logunits.units[2] = 6;  // report lines go to the console here
-    graphics_test::Session session("");
+    test_support::PlotSession session("");
     chronology::PooledAr ar;
     chronology::pool(toolkit::tsi1.series_values, 1, 60, ar.order, ar.coef, ar.r2,
                      toolkit::kMaxYears, toolkit::kMaxSeries, toolkit::tsi1.series_table,
                      ar_test::cspan(in_pool_), ar.vif);
-    EXPECT_EQ(graphics_test::count_named(session.calls(), "init"), c.pages)
+    EXPECT_EQ(test_support::count_named(session.calls(), "init"), c.pages)
         << "summary " << c.summary << " flag " << c.flag;
   }
 }

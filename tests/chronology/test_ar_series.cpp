@@ -14,8 +14,8 @@
 #include "chronology/robust_ar.hpp"
 #include "chronology/series_ar.hpp"
 #include "runtime/io.hpp"
-#include "tests/graphics/plot_session.hpp"
-#include "tests/kalder/folder.hpp"
+#include "tests/support/plot_session.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
@@ -74,13 +74,13 @@ class Armod : public ::testing::Test {
     icom(69) = o.plot_flag;
     icom(12) = o.mean_option;
     ASSERT_EQ(runtime::open_unit(11, "out.txt", runtime::FileStatus::replace), 0);
-    graphics_test::Session session(answers);
+    test_support::PlotSession session(answers);
     chronology::armod(chron_work, span(work[0]), span(work[1]), span(work[2]), span(work[3]),
                       span(work[4]), span(work[5]), stats, pooled, series_stats);
-    pages = graphics_test::count_named(session.calls(), "init");
+    pages = test_support::count_named(session.calls(), "init");
     console = session.transcript();
     runtime::close_unit(11);
-    out = kalder_test::Folder::read("out.txt");
+    out = test_support::ScratchFolder::read("out.txt");
   }
 
   // The residual series robar gives series i under the options, as the store should hold it:
@@ -132,7 +132,7 @@ std::vector<Series> planted() {
 }
 
 TEST_F(Armod, PlantedOutliersAreCountedPerYear) {
-  kalder_test::Folder folder("armod_planted");
+  test_support::ScratchFolder folder("armod_planted");
   for (int method : {2, 3}) {
     SetUp();
     load(planted());
@@ -155,7 +155,7 @@ TEST_F(Armod, PlantedOutliersAreCountedPerYear) {
 }
 
 TEST_F(Armod, ResidualsSurviveTheScratchRoundTripsExactly) {
-  kalder_test::Folder folder("armod_exact");
+  test_support::ScratchFolder folder("armod_exact");
   // Series 3 is on the scale of raw measurements, whose residuals would not fit a 4-decimal
   // field.
   std::vector<Series> s = planted();
@@ -201,7 +201,7 @@ TEST(OutlierFile, NameLosesAFinalLowerCaseTxtOnly) {
 }
 
 TEST(ArScratch, EveryValueComesBackExactly) {
-  kalder_test::Folder folder("ar_scratch");
+  test_support::ScratchFolder folder("ar_scratch");
   std::vector<float> values = {
       0.0f,       -0.0f,     1.0f,        -1.0f,           0.1f,     1.0e-30f, -3.4e38f,
       123456.79f, -98765.4f, 0.99999994f, 1.17549435e-38f, 7.0e-45f, 5001.0f};
@@ -222,7 +222,7 @@ TEST(ArScratch, EveryValueComesBackExactly) {
 }
 
 TEST_F(Armod, PooledOrderZeroLeavesTheSeriesLessItsMeanPlusOne) {
-  kalder_test::Folder folder("armod_order0");
+  test_support::ScratchFolder folder("armod_order0");
   load({{"A", 1901, {1.0f, 1.5f, 0.5f, 1.2f, 0.8f}}, {"B", 1903, {1.0f, 2.2f, -0.9f, 1.7f}}});
   pooled.order = 0;
   run({.method = 1, .order_option = 0});
@@ -241,7 +241,7 @@ TEST_F(Armod, PooledOrderZeroLeavesTheSeriesLessItsMeanPlusOne) {
 }
 
 TEST_F(Armod, OrderOptionsAndBatchOrders) {
-  kalder_test::Folder folder("armod_orders");
+  test_support::ScratchFolder folder("armod_orders");
   std::vector<Series> s;
   for (int k = 0; k < 5; ++k) {
     s.push_back(
@@ -288,7 +288,7 @@ TEST_F(Armod, OrderOptionsAndBatchOrders) {
 }
 
 TEST_F(Armod, OptionWordsAreRestoredAndTheOutlierFileIsSaved) {
-  kalder_test::Folder folder("armod_file");
+  test_support::ScratchFolder folder("armod_file");
   std::vector<Series> s = planted();
   s[3].values = ar_test::ar_series({0.2}, 50, 66, 1.0, 1.5);  // wide enough to fall below 0
   load(s);
@@ -299,14 +299,14 @@ TEST_F(Armod, OptionWordsAreRestoredAndTheOutlierFileIsSaved) {
   EXPECT_EQ(icom(18), 0);
   EXPECT_EQ(icom(12), -25);
   // Saved in layout 1 (Tucson ring widths) with the header lines, 83-85 of lines 2 and 3 blank.
-  const std::string file = kalder_test::Folder::read("site_no_outliers.txt");
+  const std::string file = test_support::ScratchFolder::read("site_no_outliers.txt");
   const std::string h2 = std::string(82, '2') + "   2";
   EXPECT_EQ(file.substr(0, file.find('\n')), at_column("header one", 101, ""));
   EXPECT_NE(file.find("\n" + at_column(h2, 101, "") + "\n"), std::string::npos);
   EXPECT_EQ(toolkit::commands.header_line(2).trimmed(), h2);
   EXPECT_NE(file.find("\nAB01    1901"), std::string::npos);
   EXPECT_NE(file.find("\nAB 02   1921"), std::string::npos);
-  EXPECT_EQ(graphics_test::occurrences(
+  EXPECT_EQ(test_support::occurrences(
                 console,
                 " Negative values have been found in the outlier corrected series\n"
                 " ********* These negative values have been set to zero *********\n"),
@@ -314,7 +314,7 @@ TEST_F(Armod, OptionWordsAreRestoredAndTheOutlierFileIsSaved) {
 }
 
 TEST_F(Armod, OutlierCorrectedSeriesAreTheCleanedResidualsReddened) {
-  kalder_test::Folder folder("armod_corrected");
+  test_support::ScratchFolder folder("armod_corrected");
   load(planted());
   toolkit::commands.file_prefix().assign("site");
   run({.method = 3, .criterion = 3, .order_option = 1, .save = 5});
@@ -333,7 +333,7 @@ TEST_F(Armod, OutlierCorrectedSeriesAreTheCleanedResidualsReddened) {
   double mean = 0;
   for (float v : cleaned) mean += v;
   mean /= 100;
-  const std::string file = kalder_test::Folder::read("site_no_outliers.txt");
+  const std::string file = test_support::ScratchFolder::read("site_no_outliers.txt");
   EXPECT_EQ(file.substr(0, file.find('\n')), "  year AB01     AB 02    AB03     AB04    ");
   for (int year : {1901, 1949, 1950, 1951, 2000}) {
     char year_text[16];
@@ -348,7 +348,7 @@ TEST_F(Armod, OutlierCorrectedSeriesAreTheCleanedResidualsReddened) {
 }
 
 TEST_F(Armod, OutlierPlotsFollowTheFlagsAndTheNoMorePlotsAnswer) {
-  kalder_test::Folder folder("armod_plots");
+  test_support::ScratchFolder folder("armod_plots");
   struct Case {
     int method;
     int plot_flag;
@@ -373,18 +373,18 @@ TEST_F(Armod, OutlierPlotsFollowTheFlagsAndTheNoMorePlotsAnswer) {
 }
 
 TEST_F(Armod, ReportHeadingsRowsAndSummaries) {
-  kalder_test::Folder folder("armod_report");
+  test_support::ScratchFolder folder("armod_report");
   std::vector<Series> s;
   for (int k = 1; k <= 41; ++k) {
     s.push_back({"T" + std::to_string(k), 1801, ar_test::ar_series({0.5}, 40 + k % 2, 200 + k)});
   }
   load(s);
   run({.method = 1, .order_option = 1, .printout = 2});
-  EXPECT_EQ(graphics_test::occurrences(out,
+  EXPECT_EQ(test_support::occurrences(out,
                                        "\n     series    ident    order     rsq     t-1     "
                                        "t-2     t-3   .....    t-ip\n"),
             3);
-  EXPECT_EQ(graphics_test::occurrences(out,
+  EXPECT_EQ(test_support::occurrences(out,
                                        "\n series   ident   frst   last   year    mean   "
                                        "stdev   skew   kurt   sens   ac(1)\n"),
             3);
@@ -417,7 +417,7 @@ TEST_F(Armod, ReportHeadingsRowsAndSummaries) {
 }
 
 TEST_F(Armod, RobustReportAtPrintoutFiveShowsTheRows) {
-  kalder_test::Folder folder("armod_printout5");
+  test_support::ScratchFolder folder("armod_printout5");
   load(planted());
   run({.method = 2, .order_option = 1, .printout = 5, .save = 5});
   EXPECT_EQ(out.find("\n |------------ individual series robust autoregressive coefficients "
@@ -430,7 +430,7 @@ TEST_F(Armod, RobustReportAtPrintoutFiveShowsTheRows) {
 }
 
 TEST_F(Armod, SingleSeriesSummariesShowTheNoValueResults) {
-  kalder_test::Folder folder("armod_single");
+  test_support::ScratchFolder folder("armod_single");
   load({{"ONLY", 1901, ar_test::ar_series({0.4}, 60, 90)}});
   run({.method = 1, .order_option = 1, .printout = 1});
   EXPECT_NE(out.find("\n   standard deviation     0     0.000   0.000\n"), std::string::npos);

@@ -80,7 +80,7 @@ TEST_F(RobustWeights, FilesAndPlotAppearOnlyForBiweightMeansOfMoreThanFiveSeries
     icom(12) = c.mean_option;
     icom(18) = c.save_option;
     icom(19) = c.plots;
-    console_.str("");
+    console_->clear_transcript();
     Outputs o;
     run(o, c.kind, c.kind);
     for (const char* name :

@@ -8,43 +8,24 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/console.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/stop_capture.hpp"
 
 namespace kalder_test {
 
 // Hands the answers (one line each) to the console and captures what it writes, for the life of
 // the object.
-class Script {
+class Script : public test_support::ConsoleScript {
  public:
-  explicit Script(const std::vector<std::string>& answers) {
-    std::string text;
-    for (const std::string& a : answers) text += a + "\n";
-    in_.str(text);
-    runtime::console::set_streams(&in_, &out_);
-  }
-  ~Script() { runtime::console::use_standard_streams(); }
-  Script(const Script&) = delete;
-  Script& operator=(const Script&) = delete;
+  explicit Script(const std::vector<std::string>& answers) : ConsoleScript(answers) {}
 
-  std::string transcript() const { return out_.str(); }
   // True when every answer was read and no read went past them.
-  bool all_answers_read_exactly() {
-    return in_.peek() == std::char_traits<char>::eof() && !runtime::console::input_ended();
-  }
+  bool all_answers_read_exactly() { return static_cast<bool>(every_answer_read_once()); }
   // Runs body; returns the stop it ended with, if any.
   static std::optional<runtime::StopRequest> run(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const runtime::StopRequest& stop) {
-      return stop;
-    }
-    return std::nullopt;
+    return test_support::run_to_stop(body);
   }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
 };
 
 // Number of times needle occurs in text.
@@ -59,10 +40,7 @@ inline int count_of(std::string_view text, std::string_view needle) {
 
 // The transcript split into lines (a prompt and the answer's line end make one line).
 inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return test_support::ConsoleScript::lines_of(text);
 }
 
 }  // namespace kalder_test

@@ -74,10 +74,7 @@ class StoreTest : public series_test::SeriesFiles {
   }
 
   // The console answers of the run.
-  void answers(const std::string& text) {
-    input_.str(text);
-    input_.clear();
-  }
+  void answers(const std::string& text) { console_->answers(text); }
 
   // The general output file as written so far.
   std::string general_output() {

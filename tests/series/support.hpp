@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 
 namespace series_test {
 
@@ -22,20 +26,12 @@ namespace fs = std::filesystem;
 class SeriesFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_series_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    runtime::console::set_streams(&input_, &console_);
+    folder_.emplace(test_support::test_folder_name("series"));
+    console_.emplace();
   }
   void TearDown() override {
-    runtime::close_all_units();
-    runtime::console::use_standard_streams();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    console_.reset();
+    folder_.reset();
   }
 
   // Writes the text to a file and opens the unit on it for reading.
@@ -55,21 +51,15 @@ class SeriesFiles : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  // Runs body, which must stop the run; returns the stop with everything the console showed.
-  runtime::StopRequest expect_stop(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const runtime::StopRequest& request) {
-      return request;
-    }
-    ADD_FAILURE() << "the run did not stop";
-    return {};
+  // Runs body, which must stop the run; returns the stop.
+  template <class Body>
+  runtime::StopRequest expect_stop(Body&& body) {
+    return test_support::expect_stop(body);
   }
-  std::string console() const { return console_.str(); }
+  std::string console() const { return console_->transcript(); }
 
-  std::istringstream input_;
-  std::ostringstream console_;
-  fs::path old_, dir_;
+  std::optional<test_support::ScratchFolder> folder_;
+  std::optional<test_support::ConsoleScript> console_;
 };
 
 }  // namespace series_test

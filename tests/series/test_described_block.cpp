@@ -107,7 +107,7 @@ TEST_F(DescribedBlock, ValuesThatCannotAllBeReadStopTheRun) {
     open_input(kUnit, first_line("SERIES01") + c.block, "case" + std::to_string(++k) + ".txt");
     SCOPED_TRACE(c.block);
     BlockReader r;
-    console_.str("");
+    console_->clear_transcript();
     runtime::StopRequest stop = expect_stop([&] { r.next(); });
     EXPECT_NE(stop.status, 0);
     EXPECT_EQ(console().rfind(c.message + "\n *** series SERIES01:", 0), 0u) << console();

@@ -11,7 +11,7 @@
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
 #include "series/gap_filling.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/spline.hpp"
 #include "toolkit/stabilise.hpp"

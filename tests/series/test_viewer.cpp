@@ -47,7 +47,7 @@ const std::string kOpening = "\n snooping in the data file (first 80 characters/
 class Viewer : public SeriesFiles {
  protected:
   void view(const std::string& file, const std::string& answers) {
-    input_.str(answers);
+    console_->answers(answers);
     open_input(kUnit, file);
     series::snoop(kUnit);
   }

@@ -5,7 +5,7 @@
 
 #include "runtime/array.hpp"
 #include "sigfree/ar_padding.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "sigfree/curve_fits.hpp"
 #include "sigfree/limits.hpp"
 #include "sigfree/splines.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 #include "toolkit/smoothers.hpp"
 #include "toolkit/spline.hpp"
 

@@ -15,7 +15,7 @@
 #include "sigfree/limits.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/splines.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 #include "toolkit/curve_fits.hpp"
 #include "toolkit/smoothers.hpp"
 

@@ -15,15 +15,15 @@
 #include "sigfree/limits.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/splines.hpp"
-#include "tests/sfgraphics/plot_session.hpp"
+#include "tests/support/fellstrand_plot_session.hpp"
 
 namespace {
 
 using runtime::Mat;
 using runtime::Text;
 using runtime::Vec1;
-using sfgraphics_test::count_named;
-using sfgraphics_test::Session;
+using test_support::count_named;
+using Session = test_support::FellstrandPlotSession;
 using sigfree::kMissing;
 
 // Two series of one decaying growth curve: 1800-1899 (pith offset 0) and 1850-1929 (offset 20).
@@ -136,7 +136,7 @@ TEST(RegionalCurveDialogue, IterationTitleCarriesTheIteration) {
   sigfree::rcs_iteration_curve(rc, 12, true, 2, f.values, f.table, f.pith, 0, code, alpha, window,
                                10);
   bool titled = false;
-  for (const auto& call : sfgraphics_test::named(session.calls(), "lab")) {
+  for (const auto& call : test_support::named(session.calls(), "lab")) {
     for (const std::string& text : call.texts) {
       if (text.rfind("Iteration   12  Regional Curve", 0) == 0) titled = true;
     }

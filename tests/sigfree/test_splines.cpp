@@ -8,7 +8,7 @@
 #include "runtime/array.hpp"
 #include "sigfree/limits.hpp"
 #include "sigfree/splines.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
 #include "sigfree/time_span.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace rcs_test {
@@ -28,38 +30,28 @@ namespace fs = std::filesystem;
 class RcsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_rcs_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    folder_.emplace(test_support::test_folder_name("rcs"));
     toolkit::reset_blocks();
-    runtime::console::set_streams(&input_, &console_);
+    console_.emplace();
     runtime::plot::start_recording(false);
   }
   void TearDown() override {
     if (runtime::plot::recording()) runtime::plot::stop_recording();
     runtime::close_all_units();
     toolkit::reset_blocks();
-    runtime::console::use_standard_streams();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    console_.reset();
+    folder_.reset();
   }
 
   // The answers the console reads, one line each.
   void answers(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    input_.str(text);
-    input_.clear();
+    console_->answers(text);
   }
-  std::string console() const { return console_.str(); }
+  std::string console() const { return console_->transcript(); }
   // True when every scripted answer was read and no read went past them.
-  bool answers_used_up() {
-    return input_.peek() == std::char_traits<char>::eof() && !runtime::console::input_ended();
-  }
+  bool answers_used_up() { return static_cast<bool>(console_->every_answer_read_once()); }
 
   static void write_file(const std::string& name, const std::string& text) {
     std::ofstream out(name, std::ios::binary);
@@ -125,9 +117,8 @@ class RcsFixture : public ::testing::Test {
   }
 
  private:
-  fs::path old_, dir_;
-  std::istringstream input_;
-  std::ostringstream console_;
+  std::optional<test_support::ScratchFolder> folder_;
+  std::optional<test_support::ConsoleScript> console_;
 };
 
 // The lines of a text.

@@ -19,6 +19,8 @@
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace standardize_test {
@@ -34,24 +36,17 @@ struct SeriesData {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_standardize_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    folder_.emplace(test_support::test_folder_name("standardize"));
+    console_.emplace();
     toolkit::reset_blocks();
     answers("");
     runtime::plot::start_recording(false);
   }
   void TearDown() override {
     if (runtime::plot::recording()) runtime::plot::stop_recording();
-    runtime::close_all_units();
-    runtime::console::use_standard_streams();
+    console_.reset();
+    folder_.reset();
     toolkit::reset_blocks();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // The console's answers from now on, one line each.
@@ -61,16 +56,12 @@ class StoreTest : public ::testing::Test {
     answers(text);
   }
   void answers(const std::string& text) {
-    input_.str(text);
-    input_.clear();
-    console_.str("");
-    runtime::console::set_streams(&input_, &console_);
+    console_->answers(text);
+    console_->clear_transcript();
   }
-  std::string console() const { return console_.str(); }
+  std::string console() const { return console_->transcript(); }
   // True when every answer was read and no read went past them.
-  bool all_answers_read() {
-    return input_.peek() == std::char_traits<char>::eof() && !runtime::console::input_ended();
-  }
+  bool all_answers_read() { return static_cast<bool>(console_->every_answer_read_once()); }
 
   // Puts the series into the store on calendar rows: row r of every column is the year
   // F + r - 1, F the earliest first year, -9.99 outside a series.
@@ -126,9 +117,8 @@ class StoreTest : public ::testing::Test {
   }
 
  private:
-  std::istringstream input_;
-  std::ostringstream console_;
-  fs::path old_, dir_;
+  std::optional<test_support::ScratchFolder> folder_;
+  std::optional<test_support::ConsoleScript> console_;
 };
 
 // Number of times needle occurs in text.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/decadal_means.hpp"
 
 namespace {
@@ -80,19 +82,12 @@ std::string row(const std::string& label_and_means, const std::string& index_mea
 class Pltdec1 : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_pltdec1_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    folder_.emplace(std::string("pltdec1_") +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
-    runtime::close_all_units();
     runtime::console::use_standard_streams();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    folder_.reset();
   }
 
   // Prints the table to a file and returns its records, trailing blanks dropped.
@@ -110,7 +105,7 @@ class Pltdec1 : public ::testing::Test {
     return lines;
   }
 
-  fs::path old_, dir_;
+  std::optional<test_support::ScratchFolder> folder_;
 };
 
 // Five decades whose measurement means run 1..5 (scale step 4/32 = 0.125: columns 1, 9, 17, 25,

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/array.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 #include "toolkit/curve_fits.hpp"
 #include "toolkit/simplex.hpp"
 

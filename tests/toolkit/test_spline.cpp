@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/array.hpp"
-#include "tests/toolkit/curves_support.hpp"
+#include "tests/support/curves.hpp"
 #include "toolkit/spline.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
 #include "toolkit/spline.hpp"
 #include "toolkit/stabilise.hpp"
 
@@ -16,11 +17,8 @@ namespace {
 using runtime::Vec1;
 
 // Console output captured, with one answer line for a pause.
-struct ConsoleScript {
-  std::istringstream in{"\n"};
-  std::ostringstream out;
-  ConsoleScript() { runtime::console::set_streams(&in, &out); }
-  ~ConsoleScript() { runtime::console::use_standard_streams(); }
+struct ConsoleScript : test_support::ConsoleScript {
+  ConsoleScript() : test_support::ConsoleScript("\n") {}
 };
 
 constexpr float kUnset = -777.0f;
@@ -154,7 +152,7 @@ TEST(Stabbm, NegativeRbarWritesItsMessageAndNothingElse) {
   Vec1<float> x = as_vec(kChron);
   Vec1<int> depth = as_flags(kDepth);
   Stabbm s(x, depth, -0.1f);
-  EXPECT_EQ(console.out.str(), "\n*** rbar .le. 0 in sbr stabbm ***\n");
+  EXPECT_EQ(console.transcript(), "\n*** rbar .le. 0 in sbr stabbm ***\n");
   for (int i = 1; i <= 8; ++i) {
     EXPECT_EQ(s.out(i), kUnset);
     EXPECT_EQ(s.neff(i), kUnset);
@@ -182,8 +180,8 @@ TEST(Stabbm, EmptySeriesOrReferenceStopsTheProgram) {
     } catch (const runtime::StopRequest& stop) {
       EXPECT_NE(stop.status, 0);
     }
-    EXPECT_EQ(console.out.str(), c.message);
-    EXPECT_TRUE(console.in.eof() || console.in.peek() == EOF);  // the pause read its line
+    EXPECT_EQ(console.transcript(), c.message);
+    EXPECT_TRUE(console.input_used_up());  // the pause read its line
   }
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "tests/support/console_script.hpp"
 #include "toolkit/plot_support.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -109,14 +110,7 @@ TEST(TextRoutines, StringcleanClosesUpTheFirstNCharacters) {
   EXPECT_EQ(u.view(), "abc    d e");
 }
 
-struct ConsoleScript {
-  std::istringstream in;
-  std::ostringstream out;
-  explicit ConsoleScript(const std::string& answers) : in(answers) {
-    runtime::console::set_streams(&in, &out);
-  }
-  ~ConsoleScript() { runtime::console::use_standard_streams(); }
-};
+using test_support::ConsoleScript;
 
 TEST(TextRoutines, OpenitAsksAgainUntilTheFileOpens) {
   ConsoleScript script("no_such_file_here.txt\nopenit_test.txt\n");
@@ -126,7 +120,7 @@ TEST(TextRoutines, OpenitAsksAgainUntilTheFileOpens) {
   toolkit::openit(name, "old", 41);
   EXPECT_EQ(name.trimmed(), "openit_test.txt");
   EXPECT_TRUE(runtime::unit_is_open(41));
-  EXPECT_NE(script.out.str().find("*** file cannot be opened. try again or bailout ***"),
+  EXPECT_NE(script.transcript().find("*** file cannot be opened. try again or bailout ***"),
             std::string::npos);
   runtime::close_unit(41, runtime::CloseStatus::remove);
 }
@@ -151,7 +145,7 @@ TEST(TextRoutines, OpenitStopsOnSlashAndOnABadStatus) {
     } catch (const runtime::StopRequest& stop) {
       EXPECT_NE(stop.status, 0);
     }
-    EXPECT_NE(script.out.str().find(" *** incorrect file type ***"), std::string::npos);
+    EXPECT_NE(script.transcript().find(" *** incorrect file type ***"), std::string::npos);
   }
 }
 
