@@ -206,7 +206,7 @@ TEST_F(Compact, MessagesShowTheHeaderValuesInFull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console_.str("");
+    console_->clear_transcript();
     open_input(kUnit, c.header + "\n");
     CompactReader r;
     expect_stop([&] { r.next(); });

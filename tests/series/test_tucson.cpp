@@ -260,7 +260,7 @@ TEST_F(Tucson, AnUnreadableLineOfTheSeriesBeingReadRefusesTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console_.str("");
+    console_->clear_transcript();
     open_input(kUnit, c.file);
     TucsonReader r;
     runtime::StopRequest stop = expect_stop([&] { r.next(c.code); });
