@@ -30,6 +30,7 @@ struct Unit {
   long long end = 0;       // length of the file's contents
   enum class Last { none, read, write } last = Last::none;
   bool has_pending = false;  // a record left open by a write without end of record
+  int record = 0;            // records before the position, counted from the start
 };
 
 // A failure of the system on a unit: what was refused and why, reported after the table lock
@@ -304,6 +305,7 @@ void rewind_unit(int unit) {
     int error = 0;
     if (end_pending(it->second, error)) {
       it->second.position = 0;
+      it->second.record = 0;
       it->second.last = Unit::Last::none;
       return;
     }
@@ -348,6 +350,7 @@ void backspace_unit(int unit) {
         scan = from;
       }
       u.position = start;
+      if (u.record > 0) --u.record;
       u.last = Unit::Last::none;
       return;
     }
@@ -393,7 +396,7 @@ std::string unit_file_name(int unit) {
 int unit_record_number(int unit) {
   std::lock_guard<std::mutex> guard(table().lock);
   auto it = table().units.find(unit);
-  return it == table().units.end() ? 0 : static_cast<int>(it->second.position);
+  return it == table().units.end() ? 0 : it->second.record;
 }
 
 void close_all_units() {
@@ -452,6 +455,7 @@ IoStatus read_record(int unit, std::string& record) {
       if (used == 0) return IoStatus::end;
       if (!record.empty() && record.back() == '\r') record.pop_back();
       u.position += used;
+      ++u.record;
       return IoStatus::ok;
     }
     failure = drop_after_failure(it, "write", error).message;
@@ -483,7 +487,9 @@ void write_record(int unit, std::string_view record, bool advance) {
       int error = 0;
       if (start_writing(u, error)) {
         errno = 0;
+        const bool continues = u.has_pending;
         if (put_bytes(u, record) && (!advance || put_bytes(u, "\n"))) {
+          if (!continues) ++u.record;
           u.has_pending = !advance;
           return;
         }

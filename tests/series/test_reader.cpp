@@ -365,6 +365,7 @@ TEST_F(Reader, SeriesBeyondTheRangeOfYearsEndsTheRun) {
   read("cd", series_test::compact("EDGE", 99999997, {100, 110, 120}));
   EXPECT_EQ(tsi1.series_table(1, col::ily), 99999999);
   runtime::close_all_units();
+  open_output(kOutputUnit, "general.txt");
 
   const runtime::StopRequest stop = expect_stop([&] {
     read("cd", series_test::compact("LATE1", 99999999, {100, 110, 120}));
