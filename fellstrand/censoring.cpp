@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "runtime/io.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace fellstrand {

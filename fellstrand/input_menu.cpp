@@ -11,7 +11,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace fellstrand {

@@ -7,7 +7,7 @@
 #include "runtime/plot.hpp"
 #include "sfgraphics/plot_kit.hpp"
 #include "sfgraphics/plot_states.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 
 namespace sfgraphics {
 

@@ -5,7 +5,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/splines.hpp"
 #include "toolkit/curve_fits.hpp"
 #include "toolkit/smoothers.hpp"

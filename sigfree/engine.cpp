@@ -13,7 +13,7 @@
 #include "sfgraphics/year_plot.hpp"
 #include "sigfree/curve_fits.hpp"
 #include "sigfree/engine_run.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/mean_chronology.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/running_rbar.hpp"

@@ -10,7 +10,7 @@
 #include "sfgraphics/many_curve_plot.hpp"
 #include "sfgraphics/year_plot.hpp"
 #include "sigfree/engine_run.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/mean_chronology.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/running_rbar.hpp"

@@ -14,7 +14,7 @@
 #include "sfgraphics/iteration_plot.hpp"
 #include "sigfree/curve_fits.hpp"
 #include "sigfree/engine_run.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/mean_chronology.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/series_files.hpp"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "runtime/array.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 
 namespace sigfree {
 

@@ -9,7 +9,7 @@
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 
 namespace sigfree {
 

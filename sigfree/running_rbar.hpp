@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/array.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 
 namespace sigfree {
 

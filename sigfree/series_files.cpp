@@ -3,7 +3,7 @@
 
 #include "fellstrand/tucson.hpp"
 #include "runtime/io.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 
 namespace sigfree {
 

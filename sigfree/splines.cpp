@@ -6,7 +6,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 
 namespace sigfree {
 

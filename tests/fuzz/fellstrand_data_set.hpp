@@ -7,7 +7,7 @@
 #include "fellstrand/input_menu.hpp"
 #include "fuzz_support.hpp"
 #include "runtime/io.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 
 namespace fuzz {
 

@@ -3,7 +3,7 @@
 #include "fellstrand/tucson.hpp"
 #include "fuzz_support.hpp"
 #include "series/described_block.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "toolkit/blocks.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

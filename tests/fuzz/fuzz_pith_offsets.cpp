@@ -4,7 +4,7 @@
 #include "fellstrand/pith_offsets.hpp"
 #include "fuzz_support.hpp"
 #include "runtime/format.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "standardize/rcs_offsets.hpp"
 #include "toolkit/blocks.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "runtime/array.hpp"
 #include "sigfree/curve_fits.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/splines.hpp"
 #include "tests/support/curves.hpp"
 #include "toolkit/smoothers.hpp"

@@ -23,7 +23,7 @@
 #include "sigfree/engine.hpp"
 #include "sigfree/engine_run.hpp"
 #include "sigfree/iterations.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/series_files.hpp"
 

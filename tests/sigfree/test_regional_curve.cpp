@@ -12,7 +12,7 @@
 #include "runtime/array.hpp"
 #include "runtime/io.hpp"
 #include "sigfree/curve_fits.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/splines.hpp"
 #include "tests/support/curves.hpp"

@@ -12,7 +12,7 @@
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
 #include "runtime/text.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/splines.hpp"
 #include "tests/support/fellstrand_plot_session.hpp"

@@ -10,7 +10,7 @@
 #include "runtime/array.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/running_rbar.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/array.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/splines.hpp"
 #include "tests/support/curves.hpp"
 

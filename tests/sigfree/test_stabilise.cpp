@@ -7,7 +7,7 @@
 
 #include "chron_test_support.hpp"
 #include "runtime/array.hpp"
-#include "sigfree/limits.hpp"
+#include "fellstrand/limits.hpp"
 #include "sigfree/stabilise.hpp"
 
 namespace {

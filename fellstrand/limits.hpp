@@ -1,7 +1,7 @@
 // The limits and the missing-value code of fellstrand, shared by its engine, driver and plots.
 #pragma once
 
-namespace sigfree {
+namespace fellstrand {
 
 // Rows of a series or chronology array: years or rings.
 constexpr int mxy = 9001;
@@ -15,4 +15,13 @@ constexpr int kLatestYear = 99999999;
 // The value that marks a year without a value in fellstrand's arrays.
 constexpr float kMissing = -999.0f;
 
+}  // namespace fellstrand
+
+// The engine works in the program's limits under the same names.
+namespace sigfree {
+using fellstrand::kEarliestYear;
+using fellstrand::kLatestYear;
+using fellstrand::kMissing;
+using fellstrand::MAXNUM;
+using fellstrand::mxy;
 }  // namespace sigfree
