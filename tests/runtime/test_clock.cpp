@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "runtime/clock.hpp"
@@ -39,13 +39,25 @@ TEST(RunDate, AFixedEpochGivesItsUniversalTime) {
 }
 
 TEST(RunDate, WithoutAUsableEpochTheClockGivesTheDate) {
-  const std::regex layout(
-      "[A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+  // "Www Mmm dd hh:mm:ss yyyy": letters, digits, blanks and colons at their places.
+  const std::string layout = "Aaa Aaa 99 99:99:99 9999";
+  auto fits = [&](const std::string& text) {
+    if (text.size() != layout.size()) return false;
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char want = layout[k], got = text[k];
+      const bool ok = want == 'A'   ? std::isupper(static_cast<unsigned char>(got)) != 0
+                      : want == 'a' ? std::islower(static_cast<unsigned char>(got)) != 0
+                      : want == '9' ? std::isdigit(static_cast<unsigned char>(got)) != 0
+                                    : got == want;
+      if (!ok) return false;
+    }
+    return true;
+  };
   for (const char* value : {static_cast<const char*>(nullptr), "", "12x", "-5"}) {
     FixedEpoch epoch(value);
     const std::string text = runtime::run_date_text();
     EXPECT_EQ(text.size(), 24u) << (value ? value : "unset");
-    EXPECT_TRUE(std::regex_match(text, layout)) << text;
+    EXPECT_TRUE(fits(text)) << text;
     EXPECT_NE(text.substr(20), "1970") << (value ? value : "unset");
   }
 }
