@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace fellstrand_driver_test {
 
@@ -32,31 +35,20 @@ struct SeriesSpec {
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_fsdriver_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    folder_.emplace(test_support::test_folder_name("fsdriver"));
+    console_.emplace();
     answers("");
     ASSERT_EQ(
         runtime::open_unit(fellstrand::kSummaryUnit, "summary.txt", runtime::FileStatus::replace),
         0);
   }
   void TearDown() override {
-    runtime::close_all_units();
-    runtime::console::use_standard_streams();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    console_.reset();
+    folder_.reset();
   }
 
   // The answers the console will read, one per line.
-  void answers(const std::string& text) {
-    input_.str(text);
-    input_.clear();
-    runtime::console::set_streams(&input_, &console_);
-  }
+  void answers(const std::string& text) { console_->answers(text); }
   static std::string contents(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     std::stringstream s;
@@ -68,7 +60,7 @@ class DriverTest : public ::testing::Test {
     runtime::flush_unit(fellstrand::kSummaryUnit);
     return contents("summary.txt");
   }
-  std::string console() const { return console_.str(); }
+  std::string console() const { return console_->transcript(); }
   // Runs body, which must stop the run; returns the stop.
   runtime::StopRequest expect_stop(const std::function<void()>& body) {
     try {
@@ -112,9 +104,8 @@ class DriverTest : public ::testing::Test {
     return s;
   }
 
-  std::istringstream input_;
-  std::ostringstream console_;
-  fs::path old_, dir_;
+  std::optional<test_support::ScratchFolder> folder_;
+  std::optional<test_support::ConsoleScript> console_;
 };
 
 }  // namespace fellstrand_driver_test

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace fellstrand_input_test {
 
@@ -25,28 +28,16 @@ namespace fs = std::filesystem;
 class InputFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_fsinput_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-    runtime::console::set_streams(&input_, &console_);
+    folder_.emplace(test_support::test_folder_name("fsinput"));
+    console_.emplace();
   }
   void TearDown() override {
-    runtime::close_all_units();
-    runtime::console::use_standard_streams();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    console_.reset();
+    folder_.reset();
   }
 
   // The answers the console will read, one per line.
-  void answers(const std::string& text) {
-    input_.str(text);
-    input_.clear();
-    runtime::console::set_streams(&input_, &console_);
-  }
+  void answers(const std::string& text) { console_->answers(text); }
   static void make_file(const std::string& name, const std::string& text) {
     std::ofstream out(name, std::ios::binary);
     out << text;
@@ -72,11 +63,10 @@ class InputFiles : public ::testing::Test {
     ADD_FAILURE() << "the run did not stop";
     return {};
   }
-  std::string console() const { return console_.str(); }
+  std::string console() const { return console_->transcript(); }
 
-  std::istringstream input_;
-  std::ostringstream console_;
-  fs::path old_, dir_;
+  std::optional<test_support::ScratchFolder> folder_;
+  std::optional<test_support::ConsoleScript> console_;
 };
 
 // The driver's data set arrays, at dimensions small enough for tests of the limits.

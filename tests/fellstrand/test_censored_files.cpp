@@ -71,7 +71,7 @@ TEST_F(CensoredFiles, FileNamesTellTheRuleAndItsValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    console_.str("");
+    console_->clear_transcript();
     save(c.answer, c.value, c.second, c.data_name);
     EXPECT_TRUE(fs::exists(c.file));
     EXPECT_NE(console().find("\n File for censored data created: " + c.file + " "),

@@ -22,7 +22,7 @@ class Censoring : public DriverTest {
   }
   // Five series: lengths 31, 51, 21, 61, 41; first years 1850..1910.
   void reset() {
-    console_.str("");
+    console_->clear_transcript();
     load(run_, {years_series("A", 1860, 1890), years_series("B", 1850, 1900),
                 years_series("C", 1900, 1920), years_series("D", 1880, 1940),
                 years_series("E", 1910, 1950)});

@@ -87,7 +87,7 @@ TEST_F(StartUp, ResidualsWithoutPowerAndRatiosWithoutTheQuestion) {
   EXPECT_NE(summary().find(" TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH"),
             std::string::npos);
 
-  console_.str("");
+  console_->clear_transcript();
   answers("R\n");
   fellstrand::totals_and_index_type(run_);
   EXPECT_EQ(run_.residuals_flag, 0);

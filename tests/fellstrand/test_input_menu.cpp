@@ -124,7 +124,7 @@ TEST_F(InputMenu, ALineOfTheSeriesThatCannotBeReadRefusesTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    console_.str("");
+    console_->clear_transcript();
     DataSet d = load(c.file, c.choice);
     EXPECT_EQ(d.load_error_flag, 1);
     EXPECT_NE(console().find(" *** trrw: data.txt, " + c.named), std::string::npos) << console();
@@ -133,7 +133,7 @@ TEST_F(InputMenu, ALineOfTheSeriesThatCannotBeReadRefusesTheFile) {
   }
   // Lines that do not carry the series' identifier are title lines, as before: the series goes
   // on with its next data line.
-  console_.str("");
+  console_->clear_transcript();
   DataSet d = load("AAA     1950" + full +
                        "a note on AAA\nBBB     1960   1a1\nAAA1    1960   1a1\n"
                        "AAA     1960   100 -9999\n",
@@ -168,7 +168,7 @@ TEST_F(InputMenu, EmptySeriesIsAFatalReadingErrorInBothTucsonLayouts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
-    console_.str("");
+    console_->clear_transcript();
     DataSet d = load(c.file, c.choice + "\n");
     EXPECT_EQ(d.load_error_flag, 1) << d.nser << console();
     EXPECT_NE(console().find("\n WARNING: Fatal error reading data from input file.\n"
@@ -191,7 +191,7 @@ TEST_F(InputMenu, MenuAnswers) {
   // driver is told the set was not read.
   for (const char* entry : {"Q\n", "/\n"}) {
     SCOPED_TRACE(entry);
-    console_.str("");
+    console_->clear_transcript();
     DataSet quit = load("AAA     1950   100   999\n", entry);
     EXPECT_EQ(quit.load_error_flag, 1);
     EXPECT_EQ(quit.nser, 0);
@@ -229,7 +229,7 @@ TEST_F(InputMenu, TucsonFileBeyondTheLimitsIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console_.str("");
+    console_->clear_transcript();
     DataSet d = load(c.file, "1\n\n");
     EXPECT_EQ(d.load_error_flag, 1);
     EXPECT_NE(console().find(c.message), std::string::npos) << console();
@@ -239,7 +239,7 @@ TEST_F(InputMenu, TucsonFileBeyondTheLimitsIsRefused) {
     for (int i = 1; i <= d.nser; ++i) EXPECT_LE(d.series_table(i, 3), d.mxy);
   }
   // Three series and twelve years fit exactly.
-  console_.str("");
+  console_->clear_transcript();
   DataSet fits =
       load("A       1950   100   999\nB       1955   100   999\nC       1961   100   999\n", "1\n");
   EXPECT_EQ(fits.load_error_flag, 0);
@@ -292,7 +292,7 @@ TEST_F(InputMenu, SingleColumnErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console_.str("");
+    console_->clear_transcript();
     DataSet d = load(c.file, "3\n0\n\n\n");
     EXPECT_EQ(d.load_error_flag, 1);
     EXPECT_NE(console().find(c.message), std::string::npos) << console();
@@ -313,12 +313,12 @@ TEST_F(InputMenu, SingleColumnLimits) {
       << console();
   EXPECT_EQ(d.series_values(12, 1), 1.0f);
 
-  console_.str("");
+  console_->clear_transcript();
   DataSet many = load("a\n1\n1\nb\n1\n1\nc\n1\n1\nd\n1\n1\n", "3\n0\n\n\n");
   EXPECT_EQ(many.load_error_flag, 1);
   EXPECT_NE(console().find(" The file holds more than    3 series"), std::string::npos);
 
-  console_.str("");
+  console_->clear_transcript();
   DataSet shorter = load("a\n1900\n1\n", "3\n5\n\n");
   EXPECT_EQ(shorter.load_error_flag, 1);
   EXPECT_NE(console().find(" The data file holds fewer than     5 lines to skip."),
@@ -349,7 +349,7 @@ TEST_F(InputMenu, YearsBeyondTheRangeOfYearsAreRefusedWhenRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console_.str("");
+    console_->clear_transcript();
     DataSet d = load(c.file, c.typed);
     EXPECT_EQ(d.load_error_flag, 1);
     EXPECT_NE(console().find(" Series " + c.series +
@@ -360,7 +360,7 @@ TEST_F(InputMenu, YearsBeyondTheRangeOfYearsAreRefusedWhenRead) {
     EXPECT_NE(console().find("\n Input data not read in successfully\n"), std::string::npos);
   }
   // The ends of the range are years like any other.
-  console_.str("");
+  console_->clear_transcript();
   DataSet ends = load("a\n-9999999\n1\n", "3\n0\n\n");
   EXPECT_EQ(ends.load_error_flag, 0);
   expect_totals(ends, -9999999, -9999999);
@@ -424,7 +424,7 @@ TEST_F(InputMenu, MultipleColumnRowsOfTheWrongWidthAreRefusedByLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console_.str("");
+    console_->clear_transcript();
     DataSet d = load(c.file, c.typed + "\n", 12, 8);
     EXPECT_EQ(d.load_error_flag, 1);
     EXPECT_EQ(d.nser, 0);
@@ -462,7 +462,7 @@ TEST_F(InputMenu, MultipleColumnErrorsAndLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console_.str("");
+    console_->clear_transcript();
     DataSet d = load(c.file, "4\n0\n" + c.columns + "\n-9\n\n");
     EXPECT_EQ(d.load_error_flag, 1);
     EXPECT_NE(console().find(c.message), std::string::npos) << console();

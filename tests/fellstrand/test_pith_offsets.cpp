@@ -97,7 +97,7 @@ TEST_F(PithOffsets, EndOfInputStopsAtOnce) {
   for (const char* typed : {"t\nnone.txt\n", "t\n", "t\npith.txt\n/\n"}) {
     SCOPED_TRACE(typed);
     make_file("pith.txt", "4\n");
-    console_.str("");
+    console_->clear_transcript();
     const runtime::StopRequest stop = expect_stop([&] { run(typed); });
     EXPECT_NE(stop.status, 0);
     const std::string out = console();
@@ -126,7 +126,7 @@ TEST_F(PithOffsets, ReadErrorOffersAnotherMethodAndReadsAgainFromTheFirst) {
             std::string::npos)
       << console();
 
-  console_.str("");
+  console_->clear_transcript();
   expect_stop([&] { run("t\npith.txt\n1\n0\n\\\n"); });
   EXPECT_NE(console().find("Program Terminating"), std::string::npos);
   EXPECT_FALSE(runtime::unit_is_open(kUnit));
@@ -143,7 +143,7 @@ TEST_F(PithOffsets, FormatsOfCountlessEditsAreReadErrors) {
   // Each repeat count is allowed; their product is not, and the format is refused at once.
   for (const char* format : {"(10000(10000(10000(1X))),I4)", "(10000(10000(1X)),I4)"}) {
     make_file("pith.txt", "  11\n");
-    console_.str("");
+    console_->clear_transcript();
     run(std::string("t\npith.txt\n2\n0\n") + format + "\n\n1\n0\n");
     EXPECT_EQ(offsets_(1), 11) << format;
     EXPECT_NE(console().find("There was an error reading the pith offset"), std::string::npos)
@@ -159,7 +159,7 @@ TEST_F(PithOffsets, AsManyOffsetsAsSeriesSlotsStopTheProgram) {
   EXPECT_EQ(offsets_(6), -7);
 
   make_file("six.txt", "1\n2\n3\n4\n5\n6\n");
-  console_.str("");
+  console_->clear_transcript();
   runtime::StopRequest stop = expect_stop([&] { run("t\nsix.txt\n1\n0\n"); });
   EXPECT_NE(stop.status, 0);
   EXPECT_NE(console().find("\n          The number of pith offset values read exceeds the\n"

@@ -93,7 +93,7 @@ TEST_F(Selection, ATruncationLeavingNoValuesSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);
-    console_.str("");
+    console_->clear_transcript();
     const runtime::StopRequest stop = expect_stop([&] {
       if (c.before) {
         fellstrand::truncate_before(run_, c.year);

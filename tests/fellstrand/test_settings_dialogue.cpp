@@ -127,7 +127,7 @@ TEST_F(Settings, CurveOptionsNotOfferedAreRefusedAndAskedAgain) {
   // menu is shown again; the next answer, 3, is taken.
   for (const int code : {5, 7, -1, -3, -4, -6, -9}) {
     SCOPED_TRACE(code);
-    console_.str("");
+    console_->clear_transcript();
     answers(std::to_string(code) + "\n3\n");
     fellstrand::EngineSettings s;
     fellstrand::settings_dialogue(s, run_, false);
@@ -217,7 +217,7 @@ TEST_F(Settings, RcsMenuSlashKeepsTheCodeAndCodesWithoutAFitAreRefused) {
       ++refused;
     }
     EXPECT_EQ(refused, c.refused);
-    console_.str("");
+    console_->clear_transcript();
   }
   EXPECT_EQ(summary(), "");
 }
@@ -293,7 +293,7 @@ TEST_F(PithSettings, OffsetsOutsideTheAgesAreRefusedWhenRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     offsets_file(c.file);
-    console_.str("");
+    console_->clear_transcript();
     answers(std::string("-2\n\nt\npith.txt\n") + c.method + "f\n");
     fellstrand::EngineSettings s;
     fellstrand::settings_dialogue(s, run_, false);

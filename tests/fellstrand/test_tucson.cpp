@@ -359,7 +359,7 @@ TEST_F(Tucson, BlockFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console_.str("");
+    console_->clear_transcript();
     runtime::close_unit(10);
     open_input(10, head + c.body);
     status_ = 0;
