@@ -8,6 +8,8 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -19,27 +21,12 @@ using runtime::IoStatus;
 // Each test works in a fresh temporary folder.
 class InFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_io_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    runtime::close_all_units();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { folder_.emplace(test_support::test_folder_name("io")); }
+  void TearDown() override { folder_.reset(); }
   static std::string contents(const std::string& name) {
-    std::ifstream in(name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ScratchFolder::read(name);
   }
-  fs::path old_, dir_;
+  std::optional<test_support::ScratchFolder> folder_;
 };
 
 TEST_F(InFolder, OpenStatusesFollowTheFileState) {
@@ -241,20 +228,13 @@ TEST_F(InFolder, FilesThatCannotBeMadeOrWrittenStopTheProgram) {
   EXPECT_TRUE(fs::is_directory("dir_out.txt"));
 }
 
-struct ConsoleScript {
-  std::istringstream in;
-  std::ostringstream out;
-  explicit ConsoleScript(const std::string& answers) : in(answers) {
-    runtime::console::set_streams(&in, &out);
-  }
-  ~ConsoleScript() { runtime::console::use_standard_streams(); }
-};
+using test_support::ConsoleScript;
 
 TEST(Console, QuestionsPutTheMarkAtTheColumnAndKeepTheCursor) {
   ConsoleScript script("yes\n");
   EXPECT_EQ(runtime::console::ask(" continue?"), "yes");
   std::string expected = " continue?" + std::string(34, ' ') + "==> ";
-  EXPECT_EQ(script.out.str(), expected);
+  EXPECT_EQ(script.transcript(), expected);
   EXPECT_EQ(expected.find("==> "), 44u);  // column 45
   // A question reaching the column is overwritten there, as a tab to that column does.
   std::string longer(50, 'q');
@@ -289,7 +269,7 @@ TEST(Console, AskUntilAsksAgainAndStopsAtEndOfInput) {
     std::string answer = runtime::console::ask_until(
         " number", [](const std::string& a) { return a == "7"; }, " *** try again ***");
     EXPECT_EQ(answer, "7");
-    EXPECT_NE(script.out.str().find(" *** try again ***"), std::string::npos);
+    EXPECT_NE(script.transcript().find(" *** try again ***"), std::string::npos);
   }
   {
     ConsoleScript script("x\n");
@@ -340,7 +320,7 @@ TEST(Console, AskFreeKeepsOrAsksAgainAndStopsAtEndOfInput) {
     runtime::console::ask_free(" length", value, false);
     EXPECT_EQ(value, 10);
     const std::string prompt = runtime::console::prompt_text(" length");
-    EXPECT_EQ(script.out.str(), prompt + prompt + prompt + prompt);
+    EXPECT_EQ(script.transcript(), prompt + prompt + prompt + prompt);
   }
   {
     ConsoleScript script("/\n");
@@ -367,7 +347,7 @@ TEST(Console, LetterAnswers) {
     SCOPED_TRACE(std::string("answers \"") + c.answers + "\"");
     ConsoleScript script(c.answers);
     EXPECT_EQ(runtime::console::ask_letter(" sure?", c.letters, c.default_letter), c.expected);
-    const std::string out = script.out.str();
+    const std::string out = script.transcript();
     int refused = 0;
     for (size_t at = out.find(" Please answer"); at != std::string::npos;
          at = out.find(" Please answer", at + 1)) {
@@ -378,7 +358,7 @@ TEST(Console, LetterAnswers) {
   // At end of input the empty answer takes the default.
   ConsoleScript script("q\n");
   EXPECT_EQ(runtime::console::ask_letter(" sure?", "YN", 'N'), 'N');
-  EXPECT_NE(script.out.str().find(" Please answer Y or N"), std::string::npos);
+  EXPECT_NE(script.transcript().find(" Please answer Y or N"), std::string::npos);
 }
 
 TEST_F(InFolder, ProgramStopWritesItsMessageClosesUnitsAndReturnsTheStatus) {
