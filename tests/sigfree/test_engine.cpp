@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -23,9 +25,10 @@
 #include "sigfree/engine.hpp"
 #include "sigfree/engine_run.hpp"
 #include "sigfree/iterations.hpp"
-#include "fellstrand/limits.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/series_files.hpp"
+#include "tests/support/fellstrand_plot_session.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -361,25 +364,13 @@ struct EngineCase {
 class EngineRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("sigfree_engine_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    unsetenv("DISPLAY");
-    sfgraphics::reset_plot_states();
-    runtime::console::set_streams(&in_, &out_);
-    runtime::plot::start_recording(false);
+    folder_.emplace(test_support::test_folder_name("sigfree_engine"));
+    session_.emplace("");
     runtime::open_unit(sigfree::kSummaryUnit, "summary.txt", runtime::FileStatus::replace);
   }
   void TearDown() override {
-    if (runtime::plot::recording()) runtime::plot::stop_recording();
-    runtime::close_all_units();
-    runtime::console::use_standard_streams();
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(folder_);
+    session_.reset();
+    folder_.reset();
   }
 
   std::vector<std::string> summary() {
@@ -395,19 +386,17 @@ class EngineRunTest : public ::testing::Test {
   // The texts the plots wrote, in order.
   std::vector<std::string> plot_texts() {
     std::vector<std::string> texts;
-    for (const runtime::plot::Call& call : runtime::plot::stop_recording()) {
+    for (const runtime::plot::Call& call : session_->calls()) {
       if (call.name == "mtex" || call.name == "lab") {
         for (const std::string& t : call.texts) texts.push_back(runtime::trim_right(t));
       }
     }
     return texts;
   }
-  std::string console() const { return out_.str(); }
+  std::string console() const { return session_->transcript(); }
 
-  std::istringstream in_;
-  std::ostringstream out_;
-  std::filesystem::path folder_;
-  std::filesystem::path old_;
+  std::optional<test_support::ScratchFolder> folder_;
+  std::optional<test_support::FellstrandPlotSession> session_;
 };
 
 int count_starting(const std::vector<std::string>& lines, const std::string& start) {
@@ -723,7 +712,7 @@ TEST_F(EngineRunTest, TheEleventhRisingTraceGivesUpWithTheLastAcceptedIteration)
   // Measured on this data set: the super smoother's trace rises on every attempt.
   EngineCase c = staggered_case();
   c.curve_option = -5;
-  in_.str("\n");
+  session_->answers("\n");
   EXPECT_EQ(run_attempts(c), 11);
   EXPECT_EQ(c.retry_count, 11);
   EXPECT_EQ(c.store.saved_retry_count, 11);
@@ -1037,8 +1026,9 @@ TEST_F(EngineRunTest, AskingForAnotherRegionalCurveReturnsAtOnce) {
   EngineCase c = staggered_case();
   c.curve_option = -2;
   c.rcs_redo_flag = 1;
-  c.iteration = -7;    // untouched when the engine returns before the iterations
-  in_.str("\n\nT\n");  // two plot menus (segment lengths, initial curve), then the question
+  c.iteration = -7;  // untouched when the engine returns before the iterations
+  session_->answers(
+      "\n\nT\n");  // two plot menus (segment lengths, initial curve), then the question
   c.run();
   EXPECT_EQ(c.rcs_change_flag, 1);
   EXPECT_EQ(c.iteration, -7);
