@@ -21,32 +21,9 @@ build=$root/build/release
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target make_dataset kalder >/dev/null
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kalder_bench.XXXXXX")
-if [ "$keep" = 1 ]; then
-  echo "working folder (kept): $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
-cd "$work"
-exec 3>&1  # the report, whatever the measured commands' output is sent to
+. "$root/bench/common.sh"
+enter_work_folder kalder_bench
 
-# Runs a command under GNU time and prints its wall time and peak resident memory.
-# Usage: measure LABEL COMMAND...   (standard input and output are the command's own)
-measure() {
-  local label=$1 status=0
-  shift
-  /usr/bin/time -v -o time.txt "$@" || status=$?
-  local wall peak user system
-  wall=$(sed -n 's/^.*Elapsed (wall clock) time.*: //p' time.txt)
-  peak=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' time.txt)
-  user=$(sed -n 's/^[[:space:]]*User time (seconds): //p' time.txt)
-  system=$(sed -n 's/^[[:space:]]*System time (seconds): //p' time.txt)
-  # The processor time tells more than the wall time on a machine shared with other work.
-  printf '%-20s wall time %s (m:ss), processor time %s s user + %s s system, ' \
-    "$label" "$wall" "$user" "$system" >&3
-  printf 'peak memory %s kB, exit status %s\n' "$peak" "$status" >&3
-  return "$status"
-}
 
 measure "make_dataset:" "$build/make_dataset" --series 1500 --min-length 150 --max-length 600 \
   --first-year 1 --last-year 2000 --seed 1 --output bench.txt

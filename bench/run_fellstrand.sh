@@ -28,28 +28,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target make_dataset fellstrand >/dev/null
 [ -n "$program" ] || program=$build/fellstrand
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/fellstrand_bench.XXXXXX")
-if [ "$keep" = 1 ]; then
-  echo "working folder (kept): $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
-cd "$work"
-exec 3>&1  # the report, whatever the measured commands' output is sent to
+. "$root/bench/common.sh"
+enter_work_folder fellstrand_bench
 
-# Runs a command under GNU time and prints its wall time and peak resident memory.
-# Usage: measure LABEL COMMAND...   (standard input and output are the command's own)
-measure() {
-  local label=$1 status=0
-  shift
-  /usr/bin/time -v -o time.txt "$@" || status=$?
-  local wall peak
-  wall=$(sed -n 's/^.*Elapsed (wall clock) time.*: //p' time.txt)
-  peak=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' time.txt)
-  printf '%-20s wall time %s (m:ss), peak memory %s kB, exit status %s\n' \
-    "$label" "$wall" "$peak" "$status" >&3
-  return "$status"
-}
 
 "$build/make_dataset" --series 1500 --min-length 150 --max-length 600 --first-year 1 \
   --last-year 2000 --seed 1 --output bench.txt

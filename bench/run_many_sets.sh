@@ -30,14 +30,8 @@ else
   cmake --build "$build" -j "${JOBS:-$(nproc)}" --target make_dataset kalder >/dev/null
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kalder_many.XXXXXX")
-if [ "$keep" = 1 ]; then
-  echo "working folder (kept): $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
-cd "$work"
-exec 3>&1  # the report, whatever the measured commands' output is sent to
+. "$root/bench/common.sh"
+enter_work_folder kalder_many
 
 # The log file of one site, made by kalder's own dialogue: interactive mode, the run time menu
 # accepted as it stands (the defaults), then "n" at "continue with run?". Every site is run with
@@ -67,11 +61,7 @@ for n in "${counts[@]}"; do
   for ((k = 1; k <= n; ++k)); do printf 's%04d.txt\n' "$k" >>files.txt; done
   status=0
   printf '\nfiles.txt\nmany sites\ny\n' |
-    /usr/bin/time -v -o time.txt "$build/kalder" >run.out 2>&1 || status=$?
-  wall=$(sed -n 's/^.*Elapsed (wall clock) time.*: //p' time.txt)
-  peak=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' time.txt)
-  printf 'kalder batch run over %5d data sets: wall time %s (m:ss), peak memory %s kB, exit status %s\n' \
-    "$n" "$wall" "$peak" "$status" >&3
+    measure "$(printf '%5d data sets:' "$n")" "$build/kalder" >run.out 2>&1 || status=$?
   last=$(printf 's%04d_out.txt' "$n")
   if [ "$status" -ne 0 ] || [ ! -s "$last" ]; then
     echo "the batch run over $n data sets failed; its last lines:" >&2

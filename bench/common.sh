@@ -1,0 +1,34 @@
+# What the benchmark scripts share: a fresh working folder and the measurement of one command.
+# Sourced by the scripts; fd 3 becomes the report, whatever the measured commands write.
+
+# Makes a fresh working folder named after PREFIX and enters it; with keep=1 it is kept and
+# named, otherwise removed when the script ends.
+enter_work_folder() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  if [ "${keep:-0}" = 1 ]; then
+    echo "working folder (kept): $work"
+  else
+    trap 'rm -rf "$work"' EXIT
+  fi
+  cd "$work"
+  exec 3>&1
+}
+
+# Runs a command under GNU time and prints its wall time, processor time and peak resident
+# memory on the report; returns the command's status.
+# Usage: measure LABEL COMMAND...   (standard input and output are the command's own)
+measure() {
+  local label=$1 status=0
+  shift
+  /usr/bin/time -v -o time.txt "$@" || status=$?
+  local wall peak user system
+  wall=$(sed -n 's/^.*Elapsed (wall clock) time.*: //p' time.txt)
+  peak=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' time.txt)
+  user=$(sed -n 's/^[[:space:]]*User time (seconds): //p' time.txt)
+  system=$(sed -n 's/^[[:space:]]*System time (seconds): //p' time.txt)
+  # The processor time tells more than the wall time on a machine shared with other work.
+  printf '%-20s wall time %s (m:ss), processor time %s s user + %s s system, ' \
+    "$label" "$wall" "$user" "$system" >&3
+  printf 'peak memory %s kB, exit status %s\n' "$peak" "$status" >&3
+  return "$status"
+}
