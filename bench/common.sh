@@ -1,5 +1,19 @@
-# What the benchmark scripts share: a fresh working folder and the measurement of one command.
-# Sourced by the scripts; fd 3 becomes the report, whatever the measured commands write.
+# What the benchmark scripts share: the programs to time, a fresh working folder and the
+# measurement of one command. Sourced by the scripts; fd 3 becomes the report, whatever the
+# measured commands write.
+
+# Sets `build` to the folder of the programs: BUILD when given (programs built elsewhere, for
+# comparisons), otherwise build/release, built as released with the given targets.
+build_programs() {
+  if [ -n "${BUILD:-}" ]; then
+    build=$(cd "$BUILD" && pwd)
+    return
+  fi
+  "$root/scripts/install-deps"
+  build=$root/build/release
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "$@" >/dev/null
+}
 
 # Makes a fresh working folder named after PREFIX and enters it; with keep=1 it is kept and
 # named, otherwise removed when the script ends.

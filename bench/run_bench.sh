@@ -6,6 +6,7 @@
 # on (option 18 = 6, tab-delimited columns). Not part of the tests.
 #
 # Usage: bench/run_bench.sh [--keep]    (--keep leaves the temporary folder in place)
+# BUILD=FOLDER times the kalder and make_dataset already built there (for comparisons).
 # JOBS sets the number of parallel build jobs (default: the number of processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,12 +17,8 @@ case "${1:-}" in
   *) echo "usage: bench/run_bench.sh [--keep]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/install-deps"
-build=$root/build/release
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target make_dataset kalder >/dev/null
-
 . "$root/bench/common.sh"
+build_programs make_dataset kalder
 enter_work_folder kalder_bench
 
 

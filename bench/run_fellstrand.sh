@@ -22,13 +22,10 @@ for arg in "$@"; do
   esac
 done
 
-"$root/scripts/install-deps"
-build=$root/build/release
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target make_dataset fellstrand >/dev/null
+. "$root/bench/common.sh"
+build_programs make_dataset fellstrand
 [ -n "$program" ] || program=$build/fellstrand
 
-. "$root/bench/common.sh"
 enter_work_folder fellstrand_bench
 
 

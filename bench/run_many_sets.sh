@@ -21,16 +21,9 @@ for arg in "$@"; do
 done
 [ ${#counts[@]} -gt 0 ] || counts=(100 1000)
 
-if [ -n "${BUILD:-}" ]; then
-  build=$(cd "$BUILD" && pwd)
-else
-  "$root/scripts/install-deps"
-  build=$root/build/release
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target make_dataset kalder >/dev/null
-fi
-
 . "$root/bench/common.sh"
+build_programs make_dataset kalder
+
 enter_work_folder kalder_many
 
 # The log file of one site, made by kalder's own dialogue: interactive mode, the run time menu
