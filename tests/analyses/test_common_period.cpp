@@ -472,10 +472,6 @@ TEST_F(CommonPeriod, ASeriesWithoutSpreadLeavesNoUndefinedNumbers) {
   EXPECT_TRUE(std::isfinite(eps));
 }
 
-}  // namespace
-
-namespace {
-
 // Tukey's median and hinges of sorted values: the median of all, and of the lower and upper
 // halves that share the middle value when the count is odd.
 std::array<double, 3> median_and_hinges(const std::vector<double>& x) {
