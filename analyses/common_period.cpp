@@ -59,28 +59,31 @@ void write_statistics_heading(int unit) {
                  "corr')");
 }
 
-void write_within_tree(const TreeGroup& g, int unit) {
-  runtime::write(unit,
-                 "(/1x,'|------------------ within-tree common period rbar statistics ',"
-                 "'-----------------|'/)");
+// The block of a within-tree or between-tree group: its banner, then its statistics row or, without
+// a pair, the message that there is none.
+void write_tree_group(const TreeGroup& g, std::string_view banner, std::string_view none,
+                      int unit) {
+  runtime::write(unit, banner);
   if (g.count() == 0) {
-    runtime::write(unit, "(29x,'no within-tree series found')");
+    runtime::write(unit, none);
     return;
   }
   write_statistics_heading(unit);
   write_correlation_row(unit, g.group.sums.count, g.stats, g.group.smallest, g.group.largest);
 }
 
+void write_within_tree(const TreeGroup& g, int unit) {
+  write_tree_group(g,
+                   "(/1x,'|------------------ within-tree common period rbar statistics ',"
+                   "'-----------------|'/)",
+                   "(29x,'no within-tree series found')", unit);
+}
+
 void write_between_tree(const TreeGroup& g, int unit) {
-  runtime::write(unit,
-                 "(/1x,'|----------------- between-tree common period rbar statistics ',"
-                 "'-----------------|'/)");
-  if (g.count() == 0) {
-    runtime::write(unit, "(28x,'no between-tree series found')");
-    return;
-  }
-  write_statistics_heading(unit);
-  write_correlation_row(unit, g.group.sums.count, g.stats, g.group.smallest, g.group.largest);
+  write_tree_group(g,
+                   "(/1x,'|----------------- between-tree common period rbar statistics ',"
+                   "'-----------------|'/)",
+                   "(28x,'no between-tree series found')", unit);
 }
 
 // The k = 1..N values in blocks of twelve: the numbers k, then the values after the label.
