@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -560,6 +561,18 @@ TEST_F(FillIn, TrendsKeepTheRoundingOfTheCompactFormat) {
     if (read_back(k) != trend(k)) ++rounded;
   }
   EXPECT_GT(rounded, n / 2);  // most values of this trend have more than six digits
+}
+
+// The trends no longer pass through a file of the working folder: a user's file of the name the
+// gap filling once used for them is neither replaced nor deleted.
+TEST_F(FillIn, AFileNamedCurvesDatIsLeftAlone) {
+  {
+    std::ofstream user("curves.dat", std::ios::binary);
+    user << "the user's own curves\n";
+  }
+  load(three_series());
+  run();
+  EXPECT_EQ(contents("curves.dat"), "the user's own curves\n");
 }
 
 // A trend the compact format cannot hold ends the run, as it always has, now with a message of
