@@ -316,6 +316,7 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
                            detrend_work, work_series, year_work1, year_work2, year_work3);
     code = f.option;
     param = f.param;
+    curve.fit_length = f.fit_length;
     curve_negative = !f.above_zero();
     if (curve_negative) {
       negative_seen = true;

@@ -64,6 +64,7 @@ RegionalCurveFit fit_regional_curve(runtime::Span1<const float> mean, int length
 struct RegionalCurve {
   int option = 0;                        // the curve option code finally used (after any fallback)
   int param = 0;                         // its window, alpha, stiffness or spline length
+  int fit_length = 0;                    // the leading ages it was fitted to (a truncation)
   runtime::Vec1<float> params{7, 0.0f};  // its curve parameter record; params(7) = -2
   int plot_flag = 0;                     // the plot flag, cleared by "no more plots"
 };

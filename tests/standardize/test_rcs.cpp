@@ -131,6 +131,8 @@ TEST_F(RegionalCurveTest, ReportOfAMedianCurve) {
   EXPECT_EQ(out[25],
             "   all     rcs    -3     29        median smoothed rcs curve and window width");
   EXPECT_EQ(curve_.option, -3);
+  EXPECT_EQ(curve_.param, 29);
+  EXPECT_EQ(curve_.fit_length, 300);
   EXPECT_EQ(curve_.params(7), -2.0f);
   for (int a = 1; a <= 300; ++a) {
     const float curve = curve_work_(a);
@@ -224,6 +226,7 @@ TEST_F(RegionalCurveTest, TruncatedFitReturnsTheCurveForAllAges) {
                        std::string(16, ' ') +
                            "*** rcs curve and data truncated for fitting at age:   120"),
             1);
+  EXPECT_EQ(curve_.fit_length, 120);
   for (int a : {1, 120, 121, 300, 400}) {
     EXPECT_NEAR(curve_work_(a), 3.0 - 0.002 * a, 1e-4) << a;
     EXPECT_EQ(toolkit::tsi2(a, chron::rcs_curve), curve_work_(a));
@@ -238,6 +241,7 @@ TEST_F(RegionalCurveTest, ChangeAfterTruncationFitsAllAgesAgain) {
   options_.interactive = 2;
   fit_curve({"", "y", "120", "", "y", "4", "", "", "n"});
   EXPECT_TRUE(answers_used_up());
+  EXPECT_EQ(curve_.fit_length, 400);
   const Line line = least_squares(mean, 400);
   for (int a : {1, 120, 400}) EXPECT_NEAR(curve_work_(a), line.at(a), 1e-4) << a;
 }
