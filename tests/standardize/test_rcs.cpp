@@ -18,6 +18,8 @@
 namespace {
 
 using rcs_test::contains;
+using rcs_test::least_squares;
+using rcs_test::Line;
 using rcs_test::lines_of;
 using runtime::Span1;
 using runtime::Vec1;
@@ -28,26 +30,6 @@ namespace chron = toolkit::chron;
 
 // Tolerance of single-precision results against the same quantity computed in double.
 constexpr double kSingle = 1e-5;
-
-// Least-squares line of y(1..n) on t = 1..n, in double precision: the independent check of a
-// regional curve of option 4.
-struct Line {
-  double slope = 0, intercept = 0;
-  double at(int t) const { return intercept + slope * t; }
-};
-Line least_squares(const std::function<double(int)>& y, int n) {
-  double st = 0, sy = 0, stt = 0, sty = 0;
-  for (int t = 1; t <= n; ++t) {
-    st += t;
-    sy += y(t);
-    stt += static_cast<double>(t) * t;
-    sty += t * y(t);
-  }
-  Line line;
-  line.slope = (n * sty - st * sy) / (n * stt - st * st);
-  line.intercept = (sy - line.slope * st) / n;
-  return line;
-}
 
 TEST(RcsCurveParameter, ConvertsWindowsPercentagesAndSplineCodes) {
   struct Case {

@@ -58,26 +58,6 @@ std::vector<double> aligned_mean() {
   return sum;
 }
 
-// The least-squares line of y(1..n) on the ages 1..n.
-struct Line {
-  double slope = 0, intercept = 0;
-  double at(int a) const { return intercept + slope * a; }
-};
-Line least_squares(const std::vector<double>& y, int n) {
-  double st = 0, sy = 0, stt = 0, sty = 0;
-  for (int t = 1; t <= n; ++t) {
-    const double v = y[static_cast<size_t>(t)];
-    st += t;
-    sy += v;
-    stt += static_cast<double>(t) * t;
-    sty += t * v;
-  }
-  Line line;
-  line.slope = (n * sty - st * sy) / (n * stt - st * st);
-  line.intercept = (sy - line.slope * st) / n;
-  return line;
-}
-
 double mean_of(const std::vector<double>& v) {
   double sum = 0;
   for (double x : v) sum += x;
@@ -150,7 +130,8 @@ TEST_F(RcsCompute, FitsOfTheRegionalCurveToTheAgeAlignedMean) {
     std::vector<double> expected(kAges + 1, 0.0);
     double slope = 0, intercept = 0;
     if (c.option_in_effect == 4) {
-      const Line line = least_squares(mean, c.fit_length);
+      const rcs_test::Line line = rcs_test::least_squares(
+          [&](int a) { return mean[static_cast<size_t>(a)]; }, c.fit_length);
       slope = line.slope;
       intercept = line.intercept;
       for (int a = 1; a <= kAges; ++a) expected[static_cast<size_t>(a)] = line.at(a);
