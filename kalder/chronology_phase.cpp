@@ -10,7 +10,6 @@
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
-#include "runtime/stop.hpp"
 #include "standardize/detrend.hpp"
 #include "standardize/rcs.hpp"
 #include "toolkit/blocks.hpp"
@@ -96,21 +95,15 @@ bool ask_change_spline() {
   return runtime::same_letter(runtime::first_char(answer), 'y');
 }
 
+// A whole number of years, 5 or more; a smaller one is refused with a message.
 int ask_stiffness() {
-  for (;;) {
-    const std::string answer = runtime::console::ask(" enter the new spline smoothing in years");
-    int years = 0;
-    const bool read = runtime::read_list_text(answer, years) == runtime::IoStatus::ok;
-    if (read && years >= 5) return years;
-    if (read) {
-      line();
-      line(" --> spline cutoff must be .ge. 5 years");
-      line();
-    }
-    if (runtime::console::input_ended()) {
-      runtime::stop(" *** input ended without a spline smoothing of 5 years or more ***", 1);
-    }
-  }
+  return runtime::console::ask_integer(" enter the new spline smoothing in years", [](int years) {
+    if (years >= 5) return true;
+    line();
+    line(" --> spline cutoff must be .ge. 5 years");
+    line();
+    return false;
+  });
 }
 
 // The bootstrap limits of the raw chronology: the window, the splines and, while the bootstrap

@@ -87,17 +87,9 @@ bool ask_yes_no(std::string_view question) {
   return runtime::same_letter(runtime::first_char(answer), 'y');
 }
 
-// An integer typed in free form within lo..hi, asked until one comes.
+// A whole number within lo..hi, asked until one comes.
 int ask_in_range(std::string_view question, int lo, int hi) {
-  int value = 0;
-  runtime::console::ask_until(question, [&](const std::string& a) {
-    int typed = 0;
-    if (runtime::read_list_text(a, typed) != runtime::IoStatus::ok) return false;
-    if (typed < lo || typed > hi) return false;
-    value = typed;
-    return true;
-  });
-  return value;
+  return runtime::console::ask_integer(question, [lo, hi](int v) { return v >= lo && v <= hi; });
 }
 
 void detect_releases(RunState& run) {

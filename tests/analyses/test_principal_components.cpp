@@ -352,6 +352,10 @@ TEST(CutoffMenu, AnswersChooseTheCutoff) {
       {"e\n13\nb\n", 3, 2},  // more than computed: the menu again
       {"e\n-1\nk\n", 5, 2},
       {"e\nabc\nb\n", 3, 2},  // not a number: the menu again
+      {"e\n/\nk\n", 5, 2},    // "/" gives no number either
+      {"e\n,\nk\n", 5, 2},    // nor does a null value
+      {"e\n\nk\n", 5, 2},     // nor an empty answer
+      {"e\n4 9\n", 4, 1},     // free form: the first value
       {"x\nK\n", 5, 2},       // not a menu letter: the menu again
       {"r\n", analyses::kReplot, 1},
       {"", 3, 1},  // end of input: the default
@@ -366,6 +370,7 @@ TEST(CutoffMenu, AnswersChooseTheCutoff) {
       ++menus;
     }
     EXPECT_EQ(menus, static_cast<size_t>(c.menus)) << c.input;
+    if (*c.input != '\0') EXPECT_TRUE(console.every_answer_read_once()) << c.input;
     EXPECT_EQ(text.find("  Transformed data common period principal components.\n"),
               text.find("Calculation of Significant Eigenvectors by two methods for:\n") + 60)
         << c.input;

@@ -434,6 +434,22 @@ TEST(KalderPhases, ReleaseDetectionAsksForNewSettingsWhileItsPlotsLast) {
   EXPECT_EQ(b.run.read("oakhill_tabs.txt"), "");  // stand dynamics 2 with AR method 0
 }
 
+TEST(KalderPhases, ASlashAtAReleaseSettingIsAskedAgain) {
+  // As above, with "/" first at each of the three settings: "/" gives no number, so each is asked
+  // again (0 would otherwise pass as a standard error threshold); then 5, 5 and 1.
+  const std::string answers = "\ny\n/\n5\n/\n5\n/\n1\n\n\n\nn\n";
+  BatchRun b("release_slash", "oakhill", e2e::oakhill_file(),
+             hand_checked({{20, "2 1"}, {21, "5"}, {22, "25"}, {23, "1"}}), answers);
+  ASSERT_EQ(b.status, 0);
+  const std::string& transcript = b.run.transcript();
+  EXPECT_EQ(count_of(transcript, kMenuPrompt), 3);
+  EXPECT_EQ(count_of(transcript, " running mean window width (5-50)           ==> "), 2);
+  EXPECT_EQ(count_of(transcript, " percent growth change threshold (5-200)    ==> "), 2);
+  EXPECT_EQ(count_of(transcript, " standard error threshold (0-5)             ==> "), 2);
+  EXPECT_EQ(count_of(transcript, " prefilter with 3-point binomial? y/<n>     ==> "), 1);
+  EXPECT_EQ(count_of(transcript, " change release detection settings? y/<n>   ==> "), 2);
+}
+
 TEST(KalderPhases, BootstrapLimitsAndAChangedSpline) {
   // The example data set (30 series): bootstrap limits smoothed over 30 years.
   const std::string data_path = std::string(DENDRO_SOURCE_DIR) + "/examples/ex1.txt";
@@ -482,6 +498,23 @@ TEST(KalderPhases, BootstrapLimitsAndAChangedSpline) {
   EXPECT_EQ(count_of(transcript, " enter the new spline smoothing in years"), 3);
   // Between blank lines (the first ends the prompt's line).
   EXPECT_EQ(count_of(transcript, "==> \n --> spline cutoff must be .ge. 5 years\n\n"), 1);
+}
+
+TEST(KalderPhases, ASlashForTheBootstrapSplineIsAskedAgainWithoutTheLimitMessage) {
+  // "/" gives no number: the question comes again, without the message about values below 5 that
+  // a 0 would bring, and the 30 typed next smooths the limits.
+  const std::string data_path = std::string(DENDRO_SOURCE_DIR) + "/examples/ex1.txt";
+  std::ifstream in(data_path);
+  std::stringstream data;
+  data << in.rdbuf();
+  BatchRun b("bootstrap_slash", "ex1", data.str(), hand_checked({{12, "1 1 20 1"}, {16, "0 0 0"}}),
+             "\ny\n/\n30\n\nn\n\n");
+  ASSERT_EQ(b.status, 0);
+  const std::string& transcript = b.run.transcript();
+  EXPECT_EQ(count_of(transcript, " enter the new spline smoothing in years"), 2);
+  EXPECT_EQ(count_of(transcript, "spline cutoff must be .ge. 5 years"), 0);
+  EXPECT_EQ(lines_of(b.run.read("ex1_raw_95%cl.txt"))[0],
+            "  year    nc     raw    2.5%   97.5%   30spl    2.5%   97.5%");
 }
 
 TEST(KalderPhases, AGenuineZeroLowerLimitStandsAsZero) {
