@@ -517,6 +517,24 @@ TEST(KalderPhases, ASlashForTheBootstrapSplineIsAskedAgainWithoutTheLimitMessage
             "  year    nc     raw    2.5%   97.5%   30spl    2.5%   97.5%");
 }
 
+TEST(KalderPhases, InputEndingAtAnIntegerSettingStopsWithAFailure) {
+  // The answers end at the question: it is asked once, and the run stops with a non-zero status
+  // instead of taking a number nobody typed.
+  BatchRun release("release_ended", "oakhill", e2e::oakhill_file(),
+                   hand_checked({{20, "2 1"}, {21, "5"}, {22, "25"}, {23, "1"}}), "\ny\n");
+  EXPECT_NE(release.status, 0);
+  EXPECT_EQ(count_of(release.run.transcript(), " running mean window width (5-50)"), 1);
+
+  const std::string data_path = std::string(DENDRO_SOURCE_DIR) + "/examples/ex1.txt";
+  std::ifstream in(data_path);
+  std::stringstream data;
+  data << in.rdbuf();
+  BatchRun spline("bootstrap_ended", "ex1", data.str(),
+                  hand_checked({{12, "1 1 20 1"}, {16, "0 0 0"}}), "\ny\n");
+  EXPECT_NE(spline.status, 0);
+  EXPECT_EQ(count_of(spline.run.transcript(), " enter the new spline smoothing in years"), 1);
+}
+
 TEST(KalderPhases, AGenuineZeroLowerLimitStandsAsZero) {
   // Eight series of 1901-1960; in 1930 seven of them have a zero ring and one 0.08 mm. About a
   // third of the resamples of that year hold zeros only, so its lower limit is 0: a limit, not a
