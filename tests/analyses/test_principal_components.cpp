@@ -370,7 +370,9 @@ TEST(CutoffMenu, AnswersChooseTheCutoff) {
       ++menus;
     }
     EXPECT_EQ(menus, static_cast<size_t>(c.menus)) << c.input;
-    if (*c.input != '\0') EXPECT_TRUE(console.every_answer_read_once()) << c.input;
+    if (*c.input != '\0') {
+      EXPECT_TRUE(console.every_answer_read_once()) << c.input;
+    }
     EXPECT_EQ(text.find("  Transformed data common period principal components.\n"),
               text.find("Calculation of Significant Eigenvectors by two methods for:\n") + 60)
         << c.input;
