@@ -55,8 +55,9 @@ std::string single_column_answers(const std::string& curve_option) {
   return "site.txt\n3\n0\nr\n\n\n" + curve_option + "\n";
 }
 
-// Every file of a run on site.txt: the summary, the three result files, both RBAR tables (Raw for
-// curve option 0, Std otherwise) and the six series files with ratios.
+// Every file of a run on site.txt with ratios but the STD index file (not written with curve
+// option 0): the summary, the three result files, both RBAR tables (Raw for curve option 0, Std
+// otherwise) and the other five series files.
 std::vector<std::string> every_site_file(const std::string& rbar_kind) {
   return {"site_out_49d1_Mac.txt",
           "site_crns_col.txt",
@@ -87,6 +88,8 @@ TEST(FellstrandGolden, TheDefaultRunOnTheExampleDataSet) {
 
 TEST(FellstrandGolden, TheRawDataAverageOfSixSeries) {
   // Curve option 0: RAW/ADJ names in every result file, the Raw RBAR table, no STD index file.
+  // The data set's 50 years are fewer than the RBAR window's 51: the RBAR tables hold no values
+  // and the chronologies are not variance stabilised.
   check_against_kept_files({"six_series_raw", "site.txt",
                             e2e::fellstrand_single_column(6, 40, 1901, 2),
                             single_column_answers("0"), every_site_file("Raw")});
