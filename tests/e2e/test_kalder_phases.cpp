@@ -499,10 +499,8 @@ TEST(KalderPhases, ASlashForTheBootstrapSplineIsAskedAgainWithoutTheLimitMessage
   // "/" gives no number: the question comes again, without the message about values below 5 that
   // a 0 would bring, and the 30 typed next smooths the limits.
   const std::string data_path = std::string(DENDRO_SOURCE_DIR) + "/examples/ex1.txt";
-  std::ifstream in(data_path);
-  std::stringstream data;
-  data << in.rdbuf();
-  BatchRun b("bootstrap_slash", "ex1", data.str(), hand_checked({{12, "1 1 20 1"}, {16, "0 0 0"}}),
+  const std::string data = test_support::ScratchFolder::read(data_path);
+  BatchRun b("bootstrap_slash", "ex1", data, hand_checked({{12, "1 1 20 1"}, {16, "0 0 0"}}),
              "\ny\n/\n30\n\nn\n\n");
   ASSERT_EQ(b.status, 0);
   const std::string& transcript = b.run.transcript();
@@ -521,11 +519,9 @@ TEST(KalderPhases, InputEndingAtAnIntegerSettingStopsWithAFailure) {
   EXPECT_EQ(count_of(release.run.transcript(), " running mean window width (5-50)"), 1);
 
   const std::string data_path = std::string(DENDRO_SOURCE_DIR) + "/examples/ex1.txt";
-  std::ifstream in(data_path);
-  std::stringstream data;
-  data << in.rdbuf();
-  BatchRun spline("bootstrap_ended", "ex1", data.str(),
-                  hand_checked({{12, "1 1 20 1"}, {16, "0 0 0"}}), "\ny\n");
+  const std::string data = test_support::ScratchFolder::read(data_path);
+  BatchRun spline("bootstrap_ended", "ex1", data, hand_checked({{12, "1 1 20 1"}, {16, "0 0 0"}}),
+                  "\ny\n");
   EXPECT_NE(spline.status, 0);
   EXPECT_EQ(count_of(spline.run.transcript(), " enter the new spline smoothing in years"), 1);
 }
