@@ -68,7 +68,9 @@ void write_table(int unit, const Mat<float>& rbar_stats, int years, int first_ye
 // centred on each series' own mean (which leaves every correlation as it is and keeps the sums
 // small), and a window that starts one year after the window computed before is reached by
 // adding the year that enters and taking out the year that leaves, so that a run of windows
-// costs one update per pair and window instead of a pass over the window.
+// costs one update per pair and window instead of a pass over the window. The pair sums are held
+// only for the series that cover the window, packed by their order in it, so that the pairs of a
+// window lie together in memory; a pair whose series has just come in is summed over the window.
 class WindowCorrelations {
  public:
   WindowCorrelations(const Mat<float>& series_indices, const Mat<int>& series_table, int nser,
@@ -83,7 +85,7 @@ class WindowCorrelations {
         run_offset_(static_cast<size_t>(nser) + 1, 0),
         sum_(static_cast<size_t>(nser) + 1, 0.0),
         sum_sq_(static_cast<size_t>(nser) + 1, 0.0),
-        pair_sum_(static_cast<size_t>(nser) * static_cast<size_t>(std::max(nser - 1, 0)) / 2, 0.0) {
+        place_(static_cast<size_t>(nser) + 1, -1) {
     size_t runs = 0;
     for (int i = 1; i <= nser; ++i) {
       const size_t u = static_cast<size_t>(i);
@@ -142,14 +144,16 @@ class WindowCorrelations {
 
     // Per covering series: its mean over the window, the inverse of the root of its sum of
     // squared deviations (0 for a series without variation in the window, whose pairs are
-    // left out), and the values that enter and leave.
-    const size_t m = covering_.size();
-    mean_.resize(m);
-    inverse_root_.resize(m);
-    entering_.resize(m);
-    leaving_.resize(m);
-    carried_.resize(m);
-    for (size_t a = 0; a < m; ++a) {
+    // left out), the values that enter and leave, and where its pair sums lie among those of
+    // the window before (-1 where they are to be summed afresh).
+    const int m = static_cast<int>(covering_.size());
+    const size_t ms = static_cast<size_t>(m);
+    mean_.resize(ms);
+    inverse_root_.resize(ms);
+    entering_.resize(ms);
+    leaving_.resize(ms);
+    carried_from_.resize(ms);
+    for (size_t a = 0; a < ms; ++a) {
       const size_t u = static_cast<size_t>(covering_[a]);
       mean_[a] = sum_[u] / w;
       const bool constant =
@@ -159,51 +163,101 @@ class WindowCorrelations {
       inverse_root_[a] = !constant && squares > 0.0 ? 1.0 / std::sqrt(squares) : 0.0;
       entering_[a] = value(u, last_row);
       leaving_[a] = first_[u] < start ? value(u, first_row - 1) : 0.0;
-      carried_[a] = slide && first_[u] < start ? 1 : 0;
+      // A series that covered the window one year back is among its covering series.
+      carried_from_[a] = slide && first_[u] < start ? place_[u] : -1;
     }
+
+    next_pairs_.resize(ms * (ms > 0 ? ms - 1 : 0) / 2);
+    sum_new_pairs(first_row, last_row);
 
     // The counts and sums stay in locals while the pairs run (the caller's may alias corr).
     float* kept = corr.data();
     int count = ncorr;
     double total = sum;
     double total2 = sum2;
+    const int previous_m = static_cast<int>(previous_covering_.size());
+    row_r_.resize(ms);
 
-    for (size_t a = 0; a + 1 < m; ++a) {
-      const int i = covering_[a];
-      const size_t ui = static_cast<size_t>(i);
-      // Pairs (i, k) are stored row by row: (1,2), (1,3), ..., (2,3), ...
-      double* row =
-          pair_sum_.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(2 * nser_ - i) / 2;
-      const bool carried = carried_[a] != 0;
-      const double enter_a = entering_[a];
-      const double leave_a = leaving_[a];
-      const double root_a = inverse_root_[a];
-      const double sum_a = sum_[ui];
-      for (size_t b = a + 1; b < m; ++b) {
-        const int k = covering_[b];
-        const size_t uk = static_cast<size_t>(k);
-        double& pair = row[uk - ui - 1];
-        if (carried && carried_[b] != 0) {
-          pair += enter_a * entering_[b] - leave_a * leaving_[b];
-        } else {
-          const float* x = column_[ui];
-          const float* y = column_[uk];
-          double s = 0.0;
-          for (int r = first_row; r <= last_row; ++r) {
-            s += (static_cast<double>(x[r]) - centre_[ui]) *
-                 (static_cast<double>(y[r]) - centre_[uk]);
-          }
-          pair = s;
+    // The carried series fall into stretches of consecutive places whose places in the window
+    // before are consecutive too: stretch s covers places stretch_from_[s] .. stretch_to_[s] - 1,
+    // each b of them from place b + stretch_shift_[s].
+    stretch_from_.clear();
+    stretch_to_.clear();
+    stretch_shift_.clear();
+    for (int b = 0; b < m; ++b) {
+      const int from_b = carried_from_[static_cast<size_t>(b)];
+      if (from_b < 0) continue;
+      if (!stretch_to_.empty() && stretch_to_.back() == b && stretch_shift_.back() == from_b - b) {
+        ++stretch_to_.back();
+      } else {
+        stretch_from_.push_back(b);
+        stretch_to_.push_back(b + 1);
+        stretch_shift_.push_back(from_b - b);
+      }
+    }
+    const size_t stretches = stretch_from_.size();
+
+    for (int a = 0; a + 1 < m; ++a) {
+      const size_t ua = static_cast<size_t>(a);
+      const size_t ui = static_cast<size_t>(covering_[ua]);
+      const int row_length = m - a - 1;
+      // row[b - a - 1]: the pair (a, b) of this window.
+      double* row = next_pairs_.data() + row_offset(a, m);
+      const int from_a = carried_from_[ua];
+      if (from_a >= 0) {
+        // The pairs of two carried series: the year that enters in, the year that leaves out.
+        // previous_row[f - from_a - 1]: the pair (from_a, f) of the window before.
+        const double* previous_row = pairs_.data() + row_offset(from_a, previous_m);
+        const double enter_a = entering_[ua];
+        const double leave_a = leaving_[ua];
+        for (size_t st = 0; st < stretches; ++st) {
+          const int to = stretch_to_[st];
+          if (to <= a + 1) continue;
+          const int from = std::max(stretch_from_[st], a + 1);
+          const int n = to - from;
+          double* __restrict out = row + (from - a - 1);
+          const double* __restrict in = previous_row + (from + stretch_shift_[st] - from_a - 1);
+          const double* __restrict enter_b = entering_.data() + from;
+          const double* __restrict leave_b = leaving_.data() + from;
+          for (int j = 0; j < n; ++j)
+            out[j] = in[j] + (enter_a * enter_b[j] - leave_a * leave_b[j]);
         }
-        if (root_a == 0.0 || inverse_root_[b] == 0.0) continue;
-        const double covariance = pair - sum_a * mean_[b];
-        const float r = static_cast<float>(covariance * root_a * inverse_root_[b]);
+      }
+      const double root_a = inverse_root_[ua];
+      if (root_a == 0.0) continue;
+      // The row's correlations. A pair with a series without variation (inverse root 0) has
+      // none: its r comes out as 0, -0 or, from values that are not finite, NaN, none of them
+      // above 0, so it is not kept.
+      const double sum_a = sum_[ui];
+      {
+        float* __restrict r_of = row_r_.data();
+        const double* __restrict pair = row;
+        const double* __restrict mean_b = mean_.data() + a + 1;
+        const double* __restrict root_b = inverse_root_.data() + a + 1;
+        for (int j = 0; j < row_length; ++j) {
+          r_of[j] = static_cast<float>((pair[j] - sum_a * mean_b[j]) * root_a * root_b[j]);
+        }
+      }
+      const float* r_of = row_r_.data();
+      if (count + row_length > corr_len) {
+        for (int j = 0; j < row_length; ++j) {
+          if (r_of[j] > 0.0f && count >= corr_len) {
+            runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***",
+                          1);
+          }
+          if (r_of[j] > 0.0f) {
+            const double taken = static_cast<double>(r_of[j]);
+            kept[count++] = r_of[j];  // corr(count)
+            total += taken;
+            total2 += taken * taken;
+          }
+        }
+        continue;
+      }
+      for (int j = 0; j < row_length; ++j) {
         // Without a branch on the sign: a correlation that is not kept is written past the
         // list's end (and overwritten by the next) and adds exactly 0 to the sums.
-        if (count >= corr_len) {
-          if (!(r > 0.0f)) continue;
-          runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***", 1);
-        }
+        const float r = r_of[j];
         const bool positive = r > 0.0f;
         const double taken = positive ? static_cast<double>(r) : 0.0;
         kept[count] = r;  // corr(count + 1)
@@ -215,6 +269,11 @@ class WindowCorrelations {
     ncorr = count;
     sum = total;
     sum2 = total2;
+
+    for (int i : previous_covering_) place_[static_cast<size_t>(i)] = -1;
+    for (int a = 0; a < m; ++a) place_[static_cast<size_t>(covering_[static_cast<size_t>(a)])] = a;
+    previous_covering_.swap(covering_);
+    pairs_.swap(next_pairs_);
     computed_ = true;
     previous_start_ = start;
   }
@@ -223,6 +282,64 @@ class WindowCorrelations {
   int row_of(int year) const { return year - data_first_year_ + 1; }
   double value(size_t u, int row) const {
     return static_cast<double>(column_[u][row]) - centre_[u];
+  }
+  // Where the pairs (a, b), b > a, of `m` covering series begin in the packed pair sums:
+  // (0,1), (0,2), ..., (1,2), ...
+  static size_t row_offset(int a, int m) {
+    const size_t ua = static_cast<size_t>(a);
+    return ua * static_cast<size_t>(m) - ua * (ua + 1) / 2;
+  }
+
+  // The pair sums of the window's pairs with a series that has just come in, summed over the
+  // window: the pairs of each such series with every carried series and with the series after it
+  // that came in too. The sum of each pair runs over the years in order; a few pairs are summed
+  // side by side.
+  void sum_new_pairs(int first_row, int last_row) {
+    const int m = static_cast<int>(covering_.size());
+    const int years = last_row - first_row + 1;
+    centred_.resize(static_cast<size_t>(std::max(years, 0)));
+    for (int n = 0; n < m; ++n) {
+      if (carried_from_[static_cast<size_t>(n)] >= 0) continue;
+      const size_t un = static_cast<size_t>(covering_[static_cast<size_t>(n)]);
+      for (int t = 0; t < years; ++t) centred_[static_cast<size_t>(t)] = value(un, first_row + t);
+      partners_.clear();
+      for (int o = 0; o < m; ++o) {
+        if (o == n || (o < n && carried_from_[static_cast<size_t>(o)] < 0)) continue;
+        partners_.push_back(o);
+      }
+      constexpr size_t kSideBySide = 4;
+      size_t p = 0;
+      for (; p + kSideBySide <= partners_.size(); p += kSideBySide) {
+        const float* y[kSideBySide];
+        double c[kSideBySide];
+        double s[kSideBySide] = {0.0, 0.0, 0.0, 0.0};
+        for (size_t j = 0; j < kSideBySide; ++j) {
+          const size_t uo = static_cast<size_t>(covering_[static_cast<size_t>(partners_[p + j])]);
+          y[j] = column_[uo] + first_row;
+          c[j] = centre_[uo];
+        }
+        for (int t = 0; t < years; ++t) {
+          const double x = centred_[static_cast<size_t>(t)];
+          for (size_t j = 0; j < kSideBySide; ++j)
+            s[j] += x * (static_cast<double>(y[j][t]) - c[j]);
+        }
+        for (size_t j = 0; j < kSideBySide; ++j) pair_sum(n, partners_[p + j], m) = s[j];
+      }
+      for (; p < partners_.size(); ++p) {
+        const size_t uo = static_cast<size_t>(covering_[static_cast<size_t>(partners_[p])]);
+        const float* y = column_[uo] + first_row;
+        const double c = centre_[uo];
+        double s = 0.0;
+        for (int t = 0; t < years; ++t) {
+          s += centred_[static_cast<size_t>(t)] * (static_cast<double>(y[t]) - c);
+        }
+        pair_sum(n, partners_[p], m) = s;
+      }
+    }
+  }
+  double& pair_sum(int a, int b, int m) {
+    if (a > b) std::swap(a, b);
+    return next_pairs_[row_offset(a, m) + static_cast<size_t>(b - a - 1)];
   }
 
   int nser_;
@@ -236,16 +353,28 @@ class WindowCorrelations {
   std::vector<int> same_from_;
   std::vector<double> sum_;
   std::vector<double> sum_sq_;
-  std::vector<double> pair_sum_;
   bool computed_ = false;
   int previous_start_ = 0;
-  // Per window: the covering series and their window values.
+  // The covering series of the window computed last, each series' place among them (-1 where
+  // it is not), and their pair sums, packed.
+  std::vector<int> previous_covering_;
+  std::vector<int> place_;
+  std::vector<double> pairs_;
+  // Per window: the covering series and their window values, the new pair sums and one row of
+  // correlations.
   std::vector<int> covering_;
   std::vector<double> mean_;
   std::vector<double> inverse_root_;
   std::vector<double> entering_;
   std::vector<double> leaving_;
-  std::vector<char> carried_;  // 1 where the series' sums come from the window before
+  std::vector<int> carried_from_;  // place in the window before, or -1
+  std::vector<double> next_pairs_;
+  std::vector<int> stretch_from_;
+  std::vector<int> stretch_to_;
+  std::vector<int> stretch_shift_;
+  std::vector<float> row_r_;
+  std::vector<double> centred_;
+  std::vector<int> partners_;
 };
 
 // rbar, sdev and serr of the window from calendar year `start` (kNoRbar for all three with
