@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "runtime/stop.hpp"
 
@@ -173,6 +174,65 @@ void correlation_over(Span1<const float> x, Span1<const float> y, int n, Flagged
   intercept = mean_y - slope * mean_x;
 }
 
+// Sorts arr(1..n) ascending by one merge when it is made of two monotone runs: a falling run
+// followed by a rising one (the distances of sorted values from a point inside them) or a rising
+// run followed by a falling one (weights that peak at such a point); a rising array is left as
+// it is. Such arrays are sorted again and again by the robust means. Only arrays without NaN and
+// without -0 are taken, in which values that compare equal are equal bit for bit, so that the
+// result is the one every sort gives. Returns false, with arr untouched, for any other array.
+bool merge_two_runs(int n, Span1<float> arr) {
+  if (n < 2) return false;
+  for (int i = 1; i <= n; ++i) {
+    const float v = arr(i);
+    if (std::isnan(v) || (v == 0.0f && std::signbit(v))) return false;
+  }
+  int rising = 1;  // arr(1..rising) rises (never falls)
+  while (rising < n && !(arr(rising + 1) < arr(rising))) ++rising;
+  if (rising == n) return true;
+  int falling = 1;  // arr(1..falling) falls (never rises)
+  while (falling < n && !(arr(falling + 1) > arr(falling))) ++falling;
+
+  // The ascending runs to merge: arr(low_first) .. arr(low_last) and arr(high_first) ..
+  // arr(high_last), each read in its own direction.
+  int split = 0;
+  bool first_rises = true;
+  int k = rising;
+  while (k < n && !(arr(k + 1) > arr(k))) ++k;
+  if (k == n) {
+    split = rising;
+  } else {
+    k = falling;
+    while (k < n && !(arr(k + 1) < arr(k))) ++k;
+    if (k != n) return false;
+    split = falling;
+    first_rises = false;
+  }
+
+  thread_local std::vector<float> merged;
+  merged.resize(static_cast<size_t>(n));
+  // First run: ascending from its start (rising) or from its end (falling); second run:
+  // ascending from the array's end (falling) or from its start (rising).
+  int a = first_rises ? 1 : split;
+  const int a_step = first_rises ? 1 : -1;
+  int a_left = split;
+  int b = first_rises ? n : split + 1;
+  const int b_step = first_rises ? -1 : 1;
+  int b_left = n - split;
+  for (size_t out = 0; out < merged.size(); ++out) {
+    if (b_left == 0 || (a_left > 0 && !(arr(b) < arr(a)))) {
+      merged[out] = arr(a);
+      a += a_step;
+      --a_left;
+    } else {
+      merged[out] = arr(b);
+      b += b_step;
+      --b_left;
+    }
+  }
+  for (int i = 1; i <= n; ++i) arr(i) = merged[static_cast<size_t>(i - 1)];
+  return true;
+}
+
 }  // namespace
 
 void moment(Span1<const float> x, int n, float& mean, float& adev, float& sdev, float& var,
@@ -226,6 +286,7 @@ void pearsn1(Span1<const float> x, Span1<const float> y, Span1<const int> valid,
 }
 
 void qcksrt(int n, Span1<float> arr) {
+  if (merge_two_runs(n, arr)) return;
   constexpr int kInsertionSpan = 7;  // pieces with ir - l below this are sorted by insertion
   constexpr int kStackLimit = 10000;
   std::array<int, kStackLimit> stack;
