@@ -63,6 +63,37 @@ void write_table(int unit, const Mat<float>& rbar_stats, int years, int first_ye
   }
 }
 
+// The element loops of the window correlations, each element on its own so that the loops run
+// on vector units; built for the wider vector units too where the processor has them, with the
+// same operations in the same order on each element, so that every result is the same bit for
+// bit.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define DENDRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DENDRO_VECTOR_CLONES
+#endif
+
+// out[j] = in[j] + (enter_a enter_b[j] - leave_a leave_b[j]), j = 0 .. n - 1: the sums of n
+// pairs carried to the window one year on.
+DENDRO_VECTOR_CLONES
+void slide_pair_sums(double* __restrict out, const double* __restrict in,
+                     const double* __restrict enter_b, const double* __restrict leave_b,
+                     double enter_a, double leave_a, int n) {
+  for (int j = 0; j < n; ++j) out[j] = in[j] + (enter_a * enter_b[j] - leave_a * leave_b[j]);
+}
+
+// r[j] = ((pair[j] - sum_a mean_b[j]) root_a) root_b[j] in single precision, j = 0 .. n - 1: the
+// correlations of one series with n others from their pair sums, the series' sum and the
+// others' means, and the inverse roots of the sums of squared deviations.
+DENDRO_VECTOR_CLONES
+void row_correlations(float* __restrict r, const double* __restrict pair,
+                      const double* __restrict mean_b, const double* __restrict root_b,
+                      double sum_a, double root_a, int n) {
+  for (int j = 0; j < n; ++j) {
+    r[j] = static_cast<float>((pair[j] - sum_a * mean_b[j]) * root_a * root_b[j]);
+  }
+}
+
 // The Pearson correlations of the series pairs over windows of `window` years, from sums of
 // each series and of each pair over the window. The sums are kept in double precision on values
 // centred on each series' own mean (which leaves every correlation as it is and keeps the sums
@@ -105,6 +136,11 @@ class WindowCorrelations {
       }
       runs += static_cast<size_t>(std::max(to - from + 1, 0));
     }
+    // The series by first year, in series order within a year.
+    for (int i = 1; i <= nser; ++i) by_first_.push_back(i);
+    std::stable_sort(by_first_.begin(), by_first_.end(), [this](int i, int k) {
+      return first_[static_cast<size_t>(i)] < first_[static_cast<size_t>(k)];
+    });
   }
 
   // The positive correlations of the window from calendar year `start`: every pair i < k (in
@@ -119,11 +155,9 @@ class WindowCorrelations {
     const bool slide = computed_ && previous_start_ == start - 1;
     const double w = static_cast<double>(window_);
 
-    covering_.clear();
-    for (int i = 1; i <= nser_; ++i) {
+    find_covering(start, end, slide);
+    for (const int i : covering_) {
       const size_t u = static_cast<size_t>(i);
-      if (first_[u] > start || last_[u] < end) continue;
-      covering_.push_back(i);
       const double entering = value(u, last_row);
       if (slide && first_[u] < start) {
         const double leaving = value(u, first_row - 1);
@@ -215,12 +249,9 @@ class WindowCorrelations {
           if (to <= a + 1) continue;
           const int from = std::max(stretch_from_[st], a + 1);
           const int n = to - from;
-          double* __restrict out = row + (from - a - 1);
-          const double* __restrict in = previous_row + (from + stretch_shift_[st] - from_a - 1);
-          const double* __restrict enter_b = entering_.data() + from;
-          const double* __restrict leave_b = leaving_.data() + from;
-          for (int j = 0; j < n; ++j)
-            out[j] = in[j] + (enter_a * enter_b[j] - leave_a * leave_b[j]);
+          slide_pair_sums(row + (from - a - 1),
+                          previous_row + (from + stretch_shift_[st] - from_a - 1),
+                          entering_.data() + from, leaving_.data() + from, enter_a, leave_a, n);
         }
       }
       const double root_a = inverse_root_[ua];
@@ -229,15 +260,8 @@ class WindowCorrelations {
       // none: its r comes out as 0, -0 or, from values that are not finite, NaN, none of them
       // above 0, so it is not kept.
       const double sum_a = sum_[ui];
-      {
-        float* __restrict r_of = row_r_.data();
-        const double* __restrict pair = row;
-        const double* __restrict mean_b = mean_.data() + a + 1;
-        const double* __restrict root_b = inverse_root_.data() + a + 1;
-        for (int j = 0; j < row_length; ++j) {
-          r_of[j] = static_cast<float>((pair[j] - sum_a * mean_b[j]) * root_a * root_b[j]);
-        }
-      }
+      row_correlations(row_r_.data(), row, mean_.data() + a + 1, inverse_root_.data() + a + 1,
+                       sum_a, root_a, row_length);
       const float* r_of = row_r_.data();
       if (count + row_length > corr_len) {
         for (int j = 0; j < row_length; ++j) {
@@ -283,6 +307,47 @@ class WindowCorrelations {
   double value(size_t u, int row) const {
     return static_cast<double>(column_[u][row]) - centre_[u];
   }
+  // covering_: the series that cover the years start .. end, in series order. A window one
+  // year on from the one before is covered by the series of that window that reach its end and
+  // by the series that start with it and reach its end.
+  void find_covering(int start, int end, bool slide) {
+    covering_.clear();
+    if (!slide) {
+      for (int i = 1; i <= nser_; ++i) {
+        const size_t u = static_cast<size_t>(i);
+        if (first_[u] <= start && last_[u] >= end) covering_.push_back(i);
+      }
+      return;
+    }
+    auto from =
+        std::lower_bound(by_first_.begin(), by_first_.end(), start,
+                         [this](int i, int year) { return first_[static_cast<size_t>(i)] < year; });
+    auto next = previous_covering_.begin();
+    auto take_next = [&]() {
+      while (next != previous_covering_.end() && last_[static_cast<size_t>(*next)] < end) ++next;
+    };
+    auto take_from = [&]() {
+      while (from != by_first_.end() && first_[static_cast<size_t>(*from)] == start &&
+             last_[static_cast<size_t>(*from)] < end) {
+        ++from;
+      }
+    };
+    take_next();
+    take_from();
+    for (;;) {
+      const bool more_next = next != previous_covering_.end();
+      const bool more_from = from != by_first_.end() && first_[static_cast<size_t>(*from)] == start;
+      if (!more_next && !more_from) break;
+      if (more_next && (!more_from || *next < *from)) {
+        covering_.push_back(*next++);
+        take_next();
+      } else {
+        covering_.push_back(*from++);
+        take_from();
+      }
+    }
+  }
+
   // Where the pairs (a, b), b > a, of `m` covering series begin in the packed pair sums:
   // (0,1), (0,2), ..., (1,2), ...
   static size_t row_offset(int a, int m) {
@@ -353,6 +418,7 @@ class WindowCorrelations {
   std::vector<int> same_from_;
   std::vector<double> sum_;
   std::vector<double> sum_sq_;
+  std::vector<int> by_first_;  // the series by first year
   bool computed_ = false;
   int previous_start_ = 0;
   // The covering series of the window computed last, each series' place among them (-1 where
