@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "runtime/stop.hpp"
@@ -174,18 +176,63 @@ void correlation_over(Span1<const float> x, Span1<const float> y, int n, Flagged
   intercept = mean_y - slope * mean_x;
 }
 
-// Sorts arr(1..n) ascending by one merge when it is made of two monotone runs: a falling run
-// followed by a rising one (the distances of sorted values from a point inside them) or a rising
-// run followed by a falling one (weights that peak at such a point); a rising array is left as
-// it is. Such arrays are sorted again and again by the robust means. Only arrays without NaN and
-// without -0 are taken, in which values that compare equal are equal bit for bit, so that the
-// result is the one every sort gives. Returns false, with arr untouched, for any other array.
-bool merge_two_runs(int n, Span1<float> arr) {
-  if (n < 2) return false;
+// Whether arr(1..n) holds neither NaN nor -0: then values that compare equal are equal bit for
+// bit, and every sort gives the same array.
+bool plain_values(int n, Span1<const float> arr) {
   for (int i = 1; i <= n; ++i) {
     const float v = arr(i);
     if (std::isnan(v) || (v == 0.0f && std::signbit(v))) return false;
   }
+  return true;
+}
+
+// Sorts arr(1..n) of plain values (above) ascending by the bits of each value, a byte at a time
+// from the lowest: the bits are turned into unsigned keys in the order of the values (the sign
+// bit set for values of 0 and above, every bit flipped for negative values), and a byte that all
+// keys share takes no pass.
+void radix_sort(int n, Span1<float> arr) {
+  thread_local std::vector<std::uint32_t> keys;
+  thread_local std::vector<std::uint32_t> moved;
+  keys.resize(static_cast<size_t>(n));
+  moved.resize(static_cast<size_t>(n));
+  std::array<std::array<int, 256>, 4> counts{};
+  for (int i = 1; i <= n; ++i) {
+    std::uint32_t bits = 0;
+    const float v = arr(i);
+    std::memcpy(&bits, &v, sizeof bits);
+    const std::uint32_t key = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    keys[static_cast<size_t>(i - 1)] = key;
+    for (size_t byte = 0; byte < 4; ++byte) ++counts[byte][(key >> (8 * byte)) & 0xFFu];
+  }
+  for (size_t byte = 0; byte < 4; ++byte) {
+    std::array<int, 256>& count = counts[byte];
+    if (count[(keys[0] >> (8 * byte)) & 0xFFu] == n) continue;
+    int place = 0;
+    for (int& c : count) {
+      const int here = c;
+      c = place;
+      place += here;
+    }
+    for (const std::uint32_t key : keys) {
+      moved[static_cast<size_t>(count[(key >> (8 * byte)) & 0xFFu]++)] = key;
+    }
+    keys.swap(moved);
+  }
+  for (int i = 1; i <= n; ++i) {
+    const std::uint32_t key = keys[static_cast<size_t>(i - 1)];
+    const std::uint32_t bits = (key & 0x80000000u) != 0 ? key & 0x7FFFFFFFu : ~key;
+    float v = 0.0f;
+    std::memcpy(&v, &bits, sizeof v);
+    arr(i) = v;
+  }
+}
+
+// Sorts arr(1..n) ascending by one merge when it is made of two monotone runs: a falling run
+// followed by a rising one (the distances of sorted values from a point inside them) or a rising
+// run followed by a falling one (weights that peak at such a point); a rising array is left as
+// it is. Such arrays are sorted again and again by the robust means. arr holds plain values
+// (above). Returns false, with arr untouched, for any other array.
+bool merge_two_runs(int n, Span1<float> arr) {
   int rising = 1;  // arr(1..rising) rises (never falls)
   while (rising < n && !(arr(rising + 1) < arr(rising))) ++rising;
   if (rising == n) return true;
@@ -286,7 +333,16 @@ void pearsn1(Span1<const float> x, Span1<const float> y, Span1<const int> valid,
 }
 
 void qcksrt(int n, Span1<float> arr) {
-  if (merge_two_runs(n, arr)) return;
+  // Arrays of plain values have only one sorted order, which faster ways reach as well: one
+  // merge for two monotone runs, sorting by bits for longer arrays.
+  constexpr int kLeastForBits = 64;
+  if (n >= 2 && plain_values(n, arr)) {
+    if (merge_two_runs(n, arr)) return;
+    if (n >= kLeastForBits) {
+      radix_sort(n, arr);
+      return;
+    }
+  }
   constexpr int kInsertionSpan = 7;  // pieces with ir - l below this are sorted by insertion
   constexpr int kStackLimit = 10000;
   std::array<int, kStackLimit> stack;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -119,6 +120,25 @@ TEST(AscendingSorts, ArraysOfTwoMonotoneRunsMatchTheLibrarySortBitForBit) {
       sorter.run(n, Span1<float>(v.data(), n));
       ASSERT_EQ(std::memcmp(v.data(), expected.data(), v.size() * sizeof(float)), 0)
           << sorter.name << " n=" << n << " first=" << input.front() << " last=" << input.back();
+    }
+  }
+}
+
+// Values of both signs, zero, tiny and huge values and infinities, in arrays long enough to be
+// sorted by their bits and short enough to be partitioned: the library's sort bit for bit.
+TEST(AscendingSorts, ValuesOfEverySignAndSizeMatchTheLibrarySortBitForBit) {
+  const std::vector<float> specials = {0.0f,     1.0e-40f, -1.0e-40f, 3.0e38f,
+                                       -3.0e38f, INFINITY, -INFINITY, 1.0f};
+  for (const NamedSorter& sorter : ascending_sorts()) {
+    for (int n : {20, 63, 64, 65, 300, 2000}) {
+      std::vector<float> v = random_values(n, static_cast<unsigned>(n), 50);
+      for (size_t k = 0; k < v.size(); k += 7) {
+        v[k] = specials[k % specials.size()] * (k % 2 == 0 ? 1.0f : 0.001f);
+      }
+      const std::vector<float> expected = sorted_copy(v);
+      sorter.run(n, Span1<float>(v.data(), n));
+      ASSERT_EQ(std::memcmp(v.data(), expected.data(), v.size() * sizeof(float)), 0)
+          << sorter.name << " n=" << n;
     }
   }
 }
