@@ -176,6 +176,19 @@ void correlation_over(Span1<const float> x, Span1<const float> y, int n, Flagged
   intercept = mean_y - slope * mean_x;
 }
 
+// The fast sorts below take arrays of at most this many values.
+constexpr int kMostForWork = 1 << 16;
+
+// A work array of the fast sorts, reserved at its full length once: growing it step by step
+// would free large blocks, after which the allocator hands large blocks out from the heap and keeps
+// them there, which raises the peak memory of a program.
+template <class T>
+std::vector<T> work_array() {
+  std::vector<T> work;
+  work.reserve(static_cast<size_t>(kMostForWork));
+  return work;
+}
+
 // Whether arr(1..n) holds neither NaN nor -0: then values that compare equal are equal bit for
 // bit, and every sort gives the same array.
 bool plain_values(int n, Span1<const float> arr) {
@@ -191,8 +204,8 @@ bool plain_values(int n, Span1<const float> arr) {
 // bit set for values of 0 and above, every bit flipped for negative values), and a byte that all
 // keys share takes no pass.
 void radix_sort(int n, Span1<float> arr) {
-  thread_local std::vector<std::uint32_t> keys;
-  thread_local std::vector<std::uint32_t> moved;
+  thread_local std::vector<std::uint32_t> keys = work_array<std::uint32_t>();
+  thread_local std::vector<std::uint32_t> moved = work_array<std::uint32_t>();
   keys.resize(static_cast<size_t>(n));
   moved.resize(static_cast<size_t>(n));
   std::array<std::array<int, 256>, 4> counts{};
@@ -255,7 +268,7 @@ bool merge_two_runs(int n, Span1<float> arr) {
     first_rises = false;
   }
 
-  thread_local std::vector<float> merged;
+  thread_local std::vector<float> merged = work_array<float>();
   merged.resize(static_cast<size_t>(n));
   // First run: ascending from its start (rising) or from its end (falling); second run:
   // ascending from the array's end (falling) or from its start (rising).
@@ -335,8 +348,9 @@ void pearsn1(Span1<const float> x, Span1<const float> y, Span1<const int> valid,
 void qcksrt(int n, Span1<float> arr) {
   // Arrays of plain values have only one sorted order, which faster ways reach as well: one
   // merge for two monotone runs, sorting by bits for longer arrays.
+  // Their work arrays are kept from call to call, so only arrays up to a modest length take them.
   constexpr int kLeastForBits = 64;
-  if (n >= 2 && plain_values(n, arr)) {
+  if (n >= 2 && n <= kMostForWork && plain_values(n, arr)) {
     if (merge_two_runs(n, arr)) return;
     if (n >= kLeastForBits) {
       radix_sort(n, arr);
