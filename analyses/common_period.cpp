@@ -40,38 +40,14 @@ float period_correlation(runtime::Span1<const float> values, int ldy, int i, int
   return r;
 }
 
-// A group of correlations with its extremes, and the series pairs and lengths behind them.
-struct CorrelationGroup {
-  CorrelationSums sums;
-  float largest = -1.0f, smallest = 1.0f;
-  int largest_pair[2] = {0, 0}, smallest_pair[2] = {0, 0};
-  int largest_years = 0, smallest_years = 0;
-
-  void add(float r, int i, int j, int years) {
-    sums.add(r);
-    // The first pair always names both extremes: a correlation at or beyond +1 or -1 (as rounding
-    // can make it) would otherwise leave an extreme without a pair, and the report would name a
-    // series that is not there.
-    if (r > largest || largest_pair[0] == 0) {
-      largest = r;
-      largest_pair[0] = i;
-      largest_pair[1] = j;
-      largest_years = years;
-    }
-    if (r < smallest || smallest_pair[0] == 0) {
-      smallest = r;
-      smallest_pair[0] = i;
-      smallest_pair[1] = j;
-      smallest_years = years;
-    }
-  }
-};
-
-// Statistics of a within-tree or between-tree group: a mean of exactly 1 has no spread.
-CorrelationStatistics tree_group_statistics(const CorrelationSums& sums) {
-  CorrelationStatistics stats = correlation_statistics(sums);
-  if (sums.count > 0 && stats.mean == 1.0f) stats.sdev = stats.serr = 0.0f;
-  return stats;
+// Statistics of a within-tree or between-tree group: a mean of exactly 1 has no spread. A group
+// without a pair has mean and spread 0.
+void finish_tree_group(TreeGroup& g) {
+  if (g.group.sums.count == 0) return;
+  g.stats = correlation_statistics(g.group.sums);
+  if (g.stats.mean == 1.0f) g.stats.sdev = g.stats.serr = 0.0f;
+  g.rbar = g.stats.mean;
+  g.sdev = g.stats.sdev;
 }
 
 void write_statistics_heading(int unit) {
@@ -83,20 +59,154 @@ void write_statistics_heading(int unit) {
                  "corr')");
 }
 
-// The k = 1..count values in blocks of twelve: the numbers k, then the values after the label.
-void write_by_sample_size(int unit, runtime::Span1<const float> values, int count,
+// The block of a within-tree or between-tree group: its banner, then its statistics row or, without
+// a pair, the message that there is none.
+void write_tree_group(const TreeGroup& g, std::string_view banner, std::string_view none,
+                      int unit) {
+  runtime::write(unit, banner);
+  if (g.count() == 0) {
+    runtime::write(unit, none);
+    return;
+  }
+  write_statistics_heading(unit);
+  write_correlation_row(unit, g.group.sums.count, g.stats, g.group.smallest, g.group.largest);
+}
+
+void write_within_tree(const TreeGroup& g, int unit) {
+  write_tree_group(g,
+                   "(/1x,'|------------------ within-tree common period rbar statistics ',"
+                   "'-----------------|'/)",
+                   "(29x,'no within-tree series found')", unit);
+}
+
+void write_between_tree(const TreeGroup& g, int unit) {
+  write_tree_group(g,
+                   "(/1x,'|----------------- between-tree common period rbar statistics ',"
+                   "'-----------------|'/)",
+                   "(28x,'no between-tree series found')", unit);
+}
+
+// The k = 1..N values in blocks of twelve: the numbers k, then the values after the label.
+void write_by_sample_size(int unit, const std::vector<float>& values,
                           std::string_view value_format) {
+  const int count = static_cast<int>(values.size());
   for (int from = 1; from <= count; from += kValuesPerLine) {
     const int to = std::min(count, from + kValuesPerLine - 1);
     std::vector<int> numbers;
     std::vector<float> row;
     for (int k = from; k <= to; ++k) {
       numbers.push_back(k);
-      row.push_back(values(k));
+      row.push_back(values[static_cast<size_t>(k - 1)]);
     }
     runtime::write(unit, "(7x,12i6)", numbers);
     runtime::write(unit, value_format, row);
   }
+}
+
+// The report up to the principal components: the per-series table (printout option above 1),
+// the message when fewer than two series cover the period, or the summary of the per-series
+// statistics.
+void write_series_statistics(const CommonPeriodResult& r,
+                             runtime::Span1<const runtime::Text<8>> common_ids, int printout,
+                             int unit) {
+  const int taken_count = static_cast<int>(r.taken.size());
+  if (printout > 1) {
+    runtime::write(unit,
+                   "(/1x,'|----------------------- statistics of the common period ',"
+                   "'----------------------|')");
+    for (int c = 1; c <= taken_count; ++c) {
+      if (c == 1 || c % kSeriesPerHeader == 0) {
+        runtime::write(unit,
+                       "(/1x,'series   ident   frst   last   year    mean   stdev   skew   kurt   "
+                       "sens   ac(1)')");
+      }
+      const std::array<float, 7>& row = r.series_statistics[static_cast<size_t>(c - 1)];
+      runtime::write(unit, "(1x,i5,2x,a8,i6,2i7,2f8.3,3f7.3,f8.3)", c, common_ids(c), r.first,
+                     r.last, r.length, row[1], row[2], row[3], row[4], row[5], row[6]);
+    }
+  }
+  if (r.outcome == CommonPeriodResult::Outcome::no_series_taken) {
+    runtime::write(unit, "(/17x,'*** no series found in common analysis period ***')");
+    return;
+  }
+  if (r.outcome == CommonPeriodResult::Outcome::one_series_taken) {
+    runtime::write(unit, "(/14x,'*** only one series found in common analysis period ***')");
+    return;
+  }
+
+  runtime::write(unit,
+                 "(/1x,'|------------ summary of common period tree-ring series statistics ',"
+                 "'------------|'/)");
+  runtime::write(unit, "(32x,'year    mean   stdev   skew   kurt   sens   ac(1)')");
+  static constexpr const char* kSummaryLabels[8] = {"arithmetic mean",
+                                                    "standard deviation",
+                                                    "median (50th quantile)",
+                                                    "interquartile range",
+                                                    "minimum value",
+                                                    "lower hinge (25th quantile)",
+                                                    "upper hinge (75th quantile)",
+                                                    "maximum value"};
+  for (size_t s = 0; s < 8; ++s) {
+    // The years column as a whole number: its mean rounded, the other statistics truncated.
+    const float years = r.summary[0][s];
+    const long long whole = s == 0 ? std::llround(years) : static_cast<long long>(years);
+    runtime::write(unit, "(1x,a,t33,i4,2f8.3,3f7.3,f8.3)", kSummaryLabels[s], whole,
+                   r.summary[1][s], r.summary[2][s], r.summary[3][s], r.summary[4][s],
+                   r.summary[5][s], r.summary[6][s]);
+  }
+}
+
+// The report after the principal components: the all-series, within-tree and between-tree
+// statistics and the final figures with SSS and EPS by sample size.
+void write_agreement(const CommonPeriodResult& r, runtime::Span1<const runtime::Text<8>> series_ids,
+                     int unit) {
+  const CorrelationGroup& all = r.all;
+  runtime::write(unit,
+                 "(/1x,'|------------------ all series common period rbar statistics ',"
+                 "'------------------|'/)");
+  write_statistics_heading(unit);
+  write_correlation_row(unit, all.sums.count, r.all_stats, all.smallest, all.largest);
+  runtime::write(unit,
+                 "(/3x,'minimum correlation: ',f6.3,'   series  ',a8,'   and  ',a8,i7,' years')",
+                 all.smallest, series_ids(all.smallest_pair[0]), series_ids(all.smallest_pair[1]),
+                 all.smallest_years);
+  runtime::write(unit,
+                 "(3x,'maximum correlation: ',f6.3,'   series  ',a8,'   and  ',a8,i7,' years')",
+                 all.largest, series_ids(all.largest_pair[0]), series_ids(all.largest_pair[1]),
+                 all.largest_years);
+  write_within_tree(r.within, unit);
+  write_between_tree(r.between, unit);
+
+  runtime::write(unit,
+                 "(/1x,'|--------------------- final rbar, eps, and sss statistics ',"
+                 "'--------------------|')");
+  runtime::write(unit, "(/39x,'number     rbar     sdev')");
+  runtime::write(unit, "(14x,'      all series rbar: ',i7,f10.3,f9.3)", all.sums.count,
+                 r.all_stats.mean, r.all_stats.sdev);
+  runtime::write(unit, "(14x,'    within-trees rbar: ',i7,f10.3,f9.3)", r.within.count(),
+                 r.within.rbar, r.within.sdev);
+  runtime::write(unit, "(14x,'   between-trees rbar: ',i7,f10.3,f9.3)", r.between.count(),
+                 r.between.rbar, r.between.sdev);
+  if (r.within.count() > 0) {
+    runtime::write(unit, "(/19x,'effective number of cores  -  ceff: ',t56,f8.3)", r.within.ceff);
+  }
+  runtime::write(unit, "(/17x,'effective chronology signal  -  reff: ',t56,f8.3)", r.reff);
+  runtime::write(unit, "(23x,'signal-to-noise ratio  -   snr: ',t56,f8.3)", r.snr);
+  runtime::write(unit, "(17x,'expressed population signal  -   eps: ',t56,f8.3)", r.eps);
+
+  runtime::write(unit,
+                 "(/3x,'fractional common variance between the reduced sample-size chronology ',"
+                 "'and the')");
+  runtime::write(unit, "(12x,'fully replicated chronology (subsample signal strength - sss)')");
+  runtime::write(unit, "(/19x,'sss as function of the number of trees in sample')");
+  write_by_sample_size(unit, r.sss, "(1x,' sss:',t9,12f6.3)");
+
+  runtime::write(unit,
+                 "(/5x,'fractional common variance between the reduced sample-size chronology ',"
+                 "'and')");
+  runtime::write(unit, "(18x,'the expressed population signal or eps chronology')");
+  runtime::write(unit, "(/19x,'eps as function of the number of trees in sample')");
+  write_by_sample_size(unit, r.eps_by_size, "(1x,' eps:',t9,12f6.3)");
 }
 
 }  // namespace
@@ -123,14 +233,30 @@ void stc(runtime::Span1<const runtime::Text<8>> ids, runtime::Span1<int> table, 
   }
 }
 
-void wtcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, int n, int first,
-           int last, int ldy, int maxser, int& tree_count, int& wt_count, float& ceff,
-           float& wt_rbar, float& wt_sdev, int unit) {
+void CorrelationGroup::add(float r, int i, int j, int years) {
+  sums.add(r);
+  // The first pair always names both extremes: a correlation at or beyond +1 or -1 (as rounding
+  // can make it) would otherwise leave an extreme without a pair, and the report would name a
+  // series that is not there.
+  if (r > largest || largest_pair[0] == 0) {
+    largest = r;
+    largest_pair = {i, j};
+    largest_years = years;
+  }
+  if (r < smallest || smallest_pair[0] == 0) {
+    smallest = r;
+    smallest_pair = {i, j};
+    smallest_years = years;
+  }
+}
+
+TreeGroup within_tree_correlations(runtime::Span1<const float> values,
+                                   runtime::Span1<const int> table, int n, int first, int last,
+                                   int ldy, int maxser) {
   const int lt = maxser + 2;
   const int length = last - first + 1;
   const int row0 = first - element(table, lt, n + 1, toolkit::col::ify) + 1;
-  CorrelationGroup group;
-  tree_count = 0;
+  TreeGroup g;
   double inverse_sizes = 0.0;
   int listed = 0;
   std::vector<int> members;
@@ -140,41 +266,29 @@ void wtcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, 
       if (element(table, lt, i, toolkit::col::cpa) == tree) members.push_back(i);
     }
     if (members.empty()) continue;
-    ++tree_count;
+    ++g.tree_count;
     listed += static_cast<int>(members.size());
     inverse_sizes += 1.0 / static_cast<double>(members.size());
     for (size_t a = 0; a + 1 < members.size(); ++a) {
       for (size_t b = a + 1; b < members.size(); ++b) {
         const int i = members[a], j = members[b];
         if (!covers(table, lt, i, first, last) || !covers(table, lt, j, first, last)) continue;
-        group.add(period_correlation(values, ldy, i, j, row0, length), i, j, length);
+        g.group.add(period_correlation(values, ldy, i, j, row0, length), i, j, length);
       }
     }
   }
-  ceff = tree_count > 0 ? static_cast<float>(tree_count / inverse_sizes) : 0.0f;
-  wt_count = static_cast<int>(group.sums.count);
-
-  runtime::write(unit,
-                 "(/1x,'|------------------ within-tree common period rbar statistics ',"
-                 "'-----------------|'/)");
-  if (wt_count == 0) {
-    wt_rbar = wt_sdev = 0.0f;
-    runtime::write(unit, "(29x,'no within-tree series found')");
-    return;
-  }
-  const CorrelationStatistics stats = tree_group_statistics(group.sums);
-  wt_rbar = stats.mean;
-  wt_sdev = stats.sdev;
-  write_statistics_heading(unit);
-  write_correlation_row(unit, group.sums.count, stats, group.smallest, group.largest);
+  g.ceff = g.tree_count > 0 ? static_cast<float>(g.tree_count / inverse_sizes) : 0.0f;
+  finish_tree_group(g);
+  return g;
 }
 
-void btcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, int n, int first,
-           int last, int ldy, int maxser, int& bt_count, float& bt_rbar, float& bt_sdev, int unit) {
+TreeGroup between_tree_correlations(runtime::Span1<const float> values,
+                                    runtime::Span1<const int> table, int n, int first, int last,
+                                    int ldy, int maxser) {
   const int lt = maxser + 2;
   const int length = last - first + 1;
   const int row0 = first - element(table, lt, n + 1, toolkit::col::ify) + 1;
-  CorrelationGroup group;
+  TreeGroup g;
   std::vector<int> members;
   for (int i = 1; i <= n; ++i) {
     if (element(table, lt, i, toolkit::col::cpa) != 0 && covers(table, lt, i, first, last)) {
@@ -190,23 +304,126 @@ void btcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, 
     for (int b = a + 1; b < block.size(); ++b) {
       const int j = members[static_cast<size_t>(b)];
       if (element(table, lt, j, toolkit::col::cpa) == tree_i) continue;
-      group.add(r[static_cast<size_t>(b)], i, j, length);
+      g.group.add(r[static_cast<size_t>(b)], i, j, length);
     }
   }
-  bt_count = static_cast<int>(group.sums.count);
-  runtime::write(unit,
-                 "(/1x,'|----------------- between-tree common period rbar statistics ',"
-                 "'-----------------|'/)");
-  if (bt_count == 0) {
-    bt_rbar = bt_sdev = 0.0f;
-    runtime::write(unit, "(28x,'no between-tree series found')");
-    return;
+  finish_tree_group(g);
+  return g;
+}
+
+void wtcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, int n, int first,
+           int last, int ldy, int maxser, int& tree_count, int& wt_count, float& ceff,
+           float& wt_rbar, float& wt_sdev, int unit) {
+  const TreeGroup g = within_tree_correlations(values, table, n, first, last, ldy, maxser);
+  tree_count = g.tree_count;
+  wt_count = g.count();
+  ceff = g.ceff;
+  wt_rbar = g.rbar;
+  wt_sdev = g.sdev;
+  write_within_tree(g, unit);
+}
+
+void btcpa(runtime::Span1<const float> values, runtime::Span1<const int> table, int n, int first,
+           int last, int ldy, int maxser, int& bt_count, float& bt_rbar, float& bt_sdev, int unit) {
+  const TreeGroup g = between_tree_correlations(values, table, n, first, last, ldy, maxser);
+  bt_count = g.count();
+  bt_rbar = g.rbar;
+  bt_sdev = g.sdev;
+  write_between_tree(g, unit);
+}
+
+CommonPeriodResult common_period(runtime::Span1<const float> series_values,
+                                 runtime::Span1<const int> series_table, int nser, int first,
+                                 int last, int ld, int maxser, runtime::Span1<float> series_stats,
+                                 runtime::Span1<float> corr1, runtime::Span1<float> common_data) {
+  using Outcome = CommonPeriodResult::Outcome;
+  CommonPeriodResult r;
+  if (nser < 2) return r;
+  const int lt = maxser + 2;
+  r.first = first;
+  r.last = last;
+  r.length = last - first + 1;
+  const int length = r.length;
+  const int row0 = first - element(series_table, lt, nser + 1, toolkit::col::ify) + 1;
+
+  // The series that cover the whole period, with their statistics and standardised values. A
+  // period that ends before it starts has no series.
+  std::vector<int> position(static_cast<size_t>(nser) + 1, 0);  // series -> position taken
+  if (length >= 1) {
+    for (int i = 1; i <= nser; ++i) {
+      if (!covers(series_table, lt, i, first, last)) continue;
+      r.taken.push_back(i);
+      const int c = static_cast<int>(r.taken.size());
+      position[static_cast<size_t>(i)] = c;
+      runtime::Span1<const float> x = column(series_values, ld, i, row0, length);
+      float mean, adev, sdev, var, skew, kurt, msens, ac1;
+      toolkit::moment(x, length, mean, adev, sdev, var, skew, kurt, msens, ac1);
+      const std::array<float, 7> row = {
+          static_cast<float>(length), mean, sdev, skew, kurt, msens, ac1};
+      r.series_statistics.push_back(row);
+      for (int k = 1; k <= 7; ++k)
+        element(series_stats, maxser, c, k) = row[static_cast<size_t>(k - 1)];
+      // A series without spread over the period (moment's no-value) stands as zeros.
+      for (int t = 1; t <= length; ++t) {
+        element(common_data, ld, t, c) = sdev > 0.0f ? (x(t) - mean) / sdev : 0.0f;
+      }
+    }
   }
-  const CorrelationStatistics stats = tree_group_statistics(group.sums);
-  bt_rbar = stats.mean;
-  bt_sdev = stats.sdev;
-  write_statistics_heading(unit);
-  write_correlation_row(unit, group.sums.count, stats, group.smallest, group.largest);
+  const int taken_count = static_cast<int>(r.taken.size());
+  if (taken_count < 2) {
+    r.outcome = taken_count == 0 ? Outcome::no_series_taken : Outcome::one_series_taken;
+    return r;
+  }
+  r.outcome = Outcome::analysed;
+
+  // Summary of the per-series statistics; mfs leaves each column sorted.
+  for (int k = 1; k <= 7; ++k) {
+    runtime::Span1<float> values = column(series_stats, maxser, k, 1, taken_count);
+    float mean, adev, sdev, var, skew, kurt, msens, ac1;
+    toolkit::moment(values, taken_count, mean, adev, sdev, var, skew, kurt, msens, ac1);
+    float median, upper, lower, spread, smallest, largest;
+    toolkit::mfs(values, taken_count, median, upper, lower, spread, smallest, largest);
+    r.summary[static_cast<size_t>(k - 1)] = {mean,     sdev,  median, spread,
+                                             smallest, lower, upper,  largest};
+  }
+
+  // Correlations of every pair that covers the period, into the matrix at their positions.
+  for (int j = 1; j <= nser; ++j) {
+    for (int i = 1; i <= nser; ++i) element(corr1, maxser, i, j) = i == j ? 1.0f : 0.0f;
+  }
+  const CommonRowsCorrelations block(series_values, ld, r.taken, row0, length);
+  std::vector<float> row;
+  for (int a = 0; a + 1 < block.size(); ++a) {
+    const int i = r.taken[static_cast<size_t>(a)];
+    const int p = position[static_cast<size_t>(i)];
+    block.row(a, row);
+    for (int b = a + 1; b < block.size(); ++b) {
+      const int j = r.taken[static_cast<size_t>(b)];
+      const int q = position[static_cast<size_t>(j)];
+      const float rho = row[static_cast<size_t>(b)];
+      element(corr1, maxser, p, q) = rho;
+      element(corr1, maxser, q, p) = rho;
+      r.all.add(rho, i, j, length);
+    }
+  }
+  r.all_stats = correlation_statistics(r.all.sums);
+  r.within = within_tree_correlations(series_values, series_table, nser, first, last, ld, maxser);
+  r.between = between_tree_correlations(series_values, series_table, nser, first, last, ld, maxser);
+
+  // Final figures from the all-series rbar and the number of series taken.
+  const float rbar = r.all_stats.mean;
+  const float n = static_cast<float>(taken_count);
+  if (r.within.count() > 0 && r.between.count() > 0) {
+    r.reff = r.between.rbar / ((1.0f - r.within.rbar) / r.within.ceff + r.within.rbar);
+  }
+  r.snr = n * rbar / (1.0f - rbar);
+  r.eps = rbar / ((1.0f - rbar) / n + rbar);
+  for (int k = 1; k <= taken_count; ++k) {
+    const float sss = k * (1.0f + (n - 1.0f) * rbar) / (n * (1.0f + (k - 1) * rbar));
+    r.sss.push_back(sss);
+    r.eps_by_size.push_back(sss * r.eps);
+  }
+  return r;
 }
 
 void comper(runtime::Span1<const float> series_values, runtime::Span1<float> corr1,
@@ -216,8 +433,8 @@ void comper(runtime::Span1<const float> series_values, runtime::Span1<float> cor
             runtime::Span1<runtime::Text<8>> common_ids, int nser, int ld, int maxser,
             runtime::Span1<float> series_stats, float& all_rbar, float& bt_sdev, float& eps,
             int data_kind) {
+  using Outcome = CommonPeriodResult::Outcome;
   const int out = toolkit::logunits(3);
-  const int lt = maxser + 2;
   all_rbar = bt_sdev = eps = kNoRbar;
   if (nser < 2) {
     runtime::write(out,
@@ -228,113 +445,18 @@ void comper(runtime::Span1<const float> series_values, runtime::Span1<float> cor
   const int last = toolkit::icom(44);
   const int printout = toolkit::icom(17);
   int summary_plots = toolkit::icom(19);
-  const int length = last - first + 1;
-  const int data_first = element(series_table, lt, nser + 1, toolkit::col::ify);
-  const int row0 = first - data_first + 1;
-  auto stat = [&](int row, int c) -> float& { return element(series_stats, maxser, row, c); };
 
-  // The series that cover the whole period, with their statistics and standardised values. A
-  // period that ends before it starts has no series.
   runtime::Mat<float> common_data = runtime::Mat<float>::raw(ld, maxser);
-  std::vector<int> taken;  // position among the series taken -> series number
-  std::vector<int> position(static_cast<size_t>(nser) + 1, 0);
-  if (length >= 1) {
-    for (int i = 1; i <= nser; ++i) {
-      if (!covers(series_table, lt, i, first, last)) continue;
-      taken.push_back(i);
-      const int c = static_cast<int>(taken.size());
-      position[static_cast<size_t>(i)] = c;
-      common_ids(c) = series_ids(i);
-      runtime::Span1<const float> x = column(series_values, ld, i, row0, length);
-      float mean, adev, sdev, var, skew, kurt, msens, ac1;
-      toolkit::moment(x, length, mean, adev, sdev, var, skew, kurt, msens, ac1);
-      const float row_stats[7] = {static_cast<float>(length), mean, sdev, skew, kurt, msens, ac1};
-      for (int k = 1; k <= 7; ++k) stat(c, k) = row_stats[k - 1];
-      // A series without spread over the period (moment's no-value) stands as zeros.
-      for (int t = 1; t <= length; ++t) {
-        common_data(t, c) = sdev > 0.0f ? (x(t) - mean) / sdev : 0.0f;
-      }
-    }
-  }
-  const int taken_count = static_cast<int>(taken.size());
-
-  if (printout > 1) {
-    runtime::write(out,
-                   "(/1x,'|----------------------- statistics of the common period ',"
-                   "'----------------------|')");
-    for (int c = 1; c <= taken_count; ++c) {
-      if (c == 1 || c % kSeriesPerHeader == 0) {
-        runtime::write(out,
-                       "(/1x,'series   ident   frst   last   year    mean   stdev   skew   kurt   "
-                       "sens   ac(1)')");
-      }
-      runtime::write(out, "(1x,i5,2x,a8,i6,2i7,2f8.3,3f7.3,f8.3)", c, common_ids(c), first, last,
-                     length, stat(c, 2), stat(c, 3), stat(c, 4), stat(c, 5), stat(c, 6),
-                     stat(c, 7));
-    }
-  }
-  if (taken_count == 0) {
-    runtime::write(out, "(/17x,'*** no series found in common analysis period ***')");
-    return;
-  }
-  if (taken_count == 1) {
-    runtime::write(out, "(/14x,'*** only one series found in common analysis period ***')");
-    return;
-  }
-
-  // Summary of the per-series statistics; mfs leaves each column sorted.
-  std::array<std::array<float, 8>, 7> summary{};
-  for (int k = 1; k <= 7; ++k) {
-    runtime::Span1<float> values = column(series_stats, maxser, k, 1, taken_count);
-    float mean, adev, sdev, var, skew, kurt, msens, ac1;
-    toolkit::moment(values, taken_count, mean, adev, sdev, var, skew, kurt, msens, ac1);
-    float median, upper, lower, spread, smallest, largest;
-    toolkit::mfs(values, taken_count, median, upper, lower, spread, smallest, largest);
-    summary[k - 1] = {mean, sdev, median, spread, smallest, lower, upper, largest};
-  }
-  runtime::write(out,
-                 "(/1x,'|------------ summary of common period tree-ring series statistics ',"
-                 "'------------|'/)");
-  runtime::write(out, "(32x,'year    mean   stdev   skew   kurt   sens   ac(1)')");
-  static constexpr const char* kSummaryLabels[8] = {"arithmetic mean",
-                                                    "standard deviation",
-                                                    "median (50th quantile)",
-                                                    "interquartile range",
-                                                    "minimum value",
-                                                    "lower hinge (25th quantile)",
-                                                    "upper hinge (75th quantile)",
-                                                    "maximum value"};
-  for (int s = 0; s < 8; ++s) {
-    // The years column as a whole number: its mean rounded, the other statistics truncated.
-    const float years = summary[0][s];
-    const long long whole = s == 0 ? std::llround(years) : static_cast<long long>(years);
-    runtime::write(out, "(1x,a,t33,i4,2f8.3,3f7.3,f8.3)", kSummaryLabels[s], whole, summary[1][s],
-                   summary[2][s], summary[3][s], summary[4][s], summary[5][s], summary[6][s]);
-  }
-
-  // Correlations of every pair that covers the period, into the matrix at their positions.
-  for (int j = 1; j <= nser; ++j) {
-    for (int i = 1; i <= nser; ++i) element(corr1, maxser, i, j) = i == j ? 1.0f : 0.0f;
-  }
-  CorrelationGroup all;
-  const CommonRowsCorrelations block(series_values, ld, taken, row0, length);
-  std::vector<float> row;
-  for (int a = 0; a + 1 < block.size(); ++a) {
-    const int i = taken[static_cast<size_t>(a)];
-    const int p = position[static_cast<size_t>(i)];
-    block.row(a, row);
-    for (int b = a + 1; b < block.size(); ++b) {
-      const int j = taken[static_cast<size_t>(b)];
-      const int q = position[static_cast<size_t>(j)];
-      const float r = row[static_cast<size_t>(b)];
-      element(corr1, maxser, p, q) = r;
-      element(corr1, maxser, q, p) = r;
-      all.add(r, i, j, length);
-    }
-  }
+  const CommonPeriodResult r = common_period(series_values, series_table, nser, first, last, ld,
+                                             maxser, series_stats, corr1, common_data.all());
+  const int taken_count = static_cast<int>(r.taken.size());
+  for (int c = 1; c <= taken_count; ++c)
+    common_ids(c) = series_ids(r.taken[static_cast<size_t>(c - 1)]);
+  write_series_statistics(r, common_ids, printout, out);
+  if (r.outcome != Outcome::analysed) return;
 
   // Principal components. pca sets its count to 0 when the eigen analysis fails; the figures
-  // below rest on the correlations alone and keep the number of series taken.
+  // after it rest on the correlations alone and keep the number of series taken.
   int pc_series = taken_count;
   const std::array<int, 2> period = {first, last};
   pca(common_data.all(), corr2, corr3, corr4, column(series_stats, maxser, 8, 1, maxser),
@@ -342,70 +464,11 @@ void comper(runtime::Span1<const float> series_values, runtime::Span1<float> cor
       common_ids, pc_series, runtime::Span1<const int>(period.data(), 2), corr1, summary_plots,
       data_kind, maxser, ld, maxser, out);
 
-  const CorrelationStatistics stats = correlation_statistics(all.sums);
-  all_rbar = stats.mean;
-  runtime::write(out,
-                 "(/1x,'|------------------ all series common period rbar statistics ',"
-                 "'------------------|'/)");
-  write_statistics_heading(out);
-  write_correlation_row(out, all.sums.count, stats, all.smallest, all.largest);
-  runtime::write(out,
-                 "(/3x,'minimum correlation: ',f6.3,'   series  ',a8,'   and  ',a8,i7,' years')",
-                 all.smallest, series_ids(all.smallest_pair[0]), series_ids(all.smallest_pair[1]),
-                 all.smallest_years);
-  runtime::write(out,
-                 "(3x,'maximum correlation: ',f6.3,'   series  ',a8,'   and  ',a8,i7,' years')",
-                 all.largest, series_ids(all.largest_pair[0]), series_ids(all.largest_pair[1]),
-                 all.largest_years);
-
-  int tree_count = 0, wt_count = 0, bt_count = 0;
-  float ceff = 0.0f, wt_rbar = 0.0f, wt_sdev = 0.0f, bt_rbar = 0.0f;
-  wtcpa(series_values, series_table, nser, first, last, ld, maxser, tree_count, wt_count, ceff,
-        wt_rbar, wt_sdev, out);
-  btcpa(series_values, series_table, nser, first, last, ld, maxser, bt_count, bt_rbar, bt_sdev,
-        out);
-
-  // Final figures from the all-series rbar and the number of series taken.
-  const float r = all_rbar;
-  const float n = static_cast<float>(taken_count);
-  const float reff =
-      wt_count > 0 && bt_count > 0 ? bt_rbar / ((1.0f - wt_rbar) / ceff + wt_rbar) : kNoRbar;
-  const float snr = n * r / (1.0f - r);
-  eps = r / ((1.0f - r) / n + r);
-  for (int k = 1; k <= taken_count; ++k) {
-    year_work1(k) = k * (1.0f + (n - 1.0f) * r) / (n * (1.0f + (k - 1) * r));
-  }
-
-  runtime::write(out,
-                 "(/1x,'|--------------------- final rbar, eps, and sss statistics ',"
-                 "'--------------------|')");
-  runtime::write(out, "(/39x,'number     rbar     sdev')");
-  runtime::write(out, "(14x,'      all series rbar: ',i7,f10.3,f9.3)", all.sums.count, all_rbar,
-                 stats.sdev);
-  runtime::write(out, "(14x,'    within-trees rbar: ',i7,f10.3,f9.3)", wt_count, wt_rbar, wt_sdev);
-  runtime::write(out, "(14x,'   between-trees rbar: ',i7,f10.3,f9.3)", bt_count, bt_rbar, bt_sdev);
-  if (wt_count > 0) {
-    runtime::write(out, "(/19x,'effective number of cores  -  ceff: ',t56,f8.3)", ceff);
-  }
-  runtime::write(out, "(/17x,'effective chronology signal  -  reff: ',t56,f8.3)", reff);
-  runtime::write(out, "(23x,'signal-to-noise ratio  -   snr: ',t56,f8.3)", snr);
-  runtime::write(out, "(17x,'expressed population signal  -   eps: ',t56,f8.3)", eps);
-
-  runtime::write(out,
-                 "(/3x,'fractional common variance between the reduced sample-size chronology ',"
-                 "'and the')");
-  runtime::write(out, "(12x,'fully replicated chronology (subsample signal strength - sss)')");
-  runtime::write(out, "(/19x,'sss as function of the number of trees in sample')");
-  write_by_sample_size(out, year_work1, taken_count, "(1x,' sss:',t9,12f6.3)");
-
-  runtime::write(out,
-                 "(/5x,'fractional common variance between the reduced sample-size chronology ',"
-                 "'and')");
-  runtime::write(out, "(18x,'the expressed population signal or eps chronology')");
-  runtime::write(out, "(/19x,'eps as function of the number of trees in sample')");
-  runtime::Vec1<float> eps_by_size(taken_count);
-  for (int k = 1; k <= taken_count; ++k) eps_by_size(k) = year_work1(k) * eps;
-  write_by_sample_size(out, eps_by_size, taken_count, "(1x,' eps:',t9,12f6.3)");
+  write_agreement(r, series_ids, out);
+  all_rbar = r.all_stats.mean;
+  bt_sdev = r.between.sdev;
+  eps = r.eps;
+  for (int k = 1; k <= taken_count; ++k) year_work1(k) = r.sss[static_cast<size_t>(k - 1)];
 }
 
 }  // namespace analyses

@@ -159,16 +159,6 @@ int ask_integer(const std::vector<std::string>& lines, int default_value) {
   }
 }
 
-bool read_free_integer(std::string_view answer, int& value) {
-  return runtime::console::read_free(answer, value) == runtime::console::FreeForm::read;
-}
-
-int ask_free_integer(std::string_view question) {
-  int value = 0;
-  runtime::console::ask_free(question, value, false, 50);
-  return value;
-}
-
 int prefix_length_of(std::string_view data_file_name) {
   const int n = static_cast<int>(runtime::trim_right(data_file_name).size());
   for (int k = 1; k <= n; ++k) {

@@ -108,12 +108,6 @@ std::string ask_line(std::string_view question);
 // otherwise the answer must read as an integer (left-justified and read with a field as wide as
 // its characters), and any other answer shows the question again.
 int ask_integer(const std::vector<std::string>& lines, int default_value);
-// Reads a free-form integer typed afresh from an answer line. False when the answer holds none
-// ("/" included: a value typed afresh has no current value to keep).
-bool read_free_integer(std::string_view answer, int& value);
-// Asks until the answer reads as a free-form integer typed afresh ("/" is asked again); at end of
-// input the program stops.
-int ask_free_integer(std::string_view question);
 // Stops the program when input has ended: a question whose answer was refused cannot be answered.
 void stop_at_end_of_input();
 

@@ -109,14 +109,14 @@ bool span_fits(int nser, runtime::Mat<int>& series_table, int mxy) {
   return false;
 }
 
-// A free-form whole number typed at the console; empty lines are passed over as a list-directed
-// read passes them. False for an entry that is not a whole number ("/" included: a menu choice has
-// no current value to keep), or the end of the input.
-bool read_whole_number(int& value) {
+// The menu's choice: a whole number typed afresh. Empty lines are passed over as a free-form read
+// passes them, without the prompt again. False for an entry that is not a whole number (the [Q]uit
+// the prompt offers, "/" included: a menu choice has no current value to keep), or the end of the
+// input.
+bool read_menu_choice(int& value) {
   for (;;) {
     const std::string answer = console::read_line();
-    const runtime::console::FreeForm got = runtime::console::read_free(answer, value);
-    if (got == runtime::console::FreeForm::read) return true;
+    if (console::read_integer(answer, value)) return true;
     if (!runtime::trim(answer).empty() || console::input_ended()) return false;
   }
 }
@@ -141,8 +141,7 @@ bool skip_header_lines(int unit) {
   console::line();
   console::line(" Enter number of file header lines to skip");
   console::line(" before reading data or columns. If none then");
-  int count = 0;
-  console::ask_free(" enter a zer[0] for none", count, false, kPromptColumn);
+  const int count = console::ask_integer(" enter a zer[0] for none", nullptr, "", kPromptColumn);
   for (int k = 1; k <= count; ++k) {
     std::string skipped;
     if (runtime::read_record(unit, skipped) != runtime::IoStatus::ok) {
@@ -299,7 +298,7 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
   for (;;) {
     show_menu();
     int choice = 0;
-    if (!read_whole_number(choice)) {
+    if (!read_menu_choice(choice)) {
       // Quitting: the driver offers to try again or to stop.
       load_error_flag = 1;
       return;

@@ -18,13 +18,6 @@ namespace console = runtime::console;
 constexpr int kPromptColumn = 50;
 constexpr int kTitleWidth = 80;
 
-// A whole number typed at the console, asked again until one is given.
-int ask_whole_number(std::string_view question) {
-  int value = 0;
-  console::ask_free(question, value, false, kPromptColumn);
-  return value;
-}
-
 [[noreturn]] void too_many_offsets() {
   console::line();
   console::line("          The number of pith offset values read exceeds the");
@@ -99,9 +92,10 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
     console::line(" Select method to read the offset information:");
     console::line(" Single column offset i.e.  <i4>   [1]");
     console::line(" User defined fortran format       [2]");
-    const int option = ask_whole_number(" Enter option number");
+    const int option = console::ask_integer(" Enter option number", nullptr, "", kPromptColumn);
     console::line();
-    const int h = ask_whole_number(" Enter number of header lines to skip [none=0]");
+    const int h = console::ask_integer(" Enter number of header lines to skip [none=0]", nullptr,
+                                       "", kPromptColumn);
 
     runtime::Text<40> format_text("(i4)");
     if (option == 2) {

@@ -15,6 +15,7 @@
 namespace fellstrand {
 
 using runtime::kConsoleOut;
+using runtime::console::ask_integer;
 using runtime::console::line;
 using sigfree::kMissing;
 using sigfree::MAXNUM;
@@ -22,6 +23,7 @@ using sigfree::mxy;
 
 namespace {
 
+constexpr int kPromptColumn = 50;
 // Fewest values a truncated series may keep.
 constexpr int kMinTruncatedLength = 20;
 
@@ -137,7 +139,8 @@ char select_series(RunStorage& run) {
     int value2 = 0;
     switch (choice) {
       case '2': {
-        const int length = ask_free_integer(" Enter the MINIMUM segment length");
+        const int length =
+            ask_integer(" Enter the MINIMUM segment length", nullptr, "", kPromptColumn);
         // A length that no series reaches would leave no series to process.
         const auto long_enough = [&](int i) { return run.series_table(i, 3) >= length; };
         if (count_series(run, long_enough) == 0) {
@@ -153,7 +156,8 @@ char select_series(RunStorage& run) {
         break;
       }
       case '3': {
-        const int typed = ask_free_integer(" Enter the MAXIMUM starting year");
+        const int typed =
+            ask_integer(" Enter the MAXIMUM starting year", nullptr, "", kPromptColumn);
         int year = typed;
         const auto early = [&](int i) { return run.series_table(i, 1) <= typed; };
         if (count_series(run, early) > 0) keep_origins(run, early);
@@ -168,7 +172,7 @@ char select_series(RunStorage& run) {
         break;
       }
       case '4': {
-        const int typed = ask_free_integer(" Enter the MINIMUM start year");
+        const int typed = ask_integer(" Enter the MINIMUM start year", nullptr, "", kPromptColumn);
         int year = typed;
         const auto late = [&](int i) { return run.series_table(i, 1) >= typed; };
         if (count_series(run, late) > 0) keep_origins(run, late);
@@ -183,7 +187,8 @@ char select_series(RunStorage& run) {
         break;
       }
       case '5': {
-        const int year = ask_free_integer(" Truncate series BEFORE a MINIMUM start year");
+        const int year =
+            ask_integer(" Truncate series BEFORE a MINIMUM start year", nullptr, "", kPromptColumn);
         truncate_before(run, year);
         runtime::write(kSummaryUnit, "(1x,a,i5)",
                        "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: ", year);
@@ -191,7 +196,8 @@ char select_series(RunStorage& run) {
         break;
       }
       case '6': {
-        const int year = ask_free_integer(" Truncate series AFTER a MAXIMUM end year");
+        const int year =
+            ask_integer(" Truncate series AFTER a MAXIMUM end year", nullptr, "", kPromptColumn);
         truncate_after(run, year);
         runtime::write(kSummaryUnit, "(1x,a,i5)",
                        "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: ", year);
@@ -202,8 +208,8 @@ char select_series(RunStorage& run) {
         int start = 0;
         int end = 0;
         for (;;) {
-          start = ask_free_integer(" Enter the common start year");
-          if (!read_free_integer(ask_line(" Enter the common end year"), end)) {
+          start = ask_integer(" Enter the common start year", nullptr, "", kPromptColumn);
+          if (!runtime::console::read_integer(ask_line(" Enter the common end year"), end)) {
             stop_at_end_of_input();
             continue;
           }

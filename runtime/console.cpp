@@ -124,12 +124,13 @@ namespace {
 
 template <class T>
 FreeForm read_free_value(std::string_view answer, T& value) {
-  // The value is read into a copy that starts as the current value, so that "/" leaves it.
-  T typed = value;
+  // Read twice, from two different starting values: a value read gives both the same, while "/"
+  // or a null value leaves each as it was.
+  T typed = 0;
+  T other = 1;
   if (read_list_text(answer, typed) != IoStatus::ok) return FreeForm::none;
-  // "/" before any value is the only way a read that took nothing ends well.
-  const std::string text = trim(answer);
-  if (!text.empty() && text.front() == '/') return FreeForm::kept;
+  read_list_text(answer, other);
+  if (typed != other) return FreeForm::kept;
   value = typed;
   return FreeForm::read;
 }
@@ -139,16 +140,23 @@ FreeForm read_free_value(std::string_view answer, T& value) {
 FreeForm read_free(std::string_view answer, int& value) { return read_free_value(answer, value); }
 FreeForm read_free(std::string_view answer, float& value) { return read_free_value(answer, value); }
 
-void ask_free(std::string_view question, int& value, bool slash_keeps, int column) {
-  int typed = value;
+bool read_integer(std::string_view answer, int& value) {
+  return read_free(answer, value) == FreeForm::read;
+}
+
+int ask_integer(std::string_view question, const std::function<bool(int)>& admissible,
+                std::string_view again, int column) {
+  int value = 0;
   ask_until(
       question,
-      [&typed, slash_keeps](const std::string& a) {
-        const FreeForm got = read_free(a, typed);
-        return got == FreeForm::read || (got == FreeForm::kept && slash_keeps);
+      [&value, &admissible](const std::string& answer) {
+        int typed = 0;
+        if (!read_integer(answer, typed) || (admissible && !admissible(typed))) return false;
+        value = typed;
+        return true;
       },
-      "", column);
-  value = typed;
+      again, column);
+  return value;
 }
 
 void set_streams(std::istream* in, std::ostream* out) {

@@ -49,19 +49,26 @@ char ask_letter(std::string_view question, std::string_view letters, char defaul
 
 // ---- free-form answers ----
 // A typed value read free-form (list-directed): blanks or a comma separate values, only the first
-// is taken, and "/" ends the entry, leaving the value as it was.
+// is taken, and "/" ends the entry, leaving the value as it was; so does a null value (a comma
+// before any value).
 enum class FreeForm {
   read,  // a value was read
-  kept,  // "/" came before any value: the value is left as it was
+  kept,  // "/" or a null value came before any value: the value is left as it was
   none,  // nothing that reads as a value of the kind (an empty answer, a word, a fraction for an
-         // integer)
+         // integer, a number beyond the range of the kind)
 };
 FreeForm read_free(std::string_view answer, int& value);
 FreeForm read_free(std::string_view answer, float& value);
-// Asks until the answer gives a value. "/" keeps the value as it stands when slash_keeps is set,
-// and is asked again otherwise (a value typed afresh has nothing to keep). At end of input a
-// question still without its value stops the program.
-void ask_free(std::string_view question, int& value, bool slash_keeps, int column = kAnswerColumn);
+
+// The integer answers of both programs: a whole number typed afresh, read free-form. True when the
+// answer gives one (value set); false, value untouched, when it gives none: "/" and a null value
+// keep a current value, and a number typed afresh has none to keep.
+bool read_integer(std::string_view answer, int& value);
+// Asks until the answer gives a whole number that `admissible` (when given) accepts. After a
+// refused answer it writes `again` (when not empty) and asks again. At end of input a question
+// still without its number stops the program.
+int ask_integer(std::string_view question, const std::function<bool(int)>& admissible = nullptr,
+                std::string_view again = "", int column = kAnswerColumn);
 
 // Standard input and output by default; tests hand scripted streams in their place.
 void set_streams(std::istream* in, std::ostream* out);

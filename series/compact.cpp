@@ -70,16 +70,11 @@ bool apply_exponent(runtime::Span1<float> x, int count, int e) {
 
 }  // namespace
 
-void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::Span1<int> iwork,
-          int n, int first_year, int unit, std::string_view kind_tag, int /*year_dimension*/) {
-  if (n < 1) return;
-  const std::string_view used =
-      identifier.substr(0, std::min<size_t>(identifier.size(), kMaxIdentifier));
-  int id_end = 0;
-  toolkit::csr(used, id_end, 2);
-  const std::string id(used.substr(0, static_cast<size_t>(id_end)));
+CompactCoding compact_coding(runtime::Span1<const float> x, runtime::Span1<int> iwork, int n) {
+  CompactCoding coding;
+  if (n < 1) return coding;
   if (iwork.size() < n || x.size() < n) {
-    runtime::stop(" *** sbr datw: work array shorter than the series ***", 1);
+    runtime::stop(" *** compact coding: work array shorter than the series ***", 1);
   }
 
   // m bounds the scaled magnitudes; a negative value counts ten-fold, so that its integer keeps a
@@ -89,9 +84,9 @@ void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::S
   int ia = 1;
   for (int i = 1; i <= n; ++i) {
     if (!std::isfinite(x(i))) {
-      runtime::fatal(runtime::write_text(
-          "(1x,'*** sbr datw: series ',a,': value',i6,' is not a finite number; not written ***')",
-          id, i));
+      coding.fault = CompactFault::not_finite;
+      coding.bad_index = i;
+      return coding;
     }
     m = std::max({m, x(i), -10.0f * x(i)});
     if (std::fabs(x(i)) > a) {
@@ -102,8 +97,8 @@ void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::S
   int s = 16;
   while (s >= -16 && !(scale_by_ten(static_cast<double>(m), s) < 999999.5)) --s;
   if (s < -16) {
-    runtime::fatal(runtime::write_text(
-        "(1x,'*** sbr datw: series ',a,': values too large for the compact format ***')", id));
+    coding.fault = CompactFault::too_large;
+    return coding;
   }
   // The bound on m leaves a negative value below 99999.95 in magnitude, which can still round
   // to -100000, one character too many for the field: one power of ten less then keeps it.
@@ -137,12 +132,51 @@ void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::S
     e = static_cast<int>(std::lround(
         std::log10(static_cast<double>(a) / std::fabs(static_cast<double>(iwork(ia))))));
   }
+  coding.width = w;
+  coding.exponent = e;
+  return coding;
+}
 
-  const int k = 80 / w;
-  const std::string real_format = runtime::write_text("('(',i2,'f',i1,'.0)')", k, w);
-  runtime::write(unit, "(i8,'=n',i8,'=i ',a,t69,i3,a,'~',1x,a)", n, first_year, id, e, real_format,
-                 runtime::Text<3>(kind_tag));
-  const std::string integer_format = runtime::write_text("('(',i2,'i',i1,')  ')", k, w);
+CompactCoding compact_round(runtime::Span1<float> x, runtime::Span1<int> iwork, int n) {
+  const CompactCoding coding = compact_coding(x, iwork, n);
+  if (coding.fault != CompactFault::none) return coding;
+  // The reader takes each integer field as a float (exact: at most six digits) and scales it by
+  // the exponent in double precision.
+  for (int i = 1; i <= n; ++i) {
+    x(i) = static_cast<float>(
+        scale_by_ten(static_cast<double>(static_cast<float>(iwork(i))), coding.exponent));
+  }
+  return coding;
+}
+
+void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::Span1<int> iwork,
+          int n, int first_year, int unit, std::string_view kind_tag, int /*year_dimension*/) {
+  if (n < 1) return;
+  const std::string_view used =
+      identifier.substr(0, std::min<size_t>(identifier.size(), kMaxIdentifier));
+  int id_end = 0;
+  toolkit::csr(used, id_end, 2);
+  const std::string id(used.substr(0, static_cast<size_t>(id_end)));
+  if (iwork.size() < n || x.size() < n) {
+    runtime::stop(" *** sbr datw: work array shorter than the series ***", 1);
+  }
+
+  const CompactCoding coding = compact_coding(x, iwork, n);
+  if (coding.fault == CompactFault::not_finite) {
+    runtime::fatal(runtime::write_text(
+        "(1x,'*** sbr datw: series ',a,': value',i6,' is not a finite number; not written ***')",
+        id, coding.bad_index));
+  }
+  if (coding.fault == CompactFault::too_large) {
+    runtime::fatal(runtime::write_text(
+        "(1x,'*** sbr datw: series ',a,': values too large for the compact format ***')", id));
+  }
+
+  const int k = 80 / coding.width;
+  const std::string real_format = runtime::write_text("('(',i2,'f',i1,'.0)')", k, coding.width);
+  runtime::write(unit, "(i8,'=n',i8,'=i ',a,t69,i3,a,'~',1x,a)", n, first_year, id, coding.exponent,
+                 real_format, runtime::Text<3>(kind_tag));
+  const std::string integer_format = runtime::write_text("('(',i2,'i',i1,')  ')", k, coding.width);
   runtime::write(unit, runtime::Format::parse(integer_format), iwork.sub(1, n));
 }
 

@@ -10,6 +10,36 @@
 
 namespace series {
 
+// What keeps a series from being written in the compact format.
+enum class CompactFault {
+  none,
+  not_finite,  // a value that is not a finite number (bad_index names the first)
+  too_large,   // values too large for any scale of six-digit integers
+};
+
+// How the compact format stores a series: integers of `width` characters, each times
+// 10^exponent, as datw writes them and cdf reads them back.
+struct CompactCoding {
+  CompactFault fault = CompactFault::none;
+  int width = 1;
+  int exponent = 0;
+  int bad_index = 0;
+};
+
+// The integers of the compact format for x(1..n), into iwork(1..n): the values scaled by the
+// largest power of ten (at most 10^16, at least 10^-16) that keeps every one within six
+// characters, a negative one within five digits and its sign, rounded to the nearest integer;
+// then divided by the largest power of ten that divides them all, which sets the width of the
+// fields. The exponent is the power of ten that brings the integers back to the values. On a
+// fault nothing of iwork is defined. Nothing is done for n < 1.
+CompactCoding compact_coding(runtime::Span1<const float> x, runtime::Span1<int> iwork, int n);
+
+// Replaces x(1..n) by the values that writing them with datw and reading them back with cdf
+// gives: each the float of its integer times 10^exponent (the scaling done in double precision),
+// so values keep at most six significant digits of the series' largest magnitude. iwork (n
+// elements) receives the integers. On a fault x is left as it was.
+CompactCoding compact_round(runtime::Span1<float> x, runtime::Span1<int> iwork, int n);
+
 // Writes one series: the header line, then the n values as integers of at most six characters
 // (sign included) with the largest common power of ten divided out; `iwork` (n elements) receives
 // the written integers. The identifier is used up to its 40th character, without trailing blanks;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "graphics/gap_plot.hpp"
 #include "runtime/console.hpp"
+#include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "series/compact.hpp"
@@ -32,8 +34,6 @@ constexpr int kSitePeriodDivisor = 3;  // the site mean is smoothed with N / 3 y
 constexpr int kStabilisationPeriod = 50;
 constexpr float kBiweightC = 7.5f;
 constexpr int kBandFailure = 129;  // the band solver's code for a matrix not positive definite
-constexpr char kCurvesFile[] = "curves.dat";
-constexpr char kCurvesKind[] = "20y";
 
 // Solves the symmetric positive definite five-diagonal system A g = r in place of r. The lower
 // band is given by rows: sub2(i) = A(i, i-2), sub1(i) = A(i, i-1), diag(i) = A(i, i) (positions
@@ -116,6 +116,24 @@ int ask_trend_period() {
     int period = 0;
     if (toolkit::read_integer(answer, period) && period >= 1) return period;
   }
+}
+
+// Rounds the n values of a series' trend in trend as the compact format would store them and
+// appends them to trends. A trend that cannot be stored so (a value that is not a finite number,
+// or values beyond any scale of six-digit integers) ends the run with a message.
+void keep_trend(const std::string& name, Span1<float> trend, Span1<int> integers, int n,
+                std::vector<float>& trends) {
+  const CompactCoding coding = compact_round(trend, integers, n);
+  if (coding.fault == CompactFault::not_finite) {
+    runtime::fatal(runtime::write_text(
+        "(1x,'*** gap filling: series ',a,': trend value',i6,' is not a finite number ***')", name,
+        coding.bad_index));
+  }
+  if (coding.fault == CompactFault::too_large) {
+    runtime::fatal(runtime::write_text(
+        "(1x,'*** gap filling: series ',a,': trend values too large to be kept ***')", name));
+  }
+  trends.insert(trends.end(), trend.data(), trend.data() + n);
 }
 
 }  // namespace
@@ -253,18 +271,15 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
   int plot_flag = icom(32);
   const int data_first = series_table(nser + 1, ify);
   const int data_years = series_table(nser + 1, ily) - data_first + 1;
-  const int scratch = toolkit::logunits(6);
 
-  // A fresh scratch file of trends.
-  runtime::open_unit(scratch, kCurvesFile, runtime::FileStatus::unknown);
-  runtime::close_unit(scratch, runtime::CloseStatus::remove);
-  if (runtime::open_unit(scratch, kCurvesFile, runtime::FileStatus::unknown) != 0) {
-    runtime::fatal(" *** the scratch file curves.dat cannot be written ***");
-  }
-
-  // The trend of every series, into the scratch file.
+  // The trend of every series, kept until the site index is known: trends holds them one after
+  // the other, trend_start(i) the position of the first year of series i. Each is kept as the
+  // compact format stores it (rounded to six digits of the series' scale), the precision the
+  // estimates have always been formed with.
   std::vector<int> missing_years;
   runtime::Vec1<int> integers(year_dimension);
+  std::vector<float> trends;
+  std::vector<size_t> trend_start(static_cast<size_t>(nser) + 1, 0);
   for (int i = 1; i <= nser; ++i) {
     const int first_year = series_table(i, ify);
     const int n = series_table(i, ily) - first_year + 1;
@@ -288,12 +303,11 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
         note_trend(name, kind);
       }
     }
-    datw(series_ids(i).view(), year_work2, integers, n, first_year, scratch, kCurvesKind,
-         year_dimension);
+    keep_trend(name, year_work2, integers, n, trends);
+    trend_start[static_cast<size_t>(i)] = trends.size() - static_cast<size_t>(n);
   }
 
   // The site index, from the biweight means of the series in every year.
-  runtime::close_unit(scratch);
   const int saved_mean_option = icom(12);
   icom(12) = 2;
   runtime::Vec1<float> biweight_work(nser), biweight_weights(nser);
@@ -327,20 +341,14 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
                   stabilisation_period);
 
   // The estimates, from each series' trend and the stabilised site index.
-  if (runtime::open_unit(scratch, kCurvesFile, runtime::FileStatus::old_file) != 0) {
-    runtime::fatal(" *** the scratch file curves.dat cannot be read ***");
-  }
-  runtime::Text<8> trend_id;
-  runtime::Text<100> title;
-  int counter = 0;
   for (int i = 1; i <= nser; ++i) {
     const int first_year = series_table(i, ify);
     const int n = series_table(i, ily) - first_year + 1;
     const int row = first_year - data_first + 1;
     Span1<float> values = series_values.col(i, row).sub(1, n);
-    int trend_first = 0, trend_n = 0;
-    cdf(trend_id, year_work2, trend_first, trend_n, counter, scratch, year_dimension, title);
-    if (trend_n != n) runtime::fatal(" *** curves.dat does not hold the trends written ***");
+    // The trend goes back to the second work array, where the estimates have always found it.
+    std::copy_n(trends.begin() + static_cast<std::ptrdiff_t>(trend_start[static_cast<size_t>(i)]),
+                n, year_work2.data());
     Span1<const float> trend = year_work2;
     Span1<const float> site = year_work1.sub(row, n);
 
@@ -383,8 +391,6 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
       icom(32) = plot_flag;
     }
   }
-
-  runtime::close_unit(scratch, runtime::CloseStatus::remove);
 }
 
 }  // namespace series

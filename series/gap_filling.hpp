@@ -62,11 +62,13 @@ void gap_working_copy(runtime::Span1<float> values, int n, int first_year,
 // (what is missing), icom(7) (1 or 3: the trend of every series with gaps is drawn with crnplt5
 // and its spline period may be changed at the console) and icom(32) (the plot of every filled
 // series; cleared when the user stops the plots); sets icom(12) to 2 for the site biweight means
-// and restores it. Uses the scratch file "curves.dat" on unit 14 and deletes it. A trend formed
-// by a fallback of TrendKind is said so on the console and in the general output file, and so is
-// a series without any present value, which cannot be filled: its values stay missing.
-// year_dimension (5001) is the longest trend the scratch file is read with; series_dimension,
-// the store's series dimension, is not read.
+// and restores it. Each series' trend is kept in memory rounded as the compact format stores it
+// (series::compact_round); a trend that format cannot hold (a value that is not finite, or beyond
+// any scale) ends the run with a message naming the series. A trend formed by a fallback of
+// TrendKind is said so on the console and in the general output file, and so is a series without
+// any present value, which cannot be filled: its values stay missing. year_dimension (5001) is
+// the length of the integer work array of the rounding; series_dimension, the store's series
+// dimension, is not read. On return year_work2 holds the last series' trend as kept.
 void fillin(runtime::Mat<float>& series_values, runtime::Span1<int> valid_flags,
             runtime::Span1<float> year_work1, runtime::Span1<float> year_work2,
             runtime::Span1<float> year_work3, int nser, runtime::Mat<int>& series_table,

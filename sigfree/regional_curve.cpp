@@ -153,16 +153,6 @@ int ask_truncation(int current, int n) {
   }
 }
 
-bool parse_int(const std::string& answer, int& value) {
-  const std::string trimmed = runtime::trim(answer);
-  if (trimmed.empty()) return false;
-  char* end = nullptr;
-  const long v = std::strtol(trimmed.c_str(), &end, 10);
-  if (*end != '\0' || v < -2147483647L || v > 2147483647L) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
 // Stores the current curve as curve k of the store (growing it past its preset capacity, new
 // curves preset to the missing value), at biological ages from..rc_length.
 void store_curve(RegionalCurves& rc, int k, int from) {
@@ -581,15 +571,8 @@ void rcs_final_detrending(int code, Span1<float> chronology, int chron_years, in
       runtime::write_text("(a,t39,a)", " Smoothing spline (fixed Yrs cutoff)", ">+9");
   for (;;) {
     console::line(intro);
-    const std::string typed = console::ask_until(
-        question,
-        [](const std::string& a) {
-          int v = 0;
-          return parse_int(a, v) && (v < -9 || v > 9);
-        },
-        intro, kPromptColumn);
-    int v = 0;
-    parse_int(typed, v);
+    int v = console::ask_integer(
+        question, [](int typed) { return typed < -9 || typed > 9; }, intro, kPromptColumn);
     if (v < -9) {
       v = static_cast<int>(std::fabs(static_cast<float>(v) / 100.0f * static_cast<float>(n)));
     }

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "runtime/console.hpp"
-#include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -50,13 +49,6 @@ void list_curve_options() {
 
 std::string prompt(std::string_view text) { return " " + std::string(text); }
 
-bool free_integer(std::string_view answer, int& value) {
-  int v = 0;
-  if (runtime::read_list_text(answer, v) != runtime::IoStatus::ok) return false;
-  value = v;
-  return true;
-}
-
 void ask_block(const std::vector<std::string>& lines, std::string_view question,
                const std::function<bool(const std::string&)>& take) {
   for (;;) {
@@ -78,7 +70,7 @@ int ask_alpha() {
        prompt("where alpha = 0 is the most flexible fit")},
       prompt("so enter your alpha already!"), [&](const std::string& answer) {
         int value = 0;
-        if (!free_integer(answer, value)) return false;
+        if (!console::read_integer(answer, value)) return false;
         if (value >= 0 && value <= 9) {
           alpha = value;
           return true;

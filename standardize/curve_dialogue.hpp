@@ -10,8 +10,6 @@ namespace standardize {
 
 // A dialogue line: the text after one blank.
 std::string prompt(std::string_view text);
-// An answer read as one integer in free form; false when it is not one.
-bool free_integer(std::string_view answer, int& value);
 // Writes the lines and asks the question until `take` accepts the answer; a refused answer at the
 // end of input ends the program, so no question cycles on a closed input.
 void ask_block(const std::vector<std::string>& lines, std::string_view question,

@@ -140,7 +140,6 @@ int block_years(int n) {
   return 100;
 }
 
-// The first point j of curve(1..n) that is not above zero (not a number included), or 0.
 // True when the curve fit left a failure mark (a spline's or the dispatcher's "no curve") in place
 // of a curve.
 bool fit_failed(Span1<const float> curve) {
@@ -148,6 +147,7 @@ bool fit_failed(Span1<const float> curve) {
          curve(1) == toolkit::kNoCurve;
 }
 
+// The first point j of curve(1..n) that is not above zero (not a number included), or 0.
 int first_not_above_zero(Span1<const float> curve, int n) {
   for (int j = 1; j <= n; ++j) {
     if (!(curve(j) > 0.0f)) return j;
@@ -238,7 +238,103 @@ void save_curves(int pass, Span1<float> year_work1) {
   runtime::close_unit(toolkit::unit::kScratch);
 }
 
+// The report of one fit of series i (identifier id, first year of the fit first_year): for a
+// curve that cannot stand, the console message and the wait before its plot; otherwise the curve
+// table's line (with its heading where one is due) and, at printout 4, the N-year means of the
+// values before the fit, the curve and the indices. `listed` tells whether the series already has
+// a line in the table.
+void report_fit(const PassOptions& o, int i, const std::string& id, int first_year,
+                const SeriesFit& fit, Span1<const float> before, Span1<const float> curve,
+                Span1<const float> indices, Span1<const float> params, int interactive,
+                bool& listed) {
+  const int out = toolkit::logunits(3);
+  if (fit.outcome == FitOutcome::failed) {
+    // A fit that left its failure mark has no curve to show a year of; it cannot stand, as a
+    // negative curve cannot, but it is no growth curve going below zero.
+    console::line();
+    console::line(
+        runtime::write_text("(' *** series: ',a8,'  growth curve fit failed (option',"
+                            "i5,') ***')",
+                            id, fit.code));
+    console::pause(" hit <ret> to display the dirty dog!");
+    return;
+  }
+  if (fit.outcome == FitOutcome::not_above_zero) {
+    console::line();
+    console::line(" *** series: " + id + "  growth curve goes " + "negative! ***");
+    runtime::write(runtime::kConsoleOut, "(1x,'year: ',i6,2x,f7.3)", first_year + fit.bad_point - 1,
+                   curve(fit.bad_point));
+    console::pause(" hit <ret> to display the dirty dog!");
+    return;
+  }
+  if (o.printout > 1) {
+    // The heading opens the table (before series 1's first line, not its refits' lines) and is
+    // repeated before every twentieth series, or every line at printout 4.
+    if ((i == 1 && !listed) || o.printout == 4 || i % 20 == 0) write_table_heading(out);
+    write_table_line(out, i, id, fit.asked, fit.code, fit.window, params);
+    listed = true;
+  }
+  if (o.printout == 4) {
+    toolkit::pltdec1(before, curve, indices, fit.n, first_year, block_years(fit.n), out, 4,
+                     interactive);
+  }
+}
+
 }  // namespace
+
+SeriesFit detrend_series(Span1<float> values, int n, int code, int window, int index_option,
+                         Span1<float> curve, Span1<float> work2, Span1<float> work3,
+                         Span1<float> start_curve, Span1<float> params) {
+  SeriesFit fit;
+  if (code == -3 || code == -4 || code <= -10) {
+    if (window > n) window = n;
+    if (window < 0) {
+      window = percent_of(n, window);
+      if (code == -3 && window % 2 == 0) --window;
+    }
+  }
+  fit.asked = code;
+  // The dispatcher records the code it fitted, shortens first differences by one value and may
+  // make a median window odd.
+  detrend1(values, curve, work2, work3, n, n, params, code, toolkit::kMaxYears, toolkit::kMaxSeries,
+           window, 0);
+  fit.code = code;
+  fit.window = window;
+  fit.n = n;
+  if (code == -5) params(5) = static_cast<float>(window);
+  if (code == 7 || code == 8) {
+    for (int k = 1; k <= n; ++k) start_curve(k) = work3(k);
+  } else {
+    start_curve(1) = toolkit::kNoCurve;
+  }
+  if (code == -3 || code == -4) params(7) = static_cast<float>(window);
+  if (is_spline(code)) params(7) = static_cast<float>(code > 0 ? code : percent_of(n, code));
+
+  if (code == -1) {
+    // The first difference of a year stands in that year: the series now begins one year later.
+    // First differences have no positivity test.
+    fit.shift = 1;
+  } else if (fit_failed(curve)) {
+    fit.outcome = FitOutcome::failed;
+  } else if (const int j = first_not_above_zero(curve, n); j > 0) {
+    fit.outcome = FitOutcome::not_above_zero;
+    fit.bad_point = j;
+  }
+  if (fit.outcome != FitOutcome::stands) {
+    params(7) = static_cast<float>(code);
+    return fit;
+  }
+
+  Span1<float> series = values.from(1 + fit.shift);
+  if (code == -1) {
+    float m;
+    toolkit::xmean(series, n, m);
+    for (int k = 1; k <= n; ++k) series(k) = series(k) - m + 1.0f;
+  } else {
+    calind(series, curve, n, index_option);
+  }
+  return fit;
+}
 
 void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> year_work2,
              Span1<float> year_work3, Span1<float> year_work4, Span1<float> params,
@@ -305,108 +401,42 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
     int window = o.curve_param;
     bool refit = false;
     bool listed = false;  // a line of this series is in the curve table
-    int n = n0;
-    int r0 = r00;
+    SeriesFit fit;
     for (;;) {
       if (refit) {
         // Every refit starts from the series as it was before its first fit, in its own years.
         for (int k = 1; k <= n0; ++k) column(r00 + k - 1) = year_work1(k);
-        table(i, ify) = first0;
       }
-      n = n0;
-      r0 = r00;
-      if (code == -3 || code == -4 || code <= -10) {
-        if (window > n) window = n;
-        if (window < 0) {
-          window = percent_of(n, window);
-          if (code == -3 && window % 2 == 0) --window;
-        }
-      }
-      const int asked = code;
-      detrend1(column.from(r0), detrend_work, year_work2, year_work3, n, n, params, code,
-               toolkit::kMaxYears, toolkit::kMaxSeries, window, 0);
-      if (code == -5) params(5) = static_cast<float>(window);
-      if (code == 7 || code == 8) {
-        for (int k = 1; k <= n; ++k) year_work4(k) = year_work3(k);
-      } else {
-        year_work4(1) = toolkit::kNoCurve;
-      }
-      if (code == -3 || code == -4) params(7) = static_cast<float>(window);
-      if (is_spline(code)) params(7) = static_cast<float>(code > 0 ? code : percent_of(n, code));
-
-      bool negative = false;
-      bool failed = false;
-      if (code == -1) {
-        // The first difference of a year stands in that year: the series now begins one year
-        // later.
-        table(i, ify) = first0 + 1;
-        r0 = r00 + 1;
-      } else if (fit_failed(detrend_work)) {
-        // A fit that left its failure mark has no curve to show a year of; it cannot stand, as a
-        // negative curve cannot, but it is no growth curve going below zero.
-        console::line();
-        console::line(
-            runtime::write_text("(' *** series: ',a8,'  growth curve fit failed (option',"
-                                "i5,') ***')",
-                                id, code));
-        params(7) = static_cast<float>(code);
-        console::pause(" hit <ret> to display the dirty dog!");
-        negative = true;
-        failed = true;
-        continued.set = true;
-      } else if (const int j = first_not_above_zero(detrend_work, n); j > 0) {
-        console::line();
-        console::line(" *** series: " + id + "  growth curve goes " + "negative! ***");
-        runtime::write(runtime::kConsoleOut, "(1x,'year: ',i6,2x,f7.3)", table(i, ify) + j - 1,
-                       detrend_work(j));
-        params(7) = static_cast<float>(code);
-        console::pause(" hit <ret> to display the dirty dog!");
-        negative = true;
-        continued.set = true;
-      }
-
-      Span1<float> series = column.from(r0);
-      // The values before fitting, in the years of the curve and the indices.
-      Span1<const float> before = code == -1 ? year_work1.from(2) : year_work1;
-      if (!negative) {
-        if (o.printout > 1) {
-          // The heading opens the table (before series 1's first line, not its refits' lines)
-          // and is repeated before every twentieth series, or every line at printout 4.
-          if ((i == 1 && !listed) || o.printout == 4 || i % 20 == 0) write_table_heading(out);
-          write_table_line(out, i, id, asked, code, window, params);
-          listed = true;
-        }
-        if (code == -1) {
-          float m;
-          toolkit::xmean(series, n, m);
-          for (int k = 1; k <= n; ++k) series(k) = series(k) - m + 1.0f;
-        } else {
-          calind(series, detrend_work, n, o.index_option);
-        }
-        if (o.printout == 4) {
-          toolkit::pltdec1(before, detrend_work, series, n, table(i, ify), block_years(n), out, 4,
-                           dialogue.interactive);
-        }
-      }
+      fit = detrend_series(column.from(r00), n0, code, window, o.index_option, detrend_work,
+                           year_work2, year_work3, year_work4, params);
+      table(i, ify) = first0 + fit.shift;
+      const bool negative = fit.outcome != FitOutcome::stands;
+      if (negative) continued.set = true;
+      // The values before fitting, and the indices (the values when the curve cannot stand), in
+      // the years of the curve.
+      Span1<const float> before = year_work1.from(1 + fit.shift);
+      Span1<float> series = column.from(r00 + fit.shift);
+      report_fit(o, i, id, table(i, ify), fit, before, detrend_work, series, params,
+                 dialogue.interactive, listed);
 
       if (!dialogue_due(dialogue, negative, continued.set)) break;
-      FittedSeries fit;
-      fit.id = id;
-      fit.first_year = table(i, ify);
-      fit.n = n;
-      fit.code = code;
-      fit.negative = negative;
-      fit.failed = failed;
-      fit.continued = continued.set;
-      fit.values = before;
-      fit.curve = detrend_work;
-      fit.work = year_work3;
-      fit.indices = series;
-      fit.smooth = year_work2;
-      fit.start_curve = year_work4;
-      fit.valid_flags = valid_flags;
-      fit.params = params;
-      const Refit choice = refit_dialogue(dialogue, fit);
+      FittedSeries shown;
+      shown.id = id;
+      shown.first_year = table(i, ify);
+      shown.n = fit.n;
+      shown.code = fit.code;
+      shown.negative = negative;
+      shown.failed = fit.outcome == FitOutcome::failed;
+      shown.continued = continued.set;
+      shown.values = before;
+      shown.curve = detrend_work;
+      shown.work = year_work3;
+      shown.indices = series;
+      shown.smooth = year_work2;
+      shown.start_curve = year_work4;
+      shown.valid_flags = valid_flags;
+      shown.params = params;
+      const Refit choice = refit_dialogue(dialogue, shown);
       if (!choice.wanted) break;
       code = choice.code;
       window = choice.window;
@@ -414,12 +444,12 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
     }
 
     if (keep_curves) {
-      for (int k = 1; k <= n; ++k) {
+      for (int k = 1; k <= fit.n; ++k) {
         curves[offset[static_cast<std::size_t>(i - 1)] + static_cast<std::size_t>(k - 1)] =
             detrend_work(k);
       }
     }
-    table(i, idt) = code;
+    table(i, idt) = fit.code;
   }
 
   follow_first_year();

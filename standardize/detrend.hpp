@@ -16,6 +16,44 @@ struct ContinuedMark {
   bool set = false;
 };
 
+// How one fit of a series came out.
+enum class FitOutcome {
+  stands,          // the curve is above zero everywhere; the values are now indices
+  not_above_zero,  // the curve reaches zero or below (or is not a number) at bad_point
+  failed,          // the fit left its failure mark (a spline's or the dispatcher's) in place of
+                   // a curve
+};
+
+// What one fit of one series gives: the choices the fit made and what it left. The curve stays in
+// the caller's curve array, the indices in place of the values, the parameter record in params.
+struct SeriesFit {
+  int asked = 0;   // the curve option code asked for
+  int code = 0;    // the code recorded: asked, or the fallback the dispatcher took
+  int window = 0;  // the curve parameter as used: a lowess or median window resolved against n
+                   // (a median window made odd), the super smoother's alpha, the stiffness
+  int n = 0;       // the number of curve values and indices (one fewer under first differences)
+  int shift = 0;   // 1 under first differences: curve and indices begin one year later than the
+                   // values, at values(2)
+  FitOutcome outcome = FitOutcome::stands;
+  int bad_point = 0;  // not_above_zero: the first point j of curve(1..n) that is not above zero
+};
+
+// One fit of one series in a detrending pass, apart from any report: values(1..n) are the series'
+// values, fitted with the curve option `code` and curve parameter `window` through the curve-option
+// dispatcher (curve receives the curve, work2 and work3 are its work). A lowess (-4), median (-3)
+// or percentage spline (-10 and below) window above n becomes n, and a negative one a percentage
+// of n, made odd for the median. start_curve receives the simplex start curve of codes 7 and 8,
+// otherwise -999 in element 1. params receives the curve parameter record as the year plot shows
+// it: the alpha in element 5 for -5, the window (-3, -4) or spline period in element 7, and the
+// recorded code in element 7 when the curve cannot stand. When the fit stands, the values become
+// indices in place (index_option 2 differences, else ratios; under first differences the
+// differences centred on 1 from values(2)); otherwise they are left as the dispatcher left them.
+// It asks nothing and reports nothing of its own (the fits write their own console lines).
+SeriesFit detrend_series(runtime::Span1<float> values, int n, int code, int window,
+                         int index_option, runtime::Span1<float> curve, runtime::Span1<float> work2,
+                         runtime::Span1<float> work3, runtime::Span1<float> start_curve,
+                         runtime::Span1<float> params);
+
 // One detrending pass over the series of toolkit::tsi1, the pass being icom(151) (1 first,
 // 2 second). The store is in calendar rows (row r = year ify(nser+1) + r - 1, -9.99 outside a
 // series) and is left so, holding each series' indices. The pass takes its curve option, curve

@@ -76,7 +76,7 @@ int ask_new_option() {
   int code = 0;
   option_list();
   ask_block({""}, prompt("enter new option (h for help)"), [&](const std::string& answer) {
-    if (free_integer(answer, code) && offered_code(code)) return true;
+    if (console::read_integer(answer, code) && offered_code(code)) return true;
     option_list();
     return false;
   });
@@ -97,7 +97,7 @@ int ask_window(int code, int length) {
        prompt("percent length: a negative integer")},
       prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
         int w = 0;
-        if (!free_integer(answer, w) || w == 0) return false;
+        if (!console::read_integer(answer, w) || w == 0) return false;
         if (w < 0) {
           if (w < -100) w = -100;
           w = static_cast<int>(static_cast<long long>(length) * -w / 100);
@@ -127,7 +127,7 @@ int ask_stiffness() {
                 return true;
               }
               int value = 0;
-              if (!free_integer(text, value) || value < 5) return false;
+              if (!console::read_integer(text, value) || value < 5) return false;
               stiffness = value;
               return true;
             });
@@ -196,6 +196,19 @@ int block_length(int length) {
   return 100;
 }
 
+// The report of a fit whose curve is above zero: its row in the general output file (printout
+// above 1) and, with printout 4, the table of N-year means of the mean, the curve and the
+// indices.
+void report_fit(const RegionalCurveFit& fit, runtime::Span1<const float> params,
+                runtime::Span1<const float> mean, runtime::Span1<const float> curve,
+                runtime::Span1<const float> indices, int length, int printout, int interactive) {
+  if (printout > 1) report_row(fit.option, fit.param, params);
+  if (printout == 4) {
+    toolkit::pltdec1(mean, curve, indices, length, 1, block_length(length), general_output(), 4,
+                     interactive);
+  }
+}
+
 [[noreturn]] void terminate_run() {
   console::line();
   say("okay, hasta la vista, baby!");
@@ -242,6 +255,34 @@ int rcs_curve_parameter(int code, int param, int length) {
   return param;
 }
 
+RegionalCurveFit fit_regional_curve(runtime::Span1<const float> mean, int length, int fit_length,
+                                    int option, int param, int index_option, int first_option,
+                                    runtime::Span1<float> params, runtime::Span1<float> curve,
+                                    runtime::Span1<float> indices, runtime::Span1<float> year_work1,
+                                    runtime::Span1<float> year_work2,
+                                    runtime::Span1<float> year_work3) {
+  RegionalCurveFit fit;
+  fit.option = option;
+  fit.param = param;
+  fit.fit_length = fit_length;
+  for (int a = 1; a <= length; ++a) {
+    year_work1(a) = mean(a);
+    indices(a) = mean(a);
+    curve(a) = 0.0f;
+  }
+  int n = fit_length;
+  detrend1(indices, curve, year_work2, year_work3, length, n, params, fit.option,
+           toolkit::kMaxYears, toolkit::kMaxSeries, fit.param, first_option);
+  params(7) = kRcsCode;
+  fit.first_not_positive = first_not_above_zero(curve, length);
+  if (!fit.above_zero()) {
+    fit.value_there = curve(fit.first_not_positive);
+    return fit;
+  }
+  calind(indices, curve, length, index_option);
+  return fit;
+}
+
 void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
                     runtime::Span1<float> detrend_work, runtime::Span1<float> year_work1,
                     runtime::Span1<float> year_work2, runtime::Span1<float> year_work3,
@@ -249,7 +290,7 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
                     runtime::Span1<const int> sample_depth, int length, RegionalCurve& curve) {
   const int unit = general_output();
   const int L = length;
-  runtime::Span1<float> mean = chron.col(chron_col::rcs_mean);
+  runtime::Span1<const float> mean = chron.col(chron_col::rcs_mean);
   runtime::Span1<float> params = curve.params;
 
   runtime::write_record(unit, "");
@@ -261,29 +302,27 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
 
   int& code = curve.option;
   code = options.curve_option;
-  int param = (code == -3 || code == -4 || code == -6) ? options.curve_param : 0;
+  int& param = curve.param;
+  param = (code == -3 || code == -4 || code == -6) ? options.curve_param : 0;
   bool negative_seen = false;
   bool curve_negative = false;
   curve.plot_flag = options.plot_flag;
 
-  // Fits the curve to the first n_fit ages, evaluated at all L; true when it is above zero.
+  // Fits the curve to the first n_fit ages, evaluated at all L; a curve that is not above zero
+  // is announced and marked.
   auto fit = [&](int n_fit) {
-    for (int a = 1; a <= L; ++a) {
-      year_work1(a) = mean(a);
-      work_series(a) = mean(a);
-      detrend_work(a) = 0.0f;
-    }
-    int n = n_fit;
-    detrend1(work_series, detrend_work, year_work2, year_work3, L, n, params, code,
-             toolkit::kMaxYears, toolkit::kMaxSeries, param, options.first_option);
-    params(7) = kRcsCode;
-    const int bad = first_not_above_zero(detrend_work, L);
-    curve_negative = bad > 0;
+    const RegionalCurveFit f =
+        fit_regional_curve(mean, L, n_fit, code, param, options.index, options.first_option, params,
+                           detrend_work, work_series, year_work1, year_work2, year_work3);
+    code = f.option;
+    param = f.param;
+    curve.fit_length = f.fit_length;
+    curve_negative = !f.above_zero();
     if (curve_negative) {
       negative_seen = true;
-      say_negative(bad, detrend_work(bad));
+      say_negative(f.first_not_positive, f.value_there);
     }
-    return !curve_negative;
+    return f;
   };
   auto dialogue_due = [&] {
     return options.interactive == 2 || curve.plot_flag == 1 || negative_seen ||
@@ -306,13 +345,10 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
     if (refit) {
       refit = false;
       param = rcs_curve_parameter(code, param, L);
-      if (fit(L)) {
-        if (options.printout > 1) report_row(code, param, params);
-        calind(work_series, detrend_work, L, options.index);
-        if (options.printout == 4) {
-          toolkit::pltdec1(year_work1, detrend_work, work_series, L, 1, block_length(L), unit, 4,
-                           options.interactive);
-        }
+      const RegionalCurveFit f = fit(L);
+      if (f.above_zero()) {
+        report_fit(f, params, year_work1, detrend_work, work_series, L, options.printout,
+                   options.interactive);
       }
     }
 
@@ -326,7 +362,7 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
         for (;;) {
           console::line(runtime::write_text("(1x,a,i4,a)", "new length must be <", L, " years"));
           std::string typed = console::ask(prompt("please enter the new rcs curve length"));
-          if (free_integer(typed, n_fit) && n_fit >= 1 && n_fit <= L) break;
+          if (console::read_integer(typed, n_fit) && n_fit >= 1 && n_fit <= L) break;
           if (console::input_ended()) {
             console::line();
             runtime::stop(" *** input ended without an admissible answer ***", 1);
@@ -335,7 +371,7 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
         runtime::write(unit, "(t17,a,i5)",
                        "*** rcs curve and data truncated for fitting at age: ", n_fit);
         // The truncated curve is tested like every other: it is used only when above zero.
-        if (fit(n_fit)) calind(work_series, detrend_work, L, options.index);
+        fit(n_fit);
         for (int a = 1; a <= L; ++a) year_work2(a) = 1.0f;
         plot();
       }
@@ -377,6 +413,24 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
 
   for (int a = 1; a <= L; ++a) chron(a, chron_col::rcs_curve) = detrend_work(a);
   curve.plot_flag = options.plot_flag;
+}
+
+RcsSeriesLevels rcs_series_indices(runtime::Mat<float>& series_values, int nser,
+                                   const runtime::Mat<int>& series_table,
+                                   runtime::Span1<const int> pith_offsets, int m,
+                                   runtime::Span1<const float> curve, int index_option) {
+  RcsSeriesLevels levels{runtime::Vec1<float>(nser, 0.0f), runtime::Vec1<float>(nser, 0.0f)};
+  for (int i = 1; i <= nser; ++i) {
+    const int n = series_table(i, col::ily) - series_table(i, col::ify) + 1;
+    const int r0 = pith_offsets(i) - m + 1;
+    runtime::Span1<float> values = series_values.col(i, r0);
+    if (index_option == 2) {
+      float adev = 0, var = 0, skew = 0, kurt = 0, msens = 0, ac1 = 0;
+      toolkit::moment(values, n, levels.mean(i), adev, levels.sdev(i), var, skew, kurt, msens, ac1);
+    }
+    calind(values, curve.from(r0), n, index_option);
+  }
+  return levels;
 }
 
 void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
@@ -446,18 +500,8 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
                  work_series, sample_depth, L, curve);
 
   // Step 9: every series against the curve at its own ages.
-  runtime::Vec1<float> measured_mean(nser, 0.0f), measured_sdev(nser, 0.0f);
-  for (int i = 1; i <= nser; ++i) {
-    const int n = tsi1.series_table(i, col::ily) - tsi1.series_table(i, col::ify) + 1;
-    const int r0 = pith_offsets(i) - m + 1;
-    runtime::Span1<float> values = tsi1.series_values.col(i, r0);
-    if (options.index == 2) {
-      float adev = 0, var = 0, skew = 0, kurt = 0, msens = 0, ac1 = 0;
-      toolkit::moment(values, n, measured_mean(i), adev, measured_sdev(i), var, skew, kurt, msens,
-                      ac1);
-    }
-    calind(values, detrend_work.from(r0), n, options.index);
-  }
+  const RcsSeriesLevels levels = rcs_series_indices(tsi1.series_values, nser, tsi1.series_table,
+                                                    pith_offsets, m, detrend_work, options.index);
 
   // Step 10: the aligned indices.
   if (options.save >= 1) {
@@ -468,8 +512,8 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
   rcs_restore_calendar(tsi1.series_values, nser, tsi1.series_table, pith_offsets, year_work1,
                        alignment);
   for (int i = 1; i <= nser && curve.plot_flag == 1; ++i) {
-    plot_rcs_series(i, pith_offsets(i) - m + 1, detrend_work, options.index, measured_mean(i),
-                    measured_sdev(i), year_work1, year_work2, year_work3, year_work4, sample_depth,
+    plot_rcs_series(i, pith_offsets(i) - m + 1, detrend_work, options.index, levels.mean(i),
+                    levels.sdev(i), year_work1, year_work2, year_work3, year_work4, sample_depth,
                     curve.params, curve.option, curve.plot_flag);
   }
 

@@ -34,9 +34,37 @@ struct RcsOptions {
 // window one less).
 int rcs_curve_parameter(int code, int param, int length);
 
-// The state of the regional curve fit that outlives the dialogue.
+// One fit of the regional curve: the curve option in effect (the curve-option dispatcher may
+// have fallen back to another), its parameter as the fit left it, and where the curve fails.
+struct RegionalCurveFit {
+  int option = 0;              // the curve option code in effect after the fit
+  int param = 0;               // its window, alpha, stiffness or spline length after the fit
+  int fit_length = 0;          // the leading ages the curve was fitted to
+  int first_not_positive = 0;  // the first age at which the curve is not above zero; 0: none
+  float value_there = 0.0f;    // the curve's value at that age
+
+  bool above_zero() const { return first_not_positive == 0; }
+};
+
+// Fits the curve of option `option` with parameter `param` (converted already, see
+// rcs_curve_parameter) to the first fit_length of the `length` ages of the age-aligned mean and
+// evaluates it at all of them into curve(1..length); params receives the curve parameter record
+// with params(7) = -2. year_work1 and indices receive the mean; when the curve is above zero
+// everywhere the mean in indices becomes its indices about the curve (ratios, or with index_option
+// 2 differences), otherwise it stays the mean. year_work2 and year_work3 are the work the fit
+// leaves behind. Nothing is written or asked. first_option is handed on to the dispatcher.
+RegionalCurveFit fit_regional_curve(runtime::Span1<const float> mean, int length, int fit_length,
+                                    int option, int param, int index_option, int first_option,
+                                    runtime::Span1<float> params, runtime::Span1<float> curve,
+                                    runtime::Span1<float> indices, runtime::Span1<float> year_work1,
+                                    runtime::Span1<float> year_work2,
+                                    runtime::Span1<float> year_work3);
+
+// The regional curve that the dialogue accepted, with the choices that led to it.
 struct RegionalCurve {
   int option = 0;                        // the curve option code finally used (after any fallback)
+  int param = 0;                         // its window, alpha, stiffness or spline length
+  int fit_length = 0;                    // the leading ages it was fitted to (a truncation)
   runtime::Vec1<float> params{7, 0.0f};  // its curve parameter record; params(7) = -2
   int plot_flag = 0;                     // the plot flag, cleared by "no more plots"
 };
@@ -48,12 +76,29 @@ struct RegionalCurve {
 // zero is never used: the user changes the option or the program ends, deleting the data set's
 // table, chronology and error files (the run's generic chronology files are kept). On return
 // detrend_work(1..length) and column 12 hold the accepted curve, work_series the indices of the
-// mean and year_work1 the mean; year_work2 to year_work4 are work.
+// mean and year_work1 the mean; year_work2 to year_work4 are work. Each fit is made by
+// fit_regional_curve; this routine adds its report, plots and questions.
 void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
                     runtime::Span1<float> detrend_work, runtime::Span1<float> year_work1,
                     runtime::Span1<float> year_work2, runtime::Span1<float> year_work3,
                     runtime::Span1<float> year_work4, runtime::Span1<float> work_series,
                     runtime::Span1<const int> sample_depth, int length, RegionalCurve& curve);
+
+// The measured level of every series, kept for the per-series plots of difference indices.
+struct RcsSeriesLevels {
+  runtime::Vec1<float> mean;  // mean of series i's measurements (difference indices only, else 0)
+  runtime::Vec1<float> sdev;  // their standard deviation (likewise)
+};
+
+// Turns every series of the aligned store into indices against the regional curve at its own
+// ages: series i, n(i) = ily(i) - ify(i) + 1 values from row p(i) - m + 1, is divided by (or with
+// index_option 2 differenced from) curve(p(i) - m + 1) onwards, in place. With index_option 2 the
+// mean and standard deviation of its measurements are taken first and returned. Nothing is
+// written or asked.
+RcsSeriesLevels rcs_series_indices(runtime::Mat<float>& series_values, int nser,
+                                   const runtime::Mat<int>& series_table,
+                                   runtime::Span1<const int> pith_offsets, int m,
+                                   runtime::Span1<const float> curve, int index_option);
 
 // Regional curve standardization of every series of toolkit::tsi1 (calendar rows on entry and on
 // return). `chron_work` is the chronology store tsi2 (5001 by 16; its column 1 is the driver's

@@ -64,11 +64,11 @@ void save_rcs_series(std::string_view prefix, std::string_view suffix, std::stri
   runtime::close_unit(toolkit::logunits(6));
 }
 
-void rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_lower,
-                   runtime::Span1<float> boot_upper, runtime::Span1<const int> boot_flags,
-                   runtime::Span1<float> smooth_mean, runtime::Span1<float> smooth_lower,
-                   runtime::Span1<float> smooth_upper, runtime::Span1<const int> sample_depth,
-                   int length, int stiffness, int plot, int summary_plots) {
+void smooth_rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_lower,
+                          runtime::Span1<float> boot_upper, runtime::Span1<const int> boot_flags,
+                          runtime::Span1<float> smooth_mean, runtime::Span1<float> smooth_lower,
+                          runtime::Span1<float> smooth_upper,
+                          runtime::Span1<const int> sample_depth, int length, int stiffness) {
   // Ages without limits take the mean before anything is smoothed, so no zero limit enters a
   // spline.
   std::vector<char> without_limits(static_cast<size_t>(length) + 1, 0);
@@ -98,7 +98,15 @@ void rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_
       smooth_upper(a) = smooth_mean(a);
     }
   }
+}
 
+void rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_lower,
+                   runtime::Span1<float> boot_upper, runtime::Span1<const int> boot_flags,
+                   runtime::Span1<float> smooth_mean, runtime::Span1<float> smooth_lower,
+                   runtime::Span1<float> smooth_upper, runtime::Span1<const int> sample_depth,
+                   int length, int stiffness, int plot, int summary_plots) {
+  smooth_rcs_bootstrap(mean, boot_lower, boot_upper, boot_flags, smooth_mean, smooth_lower,
+                       smooth_upper, sample_depth, length, stiffness);
   if (plot > 0) {
     int more_plots = summary_plots;
     int code = 0;

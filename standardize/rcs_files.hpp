@@ -1,7 +1,7 @@
 // What regional curve standardization writes and draws: the aligned measurements and indices as
-// series files, the bootstrap limits of the age-aligned mean with their smoothed versions (plot
-// and "_rcs_95%cl.txt"), the "rcs" and "err" records of the chronology files, and the plot of
-// every series with the regional curve at its own ages.
+// series files, the bootstrap limits of the age-aligned mean with their smoothed versions (the
+// smoothing computed apart from their plot and "_rcs_95%cl.txt"), the "rcs" and "err" records of
+// the chronology files, and the plot of every series with the regional curve at its own ages.
 #pragma once
 
 #include <string>
@@ -23,14 +23,22 @@ std::string rcs_prefix();
 void save_rcs_series(std::string_view prefix, std::string_view suffix, std::string_view kind,
                      int layout, runtime::Span1<float> year_work1, runtime::TextRef data_title);
 
-// The bootstrap limits of the age-aligned mean `mean` (ages 1 to length): an age without limits
-// (boot_flags 0; a lower limit of 0 with the flag 1 is a genuine limit) gets the mean as both
-// limits. The mean is smoothed into smooth_mean and
-// the limits into smooth_lower and smooth_upper by cubic splines of `stiffness` years, the limits
-// over the span from the first to the last age with more than five series; an age with five
-// series or fewer, or without limits, gets the smoothed mean as its smoothed limits. A spline that
-// cannot be made (fewer than four values) leaves the values unsmoothed. With `plot` above 0 they
-// are drawn (kind 9); then written to the file prefix followed by "_rcs_95%cl.txt".
+// The bootstrap limits of the age-aligned mean `mean` (ages 1 to length) made ready for their plot
+// and file: an age without limits (boot_flags 0; a lower limit of 0 with the flag 1 is a genuine
+// limit) gets the mean as both limits. The mean is smoothed into smooth_mean and the limits into
+// smooth_lower and smooth_upper by cubic splines of `stiffness` years, the limits over the span
+// from the first to the last age with more than five series; an age with five series or fewer,
+// or without limits, gets the smoothed mean as its smoothed limits. A spline that cannot be made
+// (fewer than four values) leaves the values unsmoothed. Nothing is written or drawn.
+void smooth_rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_lower,
+                          runtime::Span1<float> boot_upper, runtime::Span1<const int> boot_flags,
+                          runtime::Span1<float> smooth_mean, runtime::Span1<float> smooth_lower,
+                          runtime::Span1<float> smooth_upper,
+                          runtime::Span1<const int> sample_depth, int length, int stiffness);
+
+// The bootstrap limits smoothed by smooth_rcs_bootstrap; with `plot` above 0 they are drawn
+// (kind 9, `summary_plots` as the plot's more-plots flag); then written to the file prefix
+// followed by "_rcs_95%cl.txt".
 void rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_lower,
                    runtime::Span1<float> boot_upper, runtime::Span1<const int> boot_flags,
                    runtime::Span1<float> smooth_mean, runtime::Span1<float> smooth_lower,

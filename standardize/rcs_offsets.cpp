@@ -1,7 +1,6 @@
 #include "standardize/rcs_offsets.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,19 +35,6 @@ int copy_unit() { return toolkit::logunits(7); }
 void report(std::string_view text) {
   console::line(text);
   if (runtime::unit_is_open(general_output())) runtime::write_record(general_output(), text);
-}
-
-// Reads a typed answer as one integer in free form.
-bool free_integer(const std::string& answer, int& value) {
-  return runtime::read_list_text(answer, value) == runtime::IoStatus::ok;
-}
-
-int ask_integer(std::string_view question, const std::function<bool(int)>& admissible) {
-  int value = 0;
-  console::ask_until(question, [&](const std::string& answer) {
-    return free_integer(answer, value) && admissible(value);
-  });
-  return value;
 }
 
 // The reformat question: true when the user wants the file reformatted.
@@ -236,15 +222,15 @@ bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> r
   runtime::rewind_unit(copy);
 
   const int max_columns = row_buffer.size();
-  int columns =
-      ask_integer(" how many columns in file", [&](int v) { return v >= 1 && v <= max_columns; });
-  int column = ask_integer(" which column has the pith offset data?",
-                           [&](int v) { return v >= 1 && v <= columns; });
+  int columns = console::ask_integer(" how many columns in file",
+                                     [&](int v) { return v >= 1 && v <= max_columns; });
+  int column = console::ask_integer(" which column has the pith offset data?",
+                                    [&](int v) { return v >= 1 && v <= columns; });
   console::line(" is each listed pith offset value the");
   console::line("       number of years missing         (1)");
   console::line("               or the");
-  int kind = ask_integer("   first cambial age year present?     (2)",
-                         [](int v) { return v == 1 || v == 2; });
+  int kind = console::ask_integer("   first cambial age year present?     (2)",
+                                  [](int v) { return v == 1 || v == 2; });
 
   runtime::Span1<int> row = row_buffer.sub(1, columns);
   int count = 0;

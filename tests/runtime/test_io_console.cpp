@@ -288,9 +288,18 @@ TEST(Console, FreeFormAnswers) {
     int value;
   };
   const Case cases[] = {
-      {"150", FreeForm::read, 150}, {"  -7 ", FreeForm::read, -7}, {"3, 9", FreeForm::read, 3},
-      {"0", FreeForm::read, 0},     {"/", FreeForm::kept, 42},     {" / 5", FreeForm::kept, 42},
-      {"", FreeForm::none, 42},     {"abc", FreeForm::none, 42},   {"1.5", FreeForm::none, 42},
+      {"150", FreeForm::read, 150},
+      {"  -7 ", FreeForm::read, -7},
+      {"3, 9", FreeForm::read, 3},
+      {"0", FreeForm::read, 0},
+      {"/", FreeForm::kept, 42},
+      {" / 5", FreeForm::kept, 42},
+      {"", FreeForm::none, 42},
+      {"abc", FreeForm::none, 42},
+      {"1.5", FreeForm::none, 42},
+      // A null value (a comma before any value) leaves the value as "/" does.
+      {",", FreeForm::kept, 42},
+      {" , 5", FreeForm::kept, 42},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
@@ -305,27 +314,82 @@ TEST(Console, FreeFormAnswers) {
   EXPECT_EQ(threshold, 0.002f);
 }
 
-TEST(Console, AskFreeKeepsOrAsksAgainAndStopsAtEndOfInput) {
+TEST(Console, IntegerAnswers) {
+  // (answer, whether it gives a whole number typed afresh, the value after the read when it
+  // started as 42)
+  struct Case {
+    const char* answer;
+    bool read;
+    int value;
+  };
+  const Case cases[] = {
+      {"150", true, 150},
+      {"+7", true, 7},
+      {"-7", true, -7},
+      {"0", true, 0},
+      {"   12   ", true, 12},
+      {"\t12", true, 12},
+      // Only the first value counts: blanks, a comma or "/" end it.
+      {"20 30", true, 20},
+      {"20,30", true, 20},
+      {"20/", true, 20},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      // "/" or a null value keeps a current value, and a number typed afresh has none.
+      {"/", false, 42},
+      {" / 5", false, 42},
+      {",", false, 42},
+      {", 5", false, 42},
+      // No number at all.
+      {"", false, 42},
+      {"    ", false, 42},
+      {"abc", false, 42},
+      {"12abc", false, 42},
+      {"1.5", false, 42},
+      {"1e3", false, 42},
+      {"-", false, 42},
+      {"'7'", false, 42},
+      // Beyond the range of a whole number.
+      {"99999999999", false, 42},
+      {"2147483648", false, 42},
+      {"-2147483649", false, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
+    int value = 42;
+    EXPECT_EQ(runtime::console::read_integer(c.answer, value), c.read);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(Console, AskIntegerAsksUntilAnAdmissibleNumberAndStopsAtEndOfInput) {
+  const auto at_least_ten = [](int v) { return v >= 10; };
   {
-    // "/" keeps the current value where there is one.
-    ConsoleScript script("/\n");
-    int value = -2;
-    runtime::console::ask_free(" option", value, true);
-    EXPECT_EQ(value, -2);
+    // "/", an empty line, a word, an overflow and a number refused by the check are asked again.
+    ConsoleScript script("/\n\nten\n99999999999\n5\n10 3\n");
+    EXPECT_EQ(runtime::console::ask_integer(" length", at_least_ten), 10);
+    std::string asked;
+    for (int k = 0; k < 6; ++k) asked += runtime::console::prompt_text(" length");
+    EXPECT_EQ(script.transcript(), asked);
+    EXPECT_TRUE(script.every_answer_read_once());
   }
   {
-    // Where a value is typed afresh, "/", an empty line and a word are asked again.
-    ConsoleScript script("/\n\nten\n10\n");
-    int value = 0;
-    runtime::console::ask_free(" length", value, false);
-    EXPECT_EQ(value, 10);
-    const std::string prompt = runtime::console::prompt_text(" length");
-    EXPECT_EQ(script.transcript(), prompt + prompt + prompt + prompt);
+    // Without a check every number is taken; the again text and the column are the caller's.
+    ConsoleScript script("x\n-3\n");
+    EXPECT_EQ(runtime::console::ask_integer(" option", nullptr, " again", 50), -3);
+    const std::string prompt = runtime::console::prompt_text(" option", 50);
+    EXPECT_EQ(script.transcript(), prompt + " again\n" + prompt);
   }
-  {
-    ConsoleScript script("/\n");
-    int value = 0;
-    EXPECT_THROW(runtime::console::ask_free(" length", value, false), runtime::StopRequest);
+  // At the end of input a question still without its number stops the program with an error.
+  for (const char* answers : {"", "/\n", "5\n", "\n"}) {
+    SCOPED_TRACE(std::string("answers \"") + answers + "\"");
+    ConsoleScript script(answers);
+    try {
+      runtime::console::ask_integer(" length", at_least_ten);
+      ADD_FAILURE() << "the question returned at the end of input";
+    } catch (const runtime::StopRequest& stop) {
+      EXPECT_NE(stop.status, 0);
+    }
   }
 }
 

@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "runtime/array.hpp"
+#include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/text.hpp"
 #include "series/compact.hpp"
@@ -287,6 +291,160 @@ TEST_F(Compact, TheOlderReaderStopsOnValuesItCannotRead) {
   open_input(kUnit, "       3=n    1990=i X    0(1f6.0) ~\n    12\n    13\n", "short.txt");
   expect_stop([&] { r.next(); });
   EXPECT_NE(console().find(" >> sbr datr:  eof unexpected"), std::string::npos);
+}
+
+// ---- the values as the format gives them back, without a file ----
+
+std::uint32_t bits(float value) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &value, sizeof b);
+  return b;
+}
+
+// The runtime's own edit descriptors of the value lines: an integer written with "iw" and read
+// back with "fw.0" is the float of that integer, exactly, for every width and every integer the
+// field holds; one that does not fit is written as asterisks, which the reader refuses.
+TEST_F(Compact, IntegerFieldsReadBackAsTheirFloats) {
+  struct Case {
+    int width;
+    std::vector<int> fitting;  // integers the field holds
+    std::vector<int> too_wide;
+  };
+  const std::vector<Case> cases = {
+      {6, {999999, -99999, 123456, -1, 0, 1, 500000}, {1000000, -100000}},
+      {5, {99999, -9999, 10, 0}, {100000, -10000}},
+      {3, {999, -99, 7, 0}, {1000, -100}},
+      {1, {9, 0, 5}, {10, -1}},
+  };
+  for (const Case& c : cases) {
+    const std::string in_format = "(i" + std::to_string(c.width) + ")";
+    const std::string out_format = "(f" + std::to_string(c.width) + ".0)";
+    for (int integer : c.fitting) {
+      const std::string field = runtime::write_text(in_format, integer);
+      ASSERT_EQ(field.size(), static_cast<size_t>(c.width)) << integer;
+      float value = kUntouched;
+      ASSERT_EQ(runtime::read_text(field, out_format, value), runtime::IoStatus::ok) << field;
+      EXPECT_EQ(bits(value), bits(static_cast<float>(integer))) << field;
+    }
+    for (int integer : c.too_wide) {
+      const std::string field = runtime::write_text(in_format, integer);
+      EXPECT_EQ(field, std::string(static_cast<size_t>(c.width), '*')) << integer;
+      float value = kUntouched;
+      EXPECT_NE(runtime::read_text(field, out_format, value), runtime::IoStatus::ok) << field;
+    }
+  }
+}
+
+// compact_round against the real round trip: each series written with datw to a file and read
+// back with cdf gives bit for bit the floats that compact_round leaves, and the header's width
+// and exponent are those of the coding.
+TEST_F(Compact, RoundingInMemoryEqualsTheFileRoundTrip) {
+  std::vector<float> trend_like, long_series;
+  for (int k = 1; k <= 40; ++k) {
+    trend_like.push_back(static_cast<float>(1.0 + 0.37 * std::sin(0.31 * k) + 0.0123456 * k));
+  }
+  for (int k = 1; k <= 200; ++k) long_series.push_back(static_cast<float>(k) * 1.2345678f);
+  const std::vector<std::vector<float>> cases = {
+      trend_like,
+      long_series,                                     // several value lines
+      {123.456789f, 98.7654321f, 250.5f, 3.3333333f},  // widths in hundredths of a millimetre
+      {-0.123456f, 0.987654f, -1.5f, 2.25f},           // negative values take a digit less
+      {0.0f, -0.0f, 0.0f},                             // zeros: one-column fields
+      {0.0f, 1.7777777f, 0.0f, -0.0f},
+      {999999.4f, 0.5f, 1.0f},                  // the largest integer of a six-column field
+      {999999.6f, 0.5f, 1.0f},                  // one past it: the scale steps down a power of ten
+      {-99999.4f, 1.0f},                        // the most negative integer of the field
+      {-0.9999951f, 0.12345f},                  // would round to -100000: one power of ten less
+      {-99999.96f, 5.0f},                       // the same at the largest magnitudes
+      {1.0e-7f, 3.0e-6f, 1.0f},                 // below the finest scale: zeros
+      {4.0e-6f, 1.4e-6f},                       // a series of tiny values only
+      {toolkit::kMissing, 1.5f},                // the missing-value code among values of order one
+      {toolkit::kMissing, 12345.0f, 54321.0f},  // and among large ones, where it loses digits
+      {3.0e20f, -1.0e19f, 7.77e18f},            // magnitudes far beyond six digits
+  };
+  int count = 0;
+  for (const std::vector<float>& values : cases) {
+    SCOPED_TRACE(++count);
+    const int n = static_cast<int>(values.size());
+    write("CASE", values, 1700);
+    ASSERT_EQ(runtime::open_unit(kUnit, "compact.txt", runtime::FileStatus::old_file), 0);
+    CompactReader r;
+    r.next();
+    runtime::close_unit(kUnit);
+    ASSERT_EQ(r.n, n);
+
+    std::vector<float> rounded = values;
+    std::vector<int> integers(values.size());
+    const series::CompactCoding coding = series::compact_round(
+        runtime::Span1<float>(rounded.data(), n), runtime::Span1<int>(integers.data(), n), n);
+    ASSERT_EQ(coding.fault, series::CompactFault::none);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_EQ(bits(rounded[static_cast<size_t>(i - 1)]), bits(r.x(i)))
+          << "value " << i << ": " << values[static_cast<size_t>(i - 1)] << " -> "
+          << rounded[static_cast<size_t>(i - 1)] << ", file " << r.x(i);
+    }
+    const std::string head = contents("compact.txt").substr(68, 11);
+    EXPECT_EQ(head, runtime::write_text("(i3,'(',i2,'f',i1,'.0)')", coding.exponent,
+                                        80 / coding.width, coding.width));
+  }
+}
+
+// What the rounding keeps, worked by hand: six digits of the series' largest magnitude (five
+// where a value is negative), so small values of a series lose digits that they would keep alone.
+TEST_F(Compact, RoundingKeepsSixDigitsOfTheSeriesScale) {
+  struct Case {
+    std::vector<float> values;
+    std::vector<float> expected;
+  };
+  const std::vector<Case> cases = {
+      // s = 5: 1.23457 and 0.00001 (0.0000123 rounded).
+      {{1.2345678f, 0.0000123f}, {1.23457f, 0.00001f}},
+      // s = 1: 12345.6 and 1.2.
+      {{12345.6f, 1.234f}, {12345.6f, 1.2f}},
+      // m = 99.9 for -9.99, s = 4: -99900 and 12344, five digits of 1.23444.
+      {{toolkit::kMissing, 1.23444f}, {-9.99f, 1.2344f}},
+      // s = 0 for 54321: -9.99 becomes -10.
+      {{toolkit::kMissing, 54321.0f}, {-10.0f, 54321.0f}},
+      // Everything below half the finest unit (10^-5) is zero.
+      {{0.000004f, -0.000004f}, {0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> x = c.values;
+    std::vector<int> work(x.size());
+    const int n = static_cast<int>(x.size());
+    ASSERT_EQ(series::compact_round(runtime::Span1<float>(x.data(), n),
+                                    runtime::Span1<int>(work.data(), n), n)
+                  .fault,
+              series::CompactFault::none);
+    for (size_t k = 0; k < x.size(); ++k) EXPECT_EQ(x[k], c.expected[k]) << c.values[k];
+  }
+}
+
+// A series the format cannot hold is said so and left as it was; datw stops on the same series.
+TEST_F(Compact, RoundingNamesWhatTheFormatCannotHold) {
+  struct Case {
+    std::vector<float> values;
+    series::CompactFault fault;
+    int bad_index;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<Case> cases = {
+      {{1.0f, std::nanf(""), 2.0f}, series::CompactFault::not_finite, 2},
+      {{-inf, 1.0f}, series::CompactFault::not_finite, 1},
+      {{1.0f, 1.0e30f}, series::CompactFault::too_large, 0},
+      {{-1.0e22f}, series::CompactFault::too_large, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> x = c.values;
+    std::vector<int> work(x.size());
+    const int n = static_cast<int>(x.size());
+    const series::CompactCoding coding = series::compact_round(
+        runtime::Span1<float>(x.data(), n), runtime::Span1<int>(work.data(), n), n);
+    EXPECT_EQ(coding.fault, c.fault);
+    EXPECT_EQ(coding.bad_index, c.bad_index);
+    for (size_t k = 0; k < x.size(); ++k) EXPECT_EQ(bits(x[k]), bits(c.values[k]));
+    expect_stop([&] { write("BAD", c.values, 1900); });
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
+#include "series/compact.hpp"
 #include "series/gap_filling.hpp"
 #include "tests/support/curves.hpp"
 #include "toolkit/blocks.hpp"
@@ -307,8 +311,8 @@ class FillIn : public StoreTest {
 // no gap longer than 20 years: the trends by the weighted spline, the site mean by the median of
 // the values of each year (the biweight of at most five values is their median), the site index
 // stabilised, and every missing year estimated from the series' index mean and spread.
-std::vector<std::vector<float>> reference_filling(const std::vector<SeriesFixture>& fixtures, int option,
-                                                  std::vector<int> periods = {}) {
+std::vector<std::vector<float>> reference_filling(const std::vector<SeriesFixture>& fixtures,
+                                                  int option, std::vector<int> periods = {}) {
   periods.resize(fixtures.size(), 20);
   int first = 1 << 30, last = -(1 << 30);
   for (const SeriesFixture& s : fixtures) {
@@ -513,6 +517,86 @@ TEST_F(FillIn, StraightSeriesIsFilledOnItsLineAcrossABridgedGap) {
     } else {
       EXPECT_GT(worst, 1e-5);
     }
+  }
+}
+
+// The trends are kept as the compact format stores them, the precision the estimates have always
+// been formed with: the last series' trend, which fillin leaves in the second work array, is bit
+// for bit its spline trend written with datw and read back with cdf.
+TEST_F(FillIn, TrendsKeepTheRoundingOfTheCompactFormat) {
+  const std::vector<SeriesFixture> fixtures = three_series();
+  const SeriesFixture& last = fixtures[2];
+  const int n = static_cast<int>(last.values.size());
+  Vec1<float> values = vec(last.values), work(n), weights(n), trend(n);
+  Vec1<int> present(n);
+  std::vector<int> missing;
+  series::gap_working_copy(values, n, last.first_year, 1, work, weights, present, missing);
+  ASSERT_EQ(series::gap_trend(n, work, weights, present, last.first_year, 20, trend),
+            TrendKind::weighted);
+  constexpr int kUnit = 20;
+  open_output(kUnit, "trend.txt");
+  Vec1<int> integers(n);
+  series::datw("C03", trend, integers, n, last.first_year, kUnit, "20y", toolkit::kMaxYears);
+  runtime::close_unit(kUnit);
+  ASSERT_EQ(runtime::open_unit(kUnit, "trend.txt", runtime::FileStatus::old_file), 0);
+  runtime::Text<8> id;
+  runtime::Text<100> title;
+  Vec1<float> read_back(toolkit::kMaxYears);
+  int first_year = 0, count = 0, counter = 0;
+  series::cdf(id, read_back, first_year, count, counter, kUnit, toolkit::kMaxYears, title);
+  runtime::close_unit(kUnit);
+  ASSERT_EQ(count, n);
+
+  load(fixtures);
+  icom(3) = 1;
+  run();
+  auto bits = [](float v) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  int rounded = 0;
+  for (int k = 1; k <= n; ++k) {
+    EXPECT_EQ(bits(work2(k)), bits(read_back(k))) << k;
+    if (read_back(k) != trend(k)) ++rounded;
+  }
+  EXPECT_GT(rounded, n / 2);  // most values of this trend have more than six digits
+}
+
+// The trends no longer pass through a file of the working folder: a user's file of the name the
+// gap filling once used for them is neither replaced nor deleted.
+TEST_F(FillIn, AFileNamedCurvesDatIsLeftAlone) {
+  {
+    std::ofstream user("curves.dat", std::ios::binary);
+    user << "the user's own curves\n";
+  }
+  load(three_series());
+  run();
+  EXPECT_EQ(contents("curves.dat"), "the user's own curves\n");
+}
+
+// A trend the compact format cannot hold ends the run, as it always has, now with a message of
+// the gap filling naming the series.
+TEST_F(FillIn, ATrendThatCannotBeKeptStopsTheRun) {
+  struct Case {
+    float value;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {1.0e30f, " *** gap filling: series HUGE: trend values too large to be kept ***\n"},
+      {std::nanf(""),
+       " *** gap filling: series HUGE: trend value     1 is not a finite number ***\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<SeriesFixture> fixtures = three_series();
+    SeriesFixture odd{"HUGE", 1910, std::vector<float>(30, 1.0e30f)};
+    odd.values[3] = c.value;
+    odd.values[10] = -1.0f;  // a gap
+    fixtures.push_back(odd);
+    load(fixtures);
+    const runtime::StopRequest stop = expect_stop([&] { run(); });
+    EXPECT_NE(stop.status, 0);
+    EXPECT_NE(console().find(c.message), std::string::npos) << console();
   }
 }
 

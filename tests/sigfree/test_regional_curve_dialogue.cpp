@@ -284,6 +284,27 @@ TEST(RegionalCurveDialogue, FinalDetrendingAsksUntilAccepted) {
   for (int j = 1; j <= n; ++j) EXPECT_EQ(chronology(j), original(j) - s(j) + m) << j;
 }
 
+TEST(RegionalCurveDialogue, FinalDetrendingTakesTheFirstNumberOfTheAnswer) {
+  const int n = 120;
+  Vec1<float> start(n);
+  for (int j = 1; j <= n; ++j) start(j) = static_cast<float>(1.0 + 0.2 * std::sin(0.1 * j));
+  // The period read free-form: blanks or a comma end it, so each answer below is a 20-year
+  // spline, asked once, as the answer "20" alone gives.
+  Vec1<float> expected = start;
+  {
+    Session session("y\n20\nc\nc\n\n");
+    sigfree::rcs_final_detrending(-2, expected, n, 1700, 1);
+  }
+  for (const char* period : {"20 30", "20,30", " 20 "}) {
+    SCOPED_TRACE(std::string("answer \"") + period + "\"");
+    Vec1<float> chronology = start;
+    Session session(std::string("y\n") + period + "\nc\nc\n\n");
+    sigfree::rcs_final_detrending(-2, chronology, n, 1700, 1);
+    for (int j = 1; j <= n; ++j) ASSERT_EQ(chronology(j), expected(j)) << j;
+    EXPECT_TRUE(session.every_answer_read_once());
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -121,6 +121,26 @@ class RcsFixture : public ::testing::Test {
   std::optional<test_support::ConsoleScript> console_;
 };
 
+// The least-squares line of y(1..n) on t = 1..n, in double precision: the independent check of a
+// regional curve of option 4.
+struct Line {
+  double slope = 0, intercept = 0;
+  double at(int t) const { return intercept + slope * t; }
+};
+inline Line least_squares(const std::function<double(int)>& y, int n) {
+  double st = 0, sy = 0, stt = 0, sty = 0;
+  for (int t = 1; t <= n; ++t) {
+    st += t;
+    sy += y(t);
+    stt += static_cast<double>(t) * t;
+    sty += t * y(t);
+  }
+  Line line;
+  line.slope = (n * sty - st * sy) / (n * stt - st * st);
+  line.intercept = (sy - line.slope * st) / n;
+  return line;
+}
+
 // The lines of a text.
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

@@ -18,6 +18,8 @@
 namespace {
 
 using rcs_test::contains;
+using rcs_test::least_squares;
+using rcs_test::Line;
 using rcs_test::lines_of;
 using runtime::Span1;
 using runtime::Vec1;
@@ -28,26 +30,6 @@ namespace chron = toolkit::chron;
 
 // Tolerance of single-precision results against the same quantity computed in double.
 constexpr double kSingle = 1e-5;
-
-// Least-squares line of y(1..n) on t = 1..n, in double precision: the independent check of a
-// regional curve of option 4.
-struct Line {
-  double slope = 0, intercept = 0;
-  double at(int t) const { return intercept + slope * t; }
-};
-Line least_squares(const std::function<double(int)>& y, int n) {
-  double st = 0, sy = 0, stt = 0, sty = 0;
-  for (int t = 1; t <= n; ++t) {
-    st += t;
-    sy += y(t);
-    stt += static_cast<double>(t) * t;
-    sty += t * y(t);
-  }
-  Line line;
-  line.slope = (n * sty - st * sy) / (n * stt - st * st);
-  line.intercept = (sy - line.slope * st) / n;
-  return line;
-}
 
 TEST(RcsCurveParameter, ConvertsWindowsPercentagesAndSplineCodes) {
   struct Case {
@@ -131,6 +113,8 @@ TEST_F(RegionalCurveTest, ReportOfAMedianCurve) {
   EXPECT_EQ(out[25],
             "   all     rcs    -3     29        median smoothed rcs curve and window width");
   EXPECT_EQ(curve_.option, -3);
+  EXPECT_EQ(curve_.param, 29);
+  EXPECT_EQ(curve_.fit_length, 300);
   EXPECT_EQ(curve_.params(7), -2.0f);
   for (int a = 1; a <= 300; ++a) {
     const float curve = curve_work_(a);
@@ -224,6 +208,7 @@ TEST_F(RegionalCurveTest, TruncatedFitReturnsTheCurveForAllAges) {
                        std::string(16, ' ') +
                            "*** rcs curve and data truncated for fitting at age:   120"),
             1);
+  EXPECT_EQ(curve_.fit_length, 120);
   for (int a : {1, 120, 121, 300, 400}) {
     EXPECT_NEAR(curve_work_(a), 3.0 - 0.002 * a, 1e-4) << a;
     EXPECT_EQ(toolkit::tsi2(a, chron::rcs_curve), curve_work_(a));
@@ -238,6 +223,7 @@ TEST_F(RegionalCurveTest, ChangeAfterTruncationFitsAllAgesAgain) {
   options_.interactive = 2;
   fit_curve({"", "y", "120", "", "y", "4", "", "", "n"});
   EXPECT_TRUE(answers_used_up());
+  EXPECT_EQ(curve_.fit_length, 400);
   const Line line = least_squares(mean, 400);
   for (int a : {1, 120, 400}) EXPECT_NEAR(curve_work_(a), line.at(a), 1e-4) << a;
 }

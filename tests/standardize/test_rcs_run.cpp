@@ -252,18 +252,11 @@ TEST_F(RcsRun, RatioIndicesAgainstTheCurveAtEachSeriesOwnAges) {
     EXPECT_EQ(toolkit::tsi2(a, chron::rcs_curve), curve_(a));
   }
   // The regional curve of option 4: the least-squares line of the mean over the ages.
-  double st = 0, sy = 0, stt = 0, sty = 0;
+  const rcs_test::Line line =
+      rcs_test::least_squares([&](int a) { return mean[static_cast<size_t>(a)]; }, 110);
   for (int a = 1; a <= 110; ++a) {
-    st += a;
-    sy += mean[static_cast<size_t>(a)];
-    stt += static_cast<double>(a) * a;
-    sty += a * mean[static_cast<size_t>(a)];
-  }
-  const double slope = (110 * sty - st * sy) / (110 * stt - st * st);
-  const double intercept = (sy - slope * st) / 110;
-  for (int a = 1; a <= 110; ++a) {
-    ASSERT_GT(intercept + slope * a, 0.0);
-    EXPECT_NEAR(curve_(a), intercept + slope * a, 1e-4) << a;
+    ASSERT_GT(line.at(a), 0.0);
+    EXPECT_NEAR(curve_(a), line.at(a), 1e-4) << a;
   }
   for (int i = 1; i <= kSeries; ++i) {
     SCOPED_TRACE(i);
