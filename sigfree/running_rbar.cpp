@@ -63,6 +63,13 @@ void write_table(int unit, const Mat<float>& rbar_stats, int years, int first_ye
   }
 }
 
+// A window's number of positive correlations and the sums of them and of their squares.
+struct WindowSums {
+  int count = 0;
+  double sum = 0.0;
+  double sum2 = 0.0;
+};
+
 // The element loops of the window correlations, each element on its own so that the loops run
 // on vector units; built for the wider vector units too where the processor has them, with the
 // same operations in the same order on each element, so that every result is the same bit for
@@ -148,6 +155,25 @@ class WindowCorrelations {
   // goes to corr(1..ncorr) and to the double-precision sums of r and r^2.
   void correlate(int start, Span1<float> corr, int corr_len, int& ncorr, double& sum,
                  double& sum2) {
+    advance(start);
+    tally(window_r_.data(), window_pairs_, corr.data(), corr_len, ncorr, sum, sum2);
+  }
+
+  // The windows from `start` and from start + 1 (reached from the first): of each, the number of
+  // positive correlations and the double-precision sums of r and r^2, as correlate gives them
+  // from zero, without the list. The sums of the two windows run side by side.
+  void correlate_two(int start, WindowSums& first, WindowSums& second) {
+    advance(start);
+    first_r_.swap(window_r_);
+    const size_t first_pairs = window_pairs_;
+    advance(start + 1);
+    tally_two(first_r_.data(), first_pairs, window_r_.data(), window_pairs_, first, second);
+  }
+
+ private:
+  // Moves the pair sums to the window from `start` and puts the correlations of its pairs, in
+  // pair order, into window_r_(0 .. window_pairs_ - 1); a pair without a correlation has 0 there.
+  void advance(int start) {
     const int end = start + window_ - 1;
     const int first_row = row_of(start);
     const int last_row = row_of(end);
@@ -204,13 +230,9 @@ class WindowCorrelations {
     next_pairs_.resize(ms * (ms > 0 ? ms - 1 : 0) / 2);
     sum_new_pairs(first_row, last_row);
 
-    // The counts and sums stay in locals while the pairs run (the caller's may alias corr).
-    float* kept = corr.data();
-    int count = ncorr;
-    double total = sum;
-    double total2 = sum2;
     const int previous_m = static_cast<int>(previous_covering_.size());
-    row_r_.resize(ms);
+    window_pairs_ = ms * (ms > 0 ? ms - 1 : 0) / 2;
+    window_r_.resize(window_pairs_);
 
     // The carried series fall into stretches of consecutive places whose places in the window
     // before are consecutive too: stretch s covers places stretch_from_[s] .. stretch_to_[s] - 1,
@@ -254,45 +276,18 @@ class WindowCorrelations {
                           entering_.data() + from, leaving_.data() + from, enter_a, leave_a, n);
         }
       }
+      float* r_row = window_r_.data() + row_offset(a, m);
       const double root_a = inverse_root_[ua];
-      if (root_a == 0.0) continue;
+      if (root_a == 0.0) {
+        std::fill(r_row, r_row + row_length, 0.0f);
+        continue;
+      }
       // The row's correlations. A pair with a series without variation (inverse root 0) has
       // none: its r comes out as 0, -0 or, from values that are not finite, NaN, none of them
       // above 0, so it is not kept.
-      const double sum_a = sum_[ui];
-      row_correlations(row_r_.data(), row, mean_.data() + a + 1, inverse_root_.data() + a + 1,
-                       sum_a, root_a, row_length);
-      const float* r_of = row_r_.data();
-      if (count + row_length > corr_len) {
-        for (int j = 0; j < row_length; ++j) {
-          if (r_of[j] > 0.0f && count >= corr_len) {
-            runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***",
-                          1);
-          }
-          if (r_of[j] > 0.0f) {
-            const double taken = static_cast<double>(r_of[j]);
-            kept[count++] = r_of[j];  // corr(count)
-            total += taken;
-            total2 += taken * taken;
-          }
-        }
-        continue;
-      }
-      for (int j = 0; j < row_length; ++j) {
-        // Without a branch on the sign: a correlation that is not kept is written past the
-        // list's end (and overwritten by the next) and adds exactly 0 to the sums.
-        const float r = r_of[j];
-        const bool positive = r > 0.0f;
-        const double taken = positive ? static_cast<double>(r) : 0.0;
-        kept[count] = r;  // corr(count + 1)
-        count += positive ? 1 : 0;
-        total += taken;
-        total2 += taken * taken;
-      }
+      row_correlations(r_row, row, mean_.data() + a + 1, inverse_root_.data() + a + 1, sum_[ui],
+                       root_a, row_length);
     }
-    ncorr = count;
-    sum = total;
-    sum2 = total2;
 
     for (int i : previous_covering_) place_[static_cast<size_t>(i)] = -1;
     for (int a = 0; a < m; ++a) place_[static_cast<size_t>(covering_[static_cast<size_t>(a)])] = a;
@@ -302,7 +297,85 @@ class WindowCorrelations {
     previous_start_ = start;
   }
 
- private:
+  // The positive values among r[0 .. pairs - 1] in order: kept[0 .. ncorr - 1], their number added
+  // to ncorr and their sum and sum of squares to sum and sum2 in double precision, one after the
+  // other. More positive values than corr_len end the program.
+  static void tally(const float* r, size_t pairs, float* kept, int corr_len, int& ncorr,
+                    double& sum, double& sum2) {
+    // The counts and sums stay in locals while the pairs run (the caller's may alias kept).
+    int count = ncorr;
+    double total = sum;
+    double total2 = sum2;
+    if (static_cast<long long>(count) + static_cast<long long>(pairs) > corr_len) {
+      for (size_t j = 0; j < pairs; ++j) {
+        if (r[j] > 0.0f && count >= corr_len) {
+          runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***", 1);
+        }
+        if (r[j] > 0.0f) {
+          const double taken = static_cast<double>(r[j]);
+          kept[count++] = r[j];  // corr(count)
+          total += taken;
+          total2 += taken * taken;
+        }
+      }
+    } else {
+      for (size_t j = 0; j < pairs; ++j) {
+        // Without a branch on the sign: a correlation that is not kept is written past the
+        // list's end (and overwritten by the next) and adds exactly 0 to the sums.
+        const float value = r[j];
+        const bool positive = value > 0.0f;
+        const double taken = positive ? static_cast<double>(value) : 0.0;
+        kept[count] = value;  // corr(count + 1)
+        count += positive ? 1 : 0;
+        total += taken;
+        total2 += taken * taken;
+      }
+    }
+    ncorr = count;
+    sum = total;
+    sum2 = total2;
+  }
+
+  // tally of two windows from zero, without the lists: each window's sums are taken in its own
+  // order, and the two run side by side, so that the processor adds to both at once.
+  static void tally_two(const float* r1, size_t pairs1, const float* r2, size_t pairs2,
+                        WindowSums& first, WindowSums& second) {
+    int count1 = 0;
+    int count2 = 0;
+    double total1 = 0.0;
+    double total2 = 0.0;
+    double squares1 = 0.0;
+    double squares2 = 0.0;
+    const size_t both = std::min(pairs1, pairs2);
+    for (size_t j = 0; j < both; ++j) {
+      // r where it is above 0, else 0 (a maximum, without a branch).
+      const float kept1 = std::max(0.0f, r1[j]);
+      const float kept2 = std::max(0.0f, r2[j]);
+      const double taken1 = static_cast<double>(kept1);
+      const double taken2 = static_cast<double>(kept2);
+      count1 += kept1 > 0.0f ? 1 : 0;
+      count2 += kept2 > 0.0f ? 1 : 0;
+      total1 += taken1;
+      total2 += taken2;
+      squares1 += taken1 * taken1;
+      squares2 += taken2 * taken2;
+    }
+    for (size_t j = both; j < pairs1; ++j) {
+      const double taken = r1[j] > 0.0f ? static_cast<double>(r1[j]) : 0.0;
+      count1 += r1[j] > 0.0f ? 1 : 0;
+      total1 += taken;
+      squares1 += taken * taken;
+    }
+    for (size_t j = both; j < pairs2; ++j) {
+      const double taken = r2[j] > 0.0f ? static_cast<double>(r2[j]) : 0.0;
+      count2 += r2[j] > 0.0f ? 1 : 0;
+      total2 += taken;
+      squares2 += taken * taken;
+    }
+    first = {count1, total1, squares1};
+    second = {count2, total2, squares2};
+  }
+
   int row_of(int year) const { return year - data_first_year_ + 1; }
   double value(size_t u, int row) const {
     return static_cast<double>(column_[u][row]) - centre_[u];
@@ -438,31 +511,40 @@ class WindowCorrelations {
   std::vector<int> stretch_from_;
   std::vector<int> stretch_to_;
   std::vector<int> stretch_shift_;
-  std::vector<float> row_r_;
+  // The correlations of the window's pairs, in pair order, and of the window before when two
+  // are computed together.
+  std::vector<float> window_r_;
+  std::vector<float> first_r_;
+  size_t window_pairs_ = 0;
   std::vector<double> centred_;
   std::vector<int> partners_;
 };
 
-// rbar, sdev and serr of the window from calendar year `start` (kNoRbar for all three with
-// fewer than three positive correlations).
-void window_rbar(WindowCorrelations& correlations, int start, Span1<float> corr, int corr_len,
-                 int& ncorr, float& rbar, float& sdev, float& serr) {
-  ncorr = 0;
-  double sum = 0.0;
-  double sum2 = 0.0;
-  correlations.correlate(start, corr, corr_len, ncorr, sum, sum2);
-  if (ncorr < kLeastCorrelations) {
+// rbar, sdev and serr of a window from its number of positive correlations and their sums
+// (kNoRbar for all three with fewer than three).
+void rbar_of(const WindowSums& sums, float& rbar, float& sdev, float& serr) {
+  if (sums.count < kLeastCorrelations) {
     rbar = sdev = serr = kNoRbar;
     return;
   }
-  const double count = static_cast<double>(ncorr);
-  rbar = static_cast<float>(sum / count);
+  const double count = static_cast<double>(sums.count);
+  rbar = static_cast<float>(sums.sum / count);
   const double rounded = static_cast<double>(rbar);
   // Equal correlations can leave a rounding residue below zero; their spread is 0.
-  const double variance = std::max(0.0, (sum2 - count * rounded * rounded) / (count - 1.0));
+  const double variance = std::max(0.0, (sums.sum2 - count * rounded * rounded) / (count - 1.0));
   const double deviation = std::sqrt(variance);
   sdev = static_cast<float>(deviation);
   serr = static_cast<float>(deviation / std::sqrt(count));
+}
+
+// rbar, sdev and serr of the window from calendar year `start`, its positive correlations in
+// corr(1..ncorr).
+void window_rbar(WindowCorrelations& correlations, int start, Span1<float> corr, int corr_len,
+                 int& ncorr, float& rbar, float& sdev, float& serr) {
+  WindowSums sums;
+  correlations.correlate(start, corr, corr_len, sums.count, sums.sum, sums.sum2);
+  ncorr = sums.count;
+  rbar_of(sums, rbar, sdev, serr);
 }
 
 }  // namespace
@@ -499,21 +581,18 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
   Vec1<int> accepted(std::max(years, 1), 0);
   if (step >= 1 && window >= 1 && years >= 1) {
     WindowCorrelations correlations(series_indices, series_table, nser, window);
-    const int tries = (last_year - first_year + step) / step;
-    for (int i = 0; i < tries; ++i) {
-      const int start = first_year + i * step;
+    // Records the window from `start` when it has an rbar.
+    auto record = [&](int start, const WindowSums& sums) {
       const int end = start + window - 1;
       const int centre = start + window / 2;
-      if (end > last_year) continue;
-      int ncorr = 0;
       float rbar = 0.0f;
       float sdev = 0.0f;
       float serr = 0.0f;
-      window_rbar(correlations, start, corr, corr.size(), ncorr, rbar, sdev, serr);
-      if (rbar == kNoRbar) continue;
+      rbar_of(sums, rbar, sdev, serr);
+      if (rbar == kNoRbar) return;
       const int k = ++segments;
       rbar_table(k, 1) = static_cast<float>(centre);
-      rbar_table(k, 2) = static_cast<float>(ncorr);
+      rbar_table(k, 2) = static_cast<float>(sums.count);
       rbar_table(k, 3) = rbar;
       rbar_table(k, 4) = sdev;
       rbar_table(k, 5) = serr;
@@ -528,6 +607,28 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
       const int row = centre - first_year + 1;
       rbar_stats(row, 2) = rbar;
       accepted(row) = 1;
+    };
+    const int tries = (last_year - first_year + step) / step;
+    for (int i = 0; i < tries;) {
+      const int start = first_year + i * step;
+      if (start + window - 1 > last_year) {
+        ++i;
+        continue;
+      }
+      if (step == 1 && start + window <= last_year) {
+        // Two windows one year apart, computed together.
+        WindowSums first;
+        WindowSums second;
+        correlations.correlate_two(start, first, second);
+        record(start, first);
+        record(start + 1, second);
+        i += 2;
+      } else {
+        WindowSums sums;
+        correlations.correlate(start, corr, corr.size(), sums.count, sums.sum, sums.sum2);
+        record(start, sums);
+        ++i;
+      }
     }
   }
   if (quiet == 0) {
