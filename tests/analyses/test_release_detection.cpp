@@ -7,6 +7,7 @@
 
 #include "analyses/release_detection.hpp"
 #include "tests/support/plot_session.hpp"
+#include "tests/support/spans.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
@@ -19,10 +20,7 @@ using runtime::Span1;
 // Single-precision sums of a handful of values.
 constexpr float kTolerance = 1e-5f;
 
-template <class T>
-Span1<const T> view(const std::vector<T>& v) {
-  return Span1<const T>(v.data(), static_cast<int>(v.size()));
-}
+using test_support::view;
 
 // The arrays findrl reads: growth changes g, and the window means (b before, a after) with their
 // standard errors.

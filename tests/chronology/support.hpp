@@ -168,10 +168,7 @@ class ChronologyRun : public ::testing::Test {
     return lines;
   }
   static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ScratchFolder::read(name);
   }
   std::string console() const { return console_->transcript(); }
 

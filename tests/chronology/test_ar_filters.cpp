@@ -7,6 +7,7 @@
 #include "ar_test_support.hpp"
 #include "chronology/ar_filters.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
@@ -187,12 +188,10 @@ TEST_F(Filters, BackcastRoomAndShortSeries) {
   chronology::albino(span(a), span(small), 40, 3, cspan(kCoef), 43);
   ar_test::Console console("\n");
   a = x;
-  try {
-    chronology::albino(span(a), span(small), 40, 3, cspan(kCoef), 42);
-    FAIL() << "no stop";
-  } catch (const runtime::StopRequest& stop) {
-    EXPECT_NE(stop.status, 0);
-  }
+  EXPECT_NE(test_support::expect_stop([&] {
+              chronology::albino(span(a), span(small), 40, 3, cspan(kCoef), 42);
+            }).status,
+            0);
   EXPECT_EQ(console.transcript(), "\n *** no room in array for backcasts ***\n");
 
   // A series shorter than its order: the places past its end count as the level, and nothing

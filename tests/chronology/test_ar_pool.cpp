@@ -14,6 +14,7 @@
 #include "runtime/stop.hpp"
 #include "tests/support/plot_session.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
@@ -367,14 +368,12 @@ TEST_F(Pool, SeriesBeforeTheFirstYearEndsTheProgram) {
   toolkit::tsi1.series_table(3, toolkit::col::ify) = 1910;  // the data set's first year, wrong
   ar_test::Console console;
   chronology::PooledAr ar;
-  try {
-    chronology::pool(toolkit::tsi1.series_values, 2, 25, ar.order, ar.coef, ar.r2,
-                     toolkit::kMaxYears, toolkit::kMaxSeries, toolkit::tsi1.series_table,
-                     ar_test::cspan(in_pool_), ar.vif);
-    FAIL() << "pool went on";
-  } catch (const runtime::StopRequest& stop) {
-    EXPECT_NE(stop.status, 0);
-  }
+  EXPECT_NE(test_support::expect_stop([&] {
+              chronology::pool(toolkit::tsi1.series_values, 2, 25, ar.order, ar.coef, ar.r2,
+                               toolkit::kMaxYears, toolkit::kMaxSeries, toolkit::tsi1.series_table,
+                               ar_test::cspan(in_pool_), ar.vif);
+            }).status,
+            0);
   EXPECT_NE(console.transcript().find(" error in pool: iskp =   -5\n"), std::string::npos);
 }
 

@@ -9,6 +9,7 @@
 #include "ar_test_support.hpp"
 #include "chronology/robust_ar.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/autoregression.hpp"
 #include "toolkit/blocks.hpp"
 
@@ -100,12 +101,7 @@ TEST_F(Robar, InadmissibleCriterionEndsTheRobustMethodsOnly) {
   toolkit::icom(9) = 2;
   ar_test::Console console("\n");
   Fit robust(series);
-  try {
-    robust.run(2, 1);
-    FAIL() << "no stop";
-  } catch (const runtime::StopRequest& stop) {
-    EXPECT_NE(stop.status, 0);
-  }
+  EXPECT_NE(test_support::expect_stop([&] { robust.run(2, 1); }).status, 0);
   EXPECT_EQ(console.transcript(), "\n SBR RBAR: AR outlier detection threshold inadmissible:  4\n");
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run_program.hpp"
-#include "tests/series/data_sets.hpp"
+#include "tests/support/data_sets.hpp"
 
 namespace e2e {
 
@@ -46,7 +46,7 @@ inline std::string oakhill_file() {
       "ABC    2 three series of one site\n"
       "ABC    3 hundredths of a millimetre\n";
   for (const AlternatingSeries& s : oakhill_series()) {
-    text += series_test::tucson_rings(s.id, s.first, alternating(s.first, s.last, s.odd, s.even));
+    text += test_support::tucson_rings(s.id, s.first, alternating(s.first, s.last, s.odd, s.even));
   }
   return text;
 }
@@ -66,9 +66,9 @@ inline std::string pinegap_file() {
   std::vector<int> a = wave(1901, 1940, 200, 60, 0.0);
   a[14] = -1;
   a[15] = -1;
-  return series_test::tucson_rings("PIN01A", 1901, a) +
-         series_test::tucson_rings("PIN01B", 1905, wave(1905, 1940, 250, 70, 0.3)) +
-         series_test::tucson_rings("PIN02A", 1901, wave(1901, 1930, 180, 50, 0.6));
+  return test_support::tucson_rings("PIN01A", 1901, a) +
+         test_support::tucson_rings("PIN01B", 1905, wave(1905, 1940, 250, 70, 0.3)) +
+         test_support::tucson_rings("PIN02A", 1901, wave(1901, 1930, 180, 50, 0.6));
 }
 
 // A log file: its title line and the 23 option lines, each with the values of one option read

@@ -1,70 +1,65 @@
-// Runs a whole program in a fresh temporary folder with its answers on standard input and
+// Runs a whole program in a fresh scratch folder with its answers on standard input and
 // collects its transcript, its exit status and the files it wrote.
 #pragma once
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/scratch_folder.hpp"
 
 namespace e2e {
 
 class Run {
  public:
-  explicit Run(const std::string& name) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("dendro_e2e_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~Run() { std::filesystem::remove_all(dir_); }
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
+  // The folder is the scratch folder "dendro_e2e_<name>" (the working folder while it lives).
+  explicit Run(const std::string& name) : folder_("dendro_e2e_" + name) {}
 
   void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / name) << text;
+    test_support::ScratchFolder::write(path() / name, text);
   }
   void copy_in(const std::filesystem::path& from, const std::string& name) const {
-    std::filesystem::copy_file(from, dir_ / name,
+    std::filesystem::copy_file(from, path() / name,
                                std::filesystem::copy_options::overwrite_existing);
   }
   std::string read(const std::string& name) const {
-    std::ifstream in(dir_ / name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ScratchFolder::read(path() / name);
   }
-  bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path() / name); }
   std::set<std::string> files() const {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(path())) {
       names.insert(entry.path().filename().string());
     }
     return names;
   }
 
-  // Runs the program with the answers as standard input, no display; returns the exit status.
-  int run(const std::string& program, const std::string& answers) {
+  // Runs the program with the answers as standard input, no display, and the given environment
+  // entries (name, value) added to its environment; returns the exit status.
+  int run(const std::string& program, const std::string& answers,
+          const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     write(".answers", answers);
-    std::string command = "cd '" + dir_.string() + "' && DISPLAY= '" + program +
+    std::string settings = "DISPLAY=";
+    for (const auto& [name, value] : environment) settings += " " + name + "='" + value + "'";
+    std::string command = "cd '" + path().string() + "' && " + settings + " '" + program +
                           "' < .answers > .transcript 2>.errors";
     int raw = std::system(command.c_str());
     transcript_ = read(".transcript");
-    std::filesystem::remove(dir_ / ".answers");
-    std::filesystem::remove(dir_ / ".transcript");
-    std::filesystem::remove(dir_ / ".errors");
+    std::filesystem::remove(path() / ".answers");
+    std::filesystem::remove(path() / ".transcript");
+    std::filesystem::remove(path() / ".errors");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   const std::string& transcript() const { return transcript_; }
-  const std::filesystem::path& path() const { return dir_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
-  std::filesystem::path dir_;
+  test_support::ScratchFolder folder_;
   std::string transcript_;
 };
 

@@ -16,10 +16,7 @@ namespace {
 const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
 
 std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return test_support::ScratchFolder::read(path);
 }
 
 TEST(Example, TheShippedLogFileIsTheDialoguesDefault) {

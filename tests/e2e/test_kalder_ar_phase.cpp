@@ -62,7 +62,7 @@ std::string spike_file() {
       "SPK    2 eight series of two starts\n"
       "SPK    3 hundredths of a millimetre\n";
   for (int k = 0; k < kSeriesCount; ++k) {
-    text += series_test::tucson_rings(kSpikeSeries[k].id, kSpikeSeries[k].first, spike_widths(k));
+    text += test_support::tucson_rings(kSpikeSeries[k].id, kSpikeSeries[k].first, spike_widths(k));
   }
   return text;
 }
@@ -186,7 +186,7 @@ TEST(KalderArPhase, EndogenousOutliersAreThePlantedDeparturesOfEachSeries) {
               "SPK04B  ");
     for (size_t row = 1; row < saved.size(); ++row) {
       const int year = 1900 + static_cast<int>(row);
-      ASSERT_EQ(saved[row].substr(0, 6), series_test::right(year, 6));
+      ASSERT_EQ(saved[row].substr(0, 6), test_support::right(year, 6));
       for (int k = 0; k < kSeriesCount; ++k) {
         const std::string cell = saved[row].substr(6 + 9 * static_cast<size_t>(k), 9);
         if (year < kSpikeSeries[k].first) {
@@ -373,7 +373,7 @@ std::string reddish_file() {
       x = 0.6 * x + 60.0 * innovation;
       widths.push_back(100 + static_cast<int>(std::lround(x)));
     }
-    text += series_test::tucson_rings("RED0" + std::to_string(k + 1) + "A", 1901, widths);
+    text += test_support::tucson_rings("RED0" + std::to_string(k + 1) + "A", 1901, widths);
   }
   return text;
 }

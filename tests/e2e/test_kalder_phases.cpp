@@ -5,11 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "golden_files.hpp"
 #include "kalder_data_sets.hpp"
 #include "run_program.hpp"
 
@@ -26,10 +26,7 @@ const char* const kGeneric[10] = {"crns_raw.txt",     "crns_std.txt",     "crns_
 const char* const kMenuPrompt = "enter option number > ";
 
 std::string expected_file(const std::string& name) {
-  std::ifstream in(std::string(DENDRO_SOURCE_DIR) + "/tests/e2e/expected/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return test_support::ScratchFolder::read(e2e::golden_folder() / name);
 }
 
 std::string fixed(double value, int width, int decimals) {
@@ -255,7 +252,7 @@ TEST(KalderPhases, GapsAloneAreSavedAsRingWidthsWithTheMissingHeaderLines) {
 TEST(KalderPhases, OneSeriesHasNoRbarAndNoRunningRbarPlot) {
   const std::string data =
       "ABC    1 one series\n" +
-      series_test::tucson_rings("ABC01A", 1901, e2e::alternating(1901, 1940, 100, 300));
+      test_support::tucson_rings("ABC01A", 1901, e2e::alternating(1901, 1940, 100, 300));
   // Summary plots 2: the chronology and spectra plots (their menus continue at the end of the
   // input), then the running rbar messages.
   BatchRun b("one_series", "single", data, hand_checked({{19, "2"}}));
@@ -437,11 +434,9 @@ TEST(KalderPhases, ReleaseDetectionAsksForNewSettingsWhileItsPlotsLast) {
 TEST(KalderPhases, BootstrapLimitsAndAChangedSpline) {
   // The example data set (30 series): bootstrap limits smoothed over 30 years.
   const std::string data_path = std::string(DENDRO_SOURCE_DIR) + "/examples/ex1.txt";
-  std::ifstream in(data_path);
-  std::stringstream data;
-  data << in.rdbuf();
+  const std::string data = test_support::ScratchFolder::read(data_path);
   const auto options = hand_checked({{12, "1 1 30 0"}, {16, "0 0 0"}});
-  BatchRun direct("bootstrap", "ex1", data.str(), options);
+  BatchRun direct("bootstrap", "ex1", data, options);
   ASSERT_EQ(direct.status, 0);
   const std::string raw = direct.run.read("ex1_raw_95%cl.txt");
   const std::string standard = direct.run.read("ex1_std_95%cl.txt");
@@ -471,7 +466,7 @@ TEST(KalderPhases, BootstrapLimitsAndAChangedSpline) {
   // Stiffness 20 with the bootstrap plots: at the raw bootstrap plot the spline is changed (3 is
   // refused with a message, "abc" asked again, then 30); the files equal those of 30 years.
   const std::string answers = "\ny\n3\nabc\n30\n\nn\n\n";
-  BatchRun changed("bootstrap_changed", "ex1", data.str(),
+  BatchRun changed("bootstrap_changed", "ex1", data,
                    hand_checked({{12, "1 1 20 1"}, {16, "0 0 0"}}), answers);
   ASSERT_EQ(changed.status, 0);
   EXPECT_EQ(changed.run.read("ex1_raw_95%cl.txt"), raw);
@@ -495,7 +490,7 @@ TEST(KalderPhases, AGenuineZeroLowerLimitStandsAsZero) {
       widths.push_back(static_cast<int>(100.0 + 30.0 * std::sin(0.8 * year + j) + 5.0 * j));
     }
     widths[1930 - 1901] = j == 8 ? 8 : 0;
-    data += series_test::tucson_rings("ZER0" + std::to_string(j) + "A", 1901, widths);
+    data += test_support::tucson_rings("ZER0" + std::to_string(j) + "A", 1901, widths);
   }
   BatchRun b("zero_limit", "zeros", data, hand_checked({{12, "1 1 30 0"}, {16, "0 0 0"}}));
   ASSERT_EQ(b.status, 0) << b.run.transcript();

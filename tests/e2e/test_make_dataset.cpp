@@ -14,27 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with its files at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "make_dataset_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using Folder = test_support::ScratchFolder;
 
 // Runs the generator with the arguments; returns its exit status (-1 when it did not exit).
 int run_generator(const std::string& args, const fs::path& stderr_file) {
@@ -42,13 +28,6 @@ int run_generator(const std::string& args, const fs::path& stderr_file) {
                         " >/dev/null 2>'" + stderr_file.string() + "'";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
 }
 
 std::vector<std::string> read_lines(const fs::path& path) {
@@ -176,10 +155,10 @@ const Case kCases[] = {
 TEST(MakeDataset, FilesFollowTheDecadalLayout) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
+    Folder folder;
     fs::path file = folder.path() / "data.txt";
     ASSERT_EQ(run_generator(arguments(c, file), folder.path() / "stderr.txt"), 0)
-        << read_file(folder.path() / "stderr.txt");
+        << Folder::read(folder.path() / "stderr.txt");
 
     int header_lines = 0;
     std::vector<Series> all;
@@ -210,7 +189,7 @@ TEST(MakeDataset, FilesFollowTheDecadalLayout) {
 }
 
 TEST(MakeDataset, SameSeedSameFileOtherSeedOtherFile) {
-  TempFolder folder;
+  Folder folder;
   Case c = kCases[0];
   fs::path first = folder.path() / "a.txt", second = folder.path() / "b.txt",
            other = folder.path() / "c.txt";
@@ -219,8 +198,8 @@ TEST(MakeDataset, SameSeedSameFileOtherSeedOtherFile) {
   ASSERT_EQ(run_generator(arguments(c, second), err), 0);
   c.seed += 1;
   ASSERT_EQ(run_generator(arguments(c, other), err), 0);
-  EXPECT_EQ(read_file(first), read_file(second));
-  EXPECT_NE(read_file(first), read_file(other));
+  EXPECT_EQ(Folder::read(first), Folder::read(second));
+  EXPECT_NE(Folder::read(first), Folder::read(other));
 }
 
 // Pearson correlation of two equally long samples.
@@ -243,7 +222,7 @@ double correlation(const std::vector<double>& x, const std::vector<double>& y) {
 // independent trees would give about 0) and a decline of width with age (the first 30 rings
 // wider on average than the last 30 in nearly every series).
 TEST(MakeDataset, WidthsShareASignalAndDeclineWithAge) {
-  TempFolder folder;
+  Folder folder;
   fs::path file = folder.path() / "data.txt";
   ASSERT_EQ(run_generator(arguments(kCases[0], file), folder.path() / "stderr.txt"), 0);
   int header_lines = 0;
@@ -304,17 +283,17 @@ TEST(MakeDataset, RefusesBadOptionsAndWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    TempFolder folder;
+    Folder folder;
     fs::path file = folder.path() / "data.txt";
     fs::path err = folder.path() / "stderr.txt";
     EXPECT_EQ(run_generator(std::string(c.args) + " --output '" + file.string() + "'", err), 2);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_NE(read_file(err).find("make_dataset: "), std::string::npos);
+    EXPECT_NE(Folder::read(err).find("make_dataset: "), std::string::npos);
   }
-  TempFolder folder;
+  Folder folder;
   fs::path err = folder.path() / "stderr.txt";
   EXPECT_EQ(run_generator("--series 3", err), 2);  // no output file named
-  EXPECT_NE(read_file(err).find("no output file"), std::string::npos);
+  EXPECT_NE(Folder::read(err).find("no output file"), std::string::npos);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runtime/stop.hpp"
 #include "tests/support/console_script.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 
 namespace fellstrand_driver_test {
 
@@ -50,10 +51,7 @@ class DriverTest : public ::testing::Test {
   // The answers the console will read, one per line.
   void answers(const std::string& text) { console_->answers(text); }
   static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ScratchFolder::read(name);
   }
   // The summary output file as written so far.
   std::string summary() {
@@ -63,13 +61,7 @@ class DriverTest : public ::testing::Test {
   std::string console() const { return console_->transcript(); }
   // Runs body, which must stop the run; returns the stop.
   runtime::StopRequest expect_stop(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const runtime::StopRequest& request) {
-      return request;
-    }
-    ADD_FAILURE() << "the run did not stop";
-    return {};
+    return test_support::expect_stop(body);
   }
 
   // Loads the series into the run's storage as the reader leaves them, with the totals row.

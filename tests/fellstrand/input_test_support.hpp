@@ -20,6 +20,7 @@
 #include "runtime/text.hpp"
 #include "tests/support/console_script.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 
 namespace fellstrand_input_test {
 
@@ -39,8 +40,7 @@ class InputFiles : public ::testing::Test {
   // The answers the console will read, one per line.
   void answers(const std::string& text) { console_->answers(text); }
   static void make_file(const std::string& name, const std::string& text) {
-    std::ofstream out(name, std::ios::binary);
-    out << text;
+    test_support::ScratchFolder::write(name, text);
   }
   // Writes the text to a file and opens the unit on it for reading.
   void open_input(int unit, const std::string& text, const std::string& name = "data.txt") {
@@ -48,20 +48,11 @@ class InputFiles : public ::testing::Test {
     ASSERT_EQ(runtime::open_unit(unit, name, runtime::FileStatus::old_file), 0);
   }
   static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ScratchFolder::read(name);
   }
   // Runs body, which must stop the run; returns the stop.
   runtime::StopRequest expect_stop(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const runtime::StopRequest& request) {
-      return request;
-    }
-    ADD_FAILURE() << "the run did not stop";
-    return {};
+    return test_support::expect_stop(body);
   }
   std::string console() const { return console_->transcript(); }
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "graphics/analysis_plots.hpp"
 #include "plot_session.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -18,13 +18,9 @@ using graphics_test::line_y;
 using graphics_test::named;
 using graphics_test::occurrences;
 using graphics_test::Session;
+using graphics_test::view;
 using Values = std::vector<double>;
 using Texts = std::vector<std::string>;
-
-template <class T>
-runtime::Span1<const T> view(const std::vector<T>& v) {
-  return runtime::Span1<const T>(v.data(), static_cast<int>(v.size()));
-}
 
 // One page of components: loadings of `nser` series (leading dimension 20) or scores of the
 // years 1951-1960 (leading dimension 30), four components of which `shown` carry a percentage.
@@ -279,12 +275,10 @@ TEST(SpectraPlot, TheMenuSavesReplotsOrReturns) {
   EXPECT_EQ(count_named(calls, "init"), 2);
 
   // A saved page brings the box back.
-  const std::string file =
-      (std::filesystem::temp_directory_path() / "spectra_plot_test.ps").string();
-  calls = s.draw("s\n" + file + "\nx\n");
+  test_support::ScratchFolder folder("spectra_plot_test");
+  calls = s.draw("s\nspectra.ps\nx\n");
   EXPECT_EQ(occurrences(s.transcript, "[s]ave   <[c]ontinue>   [r]eplot"), 2);
   EXPECT_EQ(count_named(calls, "save_postscript"), 1);
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -16,12 +16,8 @@ using graphics_test::line_y;
 using graphics_test::named;
 using graphics_test::occurrences;
 using graphics_test::Session;
+using graphics_test::view;
 using Values = std::vector<double>;
-
-template <class T>
-runtime::Span1<const T> view(const std::vector<T>& v) {
-  return runtime::Span1<const T>(v.data(), static_cast<int>(v.size()));
-}
 
 // A series of 20 years from 1901 (values 1.0 to 2.9) with a trend rising above it (to 3.3).
 struct Gaps {

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include "graphics/plot_kit.hpp"
 #include "plot_session.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -344,19 +346,10 @@ class Save : public Menu {
  protected:
   void SetUp() override {
     Menu::SetUp();
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("dendro_save_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    folder_.emplace(test_support::test_folder_name("dendro_save"));
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  fs::path old_, dir_;
+  void TearDown() override { folder_.reset(); }
+  std::optional<test_support::ScratchFolder> folder_;
 };
 
 const std::string kNote = "\n" + k15 +

@@ -17,12 +17,8 @@ using graphics_test::line_y;
 using graphics_test::named;
 using graphics_test::occurrences;
 using graphics_test::Session;
+using graphics_test::view;
 using Values = std::vector<double>;
-
-template <class T>
-runtime::Span1<const T> view(const std::vector<T>& v) {
-  return runtime::Span1<const T>(v.data(), static_cast<int>(v.size()));
-}
 
 // The arguments of one release plot: `count` growth changes of a series of count + 2 window - 1
 // years from 1901; flat window means 1.0 (after: 1.2) with standard errors 0.1.

@@ -14,12 +14,8 @@ using graphics_test::line_y;
 using graphics_test::named;
 using graphics_test::occurrences;
 using graphics_test::Session;
+using graphics_test::view;
 using Values = std::vector<double>;
-
-template <class T>
-runtime::Span1<const T> view(const std::vector<T>& v) {
-  return runtime::Span1<const T>(v.data(), static_cast<int>(v.size()));
-}
 
 struct Weights {
   std::vector<float> median{0.9f, 0.95f, -9.99f}, hinge{0.7f, 0.8f, -9.99f},

@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "graphics/year_plot.hpp"
 #include "plot_session.hpp"
 #include "runtime/plot.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using graphics_test::Call;
 using graphics_test::count_named;
 using graphics_test::line_x;
@@ -19,6 +17,7 @@ using graphics_test::line_y;
 using graphics_test::named;
 using graphics_test::occurrences;
 using graphics_test::Session;
+using graphics_test::view;
 using Values = std::vector<double>;
 
 const std::string k13(13, ' ');
@@ -47,11 +46,6 @@ struct Args {
   std::vector<float> params{0.8f, 0.05f, 0, 0, 0.3f, 2, 1};
   int curve_code = 1;
 };
-
-template <class T>
-runtime::Span1<const T> view(const std::vector<T>& v) {
-  return runtime::Span1<const T>(v.data(), static_cast<int>(v.size()));
-}
 
 std::vector<Call> draw(Args& a, const std::string& answers = "c\n",
                        std::string* transcript = nullptr) {
@@ -513,11 +507,7 @@ TEST(YearPlot, ArraysAreLeftAsTheCallerGaveThem) {
 
 // A real page through PLplot's null screen device and the PostScript driver.
 TEST(YearPlot, SavedPagesArePostScriptFiles) {
-  fs::path old = fs::current_path();
-  fs::path dir = fs::temp_directory_path() / ("dendro_year_plot_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  test_support::ScratchFolder folder("dendro_year_plot");
   setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
   unsetenv("DISPLAY");
   {
@@ -531,13 +521,8 @@ TEST(YearPlot, SavedPagesArePostScriptFiles) {
                       a.curve_code);
   }
   for (const char* name : {"first.ps", "second.ps"}) {
-    std::ifstream in(name);
-    std::string head;
-    std::getline(in, head);
-    EXPECT_EQ(head.rfind("%!PS-Adobe", 0), 0u) << name << ": " << head;
+    EXPECT_EQ(test_support::ScratchFolder::read(name).rfind("%!PS-Adobe", 0), 0u) << name;
   }
-  fs::current_path(old);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/stop.hpp"
 #include "tests/support/console_script.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 
 namespace {
 
@@ -206,21 +207,23 @@ TEST_F(InFolder, FilesThatCannotBeMadeOrWrittenStopTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::ostringstream out;
-    std::istringstream in("");
-    runtime::console::set_streams(&in, &out);
-    int status = runtime::run_program([&c] {
-      runtime::create_file(11, "general.txt");
-      runtime::set_report_unit(11);
-      runtime::create_file(34, "complete.txt");
-      runtime::write_record(34, "complete");
-      runtime::close_unit(34);
-      c.body();
-    });
-    runtime::console::use_standard_streams();
+    std::string transcript;
+    int status = 0;
+    {
+      test_support::ConsoleScript script;
+      status = runtime::run_program([&c] {
+        runtime::create_file(11, "general.txt");
+        runtime::set_report_unit(11);
+        runtime::create_file(34, "complete.txt");
+        runtime::write_record(34, "complete");
+        runtime::close_unit(34);
+        c.body();
+      });
+      transcript = script.transcript();
+    }
     runtime::set_report_unit(0);
     EXPECT_NE(status, 0);
-    EXPECT_NE(out.str().find(c.named), std::string::npos) << out.str();
+    EXPECT_NE(transcript.find(c.named), std::string::npos) << transcript;
     EXPECT_NE(contents("general.txt").find(c.named), std::string::npos);
     EXPECT_EQ(contents("complete.txt"), "complete\n");
     EXPECT_FALSE(runtime::unit_is_open(32));
@@ -251,15 +254,14 @@ TEST(Console, EndOfInputGivesEmptyAnswersThenStops) {
   EXPECT_EQ(runtime::console::read_line(), "");
   EXPECT_TRUE(runtime::console::input_ended());
   int reads = 0;
-  try {
-    for (;;) {
-      runtime::console::pause();
-      ++reads;
-      ASSERT_LT(reads, 100000);
-    }
-  } catch (const runtime::StopRequest& stop) {
-    EXPECT_NE(stop.status, 0);
-  }
+  EXPECT_NE(test_support::expect_stop([&] {
+              for (;;) {
+                runtime::console::pause();
+                ++reads;
+                ASSERT_LT(reads, 100000);
+              }
+            }).status,
+            0);
   EXPECT_EQ(reads, runtime::console::kMaxReadsAfterEnd - 1);
 }
 
@@ -384,12 +386,10 @@ TEST(Console, AskIntegerAsksUntilAnAdmissibleNumberAndStopsAtEndOfInput) {
   for (const char* answers : {"", "/\n", "5\n", "\n"}) {
     SCOPED_TRACE(std::string("answers \"") + answers + "\"");
     ConsoleScript script(answers);
-    try {
-      runtime::console::ask_integer(" length", at_least_ten);
-      ADD_FAILURE() << "the question returned at the end of input";
-    } catch (const runtime::StopRequest& stop) {
-      EXPECT_NE(stop.status, 0);
-    }
+    EXPECT_NE(test_support::expect_stop([&] {
+                runtime::console::ask_integer(" length", at_least_ten);
+              }).status,
+              0);
   }
 }
 
@@ -426,18 +426,20 @@ TEST(Console, LetterAnswers) {
 }
 
 TEST_F(InFolder, ProgramStopWritesItsMessageClosesUnitsAndReturnsTheStatus) {
-  std::ostringstream out;
-  std::istringstream in("");
-  runtime::console::set_streams(&in, &out);
-  int status = runtime::run_program([] {
-    runtime::open_unit(24, "kept.txt", FileStatus::replace);
-    runtime::write_record(24, "written before the stop");
-    runtime::open_unit(25, "", FileStatus::scratch);
-    runtime::stop(" *** something failed ***", 3);
-  });
-  runtime::console::use_standard_streams();
+  std::string transcript;
+  int status = 0;
+  {
+    test_support::ConsoleScript script;
+    status = runtime::run_program([] {
+      runtime::open_unit(24, "kept.txt", FileStatus::replace);
+      runtime::write_record(24, "written before the stop");
+      runtime::open_unit(25, "", FileStatus::scratch);
+      runtime::stop(" *** something failed ***", 3);
+    });
+    transcript = script.transcript();
+  }
   EXPECT_EQ(status, 3);
-  EXPECT_EQ(out.str(), " *** something failed ***\n");
+  EXPECT_EQ(transcript, " *** something failed ***\n");
   EXPECT_FALSE(runtime::unit_is_open(24));
   EXPECT_FALSE(runtime::unit_is_open(25));
   EXPECT_EQ(contents("kept.txt"), "written before the stop\n");

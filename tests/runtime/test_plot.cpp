@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/plot.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -39,7 +40,8 @@ TEST(PlotDevice, RecordsCallsWithTrimmedTexts) {
 
 TEST(PlotDevice, SavesPostScriptAndRefusesAnUnwritableName) {
   setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
-  fs::path file = fs::temp_directory_path() / ("dendro_plot_" + std::to_string(::getpid()) + ".ps");
+  test_support::ScratchFolder folder("dendro_plot");
+  const fs::path file = folder.path() / "plot.ps";
   auto draw = [] {
     runtime::plot::adv(0);
     runtime::plot::vpor(0.1, 0.9, 0.1, 0.9);
@@ -50,11 +52,7 @@ TEST(PlotDevice, SavesPostScriptAndRefusesAnUnwritableName) {
   runtime::plot::start_recording(true);
   ASSERT_TRUE(runtime::plot::save_postscript(file.string() + "   ", "600x1000", draw));
   std::vector<runtime::plot::Call> calls = runtime::plot::stop_recording();
-  std::ifstream in(file);
-  std::string head;
-  std::getline(in, head);
-  EXPECT_EQ(head.rfind("%!PS-Adobe", 0), 0u) << head;
-  fs::remove(file);
+  EXPECT_EQ(test_support::ScratchFolder::read(file).rfind("%!PS-Adobe", 0), 0u);
   bool saw_device = false, saw_name = false, saw_geometry = false;
   for (const auto& call : calls) {
     if (call.name == "sdev" && call.texts[0] == "psc") saw_device = true;
@@ -146,8 +144,8 @@ std::vector<double> bounding_box(const fs::path& file) {
 
 TEST(PlotDevice, ASavedPageStandsUprightOnA4AndLetter) {
   setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
-  fs::path file =
-      fs::temp_directory_path() / ("dendro_paper_" + std::to_string(::getpid()) + ".ps");
+  test_support::ScratchFolder folder("dendro_paper");
+  const fs::path file = folder.path() / "paper.ps";
   // A frame over the whole page with labels outside it, as the plots draw.
   auto draw = [] {
     runtime::plot::adv(0);
@@ -158,7 +156,6 @@ TEST(PlotDevice, ASavedPageStandsUprightOnA4AndLetter) {
   };
   ASSERT_TRUE(runtime::plot::save_postscript(file.string(), "600x1000", draw));
   std::vector<double> box = bounding_box(file);
-  fs::remove(file);
   ASSERT_EQ(box.size(), 4u);
   // A4 is 595 by 842 points, Letter 612 by 792.
   EXPECT_GE(box[0], 0);

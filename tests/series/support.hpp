@@ -36,20 +36,14 @@ class SeriesFiles : public ::testing::Test {
 
   // Writes the text to a file and opens the unit on it for reading.
   void open_input(int unit, const std::string& text, const std::string& name = "data.txt") {
-    {
-      std::ofstream out(name, std::ios::binary);
-      out << text;
-    }
+    test_support::ScratchFolder::write(name, text);
     ASSERT_EQ(runtime::open_unit(unit, name, runtime::FileStatus::old_file), 0);
   }
   void open_output(int unit, const std::string& name) {
     ASSERT_EQ(runtime::open_unit(unit, name, runtime::FileStatus::replace), 0);
   }
   static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ScratchFolder::read(name);
   }
   // Runs body, which must stop the run; returns the stop.
   template <class Body>

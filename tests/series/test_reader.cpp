@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "data_sets.hpp"
 #include "runtime/array.hpp"
 #include "runtime/io.hpp"
 #include "runtime/text.hpp"
 #include "series/reader.hpp"
 #include "support.hpp"
+#include "tests/support/data_sets.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
@@ -82,8 +82,8 @@ TEST_F(Reader, EveryInputFormatStoresStaggeredSeriesAndAlignsThemToCalendarRows)
     SCOPED_TRACE(code);
     toolkit::reset_blocks();
     open_output(kOutputUnit, "general.txt");
-    read(code, "Staggered test site\n" + series_test::series_in(code, "SERA", 1901, a) +
-                   series_test::series_in(code, "SERB", 1903, b));
+    read(code, "Staggered test site\n" + test_support::series_in(code, "SERA", 1901, a) +
+                   test_support::series_in(code, "SERB", 1903, b));
     ASSERT_EQ(tsi1.nser, 2);
     EXPECT_EQ(tsi1.series_ids(1).trimmed(), "SERA");
     EXPECT_EQ(tsi1.series_ids(2).trimmed(), "SERB");
@@ -124,15 +124,15 @@ TEST_F(Reader, EveryInputFormatStoresStaggeredSeriesAndAlignsThemToCalendarRows)
 // run's store is cleared whole.
 TEST_F(Reader, EachDataSetStartsFromAStoreOfMissingValues) {
   const std::vector<int> a = {100, 110, 120};
-  read("mr", "First site\n" + series_test::series_in("mr", "SERA", 1901, a) +
-                 series_test::series_in("mr", "SERB", 1901, a) +
-                 series_test::series_in("mr", "SERC", 1901, a));
+  read("mr", "First site\n" + test_support::series_in("mr", "SERA", 1901, a) +
+                 test_support::series_in("mr", "SERB", 1901, a) +
+                 test_support::series_in("mr", "SERC", 1901, a));
   ASSERT_EQ(tsi1.nser, 3);
   // Later steps of the data set may write anywhere in the columns of its series.
   for (int j = 1; j <= 3; ++j)
     for (int r = 1; r <= kMaxYears; r += 7) tsi1.series_values(r, j) = 5.0f;
   runtime::close_unit(kDataUnit);
-  read("mr", "Second site\n" + series_test::series_in("mr", "SERD", 1950, {300, 310}));
+  read("mr", "Second site\n" + test_support::series_in("mr", "SERD", 1950, {300, 310}));
   ASSERT_EQ(tsi1.nser, 1);
   expect_column(1, 1, {300, 310});
   int stale = 0;
@@ -143,7 +143,7 @@ TEST_F(Reader, EachDataSetStartsFromAStoreOfMissingValues) {
   runtime::close_unit(kDataUnit);
   runtime::Mat<float> other(kMaxYears, kMaxSeries, 7.0f);
   toolkit::commands.input_format_code().assign("mr");
-  open_input(kDataUnit, "Third site\n" + series_test::series_in("mr", "SERE", 1950, {400}));
+  open_input(kDataUnit, "Third site\n" + test_support::series_in("mr", "SERE", 1950, {400}));
   int nser = 0;
   series::trread(other, year_work1, valid_flags, nser, tsi1.series_table, chron_name, ids(),
                  kMaxYears, kMaxSeries, data_title, data_summary_stat, series_stats,
@@ -156,7 +156,7 @@ TEST_F(Reader, EachDataSetStartsFromAStoreOfMissingValues) {
 TEST_F(Reader, MixedCaseOrUnknownFormatCodesAreRefused) {
   for (const std::string code : {"Mr", "xx", "  "}) {
     const runtime::StopRequest stop =
-        expect_stop([&] { read(code, series_test::tucson_rings("A", 1900, {100})); });
+        expect_stop([&] { read(code, test_support::tucson_rings("A", 1900, {100})); });
     EXPECT_NE(stop.status, 0);
     EXPECT_NE(console().find("unknown input format code \"" + code + "\""), std::string::npos);
   }
@@ -169,8 +169,8 @@ TEST_F(Reader, MixedCaseOrUnknownFormatCodesAreRefused) {
 TEST_F(Reader, GeneralOutputOfATucsonDataSetWithGapsAndRawStatistics) {
   toolkit::icom(17) = 2;
   read("mr", "Test site title line\nsecond header line\nthird header line\n" +
-                 series_test::tucson_rings("A", 1901, {100, 100, 100, 100}) +
-                 series_test::tucson_rings("B", 1902, {200, -50, -50, 200, 200, -50}));
+                 test_support::tucson_rings("A", 1901, {100, 100, 100, 100}) +
+                 test_support::tucson_rings("B", 1902, {200, -50, -50, 200, 200, -50}));
   ASSERT_EQ(tsi1.nser, 2);
   EXPECT_EQ(gap_series_count, 1);
   EXPECT_EQ(data_title.trimmed(), "Test site title line");
@@ -228,7 +228,7 @@ TEST_F(Reader, GeneralOutputOfATucsonDataSetWithGapsAndRawStatistics) {
 TEST_F(Reader, StatisticsHeadingRepeatsAtMultiplesOfTwenty) {
   toolkit::icom(17) = 2;
   std::string text;
-  for (int i = 1; i <= 45; ++i) text += series_test::compact("S" + std::to_string(i), 1950, {100});
+  for (int i = 1; i <= 45; ++i) text += test_support::compact("S" + std::to_string(i), 1950, {100});
   read("cd", text);
   const std::string out = general_output();
   const std::string heading =
@@ -248,7 +248,7 @@ TEST_F(Reader, ZerosAreMissingUnderEveryTransformationOption) {
     toolkit::reset_blocks();
     open_output(kOutputUnit, "general.txt");
     toolkit::icom(3) = option;
-    read("mr", series_test::tucson_rings("ZERO", 1950, {150, 0, 120}));
+    read("mr", test_support::tucson_rings("ZERO", 1950, {150, 0, 120}));
     EXPECT_EQ(gap_series_count, option > 0 ? 1 : 0);
     EXPECT_EQ(valid_flags(2), option > 0 ? 0 : 1);
     EXPECT_FLOAT_EQ(tsi1.series_values(2, 1), 0.0f);  // the value itself is kept
@@ -301,14 +301,14 @@ TEST_F(Reader, GapScanOfACompleteSeriesPrintsNothing) {
 
 // A series of exactly 5001 values is read; one of 5002 ends the run with the length message.
 TEST_F(Reader, SeriesLengthLimit) {
-  read("cr", series_test::cru("LONG", 1, std::vector<int>(kMaxYears, 100)));
+  read("cr", test_support::cru("LONG", 1, std::vector<int>(kMaxYears, 100)));
   EXPECT_EQ(tsi1.nser, 1);
   EXPECT_EQ(tsi1.series_table(1, col::ily), kMaxYears);
   EXPECT_FLOAT_EQ(tsi1.series_values(kMaxYears, 1), 1.0f);
   runtime::close_unit(kDataUnit);  // the general output stays open for the next read
 
   const runtime::StopRequest stop = expect_stop(
-      [&] { read("mr", series_test::tucson_rings("LONG", 1, std::vector<int>(5002, 100))); });
+      [&] { read("mr", test_support::tucson_rings("LONG", 1, std::vector<int>(5002, 100))); });
   EXPECT_NE(stop.status, 0);
   EXPECT_NE(
       console().find(
@@ -321,7 +321,7 @@ TEST_F(Reader, SeriesLengthLimit) {
 TEST_F(Reader, SeriesCountLimit) {
   std::string text;
   for (int i = 1; i <= kMaxSeries; ++i)
-    text += series_test::compact("S" + std::to_string(i), 1900 + i % 7, {100 + i % 5});
+    text += test_support::compact("S" + std::to_string(i), 1900 + i % 7, {100 + i % 5});
   read("cd", text);
   EXPECT_EQ(tsi1.nser, kMaxSeries);
   EXPECT_EQ(tsi1.series_ids(kMaxSeries).trimmed(), "S1501");
@@ -330,7 +330,7 @@ TEST_F(Reader, SeriesCountLimit) {
   runtime::close_unit(kDataUnit);  // the general output stays open for the next read
 
   const runtime::StopRequest stop =
-      expect_stop([&] { read("cd", text + series_test::compact("ONEMORE", 1900, {100})); });
+      expect_stop([&] { read("cd", text + test_support::compact("ONEMORE", 1900, {100})); });
   EXPECT_NE(stop.status, 0);
   EXPECT_NE(console().find("\n *** number of series exceeds maximum allowed: 1501 max ***\n"),
             std::string::npos);
@@ -339,8 +339,8 @@ TEST_F(Reader, SeriesCountLimit) {
 // The data set's span may reach 5001 years, and the last series then ends in row 5001 of the
 // calendar layout; a span of 5002 years ends the run after the counts are written.
 TEST_F(Reader, DataSetSpanLimit) {
-  read("mr", series_test::tucson_rings("EARLY", 1000, {100, 110, 120}) +
-                 series_test::tucson_rings("LATE", 5998, {200, 210, 220}));
+  read("mr", test_support::tucson_rings("EARLY", 1000, {100, 110, 120}) +
+                 test_support::tucson_rings("LATE", 5998, {200, 210, 220}));
   ASSERT_EQ(tsi1.nser, 2);
   series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table);
   EXPECT_FLOAT_EQ(tsi1.series_values(kMaxYears, 2), 2.2f);
@@ -349,8 +349,8 @@ TEST_F(Reader, DataSetSpanLimit) {
   runtime::close_unit(kDataUnit);  // the general output stays open for the next read
 
   const runtime::StopRequest stop = expect_stop([&] {
-    read("mr", series_test::tucson_rings("EARLY", 999, {100, 110, 120}) +
-                   series_test::tucson_rings("LATE", 5998, {200, 210, 220}));
+    read("mr", test_support::tucson_rings("EARLY", 999, {100, 110, 120}) +
+                   test_support::tucson_rings("LATE", 5998, {200, 210, 220}));
   });
   EXPECT_NE(stop.status, 0);
   EXPECT_NE(console().find("\n *** total series length exceeds maximum allowable length:   5002 >"
@@ -362,13 +362,13 @@ TEST_F(Reader, DataSetSpanLimit) {
 // Years run from -9999999 to 99999999, what the eight-column year fields of the compact and
 // self-describing layouts hold; a series running beyond that ends the run as it is read.
 TEST_F(Reader, SeriesBeyondTheRangeOfYearsEndsTheRun) {
-  read("cd", series_test::compact("EDGE", 99999997, {100, 110, 120}));
+  read("cd", test_support::compact("EDGE", 99999997, {100, 110, 120}));
   EXPECT_EQ(tsi1.series_table(1, col::ily), 99999999);
   runtime::close_all_units();
   open_output(kOutputUnit, "general.txt");
 
   const runtime::StopRequest stop = expect_stop([&] {
-    read("cd", series_test::compact("LATE1", 99999999, {100, 110, 120}));
+    read("cd", test_support::compact("LATE1", 99999999, {100, 110, 120}));
   });
   EXPECT_NE(stop.status, 0);
   EXPECT_NE(console().find("\n *** series LATE1    runs from   99999999 to  100000001: years must"
@@ -393,7 +393,7 @@ TEST_F(Reader, DataSetsBeyondFourDigitYearsKeepTheirSpan) {
        "DEEP1 -10500   100   110   120   130   999\n"
        "DEEP2 -10480   200   210   999\n",
        -10500, -10479},
-      {"cd", series_test::compact("LATE1", 12001, {100, 110, 120}), 12001, 12003},
+      {"cd", test_support::compact("LATE1", 12001, {100, 110, 120}), 12001, 12003},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -404,7 +404,7 @@ TEST_F(Reader, DataSetsBeyondFourDigitYearsKeepTheirSpan) {
     EXPECT_EQ(tsi1.series_table(tsi1.nser + 1, col::ily), c.last);
     series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table);
     EXPECT_FLOAT_EQ(tsi1.series_values(1, 1), 1.0f);
-    EXPECT_NE(console().find(series_test::right(c.last - c.first + 1, 8) + " years\n"),
+    EXPECT_NE(console().find(test_support::right(c.last - c.first + 1, 8) + " years\n"),
               std::string::npos);
     runtime::close_all_units();
   }
@@ -424,9 +424,9 @@ TEST_F(Reader, BatchModeDropsSeriesNotFlaggedForUse) {
     for (int c = col::yfp; c <= col::cpa; ++c) tsi1.series_table(k, c) = 10 * k + c;
     tsi1.series_table(k, col::icu) = k == 2 ? 0 : 1;
   }
-  read("mr", series_test::tucson_rings("FIRST", 1900, {100, 100}) +
-                 series_test::tucson_rings("SECOND", 1890, {300}) +
-                 series_test::tucson_rings("THIRD", 1905, {200, 200, 200}));
+  read("mr", test_support::tucson_rings("FIRST", 1900, {100, 100}) +
+                 test_support::tucson_rings("SECOND", 1890, {300}) +
+                 test_support::tucson_rings("THIRD", 1905, {200, 200, 200}));
   ASSERT_EQ(tsi1.nser, 2);
   EXPECT_EQ(tsi1.series_ids(2).trimmed(), "THIRD");
   EXPECT_EQ(tsi1.series_table(2, col::ify), 1905);
@@ -451,7 +451,7 @@ TEST_F(Reader, SeriesWithoutValuesAreReportedAndSkipped) {
       {"mr", "EMPTY   1950   999\n"},
       {"ir", "EMPTY 19509990  0\n"},
       {"cr", "EMPTY 19501949\n"},
-      {"cd", series_test::compact("EMPTY", 1950, {})},
+      {"cd", test_support::compact("EMPTY", 1950, {})},
   };
   for (const auto& [code, series] : empty) {
     SCOPED_TRACE(code);
@@ -462,8 +462,8 @@ TEST_F(Reader, SeriesWithoutValuesAreReportedAndSkipped) {
       tsi1.series_table(k, col::icu) = 1;
       tsi1.series_table(k, col::yfp) = 100 * k;
     }
-    read(code, series_test::series_in(code, "FIRST", 1951, {100, 110}) + series +
-                   series_test::series_in(code, "LAST", 1952, {120, 130}));
+    read(code, test_support::series_in(code, "FIRST", 1951, {100, 110}) + series +
+                   test_support::series_in(code, "LAST", 1952, {120, 130}));
     ASSERT_EQ(tsi1.nser, 2);
     EXPECT_EQ(tsi1.series_ids(2).trimmed(), "LAST");
     EXPECT_EQ(tsi1.series_table(2, col::yfp), 300);
@@ -482,8 +482,8 @@ TEST_F(Reader, TitleOfADataSetWhoseFirstSeriesIsDropped) {
   toolkit::commands.batch_answer().assign("y");
   tsi1.series_table(1, col::icu) = 0;
   tsi1.series_table(2, col::icu) = 1;
-  read("mr", "The site title\n" + series_test::tucson_rings("FIRST", 1900, {100}) +
-                 series_test::tucson_rings("SECOND", 1900, {100}));
+  read("mr", "The site title\n" + test_support::tucson_rings("FIRST", 1900, {100}) +
+                 test_support::tucson_rings("SECOND", 1900, {100}));
   ASSERT_EQ(tsi1.nser, 1);
   EXPECT_EQ(data_title.trimmed(), "The site title");
 }

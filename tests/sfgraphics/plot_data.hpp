@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "runtime/array.hpp"
+#include "tests/support/spans.hpp"
 
 namespace sfgraphics_test {
 
-inline runtime::Span1<const float> view(const std::vector<float>& v) {
-  return runtime::Span1<const float>(v.data(), static_cast<int>(v.size()));
-}
-inline runtime::Span1<const int> view(const std::vector<int>& v) {
-  return runtime::Span1<const int>(v.data(), static_cast<int>(v.size()));
-}
+using test_support::view;
 
 // A column-major block of `ld` rows.
 template <class T>

@@ -63,4 +63,9 @@ inline std::vector<Written> texts_of(const std::vector<Call>& pass) {
   return written;
 }
 
+// The world window (x from, x to, y from, y to) set by the `which`-th "wind" call of a pass.
+inline std::vector<double> window(const std::vector<Call>& pass, int which = 0) {
+  return named(pass, "wind")[static_cast<size_t>(which)].numbers;
+}
+
 }  // namespace sfgraphics_test

@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "plot_data.hpp"
 #include "plot_session.hpp"
 #include "runtime/array.hpp"
 #include "sfgraphics/all_series_plot.hpp"
 #include "sfgraphics/many_curve_plot.hpp"
 #include "sfgraphics/year_plot.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/plot_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using runtime::Span1;
 using sfgraphics_test::Call;
 using sfgraphics_test::count_named;
 using sfgraphics_test::Drawn;
@@ -27,27 +27,19 @@ using sfgraphics_test::occurrences;
 using sfgraphics_test::passes;
 using sfgraphics_test::Session;
 using sfgraphics_test::texts_of;
+using sfgraphics_test::view;
+using sfgraphics_test::window;
 using sfgraphics_test::Written;
 
 const std::string k15(15, ' ');
 // Limits and steps pass through a few float operations.
 constexpr double kTol = 1e-4;
 
-Span1<const float> view(const std::vector<float>& v) {
-  return Span1<const float>(v.data(), static_cast<int>(v.size()));
-}
-Span1<const int> view(const std::vector<int>& v) {
-  return Span1<const int>(v.data(), static_cast<int>(v.size()));
-}
-
 std::vector<float> ramp(int n, float from, float to) {
   std::vector<float> v(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) v[i] = from + (to - from) * static_cast<float>(i) / (n - 1);
   return v;
 }
-
-// The world window of a pass.
-std::vector<double> window(const std::vector<Call>& pass) { return named(pass, "wind")[0].numbers; }
 
 void expect_window(const std::vector<Call>& pass, double x0, double x1, double y0, double y1) {
   std::vector<double> w = window(pass);
@@ -249,31 +241,20 @@ TEST(Plot1, ResetBringsBackThePlotsOwnColoursAndLimits) {
 }
 
 TEST(Plot1, SavesThePageAsPostScript) {
-  fs::path folder = fs::temp_directory_path() / "sfgraphics_plot1_save";
-  fs::create_directories(folder);
-  fs::path file = folder / "chronology.ps";
-  fs::remove(file);
+  test_support::ScratchFolder folder(test_support::test_folder_name("sfgraphics"));
+  fs::path file = folder.path() / "chronology.ps";
   std::vector<float> y = ramp(40, 0.5f, 1.5f), eps(40, 0.85f);
   {
     Session session("s\n   " + file.string() + "\nc\n", false);
     sfgraphics::plot1(view(y), view(y), 40, 1900, "Years", "EPS", "Running EPS", view(eps), "a",
                       "b", 2);
   }
-  std::ifstream in(file);
-  std::string head;
-  std::getline(in, head);
-  EXPECT_EQ(head.rfind("%!PS-Adobe", 0), 0u) << head;
-  fs::remove_all(folder);
+  EXPECT_EQ(test_support::ScratchFolder::read(file).rfind("%!PS-Adobe", 0), 0u);
 }
 
 // ---- spaghetti ----
 
-struct Matrix {
-  int ld;
-  std::vector<float> values;
-  Matrix(int rows, int cols, float fill = 0) : ld(rows), values(size_t(rows) * cols, fill) {}
-  float& at(int row, int col) { return values[size_t(col - 1) * ld + (row - 1)]; }
-};
+using Matrix = sfgraphics_test::Block<float>;
 
 std::vector<Call> run_spaghetti(Matrix& m, int n, int ncurves, const std::vector<float>& reference,
                                 int kind, const std::string& answers = "c\n") {

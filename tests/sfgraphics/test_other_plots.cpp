@@ -24,14 +24,11 @@ using sfgraphics_test::passes;
 using sfgraphics_test::Session;
 using sfgraphics_test::texts_of;
 using sfgraphics_test::view;
+using sfgraphics_test::window;
 
 const std::string k15(15, ' ');
 constexpr float kMissing = -999.0f;
 constexpr double kTol = 1e-4;
-
-std::vector<double> window(const std::vector<Call>& pass, int which = 0) {
-  return named(pass, "wind")[which].numbers;
-}
 
 // ---- plt2 ----
 

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "plot_session.hpp"
 #include "sfgraphics/plot_kit.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -380,11 +379,8 @@ TEST_F(Menu, ABlankFileNameOrAnUnwritableOneSavesNothing) {
 }
 
 TEST(Save, TheSavedFileIsPostScript) {
-  fs::path folder =
-      fs::temp_directory_path() / ("sfgraphics_kit_save_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  fs::path file = folder / "kit.ps";
-  fs::remove(file);
+  test_support::ScratchFolder folder(test_support::test_folder_name("sfgraphics"));
+  fs::path file = folder.path() / "kit.ps";
   Session session("s\n" + file.string() + "\nc\n", false);
   PlotStyle style;
   style.x_min = 0;
@@ -400,11 +396,7 @@ TEST(Save, TheSavedFileIsPostScript) {
     runtime::plot::line({0, 10}, {0, 1});
   };
   sfgraphics::plot_options_menu(style, sfgraphics::standard_menu_box(), page, [] {});
-  std::ifstream in(file);
-  std::string head;
-  std::getline(in, head);
-  EXPECT_EQ(head.rfind("%!PS-Adobe", 0), 0u) << head;
-  fs::remove_all(folder);
+  EXPECT_EQ(test_support::ScratchFolder::read(file).rfind("%!PS-Adobe", 0), 0u);
 }
 
 TEST(FixedText, CutsAndPads) {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "runtime/text.hpp"
 #include "sfgraphics/iteration_plot.hpp"
 #include "sfgraphics/rc_plots.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -28,14 +28,11 @@ using sfgraphics_test::passes;
 using sfgraphics_test::Session;
 using sfgraphics_test::texts_of;
 using sfgraphics_test::view;
+using sfgraphics_test::window;
 
 const std::string k15(15, ' ');
 constexpr float kMissing = -999.0f;
 constexpr double kTol = 1e-4;
-
-std::vector<double> window(const std::vector<Call>& pass, int which = 0) {
-  return named(pass, "wind")[which].numbers;
-}
 
 // ---- plt1 ----
 
@@ -353,19 +350,14 @@ TEST(Plt3, SavesBothPanelsIntoOneFile) {
     EXPECT_EQ(count_named(drawn[1], "adv"), 2);
     EXPECT_EQ(lines_of(drawn[1]).size(), 3u);
   }
-  fs::path folder = fs::temp_directory_path() / "sfgraphics_plt3_save";
-  fs::create_directories(folder);
-  fs::path file = folder / "series.ps";
+  test_support::ScratchFolder folder(test_support::test_folder_name("sfgraphics"));
+  fs::path file = folder.path() / "series.ps";
   {
     IterationPlot p;
     Session session("s\n" + file.string() + "\nc\n", false);
     p.run(session);
   }
-  std::ifstream in(file);
-  std::string head;
-  std::getline(in, head);
-  EXPECT_EQ(head.rfind("%!PS-Adobe", 0), 0u) << head;
-  fs::remove_all(folder);
+  EXPECT_EQ(test_support::ScratchFolder::read(file).rfind("%!PS-Adobe", 0), 0u);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "sigfree/series_files.hpp"
 #include "tests/support/fellstrand_plot_session.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 
 namespace {
 
@@ -111,14 +112,12 @@ TEST(EngineConvergenceTest, AStretchWithoutSeriesStopsWithAMessage) {
   std::vector<int> depth = {0, 0};
   std::vector<float> work(2);
   float a = 0, b = 0, c = 0, d = 0;
-  try {
+  const runtime::StopRequest stop = test_support::expect_stop([&] {
     sigfree::sftest(Span1<const float>(x.data(), 2), Span1<float>(work.data(), 2),
                     Span1<const int>(depth.data(), 2), 2, a, b, c, d);
-    ADD_FAILURE() << "sftest returned over a stretch without series";
-  } catch (const runtime::StopRequest& stop) {
-    EXPECT_NE(stop.status, 0);
-    EXPECT_NE(stop.message.find("convergence test"), std::string::npos);
-  }
+  });
+  EXPECT_NE(stop.status, 0);
+  EXPECT_NE(stop.message.find("convergence test"), std::string::npos);
 }
 
 TEST(EngineConvergenceTest, DecisionTable) {
@@ -972,11 +971,7 @@ TEST_F(EngineRunTest, RegionalCurveAtOrBelowZeroGivesMissingIndicesAndNamesTheAg
   // The rings at the ages where the curve is at or below 0 get missing indices, never a division
   // by the line; a warning names the ages.
   EngineCase c = falling_regional_case(true);
-  try {
-    c.run();
-  } catch (const runtime::StopRequest& stop) {
-    FAIL() << stop.message;
-  }
+  if (const auto stop = test_support::run_to_stop([&] { c.run(); })) FAIL() << stop->message;
   ASSERT_TRUE(c.store.regional);
   const sigfree::RegionalCurves& rc = *c.store.regional;
   std::vector<int> low;
@@ -1003,13 +998,9 @@ TEST_F(EngineRunTest, YearsLeftWithoutAnyIndexStopTheRunNamingThem) {
   // The last years are covered only by the oldest rings of the last series, where the regional
   // curve is below 0: no mean chronology can be formed there.
   EngineCase c = falling_regional_case(false);
-  std::string message;
-  try {
-    c.run();
-  } catch (const runtime::StopRequest& stop) {
-    message = stop.message;
-    EXPECT_NE(stop.status, 0);
-  }
+  const runtime::StopRequest stop = test_support::expect_stop([&] { c.run(); });
+  const std::string& message = stop.message;
+  EXPECT_NE(stop.status, 0);
   EXPECT_EQ(message.rfind(" *** fellstrand: no series has an index in the years ", 0), 0u)
       << message;
   EXPECT_NE(message.find("-1965: the regional curve is at or below 0"), std::string::npos)

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +12,7 @@
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/splines.hpp"
 #include "tests/support/curves.hpp"
+#include "tests/support/scratch_folder.hpp"
 #include "toolkit/curve_fits.hpp"
 #include "toolkit/smoothers.hpp"
 
@@ -382,18 +379,12 @@ TEST(RegionalCurve, CurvesFileLayout) {
   for (int a = 1; a <= 3; ++a) {
     for (int j = 1; j <= 4; ++j) rc.rc_curves(a, j) = values[a - 1][j - 1];
   }
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("sf_rcfile_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string prefix = (dir / "oak").string();
-  sigfree::write_rc_curves(rc, prefix, 44);
-  std::ifstream in(prefix + "_RCScurves.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::filesystem::remove_all(dir);
+  test_support::ScratchFolder folder("sf_rcfile");
+  sigfree::write_rc_curves(rc, "oak", 44);
+  const std::string text = test_support::ScratchFolder::read("oak_RCScurves.txt");
   // Header: " Bio Year " then "   RC     fRC " in 15 columns per curve, and a blank. Lines: the
   // age and each curve's mean and fit in F8.2.
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(text,
             " Bio Year    RC     fRC     RC     fRC   \n"
             "    1.00 -999.00 -999.00 -999.00 -999.00\n"
             "    2.00    1.50    1.25    2.00    1.88\n"

@@ -2,10 +2,8 @@
 // truncation with its time span report, the warning of a curve that goes negative, and the final
 // spline detrending of the chronology. Plots are recorded, not drawn.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,6 +14,7 @@
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/splines.hpp"
 #include "tests/support/fellstrand_plot_session.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
@@ -317,9 +316,8 @@ TEST(RegionalCurveDialogue, AfterTheIterationsTheFileAndBothFigures) {
   for (int a = 2; a <= 4; ++a) {
     for (int j = 1; j <= 4; ++j) rc.rc_curves(a, j) = static_cast<float>(a + j);
   }
-  const std::string prefix =
-      (std::filesystem::temp_directory_path() / ("sf_after_" + std::to_string(::getpid())))
-          .string();
+  test_support::ScratchFolder folder("sf_after");
+  const std::string prefix = "oak";
   Session session("c\nc\n");
   sigfree::rcs_after_iterations(rc, prefix, 44);
   const auto calls = session.calls();
@@ -331,7 +329,6 @@ TEST(RegionalCurveDialogue, AfterTheIterationsTheFileAndBothFigures) {
   std::getline(in, first);
   EXPECT_EQ(header, " Bio Year    RC     fRC     RC     fRC   ");
   EXPECT_EQ(first, "    1.00 -999.00 -999.00 -999.00 -999.00");
-  std::filesystem::remove(name);
 }
 
 }  // namespace

@@ -1,30 +1,22 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "runtime/array.hpp"
 #include "runtime/io.hpp"
 #include "sigfree/spectrum_table.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace {
 
-// Writes the table through a unit into a temporary file and returns the file's text.
+// Writes the table through a unit into a file of a scratch folder and returns the file's text.
 std::string table_text(const runtime::Mat<float>& table, int nrow, int ncol, int first) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("sf_tabit_" + std::to_string(::getpid()) + ".txt");
+  test_support::ScratchFolder folder("sf_tabit");
   constexpr int kUnit = 41;
-  EXPECT_EQ(runtime::open_unit(kUnit, path.string(), runtime::FileStatus::replace), 0);
+  EXPECT_EQ(runtime::open_unit(kUnit, "table.txt", runtime::FileStatus::replace), 0);
   sigfree::tabit(table, nrow, ncol, first, table.rows(), 0, kUnit);
   runtime::close_unit(kUnit);
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  std::filesystem::remove(path);
-  return s.str();
+  return test_support::ScratchFolder::read("table.txt");
 }
 
 TEST(SpectrumTable, OneSpectrumLayout) {

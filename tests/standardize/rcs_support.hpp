@@ -21,6 +21,7 @@
 #include "runtime/stop.hpp"
 #include "tests/support/console_script.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace rcs_test {
@@ -58,10 +59,7 @@ class RcsFixture : public ::testing::Test {
     out << text;
   }
   static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ScratchFolder::read(name);
   }
   // Opens the general output file (unit 11) on "out.txt".
   static void open_general_output() {
@@ -108,12 +106,7 @@ class RcsFixture : public ::testing::Test {
 
   // Runs body; returns the stop it ended with, if any.
   static std::optional<runtime::StopRequest> run(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const runtime::StopRequest& stop) {
-      return stop;
-    }
-    return std::nullopt;
+    return test_support::run_to_stop(body);
   }
 
  private:

@@ -21,6 +21,7 @@
 #include "runtime/stop.hpp"
 #include "tests/support/console_script.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace standardize_test {
@@ -101,19 +102,11 @@ class StoreTest : public ::testing::Test {
     return lines;
   }
   static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::ScratchFolder::read(name);
   }
   // Runs body; returns the stop it ended with, if any.
   static std::optional<runtime::StopRequest> run(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const runtime::StopRequest& stop) {
-      return stop;
-    }
-    return std::nullopt;
+    return test_support::run_to_stop(body);
   }
 
  private:

@@ -10,6 +10,8 @@
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
 #include "standardize/curve_options.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/curve_fits.hpp"
 #include "toolkit/smoothers.hpp"
@@ -23,16 +25,7 @@ using standardize::calind;
 using standardize::detrend1;
 
 // The console redirected for the life of the object (curve fits write their own lines).
-class Quiet {
- public:
-  Quiet() { runtime::console::set_streams(&in_, &out_); }
-  ~Quiet() { runtime::console::use_standard_streams(); }
-  std::string output() const { return out_.str(); }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
+using Quiet = test_support::ConsoleScript;
 
 Vec1<float> series(int n, const std::function<double(int)>& f) {
   Vec1<float> x(toolkit::kMaxYears, -1.0f);
@@ -380,22 +373,15 @@ TEST(Detrend1, FirstDifferencesOfASeriesTooShortForTheSplineStayUnscaled) {
 
 TEST(Detrend1, FirstDifferencesOfASingleValueEndTheProgram) {
   Vec1<float> x = series(1, wiggly);
-  std::istringstream in("\n");
-  std::ostringstream out;
-  runtime::console::set_streams(&in, &out);
-  bool stopped = false;
-  try {
+  test_support::ConsoleScript console("\n");
+  EXPECT_TRUE(test_support::run_to_stop([&] {
     Fit f;
     f.x = x;
     f.n = 1;
     f.code = -1;
     detrend1(f.x, f.fit, f.t, f.w, 1, f.n, f.params, f.code, 5001, 1501, f.curve_param, 0);
-  } catch (const runtime::StopRequest&) {
-    stopped = true;
-  }
-  runtime::console::use_standard_streams();
-  EXPECT_TRUE(stopped);
-  EXPECT_NE(out.str().find("error in xmean"), std::string::npos);
+  }));
+  EXPECT_NE(console.transcript().find("error in xmean"), std::string::npos);
 }
 
 // ---- calind ----

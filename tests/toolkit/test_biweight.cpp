@@ -9,6 +9,8 @@
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/biweight.hpp"
 #include "toolkit/blocks.hpp"
 
@@ -26,10 +28,7 @@ struct Estimate {
 class Biweight : public ::testing::Test {
  protected:
   void SetUp() override { toolkit::reset_blocks(); }
-  void TearDown() override {
-    toolkit::reset_blocks();
-    runtime::console::use_standard_streams();
-  }
+  void TearDown() override { toolkit::reset_blocks(); }
 
   // Runs biwgt under the option on x (left sorted or not in x), with weights preset to 7.
   Estimate run(int option, std::vector<float>& x, float c = 7.5f) {
@@ -233,22 +232,19 @@ TEST_F(Biweight, TheOptionIsReadAtEveryCall) {
 }
 
 TEST_F(Biweight, NoValuesEndTheProgramAfterAPause) {
-  std::istringstream in("\n");
-  std::ostringstream out;
-  runtime::console::set_streams(&in, &out);
+  test_support::ConsoleScript console("\n");
   std::vector<float> x(1, 0.0f);
   toolkit::icom(12) = 2;
   float bmean = 0, bscale, se, eff;
   int iters = -1;
-  try {
-    toolkit::biwgt(Span1<float>(x.data(), 1), Span1<float>(x.data(), 1), 7.5f, 0, bmean, bscale, se,
-                   eff, iters, Span1<float>(x.data(), 1));
-    FAIL() << "no stop";
-  } catch (const runtime::StopRequest& stop) {
-    EXPECT_NE(stop.status, 0);
-  }
+  EXPECT_NE(test_support::expect_stop([&] {
+              toolkit::biwgt(Span1<float>(x.data(), 1), Span1<float>(x.data(), 1), 7.5f, 0, bmean,
+                             bscale, se, eff, iters, Span1<float>(x.data(), 1));
+            }).status,
+            0);
   EXPECT_EQ(bmean, -999.0f);
-  EXPECT_NE(out.str().find("fatal error in biwgt: n is zero or negative"), std::string::npos);
+  EXPECT_NE(console.transcript().find("fatal error in biwgt: n is zero or negative"),
+            std::string::npos);
 }
 
 }  // namespace

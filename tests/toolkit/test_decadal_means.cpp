@@ -13,6 +13,7 @@
 #include "runtime/array.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "tests/support/console_script.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "toolkit/decadal_means.hpp"
 
@@ -81,14 +82,8 @@ std::string row(const std::string& label_and_means, const std::string& index_mea
 
 class Pltdec1 : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_.emplace(std::string("pltdec1_") +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override {
-    runtime::console::use_standard_streams();
-    folder_.reset();
-  }
+  void SetUp() override { folder_.emplace(test_support::test_folder_name("pltdec1")); }
+  void TearDown() override { folder_.reset(); }
 
   // Prints the table to a file and returns its records, trailing blanks dropped.
   std::vector<std::string> table(const Series& s, int first_year, int n_block, int popt = 4,
@@ -179,11 +174,9 @@ TEST_F(Pltdec1, PrintoutLevelAndScreenFlagChooseTheDestination) {
   Series s = five_decades();
   EXPECT_TRUE(table(s, 1905, 10, 5, 0).empty());  // nothing at all, not even the header
 
-  std::istringstream in;
-  std::ostringstream out;
-  runtime::console::set_streams(&in, &out);
+  test_support::ConsoleScript console;
   EXPECT_TRUE(table(s, 1905, 10, 5, 2).empty());
-  std::istringstream printed(out.str());
+  std::istringstream printed(console.transcript());
   std::vector<std::string> lines;
   for (std::string line; std::getline(printed, line);) lines.push_back(rstrip(line));
   ASSERT_EQ(lines.size(), header(10).size() + 5);

@@ -7,6 +7,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/console_script.hpp"
 #include "toolkit/plot_support.hpp"
 
 namespace {
@@ -52,18 +53,7 @@ struct Record {
 };
 
 // Scripted answers and the transcript while alive.
-class Console {
- public:
-  explicit Console(const std::string& answers) : in_(answers) {
-    runtime::console::set_streams(&in_, &out_);
-  }
-  ~Console() { runtime::console::use_standard_streams(); }
-  std::string transcript() const { return out_.str(); }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
+using Console = test_support::ConsoleScript;
 
 const std::string kColourTable =
     "\n" + k13 + "color table ______________________________________________\n" + k13 +

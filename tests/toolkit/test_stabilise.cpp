@@ -9,6 +9,7 @@
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
 #include "tests/support/console_script.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/spline.hpp"
 #include "toolkit/stabilise.hpp"
 
@@ -174,12 +175,10 @@ TEST(Stabbm, EmptySeriesOrReferenceStopsTheProgram) {
     Vec1<float> x = as_vec(kChron), out(8), neff(8);
     Vec1<int> depth = as_flags(kDepth);
     int rf = c.ref_first, rl = c.ref_last;
-    try {
-      toolkit::stabbm(x, depth, 1801, 1808, c.n, rf, rl, 0.2f, out, neff);
-      ADD_FAILURE() << "no stop";
-    } catch (const runtime::StopRequest& stop) {
-      EXPECT_NE(stop.status, 0);
-    }
+    EXPECT_NE(test_support::expect_stop([&] {
+                toolkit::stabbm(x, depth, 1801, 1808, c.n, rf, rl, 0.2f, out, neff);
+              }).status,
+              0);
     EXPECT_EQ(console.transcript(), c.message);
     EXPECT_TRUE(console.input_used_up());  // the pause read its line
   }

@@ -8,6 +8,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "tests/support/console_script.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/plot_support.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -129,22 +130,12 @@ TEST(TextRoutines, OpenitStopsOnSlashAndOnABadStatus) {
   {
     ConsoleScript script("/\n");
     Text<30> name;
-    try {
-      toolkit::openit(name, "unknown", 41);
-      FAIL() << "no stop";
-    } catch (const runtime::StopRequest& stop) {
-      EXPECT_EQ(stop.status, 0);
-    }
+    EXPECT_EQ(test_support::expect_stop([&] { toolkit::openit(name, "unknown", 41); }).status, 0);
   }
   {
     ConsoleScript script("\n");
     Text<30> name;
-    try {
-      toolkit::openit(name, "xyz", 41);
-      FAIL() << "no stop";
-    } catch (const runtime::StopRequest& stop) {
-      EXPECT_NE(stop.status, 0);
-    }
+    EXPECT_NE(test_support::expect_stop([&] { toolkit::openit(name, "xyz", 41); }).status, 0);
     EXPECT_NE(script.transcript().find(" *** incorrect file type ***"), std::string::npos);
   }
 }

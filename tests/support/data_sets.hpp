@@ -1,11 +1,12 @@
-// Data files of the reader tests, made column by column from the documented layouts: one series
-// of integer values (hundredths of a millimetre) in each of the four input formats.
+// Series files made column by column from the documented layouts, for the reader tests and the
+// whole-program runs: one series of integer values (hundredths of a millimetre) in each of the
+// four input formats.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace series_test {
+namespace test_support {
 
 inline std::string right(long long value, int width) {
   std::string text = std::to_string(value);
@@ -104,4 +105,4 @@ inline std::string series_in(const std::string& code, const std::string& id, int
   return compact(id, first_year, hundredths);
 }
 
-}  // namespace series_test
+}  // namespace test_support
