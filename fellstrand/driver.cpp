@@ -1,7 +1,12 @@
 #include "fellstrand/driver.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "fellstrand/input_menu.hpp"
 #include "fellstrand/runs.hpp"
@@ -43,6 +48,27 @@ int AWE_autoSave() { return 1; }
 int AWE_closeOnProgramFinish() { return 0; }
 int AWE_showDefaultOutputWindow() { return 1; }
 
+namespace {
+
+// Asks the system to back the whole-page interior of a matrix with large pages where it can: the
+// series matrices are filled whole at the start of a run, and with small pages that costs one page
+// fault for every 4 KB. Only advice: where it is not followed, nothing changes.
+void prefer_large_pages(runtime::Mat<float>& matrix) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(matrix.data());
+  const auto end = reinterpret_cast<std::uintptr_t>(
+      matrix.data() + static_cast<size_t>(matrix.rows()) * static_cast<size_t>(matrix.cols()));
+  const std::uintptr_t from = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t to = end & ~(kLargePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)matrix;
+#endif
+}
+
+}  // namespace
+
 RunStorage::RunStorage()
     : series_values(runtime::Mat<float>::raw(mxy, MAXNUM)),
       series_indices(runtime::Mat<float>::raw(mxy, MAXNUM)),
@@ -55,6 +81,9 @@ RunStorage::RunStorage()
       year_work2(mxy, 0.0f),
       year_iwork(mxy, 0) {
   for (int k = 1; k <= MAXNUM; ++k) series_origin(k) = k;
+  // original_values is only touched at the start of each column, which small pages serve best.
+  prefer_large_pages(series_values);
+  prefer_large_pages(series_indices);
 }
 
 namespace {

@@ -4,6 +4,10 @@
 // for, as the console window it was written for would start it.
 #include <pthread.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "fellstrand/driver.hpp"
 #include "runtime/stop.hpp"
 
@@ -17,6 +21,13 @@ void* program_thread(void* status) {
 }  // namespace
 
 int main() {
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
+  // The engine takes and frees work arrays of several megabytes at every step. Kept in the
+  // process instead of being handed back to the system, they are reused without the page faults
+  // of taking the memory back.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
   int status = 1;
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -224,9 +225,11 @@ void put_integer(std::string& record, long long value, int width) {
     record.append(static_cast<size_t>(width), '*');
     return;
   }
-  const std::string digits = std::to_string(value);
-  record.append(static_cast<size_t>(width) - digits.size(), ' ');
-  record += digits;
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  const size_t length = static_cast<size_t>(end.ptr - digits);
+  record.append(static_cast<size_t>(width) - length, ' ');
+  record.append(digits, length);
 }
 
 // The identifier and year part of a line's format by the width the year needs.
@@ -242,8 +245,14 @@ void write_ring_widths(runtime::TextRef name, int first_year, int n, runtime::Sp
   int line_year = first_year;
   int k = 10 - decade_place(first_year);
   int next = 1;
+  // One line's fields (ten at most, and the stop marker after fewer) and its record, reused
+  // from line to line.
+  std::vector<long long> fields;
+  fields.reserve(11);
+  std::string record;
+  record.reserve(static_cast<size_t>(kLineWidth));
   for (;;) {
-    std::vector<long long> fields;
+    fields.clear();
     while (static_cast<int>(fields.size()) < k && next <= n) {
       long long v = thousandths(x(next));
       // 999 and -9999 are the stop markers: a value written as one would end its series.
@@ -264,7 +273,7 @@ void write_ring_widths(runtime::TextRef name, int first_year, int n, runtime::Sp
     // identifier's first 8, 7 or 6 characters, the year in 4, 5 or 6 columns, the values in 6.
     const bool full = fields.size() == 10;
     const int year_width = line_year >= -999 ? 4 : line_year >= -9999 && line_year <= -1001 ? 5 : 6;
-    std::string record(name.view().substr(0, static_cast<size_t>(12 - year_width)));
+    record.assign(name.view().substr(0, static_cast<size_t>(12 - year_width)));
     put_integer(record, line_year, year_width);
     for (long long v : fields) put_integer(record, v, 6);
     if (full) {

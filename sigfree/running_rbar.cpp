@@ -63,12 +63,52 @@ void write_table(int unit, const Mat<float>& rbar_stats, int years, int first_ye
   }
 }
 
+// A window's number of positive correlations and the sums of them and of their squares.
+struct WindowSums {
+  int count = 0;
+  double sum = 0.0;
+  double sum2 = 0.0;
+};
+
+// The element loops of the window correlations, each element on its own so that the loops run
+// on vector units; built for the wider vector units too where the processor has them, with the
+// same operations in the same order on each element, so that every result is the same bit for
+// bit.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define DENDRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DENDRO_VECTOR_CLONES
+#endif
+
+// out[j] = in[j] + (enter_a enter_b[j] - leave_a leave_b[j]), j = 0 .. n - 1: the sums of n
+// pairs carried to the window one year on.
+DENDRO_VECTOR_CLONES
+void slide_pair_sums(double* __restrict out, const double* __restrict in,
+                     const double* __restrict enter_b, const double* __restrict leave_b,
+                     double enter_a, double leave_a, int n) {
+  for (int j = 0; j < n; ++j) out[j] = in[j] + (enter_a * enter_b[j] - leave_a * leave_b[j]);
+}
+
+// r[j] = ((pair[j] - sum_a mean_b[j]) root_a) root_b[j] in single precision, j = 0 .. n - 1: the
+// correlations of one series with n others from their pair sums, the series' sum and the
+// others' means, and the inverse roots of the sums of squared deviations.
+DENDRO_VECTOR_CLONES
+void row_correlations(float* __restrict r, const double* __restrict pair,
+                      const double* __restrict mean_b, const double* __restrict root_b,
+                      double sum_a, double root_a, int n) {
+  for (int j = 0; j < n; ++j) {
+    r[j] = static_cast<float>((pair[j] - sum_a * mean_b[j]) * root_a * root_b[j]);
+  }
+}
+
 // The Pearson correlations of the series pairs over windows of `window` years, from sums of
 // each series and of each pair over the window. The sums are kept in double precision on values
 // centred on each series' own mean (which leaves every correlation as it is and keeps the sums
 // small), and a window that starts one year after the window computed before is reached by
 // adding the year that enters and taking out the year that leaves, so that a run of windows
-// costs one update per pair and window instead of a pass over the window.
+// costs one update per pair and window instead of a pass over the window. The pair sums are held
+// only for the series that cover the window, packed by their order in it, so that the pairs of a
+// window lie together in memory; a pair whose series has just come in is summed over the window.
 class WindowCorrelations {
  public:
   WindowCorrelations(const Mat<float>& series_indices, const Mat<int>& series_table, int nser,
@@ -83,7 +123,7 @@ class WindowCorrelations {
         run_offset_(static_cast<size_t>(nser) + 1, 0),
         sum_(static_cast<size_t>(nser) + 1, 0.0),
         sum_sq_(static_cast<size_t>(nser) + 1, 0.0),
-        pair_sum_(static_cast<size_t>(nser) * static_cast<size_t>(std::max(nser - 1, 0)) / 2, 0.0) {
+        place_(static_cast<size_t>(nser) + 1, -1) {
     size_t runs = 0;
     for (int i = 1; i <= nser; ++i) {
       const size_t u = static_cast<size_t>(i);
@@ -103,6 +143,11 @@ class WindowCorrelations {
       }
       runs += static_cast<size_t>(std::max(to - from + 1, 0));
     }
+    // The series by first year, in series order within a year.
+    for (int i = 1; i <= nser; ++i) by_first_.push_back(i);
+    std::stable_sort(by_first_.begin(), by_first_.end(), [this](int i, int k) {
+      return first_[static_cast<size_t>(i)] < first_[static_cast<size_t>(k)];
+    });
   }
 
   // The positive correlations of the window from calendar year `start`: every pair i < k (in
@@ -110,6 +155,25 @@ class WindowCorrelations {
   // goes to corr(1..ncorr) and to the double-precision sums of r and r^2.
   void correlate(int start, Span1<float> corr, int corr_len, int& ncorr, double& sum,
                  double& sum2) {
+    advance(start);
+    tally(window_r_.data(), window_pairs_, corr.data(), corr_len, ncorr, sum, sum2);
+  }
+
+  // The windows from `start` and from start + 1 (reached from the first): of each, the number of
+  // positive correlations and the double-precision sums of r and r^2, as correlate gives them
+  // from zero, without the list. The sums of the two windows run side by side.
+  void correlate_two(int start, WindowSums& first, WindowSums& second) {
+    advance(start);
+    first_r_.swap(window_r_);
+    const size_t first_pairs = window_pairs_;
+    advance(start + 1);
+    tally_two(first_r_.data(), first_pairs, window_r_.data(), window_pairs_, first, second);
+  }
+
+ private:
+  // Moves the pair sums to the window from `start` and puts the correlations of its pairs, in
+  // pair order, into window_r_(0 .. window_pairs_ - 1); a pair without a correlation has 0 there.
+  void advance(int start) {
     const int end = start + window_ - 1;
     const int first_row = row_of(start);
     const int last_row = row_of(end);
@@ -117,11 +181,9 @@ class WindowCorrelations {
     const bool slide = computed_ && previous_start_ == start - 1;
     const double w = static_cast<double>(window_);
 
-    covering_.clear();
-    for (int i = 1; i <= nser_; ++i) {
+    find_covering(start, end, slide);
+    for (const int i : covering_) {
       const size_t u = static_cast<size_t>(i);
-      if (first_[u] > start || last_[u] < end) continue;
-      covering_.push_back(i);
       const double entering = value(u, last_row);
       if (slide && first_[u] < start) {
         const double leaving = value(u, first_row - 1);
@@ -142,14 +204,16 @@ class WindowCorrelations {
 
     // Per covering series: its mean over the window, the inverse of the root of its sum of
     // squared deviations (0 for a series without variation in the window, whose pairs are
-    // left out), and the values that enter and leave.
-    const size_t m = covering_.size();
-    mean_.resize(m);
-    inverse_root_.resize(m);
-    entering_.resize(m);
-    leaving_.resize(m);
-    carried_.resize(m);
-    for (size_t a = 0; a < m; ++a) {
+    // left out), the values that enter and leave, and where its pair sums lie among those of
+    // the window before (-1 where they are to be summed afresh).
+    const int m = static_cast<int>(covering_.size());
+    const size_t ms = static_cast<size_t>(m);
+    mean_.resize(ms);
+    inverse_root_.resize(ms);
+    entering_.resize(ms);
+    leaving_.resize(ms);
+    carried_from_.resize(ms);
+    for (size_t a = 0; a < ms; ++a) {
       const size_t u = static_cast<size_t>(covering_[a]);
       mean_[a] = sum_[u] / w;
       const bool constant =
@@ -159,54 +223,109 @@ class WindowCorrelations {
       inverse_root_[a] = !constant && squares > 0.0 ? 1.0 / std::sqrt(squares) : 0.0;
       entering_[a] = value(u, last_row);
       leaving_[a] = first_[u] < start ? value(u, first_row - 1) : 0.0;
-      carried_[a] = slide && first_[u] < start ? 1 : 0;
+      // A series that covered the window one year back is among its covering series.
+      carried_from_[a] = slide && first_[u] < start ? place_[u] : -1;
     }
 
-    // The counts and sums stay in locals while the pairs run (the caller's may alias corr).
-    float* kept = corr.data();
+    next_pairs_.resize(ms * (ms > 0 ? ms - 1 : 0) / 2);
+    sum_new_pairs(first_row, last_row);
+
+    const int previous_m = static_cast<int>(previous_covering_.size());
+    window_pairs_ = ms * (ms > 0 ? ms - 1 : 0) / 2;
+    window_r_.resize(window_pairs_);
+
+    // The carried series fall into stretches of consecutive places whose places in the window
+    // before are consecutive too: stretch s covers places stretch_from_[s] .. stretch_to_[s] - 1,
+    // each b of them from place b + stretch_shift_[s].
+    stretch_from_.clear();
+    stretch_to_.clear();
+    stretch_shift_.clear();
+    for (int b = 0; b < m; ++b) {
+      const int from_b = carried_from_[static_cast<size_t>(b)];
+      if (from_b < 0) continue;
+      if (!stretch_to_.empty() && stretch_to_.back() == b && stretch_shift_.back() == from_b - b) {
+        ++stretch_to_.back();
+      } else {
+        stretch_from_.push_back(b);
+        stretch_to_.push_back(b + 1);
+        stretch_shift_.push_back(from_b - b);
+      }
+    }
+    const size_t stretches = stretch_from_.size();
+
+    for (int a = 0; a + 1 < m; ++a) {
+      const size_t ua = static_cast<size_t>(a);
+      const size_t ui = static_cast<size_t>(covering_[ua]);
+      const int row_length = m - a - 1;
+      // row[b - a - 1]: the pair (a, b) of this window.
+      double* row = next_pairs_.data() + row_offset(a, m);
+      const int from_a = carried_from_[ua];
+      if (from_a >= 0) {
+        // The pairs of two carried series: the year that enters in, the year that leaves out.
+        // previous_row[f - from_a - 1]: the pair (from_a, f) of the window before.
+        const double* previous_row = pairs_.data() + row_offset(from_a, previous_m);
+        const double enter_a = entering_[ua];
+        const double leave_a = leaving_[ua];
+        for (size_t st = 0; st < stretches; ++st) {
+          const int to = stretch_to_[st];
+          if (to <= a + 1) continue;
+          const int from = std::max(stretch_from_[st], a + 1);
+          const int n = to - from;
+          slide_pair_sums(row + (from - a - 1),
+                          previous_row + (from + stretch_shift_[st] - from_a - 1),
+                          entering_.data() + from, leaving_.data() + from, enter_a, leave_a, n);
+        }
+      }
+      float* r_row = window_r_.data() + row_offset(a, m);
+      const double root_a = inverse_root_[ua];
+      if (root_a == 0.0) {
+        std::fill(r_row, r_row + row_length, 0.0f);
+        continue;
+      }
+      // The row's correlations. A pair with a series without variation (inverse root 0) has
+      // none: its r comes out as 0, -0 or, from values that are not finite, NaN, none of them
+      // above 0, so it is not kept.
+      row_correlations(r_row, row, mean_.data() + a + 1, inverse_root_.data() + a + 1, sum_[ui],
+                       root_a, row_length);
+    }
+
+    for (int i : previous_covering_) place_[static_cast<size_t>(i)] = -1;
+    for (int a = 0; a < m; ++a) place_[static_cast<size_t>(covering_[static_cast<size_t>(a)])] = a;
+    previous_covering_.swap(covering_);
+    pairs_.swap(next_pairs_);
+    computed_ = true;
+    previous_start_ = start;
+  }
+
+  // The positive values among r[0 .. pairs - 1] in order: kept[0 .. ncorr - 1], their number added
+  // to ncorr and their sum and sum of squares to sum and sum2 in double precision, one after the
+  // other. More positive values than corr_len end the program.
+  static void tally(const float* r, size_t pairs, float* kept, int corr_len, int& ncorr,
+                    double& sum, double& sum2) {
+    // The counts and sums stay in locals while the pairs run (the caller's may alias kept).
     int count = ncorr;
     double total = sum;
     double total2 = sum2;
-
-    for (size_t a = 0; a + 1 < m; ++a) {
-      const int i = covering_[a];
-      const size_t ui = static_cast<size_t>(i);
-      // Pairs (i, k) are stored row by row: (1,2), (1,3), ..., (2,3), ...
-      double* row =
-          pair_sum_.data() + static_cast<size_t>(i - 1) * static_cast<size_t>(2 * nser_ - i) / 2;
-      const bool carried = carried_[a] != 0;
-      const double enter_a = entering_[a];
-      const double leave_a = leaving_[a];
-      const double root_a = inverse_root_[a];
-      const double sum_a = sum_[ui];
-      for (size_t b = a + 1; b < m; ++b) {
-        const int k = covering_[b];
-        const size_t uk = static_cast<size_t>(k);
-        double& pair = row[uk - ui - 1];
-        if (carried && carried_[b] != 0) {
-          pair += enter_a * entering_[b] - leave_a * leaving_[b];
-        } else {
-          const float* x = column_[ui];
-          const float* y = column_[uk];
-          double s = 0.0;
-          for (int r = first_row; r <= last_row; ++r) {
-            s += (static_cast<double>(x[r]) - centre_[ui]) *
-                 (static_cast<double>(y[r]) - centre_[uk]);
-          }
-          pair = s;
-        }
-        if (root_a == 0.0 || inverse_root_[b] == 0.0) continue;
-        const double covariance = pair - sum_a * mean_[b];
-        const float r = static_cast<float>(covariance * root_a * inverse_root_[b]);
-        // Without a branch on the sign: a correlation that is not kept is written past the
-        // list's end (and overwritten by the next) and adds exactly 0 to the sums.
-        if (count >= corr_len) {
-          if (!(r > 0.0f)) continue;
+    if (static_cast<long long>(count) + static_cast<long long>(pairs) > corr_len) {
+      for (size_t j = 0; j < pairs; ++j) {
+        if (r[j] > 0.0f && count >= corr_len) {
           runtime::stop(" *** fellstrand: too many correlations for the running RBAR list ***", 1);
         }
-        const bool positive = r > 0.0f;
-        const double taken = positive ? static_cast<double>(r) : 0.0;
-        kept[count] = r;  // corr(count + 1)
+        if (r[j] > 0.0f) {
+          const double taken = static_cast<double>(r[j]);
+          kept[count++] = r[j];  // corr(count)
+          total += taken;
+          total2 += taken * taken;
+        }
+      }
+    } else {
+      for (size_t j = 0; j < pairs; ++j) {
+        // Without a branch on the sign: a correlation that is not kept is written past the
+        // list's end (and overwritten by the next) and adds exactly 0 to the sums.
+        const float value = r[j];
+        const bool positive = value > 0.0f;
+        const double taken = positive ? static_cast<double>(value) : 0.0;
+        kept[count] = value;  // corr(count + 1)
         count += positive ? 1 : 0;
         total += taken;
         total2 += taken * taken;
@@ -215,14 +334,150 @@ class WindowCorrelations {
     ncorr = count;
     sum = total;
     sum2 = total2;
-    computed_ = true;
-    previous_start_ = start;
   }
 
- private:
+  // tally of two windows from zero, without the lists: each window's sums are taken in its own
+  // order, and the two run side by side, so that the processor adds to both at once.
+  static void tally_two(const float* r1, size_t pairs1, const float* r2, size_t pairs2,
+                        WindowSums& first, WindowSums& second) {
+    int count1 = 0;
+    int count2 = 0;
+    double total1 = 0.0;
+    double total2 = 0.0;
+    double squares1 = 0.0;
+    double squares2 = 0.0;
+    const size_t both = std::min(pairs1, pairs2);
+    for (size_t j = 0; j < both; ++j) {
+      // r where it is above 0, else 0 (a maximum, without a branch).
+      const float kept1 = std::max(0.0f, r1[j]);
+      const float kept2 = std::max(0.0f, r2[j]);
+      const double taken1 = static_cast<double>(kept1);
+      const double taken2 = static_cast<double>(kept2);
+      count1 += kept1 > 0.0f ? 1 : 0;
+      count2 += kept2 > 0.0f ? 1 : 0;
+      total1 += taken1;
+      total2 += taken2;
+      squares1 += taken1 * taken1;
+      squares2 += taken2 * taken2;
+    }
+    for (size_t j = both; j < pairs1; ++j) {
+      const double taken = r1[j] > 0.0f ? static_cast<double>(r1[j]) : 0.0;
+      count1 += r1[j] > 0.0f ? 1 : 0;
+      total1 += taken;
+      squares1 += taken * taken;
+    }
+    for (size_t j = both; j < pairs2; ++j) {
+      const double taken = r2[j] > 0.0f ? static_cast<double>(r2[j]) : 0.0;
+      count2 += r2[j] > 0.0f ? 1 : 0;
+      total2 += taken;
+      squares2 += taken * taken;
+    }
+    first = {count1, total1, squares1};
+    second = {count2, total2, squares2};
+  }
+
   int row_of(int year) const { return year - data_first_year_ + 1; }
   double value(size_t u, int row) const {
     return static_cast<double>(column_[u][row]) - centre_[u];
+  }
+  // covering_: the series that cover the years start .. end, in series order. A window one
+  // year on from the one before is covered by the series of that window that reach its end and
+  // by the series that start with it and reach its end.
+  void find_covering(int start, int end, bool slide) {
+    covering_.clear();
+    if (!slide) {
+      for (int i = 1; i <= nser_; ++i) {
+        const size_t u = static_cast<size_t>(i);
+        if (first_[u] <= start && last_[u] >= end) covering_.push_back(i);
+      }
+      return;
+    }
+    auto from =
+        std::lower_bound(by_first_.begin(), by_first_.end(), start,
+                         [this](int i, int year) { return first_[static_cast<size_t>(i)] < year; });
+    auto next = previous_covering_.begin();
+    auto take_next = [&]() {
+      while (next != previous_covering_.end() && last_[static_cast<size_t>(*next)] < end) ++next;
+    };
+    auto take_from = [&]() {
+      while (from != by_first_.end() && first_[static_cast<size_t>(*from)] == start &&
+             last_[static_cast<size_t>(*from)] < end) {
+        ++from;
+      }
+    };
+    take_next();
+    take_from();
+    for (;;) {
+      const bool more_next = next != previous_covering_.end();
+      const bool more_from = from != by_first_.end() && first_[static_cast<size_t>(*from)] == start;
+      if (!more_next && !more_from) break;
+      if (more_next && (!more_from || *next < *from)) {
+        covering_.push_back(*next++);
+        take_next();
+      } else {
+        covering_.push_back(*from++);
+        take_from();
+      }
+    }
+  }
+
+  // Where the pairs (a, b), b > a, of `m` covering series begin in the packed pair sums:
+  // (0,1), (0,2), ..., (1,2), ...
+  static size_t row_offset(int a, int m) {
+    const size_t ua = static_cast<size_t>(a);
+    return ua * static_cast<size_t>(m) - ua * (ua + 1) / 2;
+  }
+
+  // The pair sums of the window's pairs with a series that has just come in, summed over the
+  // window: the pairs of each such series with every carried series and with the series after it
+  // that came in too. The sum of each pair runs over the years in order; a few pairs are summed
+  // side by side.
+  void sum_new_pairs(int first_row, int last_row) {
+    const int m = static_cast<int>(covering_.size());
+    const int years = last_row - first_row + 1;
+    centred_.resize(static_cast<size_t>(std::max(years, 0)));
+    for (int n = 0; n < m; ++n) {
+      if (carried_from_[static_cast<size_t>(n)] >= 0) continue;
+      const size_t un = static_cast<size_t>(covering_[static_cast<size_t>(n)]);
+      for (int t = 0; t < years; ++t) centred_[static_cast<size_t>(t)] = value(un, first_row + t);
+      partners_.clear();
+      for (int o = 0; o < m; ++o) {
+        if (o == n || (o < n && carried_from_[static_cast<size_t>(o)] < 0)) continue;
+        partners_.push_back(o);
+      }
+      constexpr size_t kSideBySide = 4;
+      size_t p = 0;
+      for (; p + kSideBySide <= partners_.size(); p += kSideBySide) {
+        const float* y[kSideBySide];
+        double c[kSideBySide];
+        double s[kSideBySide] = {0.0, 0.0, 0.0, 0.0};
+        for (size_t j = 0; j < kSideBySide; ++j) {
+          const size_t uo = static_cast<size_t>(covering_[static_cast<size_t>(partners_[p + j])]);
+          y[j] = column_[uo] + first_row;
+          c[j] = centre_[uo];
+        }
+        for (int t = 0; t < years; ++t) {
+          const double x = centred_[static_cast<size_t>(t)];
+          for (size_t j = 0; j < kSideBySide; ++j)
+            s[j] += x * (static_cast<double>(y[j][t]) - c[j]);
+        }
+        for (size_t j = 0; j < kSideBySide; ++j) pair_sum(n, partners_[p + j], m) = s[j];
+      }
+      for (; p < partners_.size(); ++p) {
+        const size_t uo = static_cast<size_t>(covering_[static_cast<size_t>(partners_[p])]);
+        const float* y = column_[uo] + first_row;
+        const double c = centre_[uo];
+        double s = 0.0;
+        for (int t = 0; t < years; ++t) {
+          s += centred_[static_cast<size_t>(t)] * (static_cast<double>(y[t]) - c);
+        }
+        pair_sum(n, partners_[p], m) = s;
+      }
+    }
+  }
+  double& pair_sum(int a, int b, int m) {
+    if (a > b) std::swap(a, b);
+    return next_pairs_[row_offset(a, m) + static_cast<size_t>(b - a - 1)];
   }
 
   int nser_;
@@ -236,38 +491,60 @@ class WindowCorrelations {
   std::vector<int> same_from_;
   std::vector<double> sum_;
   std::vector<double> sum_sq_;
-  std::vector<double> pair_sum_;
+  std::vector<int> by_first_;  // the series by first year
   bool computed_ = false;
   int previous_start_ = 0;
-  // Per window: the covering series and their window values.
+  // The covering series of the window computed last, each series' place among them (-1 where
+  // it is not), and their pair sums, packed.
+  std::vector<int> previous_covering_;
+  std::vector<int> place_;
+  std::vector<double> pairs_;
+  // Per window: the covering series and their window values, the new pair sums and one row of
+  // correlations.
   std::vector<int> covering_;
   std::vector<double> mean_;
   std::vector<double> inverse_root_;
   std::vector<double> entering_;
   std::vector<double> leaving_;
-  std::vector<char> carried_;  // 1 where the series' sums come from the window before
+  std::vector<int> carried_from_;  // place in the window before, or -1
+  std::vector<double> next_pairs_;
+  std::vector<int> stretch_from_;
+  std::vector<int> stretch_to_;
+  std::vector<int> stretch_shift_;
+  // The correlations of the window's pairs, in pair order, and of the window before when two
+  // are computed together.
+  std::vector<float> window_r_;
+  std::vector<float> first_r_;
+  size_t window_pairs_ = 0;
+  std::vector<double> centred_;
+  std::vector<int> partners_;
 };
 
-// rbar, sdev and serr of the window from calendar year `start` (kNoRbar for all three with
-// fewer than three positive correlations).
-void window_rbar(WindowCorrelations& correlations, int start, Span1<float> corr, int corr_len,
-                 int& ncorr, float& rbar, float& sdev, float& serr) {
-  ncorr = 0;
-  double sum = 0.0;
-  double sum2 = 0.0;
-  correlations.correlate(start, corr, corr_len, ncorr, sum, sum2);
-  if (ncorr < kLeastCorrelations) {
+// rbar, sdev and serr of a window from its number of positive correlations and their sums
+// (kNoRbar for all three with fewer than three).
+void rbar_of(const WindowSums& sums, float& rbar, float& sdev, float& serr) {
+  if (sums.count < kLeastCorrelations) {
     rbar = sdev = serr = kNoRbar;
     return;
   }
-  const double count = static_cast<double>(ncorr);
-  rbar = static_cast<float>(sum / count);
+  const double count = static_cast<double>(sums.count);
+  rbar = static_cast<float>(sums.sum / count);
   const double rounded = static_cast<double>(rbar);
   // Equal correlations can leave a rounding residue below zero; their spread is 0.
-  const double variance = std::max(0.0, (sum2 - count * rounded * rounded) / (count - 1.0));
+  const double variance = std::max(0.0, (sums.sum2 - count * rounded * rounded) / (count - 1.0));
   const double deviation = std::sqrt(variance);
   sdev = static_cast<float>(deviation);
   serr = static_cast<float>(deviation / std::sqrt(count));
+}
+
+// rbar, sdev and serr of the window from calendar year `start`, its positive correlations in
+// corr(1..ncorr).
+void window_rbar(WindowCorrelations& correlations, int start, Span1<float> corr, int corr_len,
+                 int& ncorr, float& rbar, float& sdev, float& serr) {
+  WindowSums sums;
+  correlations.correlate(start, corr, corr_len, sums.count, sums.sum, sums.sum2);
+  ncorr = sums.count;
+  rbar_of(sums, rbar, sdev, serr);
 }
 
 }  // namespace
@@ -304,21 +581,18 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
   Vec1<int> accepted(std::max(years, 1), 0);
   if (step >= 1 && window >= 1 && years >= 1) {
     WindowCorrelations correlations(series_indices, series_table, nser, window);
-    const int tries = (last_year - first_year + step) / step;
-    for (int i = 0; i < tries; ++i) {
-      const int start = first_year + i * step;
+    // Records the window from `start` when it has an rbar.
+    auto record = [&](int start, const WindowSums& sums) {
       const int end = start + window - 1;
       const int centre = start + window / 2;
-      if (end > last_year) continue;
-      int ncorr = 0;
       float rbar = 0.0f;
       float sdev = 0.0f;
       float serr = 0.0f;
-      window_rbar(correlations, start, corr, corr.size(), ncorr, rbar, sdev, serr);
-      if (rbar == kNoRbar) continue;
+      rbar_of(sums, rbar, sdev, serr);
+      if (rbar == kNoRbar) return;
       const int k = ++segments;
       rbar_table(k, 1) = static_cast<float>(centre);
-      rbar_table(k, 2) = static_cast<float>(ncorr);
+      rbar_table(k, 2) = static_cast<float>(sums.count);
       rbar_table(k, 3) = rbar;
       rbar_table(k, 4) = sdev;
       rbar_table(k, 5) = serr;
@@ -333,6 +607,28 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
       const int row = centre - first_year + 1;
       rbar_stats(row, 2) = rbar;
       accepted(row) = 1;
+    };
+    const int tries = (last_year - first_year + step) / step;
+    for (int i = 0; i < tries;) {
+      const int start = first_year + i * step;
+      if (start + window - 1 > last_year) {
+        ++i;
+        continue;
+      }
+      if (step == 1 && start + window <= last_year) {
+        // Two windows one year apart, computed together.
+        WindowSums first;
+        WindowSums second;
+        correlations.correlate_two(start, first, second);
+        record(start, first);
+        record(start + 1, second);
+        i += 2;
+      } else {
+        WindowSums sums;
+        correlations.correlate(start, corr, corr.size(), sums.count, sums.sum, sums.sum2);
+        record(start, sums);
+        ++i;
+      }
     }
   }
   if (quiet == 0) {

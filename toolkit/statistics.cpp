@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "runtime/stop.hpp"
 
@@ -173,6 +176,123 @@ void correlation_over(Span1<const float> x, Span1<const float> y, int n, Flagged
   intercept = mean_y - slope * mean_x;
 }
 
+// The fast sorts below take arrays of at most this many values.
+constexpr int kMostForWork = 1 << 16;
+
+// A work array of the fast sorts, reserved at its full length once: growing it step by step
+// would free large blocks, after which the allocator hands large blocks out from the heap and keeps
+// them there, which raises the peak memory of a program.
+template <class T>
+std::vector<T> work_array() {
+  std::vector<T> work;
+  work.reserve(static_cast<size_t>(kMostForWork));
+  return work;
+}
+
+// Whether arr(1..n) holds neither NaN nor -0: then values that compare equal are equal bit for
+// bit, and every sort gives the same array.
+bool plain_values(int n, Span1<const float> arr) {
+  for (int i = 1; i <= n; ++i) {
+    const float v = arr(i);
+    if (std::isnan(v) || (v == 0.0f && std::signbit(v))) return false;
+  }
+  return true;
+}
+
+// Sorts arr(1..n) of plain values (above) ascending by the bits of each value, a byte at a time
+// from the lowest: the bits are turned into unsigned keys in the order of the values (the sign
+// bit set for values of 0 and above, every bit flipped for negative values), and a byte that all
+// keys share takes no pass.
+void radix_sort(int n, Span1<float> arr) {
+  thread_local std::vector<std::uint32_t> keys = work_array<std::uint32_t>();
+  thread_local std::vector<std::uint32_t> moved = work_array<std::uint32_t>();
+  keys.resize(static_cast<size_t>(n));
+  moved.resize(static_cast<size_t>(n));
+  std::array<std::array<int, 256>, 4> counts{};
+  for (int i = 1; i <= n; ++i) {
+    std::uint32_t bits = 0;
+    const float v = arr(i);
+    std::memcpy(&bits, &v, sizeof bits);
+    const std::uint32_t key = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    keys[static_cast<size_t>(i - 1)] = key;
+    for (size_t byte = 0; byte < 4; ++byte) ++counts[byte][(key >> (8 * byte)) & 0xFFu];
+  }
+  for (size_t byte = 0; byte < 4; ++byte) {
+    std::array<int, 256>& count = counts[byte];
+    if (count[(keys[0] >> (8 * byte)) & 0xFFu] == n) continue;
+    int place = 0;
+    for (int& c : count) {
+      const int here = c;
+      c = place;
+      place += here;
+    }
+    for (const std::uint32_t key : keys) {
+      moved[static_cast<size_t>(count[(key >> (8 * byte)) & 0xFFu]++)] = key;
+    }
+    keys.swap(moved);
+  }
+  for (int i = 1; i <= n; ++i) {
+    const std::uint32_t key = keys[static_cast<size_t>(i - 1)];
+    const std::uint32_t bits = (key & 0x80000000u) != 0 ? key & 0x7FFFFFFFu : ~key;
+    float v = 0.0f;
+    std::memcpy(&v, &bits, sizeof v);
+    arr(i) = v;
+  }
+}
+
+// Sorts arr(1..n) ascending by one merge when it is made of two monotone runs: a falling run
+// followed by a rising one (the distances of sorted values from a point inside them) or a rising
+// run followed by a falling one (weights that peak at such a point); a rising array is left as
+// it is. Such arrays are sorted again and again by the robust means. arr holds plain values
+// (above). Returns false, with arr untouched, for any other array.
+bool merge_two_runs(int n, Span1<float> arr) {
+  int rising = 1;  // arr(1..rising) rises (never falls)
+  while (rising < n && !(arr(rising + 1) < arr(rising))) ++rising;
+  if (rising == n) return true;
+  int falling = 1;  // arr(1..falling) falls (never rises)
+  while (falling < n && !(arr(falling + 1) > arr(falling))) ++falling;
+
+  // The ascending runs to merge: arr(low_first) .. arr(low_last) and arr(high_first) ..
+  // arr(high_last), each read in its own direction.
+  int split = 0;
+  bool first_rises = true;
+  int k = rising;
+  while (k < n && !(arr(k + 1) > arr(k))) ++k;
+  if (k == n) {
+    split = rising;
+  } else {
+    k = falling;
+    while (k < n && !(arr(k + 1) < arr(k))) ++k;
+    if (k != n) return false;
+    split = falling;
+    first_rises = false;
+  }
+
+  thread_local std::vector<float> merged = work_array<float>();
+  merged.resize(static_cast<size_t>(n));
+  // First run: ascending from its start (rising) or from its end (falling); second run:
+  // ascending from the array's end (falling) or from its start (rising).
+  int a = first_rises ? 1 : split;
+  const int a_step = first_rises ? 1 : -1;
+  int a_left = split;
+  int b = first_rises ? n : split + 1;
+  const int b_step = first_rises ? -1 : 1;
+  int b_left = n - split;
+  for (size_t out = 0; out < merged.size(); ++out) {
+    if (b_left == 0 || (a_left > 0 && !(arr(b) < arr(a)))) {
+      merged[out] = arr(a);
+      a += a_step;
+      --a_left;
+    } else {
+      merged[out] = arr(b);
+      b += b_step;
+      --b_left;
+    }
+  }
+  for (int i = 1; i <= n; ++i) arr(i) = merged[static_cast<size_t>(i - 1)];
+  return true;
+}
+
 }  // namespace
 
 void moment(Span1<const float> x, int n, float& mean, float& adev, float& sdev, float& var,
@@ -226,6 +346,17 @@ void pearsn1(Span1<const float> x, Span1<const float> y, Span1<const int> valid,
 }
 
 void qcksrt(int n, Span1<float> arr) {
+  // Arrays of plain values have only one sorted order, which faster ways reach as well: one
+  // merge for two monotone runs, sorting by bits for longer arrays.
+  // Their work arrays are kept from call to call, so only arrays up to a modest length take them.
+  constexpr int kLeastForBits = 64;
+  if (n >= 2 && n <= kMostForWork && plain_values(n, arr)) {
+    if (merge_two_runs(n, arr)) return;
+    if (n >= kLeastForBits) {
+      radix_sort(n, arr);
+      return;
+    }
+  }
   constexpr int kInsertionSpan = 7;  // pieces with ir - l below this are sorted by insertion
   constexpr int kStackLimit = 10000;
   std::array<int, kStackLimit> stack;

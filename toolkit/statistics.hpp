@@ -55,7 +55,10 @@ void pearsn1(runtime::Span1<const float> x, runtime::Span1<const float> y,
 // generator restarts at every call, so equal inputs take equal paths), straight insertion for
 // pieces of at most seven elements, and the larger piece kept on a stack of at most 10000 entries
 // while the smaller is sorted. The stack cannot fill for arrays of the system's sizes; if it
-// ever did, the program ends with a message.
+// ever did, the program ends with a message. An array of at most 65536 values without NaN or -0,
+// whose sorted order is unique, is instead merged when it falls and then rises or rises and then
+// falls, and sorted by the bits of its values when it holds 64 values or more: the result is the
+// same.
 void qcksrt(int n, runtime::Span1<float> arr);
 
 // Sorts arr(1..n) ascending in place by heapsort. n <= 1 leaves the array as it is.

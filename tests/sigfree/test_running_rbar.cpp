@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -7,10 +8,10 @@
 #include <vector>
 
 #include "chron_test_support.hpp"
+#include "fellstrand/limits.hpp"
 #include "runtime/array.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
-#include "fellstrand/limits.hpp"
 #include "sigfree/running_rbar.hpp"
 
 namespace {
@@ -316,6 +317,49 @@ TEST(Runbar, EveryWindowHasTheRbarOfItsOwnCorrelations) {
   }
   EXPECT_EQ(k, rb.segments);
   EXPECT_GT(k, 60);
+}
+
+// Many series that come in and go out, several in the same year, at the front, in the middle
+// and at the end of the series order, some against the common signal and one constant for a
+// while: with windows one year apart (pair sums carried from window to window, only for the
+// series covering the window) and three years apart (every window summed afresh), every window
+// must have the count and rbar of its own correlations, worked out afresh here.
+TEST(Runbar, SeriesComingAndGoingInTheSameYearsKeepEveryWindowsCorrelations) {
+  chron_test::TempFolder folder;
+  constexpr int kSeries = 24;
+  DataSet d(1801, 1960, kSeries);
+  for (int k = 1; k <= kSeries; ++k) {
+    // Starts and ends on a coarse grid, so that several series share them.
+    const int first = 1801 + 10 * ((k * 7) % 6);
+    const int last = std::min(1960, first + 45 + 15 * ((k * 5) % 7));
+    if (k % 5 == 0) {
+      d.series(k, first, last, [k](int t) { return 3.0 - noisy(k, t); });
+    } else if (k == 7) {
+      d.series(k, first, last, [k](int t) { return t >= 60 && t <= 80 ? 0.5 : noisy(k, t); });
+    } else {
+      d.series(k, first, last, [k](int t) { return 10.0 * k + noisy(k, t); });
+    }
+  }
+  for (const int step : {1, 3}) {
+    SCOPED_TRACE(step);
+    Runbar rb(d);
+    int window = 15;
+    int overlap = window - step;
+    rb.run(window, overlap, 1);
+    int k = 0;
+    for (int start = 1801; start + 14 <= 1960; start += step) {
+      double rbar = 0;
+      int count = 0;
+      if (!reference_rbar(d, start, 15, rbar, count)) continue;
+      ++k;
+      ASSERT_LE(k, rb.segments);
+      EXPECT_EQ(rb.table(k, 1), static_cast<float>(start + 7)) << start;
+      EXPECT_EQ(rb.table(k, 2), static_cast<float>(count)) << start;
+      EXPECT_NEAR(rb.table(k, 3), rbar, kTol) << start;
+    }
+    EXPECT_EQ(k, rb.segments);
+    EXPECT_GT(k, 140 / step);
+  }
 }
 
 TEST(Runbar, ConstantDepthGivesTheOverallMeanAsConstantSampleRbar) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -85,6 +88,57 @@ TEST(AscendingSorts, OrganPipeAndSawtoothArraysMatchTheLibrarySort) {
       std::vector<float> expected = sorted_copy(v);
       sorter.run(n, Span1<float>(v.data(), n));
       EXPECT_EQ(v, expected) << sorter.name;
+    }
+  }
+}
+
+// Arrays of two monotone runs, as the robust means hand them over: the distances of sorted
+// values from their median (falling, then rising) and weights that peak there (rising, then
+// falling), with ties inside and across the runs and the turn anywhere from the first to the last
+// place. The result must be the library's sort bit for bit.
+TEST(AscendingSorts, ArraysOfTwoMonotoneRunsMatchTheLibrarySortBitForBit) {
+  std::vector<std::vector<float>> inputs;
+  for (int n : {2, 3, 9, 60}) {
+    for (int turn = 1; turn <= n; ++turn) {
+      std::vector<float> valley;
+      std::vector<float> peak;
+      for (int i = 1; i <= n; ++i) {
+        // Steps of 0.25 with every value twice (ties within a run and between the runs).
+        const float distance = static_cast<float>(std::abs(i - turn) / 2) * 0.25f;
+        valley.push_back(distance + (i > turn ? 0.125f * static_cast<float>(i % 2) : 0.0f));
+        peak.push_back(1.0f - distance * distance);
+      }
+      inputs.push_back(valley);
+      inputs.push_back(peak);
+    }
+  }
+  for (const NamedSorter& sorter : ascending_sorts()) {
+    for (std::vector<float> v : inputs) {
+      const std::vector<float> input = v;
+      const std::vector<float> expected = sorted_copy(v);
+      const int n = static_cast<int>(v.size());
+      sorter.run(n, Span1<float>(v.data(), n));
+      ASSERT_EQ(std::memcmp(v.data(), expected.data(), v.size() * sizeof(float)), 0)
+          << sorter.name << " n=" << n << " first=" << input.front() << " last=" << input.back();
+    }
+  }
+}
+
+// Values of both signs, zero, tiny and huge values and infinities, in arrays long enough to be
+// sorted by their bits and short enough to be partitioned: the library's sort bit for bit.
+TEST(AscendingSorts, ValuesOfEverySignAndSizeMatchTheLibrarySortBitForBit) {
+  const std::vector<float> specials = {0.0f,     1.0e-40f, -1.0e-40f, 3.0e38f,
+                                       -3.0e38f, INFINITY, -INFINITY, 1.0f};
+  for (const NamedSorter& sorter : ascending_sorts()) {
+    for (int n : {20, 63, 64, 65, 300, 2000}) {
+      std::vector<float> v = random_values(n, static_cast<unsigned>(n), 50);
+      for (size_t k = 0; k < v.size(); k += 7) {
+        v[k] = specials[k % specials.size()] * (k % 2 == 0 ? 1.0f : 0.001f);
+      }
+      const std::vector<float> expected = sorted_copy(v);
+      sorter.run(n, Span1<float>(v.data(), n));
+      ASSERT_EQ(std::memcmp(v.data(), expected.data(), v.size() * sizeof(float)), 0)
+          << sorter.name << " n=" << n;
     }
   }
 }
