@@ -138,19 +138,11 @@ void write_series_statistics(const CommonPeriodResult& r,
                  "(/1x,'|------------ summary of common period tree-ring series statistics ',"
                  "'------------|'/)");
   runtime::write(unit, "(32x,'year    mean   stdev   skew   kurt   sens   ac(1)')");
-  static constexpr const char* kSummaryLabels[8] = {"arithmetic mean",
-                                                    "standard deviation",
-                                                    "median (50th quantile)",
-                                                    "interquartile range",
-                                                    "minimum value",
-                                                    "lower hinge (25th quantile)",
-                                                    "upper hinge (75th quantile)",
-                                                    "maximum value"};
   for (size_t s = 0; s < 8; ++s) {
     // The years column as a whole number: its mean rounded, the other statistics truncated.
     const float years = r.summary[0][s];
     const long long whole = s == 0 ? std::llround(years) : static_cast<long long>(years);
-    runtime::write(unit, "(1x,a,t33,i4,2f8.3,3f7.3,f8.3)", kSummaryLabels[s], whole,
+    runtime::write(unit, "(1x,a,t33,i4,2f8.3,3f7.3,f8.3)", toolkit::kSummaryLabels[s], whole,
                    r.summary[1][s], r.summary[2][s], r.summary[3][s], r.summary[4][s],
                    r.summary[5][s], r.summary[6][s]);
   }

@@ -245,8 +245,8 @@ void report_factors(Analysis& a, const FactorResult& f, int c, runtime::Span1<fl
   }
 }
 
-// The tables of the general output, the loadings file, the component scores with their file
-// and the plots of the k analysed components, c of them kept.
+// The tables of the general output, the loadings file, the component scores file (the scores
+// already in common_data) and the plots of the k analysed components, c of them kept.
 void report_components(Analysis& a, const PcResult& r, int c, runtime::Span1<float> eigenvalues,
                        runtime::Span1<float> corr, int& summary_plots_option) {
   const int unit = a.unit;
@@ -321,7 +321,6 @@ void report_components(Analysis& a, const PcResult& r, int c, runtime::Span1<flo
     draw_pages(a, true, corr, percent, c, kPcLoadingsTitle[a.kind - 1], 1, summary_plots_option);
   }
 
-  component_scores(a.data, corr, a.maxser, k, a.common_data, a.ld);
   open_file(a, "pcscores");
   write_scores_header(file, k);
   write_scores_rows(a, file, k);
@@ -548,6 +547,7 @@ void pca(runtime::Span1<float> common_data, runtime::Span1<float> rotated,
     } while (c == kReplot);
   }
 
+  component_scores(a.data, corr, maxser, r.k, common_data, ld);
   report_components(a, r, c, eigenvalues, corr, summary_plots_option);
   if (c < 1) {
     runtime::write(unit, "(/15x,'zero eigenvalues selected, no varimax rotation performed')");

@@ -8,6 +8,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
 
@@ -35,9 +36,7 @@ std::string name_number(int value, bool four_positions) {
   } else if (value >= 100) {
     width = 3;
   }
-  const std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) >= width) return digits;
-  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
+  return toolkit::full_integer(value, width);
 }
 
 }  // namespace

@@ -137,13 +137,6 @@ void preset_missing(RunStorage& run) {
 
 }  // namespace
 
-void stop_at_end_of_input() {
-  if (runtime::console::input_ended()) {
-    runtime::console::line();
-    runtime::stop(" *** input ended without an admissible answer ***", 1);
-  }
-}
-
 std::string ask_line(std::string_view question) { return runtime::console::ask(question, 50); }
 
 int ask_integer(const std::vector<std::string>& lines, int default_value) {

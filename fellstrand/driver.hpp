@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/array.hpp"
+#include "runtime/console.hpp"
 #include "runtime/text.hpp"
 #include "sigfree/engine.hpp"
-#include "fellstrand/limits.hpp"
 
 namespace fellstrand {
 
@@ -109,7 +110,7 @@ std::string ask_line(std::string_view question);
 // its characters), and any other answer shows the question again.
 int ask_integer(const std::vector<std::string>& lines, int default_value);
 // Stops the program when input has ended: a question whose answer was refused cannot be answered.
-void stop_at_end_of_input();
+using runtime::console::stop_at_end_of_input;
 
 // ---- the stretches of start-up and data set entry ----
 

@@ -76,10 +76,7 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
     if (name(1) == '/') runtime::stop("", 0);
     if (runtime::file_exists(name.view())) break;
     // No name can come any more: the question would only be asked again and again.
-    if (console::input_ended()) {
-      console::line();
-      runtime::stop(" *** input ended without an admissible answer ***", 1);
-    }
+    console::stop_at_end_of_input();
     console::line();
     console::line();
     console::line("          File > " + std::string(name.sub(1, 25)) + " < not found");

@@ -48,13 +48,13 @@ void no_series_warning(const std::string& text, int value) {
 
 // The messages and the stop when a truncation leaves a series too short, or (a series lying
 // wholly beyond the cut) without any value.
-[[noreturn]] void too_short(const RunStorage& run, int i, const char* which, int year, int length) {
+[[noreturn]] void too_short(const RunStorage& run, int i, bool before, int year, int length) {
   if (length >= 1) {
     runtime::write(kConsoleOut, "(/,1x,a,a8,a,a,a,a,a)", "Series  ", run.series_ids(i).str(),
-                   which, toolkit::full_integer(year, 4), " only leaves ",
+                   before ? "  truncation before " : "  truncation after ",
+                   toolkit::full_integer(year, 4), " only leaves ",
                    toolkit::full_integer(length, 4), "  values for analysis.");
   } else {
-    const bool before = std::string_view(which).find("before") != std::string_view::npos;
     runtime::write(kConsoleOut, "(/,1x,a,a8,a,a)", "Series  ", run.series_ids(i).str(),
                    before ? "  lies wholly before " : "  lies wholly after ",
                    std::to_string(year) + ": the truncation leaves it no values.");
@@ -101,7 +101,7 @@ void truncate_before(RunStorage& run, int year) {
     const int last = run.series_table(i, 2);
     const int old_length = last - first + 1;
     const int length = last - year + 1;
-    if (length < kMinTruncatedLength) too_short(run, i, "  truncation before ", year, length);
+    if (length < kMinTruncatedLength) too_short(run, i, true, year, length);
     const int shift = year - first;
     for (int r = 1; r <= length; ++r) run.series_values(r, i) = run.series_values(r + shift, i);
     for (int r = length + 1; r <= old_length; ++r) run.series_values(r, i) = kMissing;
@@ -118,7 +118,7 @@ void truncate_after(RunStorage& run, int year) {
     const int first = run.series_table(i, 1);
     const int old_length = last - first + 1;
     const int length = year - first + 1;
-    if (length < kMinTruncatedLength) too_short(run, i, "  truncation after ", year, length);
+    if (length < kMinTruncatedLength) too_short(run, i, false, year, length);
     for (int r = length + 1; r <= old_length; ++r) run.series_values(r, i) = kMissing;
     run.series_table(i, 2) = year;
     run.series_table(i, 3) = length;

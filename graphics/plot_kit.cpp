@@ -164,11 +164,6 @@ void save_dialogue(const PlotStyle& style, const std::function<void()>& page) {
   toolkit::save_dialogue(background(style), page);
 }
 
-void read_free_form(float& value, std::string_view prompt) {
-  toolkit::read_free_form(value, prompt);
-}
-void read_free_form(int& value, std::string_view prompt) { toolkit::read_free_form(value, prompt); }
-
 std::function<std::string(std::string_view)> fixed_message(std::string text) {
   return [text = std::move(text)](std::string_view) { return text; };
 }

@@ -84,12 +84,6 @@ void draw_on_screen(PlotStyle& style, const std::function<void()>& page);
 // message and nothing is drawn.
 void save_dialogue(const PlotStyle& style, const std::function<void()>& page);
 
-// Reads a value typed free-form after `prompt` (already written): the first number on a line;
-// "/" leaves the value as it was; an answer without a number is said to be no number and the
-// prompt is written again. The program stops when the input ends before a number came.
-void read_free_form(float& value, std::string_view prompt);
-void read_free_form(int& value, std::string_view prompt);
-
 // How a plot's menu ended, and the parts of the menu that differ from plot to plot (the box,
 // the last style option, whether "[n]o more plots" is offered, the unknown-option text and the
 // plot's own options); the menu loop itself is the shared kit's (toolkit/plot_support.hpp).

@@ -46,6 +46,15 @@ bool blank_start(const std::string& text, size_t n) {
   return padded(text, n) == std::string(n, ' ');
 }
 
+// The next data file name of the list, padded to 60 characters; false at the end of the list
+// (the end of the file, or a name whose first ten characters are blank).
+bool next_listed_name(std::string& name) {
+  std::string record;
+  if (runtime::read_record(kListUnit, record) != runtime::IoStatus::ok) return false;
+  name = padded(record, 60);
+  return !blank_start(name, 10);
+}
+
 void open_generic_files() {
   for (int k = 0; k < 10; ++k) {
     int unit = toolkit::unit::kFirstGeneric + k;
@@ -295,10 +304,8 @@ char one_letter(std::string_view question, char default_letter, int help_topic) 
 void keep_run_files_at_end_of_input(std::initializer_list<std::string_view> suffixes) {
   if (!runtime::console::input_ended()) return;
   runtime::rewind_unit(kListUnit);
-  std::string record;
-  while (runtime::read_record(kListUnit, record) == runtime::IoStatus::ok) {
-    const std::string name = padded(record, 60);
-    if (blank_start(name, 10)) break;
+  std::string name;
+  while (next_listed_name(name)) {
     for (std::string_view suffix : suffixes) {
       keep_file_at_end_of_input(data_set_file_name(name, suffix));
     }
@@ -352,10 +359,8 @@ ModeOutcome mode_questions(RunState& run) {
 
 // After a data set whose set-up ends the run: the names left in the list, for the closing lines.
 void list_names_not_reached(RunState& run) {
-  std::string record;
-  while (runtime::read_record(kListUnit, record) == runtime::IoStatus::ok) {
-    const std::string name = padded(record, 60);
-    if (blank_start(name, 10)) break;
+  std::string name;
+  while (next_listed_name(name)) {
     run.not_processed.push_back(runtime::trim_right(name) + ": not reached");
   }
 }
@@ -421,11 +426,8 @@ void run_kalder() {
 
   // The run loop over the data file names.
   run.data_set_count = 0;
-  for (;;) {
-    std::string record;
-    if (runtime::read_record(kListUnit, record) != runtime::IoStatus::ok) break;
-    std::string name = padded(record, 60);
-    if (blank_start(name, 10)) break;
+  std::string name;
+  while (next_listed_name(name)) {
     commands.file_prefix().assign(name);
     if (!set_up_data_set(run)) {
       list_names_not_reached(run);

@@ -94,11 +94,7 @@ Reply ask_number(const Lines& lines, Rules rules) {
 
 // An empty answer to a question without a default asks again; once standard input has ended
 // nothing else can come, so the program stops instead.
-void insist_on_answer() {
-  if (!console::input_ended()) return;
-  console::line();
-  runtime::stop(" *** input ended without an admissible answer ***", 1);
-}
+void insist_on_answer() { console::stop_at_end_of_input(); }
 
 // A choice question: the default for an empty answer, else an integer the check admits.
 int ask_choice(const Lines& lines, int option, int default_value,

@@ -72,6 +72,12 @@ std::string prompt_text(std::string_view question, int column) {
   return text;
 }
 
+void stop_at_end_of_input() {
+  if (!input_ended()) return;
+  line();
+  stop(" *** input ended without an admissible answer ***", 1);
+}
+
 std::string ask(std::string_view question, int column) {
   put(prompt_text(question, column));
   return read_line();
@@ -83,10 +89,7 @@ std::string ask_until(std::string_view question,
   for (;;) {
     std::string answer = ask(question, column);
     if (admissible(answer)) return answer;
-    if (input_ended()) {
-      line();
-      stop(" *** input ended without an admissible answer ***", 1);
-    }
+    stop_at_end_of_input();
     if (!again.empty()) line(again);
   }
 }

@@ -27,6 +27,11 @@ std::string read_line();
 // True once standard input has ended.
 bool input_ended();
 
+// Once standard input has ended no answer can come any more: stops the program, after an empty
+// line, with " *** input ended without an admissible answer ***" and status 1. Does nothing
+// while input goes on.
+void stop_at_end_of_input();
+
 // The prompt text: the question, with "==> " written from the given column on (a question that
 // reaches that column is overwritten there, as a tab to that column would).
 std::string prompt_text(std::string_view question, int column = kAnswerColumn);

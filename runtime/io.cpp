@@ -14,6 +14,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 
 namespace runtime {
 
@@ -182,12 +183,6 @@ constexpr size_t kStreamBuffer = 1 << 16;
 
 int open_into(int unit, std::string_view name, FileStatus status, bool append);
 
-std::string trimmed_name(std::string_view name) {
-  std::string file(name);
-  while (!file.empty() && file.back() == ' ') file.pop_back();
-  return file;
-}
-
 long long file_length(std::FILE* file) {
   struct stat info {};
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
@@ -221,7 +216,7 @@ int open_into(int unit, std::string_view name, FileStatus status, bool append) {
     u.file = std::tmpfile();
     if (u.file == nullptr) return 6;
   } else {
-    std::string file = trimmed_name(name);
+    std::string file = trim_right(name);
     if (file.empty()) return 2;
     std::error_code ec;
     bool exists = std::filesystem::exists(file, ec);
@@ -260,7 +255,7 @@ void create_file(int unit, std::string_view name) {
   if (open_unit(unit, name, FileStatus::replace) == 0) return;
   const int error = last_open_error;
   std::error_code ec;
-  const std::string file = trimmed_name(name);
+  const std::string file = trim_right(name);
   std::string reason = std::filesystem::is_directory(file, ec)
                            ? std::string(": a directory is in the way")
                            : system_reason(error);
@@ -424,7 +419,7 @@ void close_all_units() {
 }
 
 bool file_exists(std::string_view name) {
-  std::string file = trimmed_name(name);
+  std::string file = trim_right(name);
   std::error_code ec;
   return !file.empty() && std::filesystem::exists(file, ec);
 }

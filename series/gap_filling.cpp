@@ -71,10 +71,6 @@ int band_cholesky_solve(int m, std::vector<double>& sub2, std::vector<double>& s
   return 0;
 }
 
-bool marked(Span1<const float> fit) {
-  return fit(1) == toolkit::kSplineTooFew || fit(1) == toolkit::kSplineFailed;
-}
-
 bool is_missing(float value, int transformation_option) {
   return transformation_option > 0 ? value <= 0.0f : value < 0.0f;
 }
@@ -207,7 +203,7 @@ TrendKind gap_trend(int n, Span1<const float> x, Span1<float> w, Span1<const int
                     int first_year, int period, Span1<float> trend) {
   float spline_p = 0.0f;
   spl2w(toolkit::kMaxYears, n, x, w, spline_p, trend, period);
-  if (!marked(trend)) return TrendKind::weighted;
+  if (!toolkit::spline_marked(trend)) return TrendKind::weighted;
 
   if (n >= 4 && period >= 1) {
     // The spline without weights, over the stretch with every gap bridged.
@@ -221,7 +217,7 @@ TrendKind gap_trend(int n, Span1<const float> x, Span1<float> w, Span1<const int
       a = b;
     }
     toolkit::spline(n, bridged, trend, spline_p, period);
-    if (!marked(trend)) return TrendKind::unweighted;
+    if (!toolkit::spline_marked(trend)) return TrendKind::unweighted;
   }
 
   // The limit of a stiff spline: the least-squares line through the present values.

@@ -108,20 +108,13 @@ void summarise(int nser, runtime::Span1<float> year_work1, runtime::Span1<int> v
 }
 
 void write_summary(int out, runtime::Mat<float>& series_stats) {
-  static const char* const kLabels[kSummaryRows] = {"arithmetic mean",
-                                                    "standard deviation",
-                                                    "median (50th quantile)",
-                                                    "interquartile range",
-                                                    "minimum value",
-                                                    "lower hinge (25th quantile)",
-                                                    "upper hinge (75th quantile)",
-                                                    "maximum value"};
   runtime::write(out, "(t33,a)", "year    mean   stdev   skew   kurt   sens   ac(1)");
   for (int r = 1; r <= kSummaryRows; ++r) {
     // The mean number of present values is rounded, the other rows truncated.
     const float count = series_stats(r, 1);
     const int shown = static_cast<int>(r == 1 ? count + 0.5f : count);
-    runtime::write(out, "(t2,a,t33,i4,2f8.3,3f7.3,f8.3)", kLabels[r - 1], shown, series_stats(r, 2),
+    runtime::write(out, "(t2,a,t33,i4,2f8.3,3f7.3,f8.3)",
+                   toolkit::kSummaryLabels[static_cast<size_t>(r - 1)], shown, series_stats(r, 2),
                    series_stats(r, 3), series_stats(r, 4), series_stats(r, 5), series_stats(r, 6),
                    series_stats(r, 7));
   }

@@ -222,11 +222,11 @@ void trnfrm(runtime::Mat<float>& series_values, Span1<float> year_work1, Span1<f
       float spline_p = 0.0f;
       const int period = n / 10;
       toolkit::spline(n, values, year_work2, spline_p, period);
-      if (year_work2(1) == toolkit::kSplineTooFew || year_work2(1) == toolkit::kSplineFailed) {
+      if (toolkit::spline_marked(year_work2)) {
         for (int k = 1; k <= n; ++k) year_work2(k) = values(k);
       }
       toolkit::spline(n, year_work4, year_work1, spline_p, period);
-      if (year_work1(1) == toolkit::kSplineTooFew || year_work1(1) == toolkit::kSplineFailed) {
+      if (toolkit::spline_marked(year_work1)) {
         for (int k = 1; k <= n; ++k) year_work1(k) = year_work4(k);
       }
       runtime::Text<8> name = series_ids(i);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
@@ -13,7 +14,6 @@
 #include "sfgraphics/year_plot.hpp"
 #include "sigfree/curve_fits.hpp"
 #include "sigfree/engine_run.hpp"
-#include "fellstrand/limits.hpp"
 #include "sigfree/mean_chronology.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/running_rbar.hpp"
@@ -97,13 +97,16 @@ std::string with_number(std::string text, int first, int last, int value) {
   return text;
 }
 
-void both_lines(const std::string& text) {
-  runtime::console::line(text);
-  std::string upper = text;
-  for (char& ch : upper) {
+void summary_in_capitals(std::string text) {
+  for (char& ch : text) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   }
-  runtime::write_record(kSummaryUnit, upper);
+  runtime::write_record(kSummaryUnit, text);
+}
+
+void both_lines(const std::string& text) {
+  runtime::console::line(text);
+  summary_in_capitals(text);
 }
 
 void report_curve_fallback(EngineRun& run, int i, int code, int n) {

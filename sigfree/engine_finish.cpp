@@ -3,6 +3,7 @@
 // and the closing figures.
 #include <string>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -10,7 +11,6 @@
 #include "sfgraphics/many_curve_plot.hpp"
 #include "sfgraphics/year_plot.hpp"
 #include "sigfree/engine_run.hpp"
-#include "fellstrand/limits.hpp"
 #include "sigfree/mean_chronology.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/running_rbar.hpp"
@@ -204,11 +204,8 @@ void closing_plots(EngineRun& run) {
 
 void no_rbar_window_summary(const EngineRun& run) {
   runtime::write_record(kSummaryUnit, "");
-  for (std::string text : no_window_lines(run.chron_years, run.rbar_window)) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    runtime::write_record(kSummaryUnit, text);
+  for (const std::string& text : no_window_lines(run.chron_years, run.rbar_window)) {
+    summary_in_capitals(text);
   }
 }
 

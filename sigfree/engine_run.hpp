@@ -99,6 +99,9 @@ float stretch_mean(runtime::Span1<const float> x, int first, int count, const ch
 void mean_chronology(EngineRun& run, const runtime::Mat<float>& data, runtime::Span1<float> chron,
                      runtime::Span1<float> chron_scale, int mean_type);
 
+// Writes text in capitals to the summary output file.
+void summary_in_capitals(std::string text);
+
 // Writes text on the console and, in capitals, to the summary output file.
 void both_lines(const std::string& text);
 

@@ -141,10 +141,7 @@ int ask_truncation(int current, int n) {
     const console::FreeForm got = console::read_free(answer, t);
     if (got == console::FreeForm::none) {
       if (runtime::trim(answer).empty()) return 0;
-      if (console::input_ended()) {
-        console::line();
-        runtime::stop(" *** input ended without an admissible answer ***", 1);
-      }
+      console::stop_at_end_of_input();
       continue;
     }
     if (t >= 0 && t <= n) return t;

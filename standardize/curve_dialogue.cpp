@@ -55,10 +55,7 @@ void ask_block(const std::vector<std::string>& lines, std::string_view question,
     for (const std::string& text : lines) console::line(text);
     const std::string answer = console::ask(question);
     if (take(answer)) return;
-    if (console::input_ended()) {
-      console::line();
-      runtime::stop(" *** input ended without an admissible answer ***", 1);
-    }
+    console::stop_at_end_of_input();
   }
 }
 

@@ -143,8 +143,7 @@ int block_years(int n) {
 // True when the curve fit left a failure mark (a spline's or the dispatcher's "no curve") in place
 // of a curve.
 bool fit_failed(Span1<const float> curve) {
-  return curve(1) == toolkit::kSplineTooFew || curve(1) == toolkit::kSplineFailed ||
-         curve(1) == toolkit::kNoCurve;
+  return toolkit::spline_marked(curve) || curve(1) == toolkit::kNoCurve;
 }
 
 // The first point j of curve(1..n) that is not above zero (not a number included), or 0.

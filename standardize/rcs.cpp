@@ -363,10 +363,7 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
           console::line(runtime::write_text("(1x,a,i4,a)", "new length must be <", L, " years"));
           std::string typed = console::ask(prompt("please enter the new rcs curve length"));
           if (console::read_integer(typed, n_fit) && n_fit >= 1 && n_fit <= L) break;
-          if (console::input_ended()) {
-            console::line();
-            runtime::stop(" *** input ended without an admissible answer ***", 1);
-          }
+          console::stop_at_end_of_input();
         }
         runtime::write(unit, "(t17,a,i5)",
                        "*** rcs curve and data truncated for fitting at age: ", n_fit);

@@ -1,7 +1,6 @@
 #include "standardize/series_stats.hpp"
 
 #include <array>
-#include <string_view>
 
 #include "runtime/io.hpp"
 #include "toolkit/blocks.hpp"
@@ -10,15 +9,6 @@
 namespace standardize {
 
 namespace {
-
-constexpr std::array<std::string_view, 8> kSummaryLabels = {"arithmetic mean",
-                                                            "standard deviation",
-                                                            "median (50th quantile)",
-                                                            "interquartile range",
-                                                            "minimum value",
-                                                            "lower hinge (25th quantile)",
-                                                            "upper hinge (75th quantile)",
-                                                            "maximum value"};
 
 void table_heading(int unit) {
   runtime::write(unit, "(a)", "");
@@ -74,7 +64,7 @@ void sstat(runtime::Mat<float>& series_values, runtime::Mat<float>& series_stats
     // The mean length is rounded, the other rows' lengths truncated.
     const float length = series_stats(r, 1) + (r == 1 ? 0.5f : 0.0f);
     runtime::write(unit, "(t2,a,t33,i4,2f8.3,3f7.3,f8.3)",
-                   kSummaryLabels[static_cast<size_t>(r - 1)], static_cast<int>(length),
+                   toolkit::kSummaryLabels[static_cast<size_t>(r - 1)], static_cast<int>(length),
                    series_stats(r, 2), series_stats(r, 3), series_stats(r, 4), series_stats(r, 5),
                    series_stats(r, 6), series_stats(r, 7));
   }

@@ -14,6 +14,11 @@ constexpr int kSplineMaxValues = 5001;
 constexpr float kSplineTooFew = -9998.0f;
 constexpr float kSplineFailed = -9999.0f;
 
+// True when fit(1) holds one of the marks above instead of a fitted value.
+inline bool spline_marked(runtime::Span1<const float> fit) {
+  return fit(1) == kSplineTooFew || fit(1) == kSplineFailed;
+}
+
 // Cubic smoothing spline of x(1..n) with a 50 % frequency response at `period` years, into
 // fit(1..n); spline_p returns the smoothing parameter 6(c-1)^2/(c+2), c = cos(2 pi / period).
 // Solved in double precision by a band Cholesky factorisation of the system in the second

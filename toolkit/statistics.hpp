@@ -4,12 +4,25 @@
 // reads elements 1..n of them.
 #pragma once
 
+#include <array>
+
 #include "runtime/array.hpp"
 
 namespace toolkit {
 
 // The no-value result of the moment statistics.
 constexpr float kNoStatistic = -99.0f;
+
+// The row labels of the summary tables of series statistics, in their order: the mean and
+// standard deviation (moment), then the median, hinge spread, extremes and hinges (mfs).
+inline constexpr std::array<const char*, 8> kSummaryLabels = {"arithmetic mean",
+                                                              "standard deviation",
+                                                              "median (50th quantile)",
+                                                              "interquartile range",
+                                                              "minimum value",
+                                                              "lower hinge (25th quantile)",
+                                                              "upper hinge (75th quantile)",
+                                                              "maximum value"};
 
 // Moments of x(1..n) in single precision: the mean; the mean absolute deviation adev; the
 // variance var (divisor n - 1) and sdev; skew and kurt with small-sample corrections (kurt not
