@@ -192,22 +192,6 @@ RegionalCurveFit dispatch_fit(runtime::Span1<const float> mean, int length, int 
   return fit;
 }
 
-// The refit of a truncation: the curve fitted to the first fit_length ages over the curve in use
-// (whose later ages stay where the fit does not reach them) and taken as it stands, without a
-// test: the mean becomes its indices about it.
-RegionalCurveFit refit_truncated(runtime::Span1<const float> mean, int length, int fit_length,
-                                 int option, int param, int index_option, int first_option,
-                                 runtime::Span1<float> params, runtime::Span1<float> curve,
-                                 runtime::Span1<float> indices, runtime::Span1<float> year_work1,
-                                 runtime::Span1<float> year_work2,
-                                 runtime::Span1<float> year_work3) {
-  const RegionalCurveFit fit =
-      dispatch_fit(mean, length, fit_length, option, param, first_option, params, curve, indices,
-                   year_work1, year_work2, year_work3);
-  calind(indices, curve, length, index_option);
-  return fit;
-}
-
 }  // namespace
 
 RegionalCurveFit fit_regional_curve(runtime::Span1<const float> mean, int length, int fit_length,
@@ -312,11 +296,14 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
         }
         runtime::write(unit, "(t17,a,i5)",
                        "*** rcs curve and data truncated for fitting at age: ", n_fit);
-        // The truncated refit is taken as it stands: no test, no report row, no N-year table,
-        // and the verdict on the curve in use stays as its last test left it.
+        // The refit of the truncation is taken as it stands: fitted to the leading ages over the
+        // curve in use (whose later ages stay where the fit does not reach them), with no test,
+        // no report row and no N-year table; the verdict on the curve in use stays as its last
+        // test left it.
         const RegionalCurveFit f =
-            refit_truncated(mean, L, n_fit, code, param, options.index, options.first_option,
-                            params, detrend_work, work_series, year_work1, year_work2, year_work3);
+            dispatch_fit(mean, L, n_fit, code, param, options.first_option, params, detrend_work,
+                         work_series, year_work1, year_work2, year_work3);
+        calind(work_series, detrend_work, L, options.index);
         code = f.option;
         param = f.param;
         curve.fit_length = f.fit_length;
