@@ -285,9 +285,8 @@ void save_dialogue(const Background& background, const std::function<void()>& pa
   console::line(k15 + "To make this readily apparent to your OS we recommend adding");
   console::line(k15 + "the extension .ps to the file name.");
   console::put(k15 + "Enter plot file name > ");
-  runtime::Text<70> file_name;
-  file_name = console::read_line();
-  std::string name = runtime::trim(file_name.view());
+  // The name is taken whole: a name cut at a field width would be another file.
+  const std::string name = runtime::trim(console::read_line());
   if (name.empty()) {
     console::line();
     console::line(k15 + "Error reading plot file name");
