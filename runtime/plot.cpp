@@ -284,14 +284,14 @@ SaveResult save_postscript(std::string_view file_name, std::string_view geometry
   MemoryFile memory;
   std::FILE* into = nullptr;
   if (real) {
-    plgstrm(&current);
-    plmkstrm(&fresh);
+    errno = 0;
     into = fopencookie(&memory, "w", {nullptr, memory_write, memory_seek, memory_close});
     if (into == nullptr) {
       result.reason = std::strerror(errno != 0 ? errno : ENOMEM);
-      plsstrm(current);
       return result;
     }
+    plgstrm(&current);
+    plmkstrm(&fresh);
   }
   sdev("psc");
   sfnam(name);
