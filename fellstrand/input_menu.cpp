@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "fellstrand/format_help.hpp"
+#include "fellstrand/limits.hpp"
 #include "fellstrand/tucson.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
-#include "fellstrand/limits.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
@@ -116,7 +116,7 @@ bool span_fits(int nser, runtime::Mat<int>& series_table, int mxy) {
 bool read_menu_choice(int& value) {
   for (;;) {
     const std::string answer = console::read_line();
-    if (console::read_integer(answer, value)) return true;
+    if (console::read_free_integer(answer, value)) return true;
     if (!runtime::trim(answer).empty() || console::input_ended()) return false;
   }
 }

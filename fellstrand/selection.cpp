@@ -209,7 +209,7 @@ char select_series(RunStorage& run) {
         int end = 0;
         for (;;) {
           start = ask_integer(" Enter the common start year", nullptr, "", kPromptColumn);
-          if (!runtime::console::read_integer(ask_line(" Enter the common end year"), end)) {
+          if (!runtime::console::read_free_integer(ask_line(" Enter the common end year"), end)) {
             stop_at_end_of_input();
             continue;
           }

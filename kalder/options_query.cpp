@@ -87,7 +87,8 @@ Reply ask_number(const Lines& lines, Rules rules) {
     }
     if (first == ' ') return Reply{Kind::empty, 0};
     int value = 0;
-    if (toolkit::read_integer(answer.ref(), value)) return Reply{Kind::number, value};
+    if (toolkit::read_integer_width_as_typed(answer.ref(), value))
+      return Reply{Kind::number, value};
     return Reply{Kind::text, 0};
   }
 }

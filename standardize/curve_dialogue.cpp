@@ -67,7 +67,7 @@ int ask_alpha() {
        prompt("where alpha = 0 is the most flexible fit")},
       prompt("so enter your alpha already!"), [&](const std::string& answer) {
         int value = 0;
-        if (!console::read_integer(answer, value)) return false;
+        if (!console::read_free_integer(answer, value)) return false;
         if (value >= 0 && value <= 9) {
           alpha = value;
           return true;

@@ -39,7 +39,7 @@ int ask_window(int code, int n) {
        prompt("percent length: a negative integer")},
       prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
         int w = 0;
-        if (!console::read_integer(answer, w) || w == 0) return false;
+        if (!console::read_free_integer(answer, w) || w == 0) return false;
         if (w > 0) {
           if (w > n) w = n;
           if (w <= 2) return false;
@@ -66,7 +66,7 @@ int ask_stiffness(int slot) {
               if (first == '/') runtime::stop(" ", 0);
               if (first == ' ') return true;
               int value = 0;
-              if (!console::read_integer(text, value) || value < 5) return false;
+              if (!console::read_free_integer(text, value) || value < 5) return false;
               stiffness = value;
               toolkit::icom(slot) = value;
               return true;
@@ -164,7 +164,7 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
         console::line();
         int code = 0;
         const bool readable =
-            console::read_integer(console::ask(prompt("enter new option (h for help)")), code);
+            console::read_free_integer(console::ask(prompt("enter new option (h for help)")), code);
         const bool offered = readable && code != -9 && code != -8 && code != -7 && code != -2 &&
                              code != -1 && code != 0 && code != 9;
         if (offered) {
