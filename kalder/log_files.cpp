@@ -62,9 +62,10 @@ void adjust_smoother_width(std::vector<int>& values) {
   }
 }
 
-// The parameter of a detrending line as its curve option's question takes it: the starting
-// stiffness of the age-dependent spline (at least `least_stiffness` years), the super smoother's
-// sensitivity 0 to 9 (first detrending only), a smoother width no longer than the store's years.
+// The curve code of a detrending line and its parameter as the option's questions take them: the
+// starting stiffness of the age-dependent spline no stiffer than the store's years (and, in the
+// second detrending, at least kLeastSecondStiffness), the super smoother's sensitivity 0 to 9
+// (first detrending only), a smoother width no longer than the store's years.
 bool curve_parameter_admissible(const std::vector<int>& values, bool second) {
   const int code = values[0];
   const int parameter = values[1];
