@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Unit {
   enum class Last { none, read, write } last = Last::none;
   bool has_pending = false;  // a record left open by a write without end of record
   int record = 0;            // records before the position, counted from the start
+  // The whole contents of an input that cannot be measured or read again (a pipe, a device):
+  // the unit's stream reads from this copy.
+  std::shared_ptr<std::string> memory;
 };
 
 // A failure of the system on a unit: what was refused and why, reported after the table lock
@@ -181,12 +185,80 @@ std::function<bool(std::string&)> record_source(int unit) {
 
 constexpr size_t kStreamBuffer = 1 << 16;
 
-int open_into(int unit, std::string_view name, FileStatus status, bool append);
+int open_into(int unit, std::string_view name, FileStatus status, bool append,
+              std::string& failure);
 
 long long file_length(std::FILE* file) {
   struct stat info {};
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
   return static_cast<long long>(info.st_size);
+}
+
+// The most an input that is not a regular file may hold: it is kept in memory whole.
+constexpr size_t kMaxKeptInMemory = size_t{256} << 20;
+
+// Reads an input that cannot be measured or read again into memory and opens the unit's stream on
+// the copy. Returns 0 when the unit is open, 4 when the input cannot be opened, and 7 with the
+// message when the system refuses a read or the input does not fit in memory: such an input is
+// never taken as shorter than it is.
+int keep_in_memory(Unit& u, const std::string& file, std::string& failure) {
+  errno = 0;
+  std::FILE* source = std::fopen(file.c_str(), "rb");
+  if (source == nullptr) return 4;
+  auto bytes = std::make_shared<std::string>();
+  std::vector<char> chunk(size_t{1} << 16);
+  size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), source)) > 0) {
+    if (bytes->size() + got > kMaxKeptInMemory) {
+      std::fclose(source);
+      failure = " *** cannot read the file " + file +
+                ": it is not a regular file and holds more than " +
+                std::to_string(kMaxKeptInMemory >> 20) + " MB, too much to keep in memory ***";
+      return 7;
+    }
+    bytes->append(chunk.data(), got);
+  }
+  const int error = errno;
+  const bool read_error = std::ferror(source) != 0;
+  std::fclose(source);
+  if (read_error) {
+    failure = " *** cannot read the file " + file + system_reason(error) + " ***";
+    return 7;
+  }
+  const size_t length = bytes->size();
+  // A stream on memory needs at least one byte; the unit's length says where its records end.
+  if (bytes->empty()) bytes->push_back('\n');
+  errno = 0;
+  u.file = fmemopen(bytes->data(), bytes->size(), "r");
+  if (u.file == nullptr) {
+    failure = " *** cannot read the file " + file + system_reason(errno) + " ***";
+    return 7;
+  }
+  u.end = static_cast<long long>(length);
+  u.memory = bytes;
+  u.writable = false;
+  return 0;
+}
+
+// True for a file that the system does not call regular (a named pipe, a device, standard input
+// under another name): its length is unknown until it has been read.
+bool not_regular(const std::string& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// A regular file said to be empty may still have contents that the system does not measure
+// (the files of /proc): one byte read tells. Returns 0 for a file as empty as it says, -1 for one
+// with contents, and 7 with the message when the read is refused.
+int probe_empty(Unit& u, const std::string& file, std::string& failure) {
+  errno = 0;
+  if (std::fgetc(u.file) != EOF) return -1;
+  if (std::ferror(u.file) != 0) {
+    failure = " *** cannot read the file " + file + system_reason(errno) + " ***";
+    return 7;
+  }
+  std::clearerr(u.file);
+  return 0;
 }
 
 // Opens an existing file for reading and, where the system allows it, writing.
@@ -202,14 +274,17 @@ std::FILE* open_existing(const std::string& file, bool& writable) {
 int open_unit(int unit, std::string_view name, FileStatus status, bool append) {
   if (unit == kConsoleIn || unit == kConsoleOut) return 1;
   close_unit(unit, CloseStatus::keep);
-  const int code = open_into(unit, name, status, append);
+  std::string failure;
+  const int code = open_into(unit, name, status, append, failure);
+  if (!failure.empty()) stop_after_failure(failure, unit);
   if (code != 0) last_open_error = errno;
   return code;
 }
 
 namespace {
 
-int open_into(int unit, std::string_view name, FileStatus status, bool append) {
+int open_into(int unit, std::string_view name, FileStatus status, bool append,
+              std::string& failure) {
   errno = 0;
   Unit u;
   if (status == FileStatus::scratch) {
@@ -221,6 +296,15 @@ int open_into(int unit, std::string_view name, FileStatus status, bool append) {
     std::error_code ec;
     bool exists = std::filesystem::exists(file, ec);
     if (exists && std::filesystem::is_directory(file, ec)) return 3;
+    // An existing input that is not a regular file is read whole, and its unit reads the copy.
+    const bool reads_existing =
+        exists && (status == FileStatus::old_file || status == FileStatus::unknown);
+    const bool kept = reads_existing && not_regular(file);
+    if (kept) {
+      const int code = keep_in_memory(u, file, failure);
+      if (code != 0) return code;
+      status = FileStatus::scratch;  // nothing more to open
+    }
     switch (status) {
       case FileStatus::old_file:
         if (!exists || (u.file = open_existing(file, u.writable)) == nullptr) return 4;
@@ -239,7 +323,19 @@ int open_into(int unit, std::string_view name, FileStatus status, bool append) {
         break;
     }
     u.name = file;
-    u.end = file_length(u.file);
+    if (!kept) u.end = file_length(u.file);
+    if (reads_existing && !kept && u.end == 0) {
+      const int probed = probe_empty(u, file, failure);
+      if (probed == 7) {
+        std::fclose(u.file);
+        return 7;
+      }
+      if (probed < 0) {
+        std::fclose(u.file);
+        const int code = keep_in_memory(u, file, failure);
+        if (code != 0) return code;
+      }
+    }
   }
   if (append) u.position = u.end;
   std::setvbuf(u.file, nullptr, _IOFBF, kStreamBuffer);
@@ -289,6 +385,7 @@ void close_unit(int unit, CloseStatus how) {
     stop_after_failure(" *** cannot write the " + describe(u) + system_reason(error) + " ***",
                        unit);
   }
+  console::note_progress();  // a file complete
 }
 
 void rewind_unit(int unit) {
@@ -374,6 +471,7 @@ void flush_all_units() {
     for (const auto& entry : table().units) open.push_back(entry.first);
   }
   for (int unit : open) flush_unit(unit);
+  console::note_progress();  // the end of a data set
 }
 
 bool unit_is_open(int unit) {
@@ -410,8 +508,10 @@ void close_all_units() {
     try {
       close_unit(unit, CloseStatus::keep);
     } catch (const StopRequest& request) {
-      if (!messages.empty()) messages += '\n';
-      messages += request.message;
+      if (!request.message.empty()) {
+        if (!messages.empty()) messages += '\n';
+        messages += request.message;
+      }
       status = request.status;
     }
   }
@@ -442,18 +542,24 @@ IoStatus read_record(int unit, std::string& record) {
       record.clear();
       long long used = 0;
       int c = 0;
+      errno = 0;
       while ((c = getc_unlocked(u.file)) != EOF) {
         ++used;
         if (c == '\n') break;
         record.push_back(static_cast<char>(c));
       }
-      if (used == 0) return IoStatus::end;
-      if (!record.empty() && record.back() == '\r') record.pop_back();
-      u.position += used;
-      ++u.record;
-      return IoStatus::ok;
+      // A read the system refused is no end of the file.
+      if (c != EOF || std::ferror(u.file) == 0) {
+        if (used == 0) return IoStatus::end;
+        if (!record.empty() && record.back() == '\r') record.pop_back();
+        u.position += used;
+        ++u.record;
+        return IoStatus::ok;
+      }
+      failure = drop_after_failure(it, "read", errno).message;
+    } else {
+      failure = drop_after_failure(it, "write", error).message;
     }
-    failure = drop_after_failure(it, "write", error).message;
   }
   stop_after_failure(failure, unit);
 }
