@@ -91,6 +91,14 @@ int byte_before(Unit& unit, long long offset) {
   return std::fgetc(unit.file);
 }
 
+// Writes what the unit's stream holds to its file; false (and the reason) when it is refused.
+bool flush_stream(Unit& unit, int& error) {
+  errno = 0;
+  if (std::fflush(unit.file) == 0) return true;
+  error = errno;
+  return false;
+}
+
 // Makes the unit ready to write at its position: a sequential file ends where it is written, so
 // the records behind the position are dropped; a last record without an end of line is ended.
 bool start_writing(Unit& unit, int& error) {
@@ -414,7 +422,8 @@ void backspace_unit(int unit) {
     if (it == table().units.end()) return;
     Unit& u = it->second;
     int error = 0;
-    if (end_pending(u, error)) {
+    const char* what = "write";
+    if (end_pending(u, error) && (u.last != Unit::Last::write || flush_stream(u, error))) {
       if (u.position <= 0) return;
       // The record before the position starts after the end of line before its own.
       long long scan = u.position;
@@ -426,8 +435,12 @@ void backspace_unit(int unit) {
                                    ? scan - static_cast<long long>(sizeof chunk)
                                    : 0;
         const size_t count = static_cast<size_t>(scan - from);
+        errno = 0;
         if (fseeko(u.file, static_cast<off_t>(from), SEEK_SET) != 0 ||
             std::fread(chunk, 1, count, u.file) != count) {
+          // A read the system refuses leaves no record to step back to.
+          error = errno;
+          what = "read";
           break;
         }
         const void* hit = nullptr;
@@ -441,12 +454,14 @@ void backspace_unit(int unit) {
         if (hit != nullptr) break;
         scan = from;
       }
-      u.position = start;
-      if (u.record > 0) --u.record;
-      u.last = Unit::Last::none;
-      return;
+      if (error == 0) {
+        u.position = start;
+        if (u.record > 0) --u.record;
+        u.last = Unit::Last::none;
+        return;
+      }
     }
-    failure = drop_after_failure(it, "write", error).message;
+    failure = drop_after_failure(it, what, error).message;
   }
   stop_after_failure(failure, unit);
 }
@@ -536,29 +551,36 @@ IoStatus read_record(int unit, std::string& record) {
     if (it == table().units.end()) return IoStatus::error;
     Unit& u = it->second;
     int error = 0;
-    if (end_pending(u, error)) {
-      if (u.position >= u.end) return IoStatus::end;
-      if (!seek_for(u, Unit::Last::read)) return IoStatus::error;
-      record.clear();
-      long long used = 0;
-      int c = 0;
-      errno = 0;
-      while ((c = getc_unlocked(u.file)) != EOF) {
-        ++used;
-        if (c == '\n') break;
-        record.push_back(static_cast<char>(c));
-      }
-      // A read the system refused is no end of the file.
-      if (c != EOF || std::ferror(u.file) == 0) {
-        if (used == 0) return IoStatus::end;
-        if (!record.empty() && record.back() == '\r') record.pop_back();
-        u.position += used;
-        ++u.record;
-        return IoStatus::ok;
-      }
-      failure = drop_after_failure(it, "read", errno).message;
-    } else {
+    if (!end_pending(u, error)) {
       failure = drop_after_failure(it, "write", error).message;
+    } else if (u.position >= u.end) {
+      return IoStatus::end;
+    } else {
+      errno = 0;
+      if (!seek_for(u, Unit::Last::read)) {
+        // The stream cannot be put where the unit stands (a write it held was refused, or the
+        // system refused the seek): no record can be read.
+        error = errno;
+      } else {
+        record.clear();
+        long long used = 0;
+        int c = 0;
+        while ((c = getc_unlocked(u.file)) != EOF) {
+          ++used;
+          if (c == '\n') break;
+          record.push_back(static_cast<char>(c));
+        }
+        // A read the system refused is no end of the file.
+        if (c != EOF || std::ferror(u.file) == 0) {
+          if (used == 0) return IoStatus::end;
+          if (!record.empty() && record.back() == '\r') record.pop_back();
+          u.position += used;
+          ++u.record;
+          return IoStatus::ok;
+        }
+        error = errno;
+      }
+      failure = drop_after_failure(it, "read", error).message;
     }
   }
   stop_after_failure(failure, unit);
