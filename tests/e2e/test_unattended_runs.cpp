@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -174,6 +175,22 @@ TEST(UnattendedRuns, ARefusedReadStopsTheRunNamingTheFile) {
             std::string::npos)
       << run.transcript();
   EXPECT_EQ(run.transcript().find("No series were read"), std::string::npos);
+}
+
+// Standard input that cannot be read (here a folder) is no end of the answers: the run stops with
+// the system's reason instead of running on empty answers.
+TEST(UnattendedRuns, ARefusedReadOfStandardInputStopsTheRun) {
+  e2e::Run run("unattended_stdin");
+  const std::string command = "cd '" + run.path().string() + "' && DISPLAY= '" + DENDRO_KALDER_BIN +
+                              "' < . > transcript.txt 2>&1";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::string transcript = run.read("transcript.txt");
+  EXPECT_NE(transcript.find(std::string("\n *** cannot read standard input: ") +
+                            std::strerror(EISDIR) + " ***\n"),
+            std::string::npos)
+      << transcript;
 }
 
 }  // namespace
