@@ -33,6 +33,7 @@ struct Unit {
   enum class Last { none, read, write } last = Last::none;
   bool has_pending = false;  // a record left open by a write without end of record
   int record = 0;            // records before the position, counted from the start
+  bool wrote = false;        // a record was written since the open
   // The whole contents of an input that cannot be measured or read again (a pipe, a device):
   // the unit's stream reads from this copy.
   std::shared_ptr<std::string> memory;
@@ -393,7 +394,7 @@ void close_unit(int unit, CloseStatus how) {
     stop_after_failure(" *** cannot write the " + describe(u) + system_reason(error) + " ***",
                        unit);
   }
-  console::note_progress();  // a file complete
+  if (u.wrote) console::note_progress();  // a file written and complete
 }
 
 void rewind_unit(int unit) {
@@ -612,6 +613,7 @@ void write_record(int unit, std::string_view record, bool advance) {
         errno = 0;
         const bool continues = u.has_pending;
         if (put_bytes(u, record) && (!advance || put_bytes(u, "\n"))) {
+          u.wrote = true;
           if (!continues) ++u.record;
           u.has_pending = !advance;
           return;

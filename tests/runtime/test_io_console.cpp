@@ -361,6 +361,7 @@ TEST_F(InFolder, EndOfInputStopsADialogueWithoutProgressOnly) {
   constexpr int kCap = 5;  // a small cap: the rule is the same as for the default one
   constexpr int kRounds = 4 * kCap;
   runtime::console::set_max_reads_after_end(kCap);
+  test_support::ScratchFolder::write("input.txt", "a record\n");
   struct Case {
     const char* what;
     std::function<void(int)> round;  // one round of the dialogue, given its number
@@ -381,6 +382,15 @@ TEST_F(InFolder, EndOfInputStopsADialogueWithoutProgressOnly) {
          if (k == 0) runtime::create_file(40, "open.txt");
          runtime::write_record(40, "record");
          runtime::console::ask(" continue?");
+       },
+       true},
+      {"a file read again each round",
+       [](int) {
+         ASSERT_EQ(runtime::open_unit(40, "input.txt", FileStatus::old_file), 0);
+         std::string record;
+         runtime::read_record(40, record);
+         runtime::close_unit(40);
+         runtime::console::ask(" read it again?");
        },
        true},
       {"a file completed each round",
