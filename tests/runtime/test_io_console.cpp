@@ -361,6 +361,9 @@ TEST_F(InFolder, EndOfInputStopsADialogueWithoutProgressOnly) {
   constexpr int kCap = 5;  // a small cap: the rule is the same as for the default one
   constexpr int kRounds = 4 * kCap;
   runtime::console::set_max_reads_after_end(kCap);
+  struct DefaultCapAfterwards {
+    ~DefaultCapAfterwards() { runtime::console::set_max_reads_after_end(0); }
+  } restore;
   test_support::ScratchFolder::write("input.txt", "a record\n");
   struct Case {
     const char* what;
@@ -432,7 +435,6 @@ TEST_F(InFolder, EndOfInputStopsADialogueWithoutProgressOnly) {
       EXPECT_EQ(rounds, kRounds);
     }
   }
-  runtime::console::set_max_reads_after_end(0);
 }
 
 // A stream buffer that refuses every write, as standard output on a full disk does.
