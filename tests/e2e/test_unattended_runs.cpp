@@ -161,17 +161,13 @@ TEST(UnattendedRuns, InputsGivenAsNamedPipesAreReadWhole) {
 
 // A read the system refuses stops the run with a message naming the file and the reason; it is
 // never taken as the end of the file. (Reading the process's own memory from its start is refused
-// with an input/output error; the name is relative because an answer starting with "/" ends the
-// dialogue.)
+// with an input/output error; the data file is a link to it.)
 TEST(UnattendedRuns, ARefusedReadStopsTheRunNamingTheFile) {
   e2e::Run run("unattended_read_error");
-  std::string up;
-  for (std::filesystem::path p = run.path(); p.has_relative_path(); p = p.parent_path())
-    up += "../";
-  const std::string name = up + "proc/self/mem";
-  EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, name + "\n1\nr\n\n\n\n"), 1);
-  EXPECT_NE(run.transcript().find(" *** cannot read the file " + name + ": " + std::strerror(EIO) +
-                                  " ***"),
+  std::filesystem::create_symlink("/proc/self/mem", run.path() / "mem.txt");
+  EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "mem.txt\n1\nr\n\n\n\n"), 1);
+  EXPECT_NE(run.transcript().find(std::string(" *** cannot read the file mem.txt: ") +
+                                  std::strerror(EIO) + " ***"),
             std::string::npos)
       << run.transcript();
   EXPECT_EQ(run.transcript().find("No series were read"), std::string::npos);
