@@ -1,7 +1,12 @@
 #include "runtime/console.hpp"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "runtime/format.hpp"
@@ -12,11 +17,29 @@ namespace runtime::console {
 
 namespace {
 
+// A 64-bit FNV-1a hash, built up as the text comes.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+std::uint64_t hash_more(std::uint64_t hash, std::string_view text) {
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 struct ConsoleState {
   std::istream* in = &std::cin;
   std::ostream* out = &std::cout;
+  std::ostream* errors = &std::cerr;
   bool ended = false;
-  int reads_after_end = 0;
+  bool output_failed = false;
+  int reads_without_progress = 0;
+  int max_reads_after_end = kMaxReadsAfterEnd;
+  // A hash of what was written since the last read: the question the next read answers, with
+  // whatever the program said before it.
+  std::uint64_t since_read = kHashStart;
+  // The questions (as hashes of their text) asked since input ended.
+  std::set<std::uint64_t> asked_after_end;
 };
 
 ConsoleState& state() {
@@ -24,35 +47,82 @@ ConsoleState& state() {
   return s;
 }
 
+// Sends the text where the console writes: standard output, or standard error once standard
+// output has failed. A failing standard output stops the program.
+void emit(std::string_view text, bool end_line) {
+  ConsoleState& s = state();
+  if (s.output_failed) {
+    *s.errors << text;
+    if (end_line) *s.errors << '\n';
+    s.errors->flush();
+    return;
+  }
+  s.since_read = hash_more(s.since_read, text);
+  if (end_line) s.since_read = hash_more(s.since_read, "\n");
+  std::ostream& out = *s.out;
+  errno = 0;
+  out << text;
+  if (end_line) out << '\n';
+  out.flush();
+  if (out) return;
+  const int error = errno;
+  s.output_failed = true;
+  *s.errors << " *** cannot write to standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << " ***\n";
+  s.errors->flush();
+  stop("", 1);
+}
+
+// A read from standard input that the system refused stops the program; the end of a scripted
+// input is only an end.
+void stop_at_read_error() {
+  ConsoleState& s = state();
+  if (s.in != &std::cin || !std::ferror(stdin)) return;
+  const int error = errno;
+  line();  // the message on a line of its own, below the question
+  stop(std::string(" *** cannot read standard input") +
+           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + " ***",
+       1);
+}
+
 }  // namespace
 
-void line(std::string_view text) {
-  std::ostream& out = *state().out;
-  out << text << '\n';
-  out.flush();
-}
+void line(std::string_view text) { emit(text, true); }
 
-void put(std::string_view text) {
-  std::ostream& out = *state().out;
-  out << text;
-  out.flush();
-}
+void put(std::string_view text) { emit(text, false); }
 
-void flush() { state().out->flush(); }
+void flush() {
+  ConsoleState& s = state();
+  if (s.output_failed) return;
+  emit("", false);
+}
 
 std::string read_line() {
   ConsoleState& s = state();
-  s.out->flush();
+  flush();
   std::string answer;
-  if (!s.ended && std::getline(*s.in, answer)) {
-    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-    return answer;
+  const std::uint64_t question = s.since_read;
+  s.since_read = kHashStart;
+  if (!s.ended) {
+    errno = 0;
+    if (std::getline(*s.in, answer)) {
+      if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+      return answer;
+    }
+    stop_at_read_error();
   }
   s.ended = true;
-  if (++s.reads_after_end > kMaxReadsAfterEnd) {
+  if (s.asked_after_end.insert(question).second) s.reads_without_progress = 0;
+  if (++s.reads_without_progress > s.max_reads_after_end) {
     stop(" *** input ended: the dialogue cannot go on ***", 1);
   }
   return std::string();
+}
+
+void note_progress() { state().reads_without_progress = 0; }
+
+void set_max_reads_after_end(int reads) {
+  state().max_reads_after_end = reads > 0 ? reads : kMaxReadsAfterEnd;
 }
 
 bool input_ended() { return state().ended; }
@@ -162,12 +232,16 @@ int ask_integer(std::string_view question, const std::function<bool(int)>& admis
   return value;
 }
 
-void set_streams(std::istream* in, std::ostream* out) {
+void set_streams(std::istream* in, std::ostream* out, std::ostream* errors) {
   ConsoleState& s = state();
   s.in = in;
   s.out = out;
+  s.errors = errors != nullptr ? errors : &std::cerr;
   s.ended = false;
-  s.reads_after_end = 0;
+  s.output_failed = false;
+  s.reads_without_progress = 0;
+  s.since_read = kHashStart;
+  s.asked_after_end.clear();
 }
 
 void use_standard_streams() { set_streams(&std::cin, &std::cout); }

@@ -3,8 +3,17 @@
 //
 // End of input: a read then returns an empty answer, so pauses, menus and questions with a
 // default go on; a question whose empty answer is not admissible stops the program instead of
-// asking again; and after kMaxReadsAfterEnd reads past the end the program stops whatever asks,
-// so no dialogue can loop on a closed input.
+// asking again. A run may go on without answers for as long as it makes progress, but no
+// dialogue may loop on a closed input: once input has ended, the program stops when
+// kMaxReadsAfterEnd reads come one after another without progress between them. Progress is a
+// file completed (closed and kept, or every file flushed at the end of a data set: see
+// note_progress) or a question that has not been asked since input ended (a question is all the
+// console wrote since the read before). A menu read once per data set thus never stops a run over
+// many data sets, while a dialogue that asks the same questions again and again still stops.
+//
+// Output: a write or flush on standard output that the system refuses (a full disk, a closed
+// output) stops the program with status 1 after a message on standard error; whatever the console
+// writes from then on goes to standard error, so the stop's own messages still reach the user.
 #pragma once
 
 #include <functional>
@@ -26,6 +35,11 @@ void flush();
 std::string read_line();
 // True once standard input has ended.
 bool input_ended();
+// A step of the run that the count of reads after the end of input must not hold against it.
+void note_progress();
+// The number of reads without progress after the end of input that stops the program: the
+// default is kMaxReadsAfterEnd; tests set a smaller one (0: the default).
+void set_max_reads_after_end(int reads);
 
 // Once standard input has ended no answer can come any more: stops the program, after an empty
 // line, with " *** input ended without an admissible answer ***" and status 1. Does nothing
@@ -92,8 +106,9 @@ bool read_free_integer(std::string_view answer, int& value);
 int ask_integer(std::string_view question, const std::function<bool(int)>& admissible = nullptr,
                 std::string_view again = "", int column = kAnswerColumn);
 
-// Standard input and output by default; tests hand scripted streams in their place.
-void set_streams(std::istream* in, std::ostream* out);
+// Standard input, output and error by default; tests hand scripted streams in their place.
+// `errors` takes the message of an output that fails and every console line after it.
+void set_streams(std::istream* in, std::ostream* out, std::ostream* errors = nullptr);
 void use_standard_streams();
 
 }  // namespace runtime::console

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct Unit {
   enum class Last { none, read, write } last = Last::none;
   bool has_pending = false;  // a record left open by a write without end of record
   int record = 0;            // records before the position, counted from the start
+  bool wrote = false;        // a record was written since the open
+  // The whole contents of an input that cannot be measured or read again (a pipe, a device):
+  // the unit's stream reads from this copy.
+  std::shared_ptr<std::string> memory;
 };
 
 // A failure of the system on a unit: what was refused and why, reported after the table lock
@@ -85,6 +90,14 @@ int byte_before(Unit& unit, long long offset) {
   if (fseeko(unit.file, static_cast<off_t>(offset - 1), SEEK_SET) != 0) return -1;
   unit.last = Unit::Last::none;
   return std::fgetc(unit.file);
+}
+
+// Writes what the unit's stream holds to its file; false (and the reason) when it is refused.
+bool flush_stream(Unit& unit, int& error) {
+  errno = 0;
+  if (std::fflush(unit.file) == 0) return true;
+  error = errno;
+  return false;
 }
 
 // Makes the unit ready to write at its position: a sequential file ends where it is written, so
@@ -181,12 +194,80 @@ std::function<bool(std::string&)> record_source(int unit) {
 
 constexpr size_t kStreamBuffer = 1 << 16;
 
-int open_into(int unit, std::string_view name, FileStatus status, bool append);
+int open_into(int unit, std::string_view name, FileStatus status, bool append,
+              std::string& failure);
 
 long long file_length(std::FILE* file) {
   struct stat info {};
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
   return static_cast<long long>(info.st_size);
+}
+
+// The most an input that is not a regular file may hold: it is kept in memory whole.
+constexpr size_t kMaxKeptInMemory = size_t{256} << 20;
+
+// Reads an input that cannot be measured or read again into memory and opens the unit's stream on
+// the copy. Returns 0 when the unit is open, 4 when the input cannot be opened, and 7 with the
+// message when the system refuses a read or the input does not fit in memory: such an input is
+// never taken as shorter than it is.
+int keep_in_memory(Unit& u, const std::string& file, std::string& failure) {
+  errno = 0;
+  std::FILE* source = std::fopen(file.c_str(), "rb");
+  if (source == nullptr) return 4;
+  auto bytes = std::make_shared<std::string>();
+  std::vector<char> chunk(size_t{1} << 16);
+  size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), source)) > 0) {
+    if (bytes->size() + got > kMaxKeptInMemory) {
+      std::fclose(source);
+      failure = " *** cannot read the file " + file +
+                ": it is not a regular file and holds more than " +
+                std::to_string(kMaxKeptInMemory >> 20) + " MB, too much to keep in memory ***";
+      return 7;
+    }
+    bytes->append(chunk.data(), got);
+  }
+  const int error = errno;
+  const bool read_error = std::ferror(source) != 0;
+  std::fclose(source);
+  if (read_error) {
+    failure = " *** cannot read the file " + file + system_reason(error) + " ***";
+    return 7;
+  }
+  const size_t length = bytes->size();
+  // A stream on memory needs at least one byte; the unit's length says where its records end.
+  if (bytes->empty()) bytes->push_back('\n');
+  errno = 0;
+  u.file = fmemopen(bytes->data(), bytes->size(), "r");
+  if (u.file == nullptr) {
+    failure = " *** cannot read the file " + file + system_reason(errno) + " ***";
+    return 7;
+  }
+  u.end = static_cast<long long>(length);
+  u.memory = bytes;
+  u.writable = false;
+  return 0;
+}
+
+// True for a file that the system does not call regular (a named pipe, a device, standard input
+// under another name): its length is unknown until it has been read.
+bool not_regular(const std::string& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// A regular file said to be empty may still have contents that the system does not measure
+// (the files of /proc): one byte read tells. Returns 0 for a file as empty as it says, -1 for one
+// with contents, and 7 with the message when the read is refused.
+int probe_empty(Unit& u, const std::string& file, std::string& failure) {
+  errno = 0;
+  if (std::fgetc(u.file) != EOF) return -1;
+  if (std::ferror(u.file) != 0) {
+    failure = " *** cannot read the file " + file + system_reason(errno) + " ***";
+    return 7;
+  }
+  std::clearerr(u.file);
+  return 0;
 }
 
 // Opens an existing file for reading and, where the system allows it, writing.
@@ -202,14 +283,17 @@ std::FILE* open_existing(const std::string& file, bool& writable) {
 int open_unit(int unit, std::string_view name, FileStatus status, bool append) {
   if (unit == kConsoleIn || unit == kConsoleOut) return 1;
   close_unit(unit, CloseStatus::keep);
-  const int code = open_into(unit, name, status, append);
+  std::string failure;
+  const int code = open_into(unit, name, status, append, failure);
+  if (!failure.empty()) stop_after_failure(failure, unit);
   if (code != 0) last_open_error = errno;
   return code;
 }
 
 namespace {
 
-int open_into(int unit, std::string_view name, FileStatus status, bool append) {
+int open_into(int unit, std::string_view name, FileStatus status, bool append,
+              std::string& failure) {
   errno = 0;
   Unit u;
   if (status == FileStatus::scratch) {
@@ -221,6 +305,15 @@ int open_into(int unit, std::string_view name, FileStatus status, bool append) {
     std::error_code ec;
     bool exists = std::filesystem::exists(file, ec);
     if (exists && std::filesystem::is_directory(file, ec)) return 3;
+    // An existing input that is not a regular file is read whole, and its unit reads the copy.
+    const bool reads_existing =
+        exists && (status == FileStatus::old_file || status == FileStatus::unknown);
+    const bool kept = reads_existing && not_regular(file);
+    if (kept) {
+      const int code = keep_in_memory(u, file, failure);
+      if (code != 0) return code;
+      status = FileStatus::scratch;  // nothing more to open
+    }
     switch (status) {
       case FileStatus::old_file:
         if (!exists || (u.file = open_existing(file, u.writable)) == nullptr) return 4;
@@ -239,7 +332,19 @@ int open_into(int unit, std::string_view name, FileStatus status, bool append) {
         break;
     }
     u.name = file;
-    u.end = file_length(u.file);
+    if (!kept) u.end = file_length(u.file);
+    if (reads_existing && !kept && u.end == 0) {
+      const int probed = probe_empty(u, file, failure);
+      if (probed == 7) {
+        std::fclose(u.file);
+        return 7;
+      }
+      if (probed < 0) {
+        std::fclose(u.file);
+        const int code = keep_in_memory(u, file, failure);
+        if (code != 0) return code;
+      }
+    }
   }
   if (append) u.position = u.end;
   std::setvbuf(u.file, nullptr, _IOFBF, kStreamBuffer);
@@ -289,6 +394,7 @@ void close_unit(int unit, CloseStatus how) {
     stop_after_failure(" *** cannot write the " + describe(u) + system_reason(error) + " ***",
                        unit);
   }
+  if (u.wrote) console::note_progress();  // a file written and complete
 }
 
 void rewind_unit(int unit) {
@@ -317,7 +423,8 @@ void backspace_unit(int unit) {
     if (it == table().units.end()) return;
     Unit& u = it->second;
     int error = 0;
-    if (end_pending(u, error)) {
+    const char* what = "write";
+    if (end_pending(u, error) && (u.last != Unit::Last::write || flush_stream(u, error))) {
       if (u.position <= 0) return;
       // The record before the position starts after the end of line before its own.
       long long scan = u.position;
@@ -329,8 +436,12 @@ void backspace_unit(int unit) {
                                    ? scan - static_cast<long long>(sizeof chunk)
                                    : 0;
         const size_t count = static_cast<size_t>(scan - from);
+        errno = 0;
         if (fseeko(u.file, static_cast<off_t>(from), SEEK_SET) != 0 ||
             std::fread(chunk, 1, count, u.file) != count) {
+          // A read the system refuses leaves no record to step back to.
+          error = errno;
+          what = "read";
           break;
         }
         const void* hit = nullptr;
@@ -344,12 +455,14 @@ void backspace_unit(int unit) {
         if (hit != nullptr) break;
         scan = from;
       }
-      u.position = start;
-      if (u.record > 0) --u.record;
-      u.last = Unit::Last::none;
-      return;
+      if (error == 0) {
+        u.position = start;
+        if (u.record > 0) --u.record;
+        u.last = Unit::Last::none;
+        return;
+      }
     }
-    failure = drop_after_failure(it, "write", error).message;
+    failure = drop_after_failure(it, what, error).message;
   }
   stop_after_failure(failure, unit);
 }
@@ -374,6 +487,7 @@ void flush_all_units() {
     for (const auto& entry : table().units) open.push_back(entry.first);
   }
   for (int unit : open) flush_unit(unit);
+  console::note_progress();  // the end of a data set
 }
 
 bool unit_is_open(int unit) {
@@ -410,8 +524,10 @@ void close_all_units() {
     try {
       close_unit(unit, CloseStatus::keep);
     } catch (const StopRequest& request) {
-      if (!messages.empty()) messages += '\n';
-      messages += request.message;
+      if (!request.message.empty()) {
+        if (!messages.empty()) messages += '\n';
+        messages += request.message;
+      }
       status = request.status;
     }
   }
@@ -436,24 +552,37 @@ IoStatus read_record(int unit, std::string& record) {
     if (it == table().units.end()) return IoStatus::error;
     Unit& u = it->second;
     int error = 0;
-    if (end_pending(u, error)) {
-      if (u.position >= u.end) return IoStatus::end;
-      if (!seek_for(u, Unit::Last::read)) return IoStatus::error;
-      record.clear();
-      long long used = 0;
-      int c = 0;
-      while ((c = getc_unlocked(u.file)) != EOF) {
-        ++used;
-        if (c == '\n') break;
-        record.push_back(static_cast<char>(c));
+    if (!end_pending(u, error)) {
+      failure = drop_after_failure(it, "write", error).message;
+    } else if (u.position >= u.end) {
+      return IoStatus::end;
+    } else {
+      errno = 0;
+      if (!seek_for(u, Unit::Last::read)) {
+        // The stream cannot be put where the unit stands (a write it held was refused, or the
+        // system refused the seek): no record can be read.
+        error = errno;
+      } else {
+        record.clear();
+        long long used = 0;
+        int c = 0;
+        while ((c = getc_unlocked(u.file)) != EOF) {
+          ++used;
+          if (c == '\n') break;
+          record.push_back(static_cast<char>(c));
+        }
+        // A read the system refused is no end of the file.
+        if (c != EOF || std::ferror(u.file) == 0) {
+          if (used == 0) return IoStatus::end;
+          if (!record.empty() && record.back() == '\r') record.pop_back();
+          u.position += used;
+          ++u.record;
+          return IoStatus::ok;
+        }
+        error = errno;
       }
-      if (used == 0) return IoStatus::end;
-      if (!record.empty() && record.back() == '\r') record.pop_back();
-      u.position += used;
-      ++u.record;
-      return IoStatus::ok;
+      failure = drop_after_failure(it, "read", error).message;
     }
-    failure = drop_after_failure(it, "write", error).message;
   }
   stop_after_failure(failure, unit);
 }
@@ -484,6 +613,7 @@ void write_record(int unit, std::string_view record, bool advance) {
         errno = 0;
         const bool continues = u.has_pending;
         if (put_bytes(u, record) && (!advance || put_bytes(u, "\n"))) {
+          u.wrote = true;
           if (!continues) ++u.record;
           u.has_pending = !advance;
           return;

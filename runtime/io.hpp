@@ -7,7 +7,14 @@
 // unit is closed or flushed, and at a program stop. Writing a record after a rewind or backspace
 // drops the records behind it, as a sequential file does (the file is cut there). A write or close
 // that the system refuses, and a write to a unit that is not open, stop the program with a message
-// naming the file and a non-zero status; files already complete are kept.
+// naming the file and a non-zero status; files already complete are kept. So does a read that the
+// system refuses: it is never taken as the end of the file.
+//
+// An existing file opened for reading that is not a regular file (a named pipe, a device, standard
+// input under another name) has no length to go by and may not be read twice: it is read whole
+// when the unit is opened, and the unit reads, rewinds and backspaces over that copy in memory (it
+// takes no writes). One that holds more than can be kept in memory is refused with a message. The
+// same is done for a regular file that the system calls empty but that has contents (/proc).
 #pragma once
 
 #include <string>
@@ -24,7 +31,9 @@ enum class FileStatus { old_file, new_file, unknown, replace, scratch };
 enum class CloseStatus { keep, remove };
 
 // Opens unit on the named file. Returns 0 when it is open, otherwise a non-zero code (a missing
-// file with status old, an existing one with status new, a file that cannot be read or made).
+// file with status old, an existing one with status new, a file that cannot be opened or made).
+// An input read whole at the open that the system refuses to read, or that is too long to keep,
+// stops the program with a message naming the file and the reason.
 // A unit that is open is closed (kept) first. With append the unit is positioned at the end.
 int open_unit(int unit, std::string_view name, FileStatus status, bool append = false);
 // Creates an output file on the unit (an existing file of that name is replaced). A file that

@@ -18,23 +18,37 @@ void fatal(std::string_view message) {
 
 int run_program(const std::function<void()>& body) {
   int status = 0;
+  // Writes a message of the stop. A console that fails on it stops nothing more: the failure
+  // is said on standard error, the status becomes a failure and the message follows it there.
+  auto say = [&status](const std::string& message) {
+    try {
+      console::line(message);
+    } catch (const StopRequest&) {
+      status = 1;
+      console::line(message);
+    }
+  };
   try {
     body();
   } catch (const StopRequest& request) {
-    if (!request.message.empty()) console::line(request.message);
     status = request.status;
+    if (!request.message.empty()) say(request.message);
   } catch (const std::exception& error) {
-    console::line(std::string(" *** internal error: ") + error.what());
     status = 1;
+    say(std::string(" *** internal error: ") + error.what());
   }
   try {
     close_all_units();
   } catch (const StopRequest& request) {
     // A file that could not be completed: its message, and a failure status.
-    console::line(request.message);
     status = request.status != 0 ? request.status : 1;
+    if (!request.message.empty()) say(request.message);
   }
-  console::flush();
+  try {
+    console::flush();
+  } catch (const StopRequest&) {
+    status = 1;
+  }
   return status;
 }
 

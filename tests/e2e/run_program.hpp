@@ -43,24 +43,40 @@ class Run {
   // entries (name, value) added to its environment; returns the exit status.
   int run(const std::string& program, const std::string& answers,
           const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    return launch(program, answers, environment, ".transcript");
+  }
+  // Runs as run() does with standard output sent to `output` (such as /dev/full) in place of the
+  // transcript, which stays empty.
+  int run_with_output(const std::string& program, const std::string& answers,
+                      const std::string& output) {
+    return launch(program, answers, {}, output);
+  }
+  const std::string& transcript() const { return transcript_; }
+  // What the last run wrote on standard error.
+  const std::string& errors() const { return errors_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  int launch(const std::string& program, const std::string& answers,
+             const std::vector<std::pair<std::string, std::string>>& environment,
+             const std::string& output) {
     write(".answers", answers);
     std::string settings = "DISPLAY=";
     for (const auto& [name, value] : environment) settings += " " + name + "='" + value + "'";
     std::string command = "cd '" + path().string() + "' && " + settings + " '" + program +
-                          "' < .answers > .transcript 2>.errors";
+                          "' < .answers > '" + output + "' 2>.errors";
     int raw = std::system(command.c_str());
     transcript_ = read(".transcript");
+    errors_ = read(".errors");
     std::filesystem::remove(path() / ".answers");
     std::filesystem::remove(path() / ".transcript");
     std::filesystem::remove(path() / ".errors");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  const std::string& transcript() const { return transcript_; }
-  const std::filesystem::path& path() const { return folder_.path(); }
 
- private:
   test_support::ScratchFolder folder_;
   std::string transcript_;
+  std::string errors_;
 };
 
 }  // namespace e2e

@@ -1,9 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <streambuf>
+#include <thread>
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -231,6 +239,87 @@ TEST_F(InFolder, FilesThatCannotBeMadeOrWrittenStopTheProgram) {
   EXPECT_TRUE(fs::is_directory("dir_out.txt"));
 }
 
+// Writes the text into a named pipe once a reader opens it (gives up after a minute without one).
+std::thread feed_pipe(const std::string& name, const std::string& text) {
+  return std::thread([name, text] {
+    int fd = -1;
+    for (int k = 0; k < 6000 && fd < 0; ++k) {
+      fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);  // blocking writes from here on
+    for (size_t at = 0; at < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    ::close(fd);
+  });
+}
+
+// An input that is not a regular file is read whole at the open: its unit reads every record,
+// rewinds and backspaces over the copy; a file of /proc that says it is empty is read as well.
+TEST_F(InFolder, InputsThatAreNotRegularFilesAreReadWhole) {
+  // More than a pipe holds at once, so the reader must wait for the rest.
+  std::string text;
+  for (int k = 0; k < 4000; ++k) text += "record " + std::to_string(k) + " of the pipe\n";
+  ASSERT_EQ(::mkfifo("data.pipe", 0600), 0) << std::strerror(errno);
+  std::thread writer = feed_pipe("data.pipe", text);
+  ASSERT_EQ(runtime::open_unit(43, "data.pipe", FileStatus::old_file), 0);
+  writer.join();
+  std::string record;
+  int count = 0;
+  while (runtime::read_record(43, record) == IoStatus::ok) ++count;
+  EXPECT_EQ(count, 4000);
+  EXPECT_EQ(record, "record 3999 of the pipe");
+  runtime::backspace_unit(43);
+  ASSERT_EQ(runtime::read_record(43, record), IoStatus::ok);
+  EXPECT_EQ(record, "record 3999 of the pipe");
+  runtime::rewind_unit(43);
+  ASSERT_EQ(runtime::read_record(43, record), IoStatus::ok);
+  EXPECT_EQ(record, "record 0 of the pipe");
+  // The copy takes no writes: a write stops the program with a message naming the file.
+  test_support::ConsoleScript script;
+  const runtime::StopRequest refused =
+      test_support::expect_stop([] { runtime::write_record(43, "lost"); });
+  EXPECT_NE(refused.message.find("data.pipe"), std::string::npos) << refused.message;
+  EXPECT_TRUE(fs::is_fifo("data.pipe"));
+
+  // An empty pipe is an empty file.
+  std::thread empty_writer = feed_pipe("data.pipe", "");
+  ASSERT_EQ(runtime::open_unit(43, "data.pipe", FileStatus::old_file), 0);
+  empty_writer.join();
+  EXPECT_EQ(runtime::read_record(43, record), IoStatus::end);
+  runtime::close_unit(43);
+
+  // /proc/self/status is a regular file of length 0 with contents.
+  ASSERT_EQ(runtime::open_unit(44, "/proc/self/status", FileStatus::old_file), 0);
+  ASSERT_EQ(runtime::read_record(44, record), IoStatus::ok);
+  EXPECT_EQ(record.rfind("Name:", 0), 0u) << record;
+  runtime::close_unit(44);
+  // A regular file that is empty stays an ordinary unit: it takes writes.
+  { std::ofstream("empty.txt"); }
+  ASSERT_EQ(runtime::open_unit(45, "empty.txt", FileStatus::old_file), 0);
+  EXPECT_EQ(runtime::read_record(45, record), IoStatus::end);
+  runtime::write_record(45, "added");
+  runtime::close_unit(45);
+  EXPECT_EQ(contents("empty.txt"), "added\n");
+}
+
+// A read the system refuses is never an end of file: it stops the program with a message that
+// names the file and the system's reason. Reading the process's own memory from its start is
+// refused with an input/output error.
+TEST_F(InFolder, ARefusedReadStopsTheProgram) {
+  test_support::ConsoleScript script;
+  const runtime::StopRequest stop = test_support::expect_stop(
+      [] { runtime::open_unit(46, "/proc/self/mem", FileStatus::old_file); });
+  EXPECT_EQ(stop.status, 1);
+  EXPECT_EQ(stop.message, std::string(" *** cannot read the file /proc/self/mem: ") +
+                              std::strerror(EIO) + " ***");
+  EXPECT_FALSE(runtime::unit_is_open(46));
+}
+
 using test_support::ConsoleScript;
 
 TEST(Console, QuestionsPutTheMarkAtTheColumnAndKeepTheCursor) {
@@ -263,6 +352,135 @@ TEST(Console, EndOfInputGivesEmptyAnswersThenStops) {
             }).status,
             0);
   EXPECT_EQ(reads, runtime::console::kMaxReadsAfterEnd - 1);
+}
+
+// After the end of input the count of reads that stops a dialogue is held only against reads
+// without progress: a run that completes files or asks new questions goes on past the cap, a
+// dialogue that asks the same questions again and again still stops.
+TEST_F(InFolder, EndOfInputStopsADialogueWithoutProgressOnly) {
+  constexpr int kCap = 5;  // a small cap: the rule is the same as for the default one
+  constexpr int kRounds = 4 * kCap;
+  runtime::console::set_max_reads_after_end(kCap);
+  struct DefaultCapAfterwards {
+    ~DefaultCapAfterwards() { runtime::console::set_max_reads_after_end(0); }
+  } restore;
+  test_support::ScratchFolder::write("input.txt", "a record\n");
+  struct Case {
+    const char* what;
+    std::function<void(int)> round;  // one round of the dialogue, given its number
+    bool stops;
+  };
+  const std::vector<Case> cases = {
+      {"the same question", [](int) { runtime::console::ask(" continue?"); }, true},
+      {"two questions in turn",
+       [](int k) { runtime::console::ask(k % 2 == 0 ? " plot?" : " save?"); }, true},
+      {"a menu with its lines",
+       [](int) {
+         runtime::console::line(" [c]ontinue");
+         runtime::console::pause(" hit return");
+       },
+       true},
+      {"a file written on without being completed",
+       [](int k) {
+         if (k == 0) runtime::create_file(40, "open.txt");
+         runtime::write_record(40, "record");
+         runtime::console::ask(" continue?");
+       },
+       true},
+      {"a file read again each round",
+       [](int) {
+         ASSERT_EQ(runtime::open_unit(40, "input.txt", FileStatus::old_file), 0);
+         std::string record;
+         runtime::read_record(40, record);
+         runtime::close_unit(40);
+         runtime::console::ask(" read it again?");
+       },
+       true},
+      {"a file completed each round",
+       [](int k) {
+         runtime::create_file(40, "set" + std::to_string(k) + ".txt");
+         runtime::write_record(40, "done");
+         runtime::close_unit(40);
+         runtime::console::ask(" continue?");
+       },
+       false},
+      {"a data set ended each round",
+       [](int k) {
+         if (k == 0) runtime::create_file(40, "run.txt");
+         runtime::write_record(40, "data set");
+         runtime::flush_all_units();
+         runtime::console::pause(" hit return");
+       },
+       false},
+      {"a new question each round",
+       [](int k) { runtime::console::ask(" series " + std::to_string(k) + " plotted; continue?"); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConsoleScript script("");
+    int rounds = 0;
+    const std::optional<runtime::StopRequest> stop = test_support::run_to_stop([&] {
+      for (; rounds < kRounds; ++rounds) c.round(rounds);
+    });
+    runtime::close_all_units();
+    if (c.stops) {
+      ASSERT_TRUE(stop.has_value());
+      EXPECT_EQ(stop->status, 1);
+      EXPECT_EQ(stop->message, " *** input ended: the dialogue cannot go on ***");
+      // The cap counts from the last question that was new: one read more for two questions.
+      EXPECT_LE(rounds, kCap + 1);
+    } else {
+      EXPECT_FALSE(stop.has_value()) << stop->message;
+      EXPECT_EQ(rounds, kRounds);
+    }
+  }
+}
+
+// A stream buffer that refuses every write, as standard output on a full disk does.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  int sync() override { return -1; }
+};
+
+// Standard output that the system refuses stops the program with status 1; the failure and every
+// message after it go to standard error, and the files already complete are kept.
+TEST_F(InFolder, ARefusedConsoleOutputStopsTheProgram) {
+  RefusingBuffer refusing;
+  std::ostream out(&refusing);
+  std::ostringstream errors;
+  std::istringstream in("");
+  int status = 0;
+  {
+    ConsoleScript script;
+    runtime::console::set_streams(&in, &out, &errors);
+    status = runtime::run_program([] {
+      runtime::create_file(41, "complete.txt");
+      runtime::write_record(41, "complete");
+      runtime::close_unit(41);
+      runtime::create_file(42, "open.txt");
+      runtime::write_record(42, "written before the console failed");
+      runtime::console::line(" a line of the transcript");
+      ADD_FAILURE() << "the run went on after its output failed";
+    });
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(errors.str(), " *** cannot write to standard output ***\n");
+  EXPECT_EQ(contents("complete.txt"), "complete\n");
+  EXPECT_EQ(contents("open.txt"), "written before the console failed\n");
+
+  // A failure found at the message of a stop: the status is a failure, the message follows the
+  // failure on standard error.
+  std::ostringstream later_errors;
+  {
+    ConsoleScript script;
+    runtime::console::set_streams(&in, &out, &later_errors);
+    status = runtime::run_program([] { runtime::stop(" *** the end ***", 0); });
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(later_errors.str(), " *** cannot write to standard output ***\n *** the end ***\n");
 }
 
 TEST(Console, AskUntilAsksAgainAndStopsAtEndOfInput) {
