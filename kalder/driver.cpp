@@ -11,6 +11,7 @@
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/plot_support.hpp"
 
@@ -45,6 +46,24 @@ bool five_is(const std::string& answer, char letter) {
 bool blank_start(const std::string& text, size_t n) {
   return padded(text, n) == std::string(n, ' ');
 }
+
+// Names of data files and of the file of data file names are held in the 60 characters of the
+// file prefix field, and each list line is one such field: a longer name is never cut (it would
+// name another file), it is refused.
+constexpr size_t kNameField = 60;
+
+bool name_fits(const std::string& answer) {
+  return runtime::trim_right(answer).size() <= kNameField;
+}
+
+void refuse_long_name(const std::string& answer) {
+  line();
+  line(" *** the name has " + std::to_string(runtime::trim_right(answer).size()) +
+       " characters; a file name can have at most " + std::to_string(kNameField) + " ***");
+}
+
+// Only "/" alone, blanks around it allowed, leaves the program: "/data/names.txt" is a name.
+bool bail_out_answer(const std::string& answer) { return runtime::trim(answer) == "/"; }
 
 // The next data file name of the list, padded to 60 characters; false at the end of the list
 // (the end of the file, or a name whose first ten characters are blank).
@@ -170,7 +189,12 @@ ListOutcome type_names(int& count) {
   count = 0;
   for (;;) {
     runtime::console::put(runtime::write_text("(1x,a,i2,a)", "file name #", count + 1, ": "));
-    std::string typed = padded(runtime::console::read_line(), 60);
+    const std::string line_typed = runtime::console::read_line();
+    if (!name_fits(line_typed)) {
+      refuse_long_name(line_typed);
+      continue;
+    }
+    std::string typed = padded(line_typed, 60);
     if (five_is(typed, 'b')) {
       if (count == 0) {
         runtime::close_unit(kListUnit, runtime::CloseStatus::remove);
@@ -203,10 +227,23 @@ ListOutcome list_names(const std::string& name, int& count) {
   if (runtime::open_unit(kListUnit, name, runtime::FileStatus::old_file) != 0) {
     return ListOutcome::ask_again;
   }
+  // Every name the run will read (up to the end of the file or a line whose first ten characters
+  // are blank) must fit its field; a list with a longer one is refused as a whole.
+  std::string record;
+  for (int number = 1;
+       runtime::read_record(kListUnit, record) == runtime::IoStatus::ok && !blank_start(record, 10);
+       ++number) {
+    if (name_fits(record)) continue;
+    refuse_long_name(record);
+    line(" *** line " + std::to_string(number) + " of " + runtime::trim_right(name) +
+         " is refused ***");
+    runtime::close_unit(kListUnit);
+    return ListOutcome::ask_again;
+  }
+  runtime::rewind_unit(kListUnit);
   line();
   line(" " + padded(name, 60) + " opened");
   count = 0;
-  std::string record;
   while (count < toolkit::kMaxYears &&
          runtime::read_record(kListUnit, record) == runtime::IoStatus::ok) {
     std::string entry = padded(record, 60);
@@ -228,10 +265,14 @@ bool list_prompt(RunState& run) {
   for (;;) {
     line();
     line(" open the file listing the data file names");
-    std::string answer =
-        padded(runtime::console::ask(" type h for help or <ret> to enter them"), 60);
+    const std::string typed = runtime::console::ask(" type h for help or <ret> to enter them");
+    if (bail_out_answer(typed)) runtime::stop(kBailout, 0);
+    if (!name_fits(typed)) {
+      refuse_long_name(typed);
+      continue;
+    }
+    std::string answer = padded(typed, 60);
     commands.file_prefix().assign(answer);
-    if (answer[0] == '/') runtime::stop(kBailout, 0);
     if (five_is(answer, 'b')) return false;
     if (five_is(answer, 'h')) {
       helpm(2);

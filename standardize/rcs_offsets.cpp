@@ -8,6 +8,7 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 #include "series/viewer.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/text_routines.hpp"
@@ -94,27 +95,28 @@ bool ask_format(runtime::Format& format) {
 // The pith offset dialogue: the offsets from a file, or all 0 without one.
 void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
                        runtime::Span1<const runtime::Text<8>> series_ids, int printout) {
-  runtime::Text<60> name;
+  // The name is used whole, whatever its length. Only "/" alone leaves the program and only "0"
+  // alone (or an answer that starts with a blank) means no file: "0ld/offsets.txt" and
+  // "/data/offsets.txt" are file names.
+  std::string name;
   for (;;) {
     console::line();
     console::line(" open rcs pith offset file:");
-    name = console::ask(" file name (/ to exit, 0 = none)");
-    char first = name(1);
-    if (first == '/') runtime::stop("", 0);
-    if (first == ' ' || first == '0') {
+    name = runtime::trim_right(console::ask(" file name (/ to exit, 0 = none)"));
+    const std::string whole = runtime::trim(name);
+    if (whole == "/") runtime::stop("", 0);
+    if (name.empty() || name[0] == ' ' || whole == "0") {
       for (int i = 1; i <= nser; ++i) pith_offsets(i) = 0;
       return;
     }
-    if (runtime::open_unit(scratch_unit(), name.trimmed(), runtime::FileStatus::old_file) == 0) {
-      break;
-    }
+    if (runtime::open_unit(scratch_unit(), name, runtime::FileStatus::old_file) == 0) break;
     console::line();
-    console::line(" *** error opening rcs pith offset file: " + name.trimmed());
+    console::line(" *** error opening rcs pith offset file: " + name);
   }
 
   kalder::helpm(8);
   series::snoop(scratch_unit());
-  if (ask_reformat()) reformat_pith_offset_file(name.trimmed(), pith_offsets);
+  if (ask_reformat()) reformat_pith_offset_file(name, pith_offsets);
 
   runtime::Format format;
   bool typed = ask_format(format);
@@ -131,7 +133,7 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
   if (printout > 1) {
     runtime::write_record(general_output(), "");
     runtime::write(general_output(), "(t10,a,a)",
-                   "rcs pith offset file processed:  ", name.sub(1, 30));
+                   "rcs pith offset file processed:  ", runtime::Text<30>(name).view());
     runtime::write_record(general_output(), "");
     write_pith_offset_table(general_output(), pith_offsets, nser, series_ids);
   }

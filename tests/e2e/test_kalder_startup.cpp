@@ -78,6 +78,56 @@ TEST(KalderStartUp, AListFileAndEndOfInputNeverLoop) {
   EXPECT_EQ(status, 1);
 }
 
+// Only "/" alone (blanks around it allowed) leaves at the list prompt; every other answer is the
+// name of the list, an absolute path too.
+TEST(KalderStartUp, OnlyASlashAloneBailsOutAtTheListPrompt) {
+  for (const std::string answer : {"/", " /  "}) {
+    SCOPED_TRACE(answer);
+    e2e::Run run("list_bail");
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\n" + answer + "\n"), 0);
+    EXPECT_NE(run.transcript().find(" <=== bailout ===>"), std::string::npos);
+  }
+  e2e::Run run("list_absolute");
+  run.write("names.txt", "a.txt\nb.txt\n");
+  const std::string list = (run.path() / "names.txt").string();
+  // Input ends after the list: the defaults send the run on to a.txt, which is missing.
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\n" + list + "\n"), 1);
+  EXPECT_NE(run.transcript().find(" " + list), std::string::npos) << run.transcript();
+  EXPECT_NE(run.transcript().find("number of files to be processed:     2"), std::string::npos);
+  EXPECT_EQ(run.transcript().find(" <=== bailout ===>"), std::string::npos);
+}
+
+// A name longer than the 60 characters of its field is refused with the limit, never cut: typed
+// at the list prompt, typed into the new list, or standing in a line of a list file.
+TEST(KalderStartUp, NamesLongerThanTheirFieldAreRefusedNeverCut) {
+  const std::string long_name = std::string(61, 'n') + ".txt";  // 65 characters
+  const std::string refused =
+      " *** the name has 65 characters; a file name can have at most 60 ***";
+  e2e::Run typed_list("long_list_name");
+  typed_list.write(long_name.substr(0, 60), "a.txt\n");  // what a cut name would open
+  EXPECT_EQ(typed_list.run(DENDRO_KALDER_BIN, "\n" + long_name + "\n"), 1);
+  EXPECT_NE(typed_list.transcript().find(refused), std::string::npos) << typed_list.transcript();
+  EXPECT_EQ(typed_list.transcript().find(" opened"), std::string::npos);
+
+  e2e::Run typed("long_typed_name");
+  const std::string answers = "\n\n" + long_name + "\none.txt\n\nmy run\nn\n0\nn\n";
+  EXPECT_EQ(typed.run(DENDRO_KALDER_BIN, answers), 0);
+  EXPECT_NE(typed.transcript().find(refused), std::string::npos) << typed.transcript();
+  EXPECT_EQ(typed.read("kalder_files.txt"), "one.txt" + std::string(53, ' ') + "\n");
+  EXPECT_TRUE(typed.exists("one_log.txt"));
+
+  e2e::Run listed("long_listed_name");
+  listed.write("names.txt", "one.txt\n" + long_name + "\n");
+  EXPECT_EQ(listed.run(DENDRO_KALDER_BIN, "\nnames.txt\n"), 1);
+  EXPECT_NE(listed.transcript().find(refused + "\n *** line 2 of names.txt is refused ***"),
+            std::string::npos)
+      << listed.transcript();
+  EXPECT_NE(listed.transcript().find(" *** input ended before any data file name was given ***"),
+            std::string::npos)
+      << listed.transcript();
+  EXPECT_FALSE(listed.exists("one_log.txt"));
+}
+
 // A data set whose data file or log file is missing, or whose log file cannot be read, ends the
 // run as documented: the data sets before it keep their files, and the closing lines list it and
 // the data sets after it, with status 1.

@@ -1,6 +1,7 @@
 // Pith offsets of regional curve standardization: the batch settings, the pith offset file with
 // its title line, unreadable lines and count check, the reformat step, the checks against the
 // store, and the alignment by cambial age with its return to calendar years.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ TEST_F(PithOffsets, AllZeroOffsetsAreReportedByOneLine) {
 }
 
 TEST_F(PithOffsets, NoFileMeansZeroOffsets) {
-  for (std::string answer : {"", "0", "0abc.txt"}) {
+  for (std::string answer : {"", "0", " 0 ", "  abc.txt"}) {
     SCOPED_TRACE(answer);
     use_series(3);
     offsets_.fill(-1);
@@ -105,6 +106,23 @@ TEST_F(PithOffsets, SlashEndsTheProgram) {
   auto stop = run([&] { interactive({"/"}); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->status, 0);
+}
+
+// Every other answer is a file name, used whole: one starting with "0" or "/", and one longer
+// than the name field (60 characters) that the dialogue once had.
+TEST_F(PithOffsets, AnyOtherAnswerIsAFileNameUsedWhole) {
+  const std::string long_name = std::string(70, 'p') + ".txt";
+  const std::string absolute = (std::filesystem::current_path() / "pith.txt").string();
+  for (const std::string& name : {std::string("0ld.txt"), absolute, long_name}) {
+    SCOPED_TRACE(name);
+    use_series(2);
+    write_file(name, "4\n7\n");
+    interactive({name + "  ", kLeaveViewer, "", ""});
+    EXPECT_EQ(offsets_(1), 4);
+    EXPECT_EQ(offsets_(2), 7);
+    EXPECT_TRUE(answers_used_up());
+    EXPECT_FALSE(contains(console(), "*** error opening"));
+  }
 }
 
 // A missing file is named and asked for again; the file found is shown, not reformatted and read
