@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,13 +31,18 @@ class NullBuffer : public std::streambuf {
 };
 
 // Moves into an empty folder of this process once, so that files named by the readers (and
-// any file a hostile input names) are made there.
+// any file a hostile input names) are made there; the folder is removed when the process ends.
 inline void enter_folder() {
   static const bool entered = [] {
-    const std::filesystem::path dir =
+    static const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("dendro_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::current_path(dir.parent_path(), ignored);
+      std::filesystem::remove_all(dir, ignored);
+    });
     return true;
   }();
   (void)entered;
@@ -73,7 +79,12 @@ inline void run(const std::string& answers, const std::function<void()>& body) {
   } catch (const runtime::StopRequest&) {
     // The program's own end after a refused file or an exhausted dialogue.
   }
-  runtime::close_all_units();
+  try {
+    runtime::close_all_units();
+  } catch (const runtime::StopRequest&) {
+    // A unit that could not be written at its close: every unit is closed all the same, so the
+    // next input starts with none open.
+  }
   runtime::console::use_standard_streams();
 }
 

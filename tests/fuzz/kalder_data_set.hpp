@@ -1,5 +1,6 @@
-// kalder's data set reader as the driver uses it: the whole file read into the series store by the
-// reader of one input format code, then the store laid out on the data set's calendar rows.
+// kalder's data set reader as the driver uses it: the whole file read into the program's series
+// store by the reader of one input format code, then the store laid out on the data set's
+// calendar rows.
 #pragma once
 
 #include <string>
@@ -15,35 +16,37 @@ inline void read_kalder_data_set(const std::string& code, const std::string& tex
   enter_folder();
   write_file("data.txt", text);
   run("", [&] {
-    // The option blocks afresh. The store is the program's, with room for fewer series than the
-    // program's 1501 (trread takes the limits with the arrays): each run sets all of it to
-    // missing, which at full size would cost far more than the reading itself.
+    using toolkit::tsi1;
+    // The option blocks afresh. The series store (5001 years by 1501 series) is the program's
+    // own, made once per process: the reader clears only the columns the previous input filled,
+    // as it does between the data sets of one run; the series table and identifiers are small
+    // and start each input cleared.
     toolkit::icommands.reset();
     toolkit::commands.reset();
     toolkit::logunits.reset();
     toolkit::commands.input_format_code().assign(code);
-    constexpr int kSeriesLimit = 40;
-    static runtime::Mat<float> series_values(toolkit::kMaxYears, kSeriesLimit, 0.0f);
-    static runtime::Mat<int> series_table(kSeriesLimit + 2, 10, 0);
-    static runtime::Vec1<runtime::Text<8>> series_ids(kSeriesLimit);
+    tsi1.series_table.fill(0);
+    for (runtime::Text<8>& id : tsi1.series_id_store) id = "";
+    tsi1.nser = 0;
     static runtime::Vec1<float> year_work1(toolkit::kMaxYears, 0.0f);
     static runtime::Vec1<int> valid_flags(toolkit::kMaxYears, 0);
-    static runtime::Mat<float> series_stats(kSeriesLimit, 12, 0.0f);
+    static runtime::Mat<float> series_stats(toolkit::kMaxSeries, 12, 0.0f);
     runtime::Text<8> chron_name;
     runtime::Text<100> data_title;
     float data_summary_stat = 0.0f;
     int gap_series_count = 0;
-    int nser = 0;
     if (runtime::open_unit(toolkit::unit::kGeneralOutput, "general.txt",
                            runtime::FileStatus::replace) != 0 ||
         runtime::open_unit(toolkit::unit::kDataFile, "data.txt", runtime::FileStatus::old_file) !=
             0) {
       return;
     }
-    series::trread(series_values, year_work1, valid_flags, nser, series_table, chron_name,
-                   series_ids, toolkit::kMaxYears, kSeriesLimit, data_title, data_summary_stat,
-                   series_stats, gap_series_count);
-    series::align_calendar(series_values, nser, series_table);
+    series::trread(
+        tsi1.series_values, year_work1, valid_flags, tsi1.nser, tsi1.series_table, chron_name,
+        runtime::Span1<runtime::Text<8>>(tsi1.series_id_store.data(), toolkit::kMaxSeries),
+        toolkit::kMaxYears, toolkit::kMaxSeries, data_title, data_summary_stat, series_stats,
+        gap_series_count);
+    series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table);
   });
 }
 
