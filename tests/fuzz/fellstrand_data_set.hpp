@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "fellstrand/input_menu.hpp"
 #include "fellstrand/limits.hpp"
@@ -12,11 +13,12 @@
 
 namespace fuzz {
 
-// The series arrays at the program's limits (9001 years by 3001 series), made once per process.
-// The reader puts series k in column k from the first row down. After each input the columns up
-// to the last whose first row holds a value are set missing again, the table and identifiers
-// wholly (they are small). A last series whose first value is the missing value itself may leave
-// values below it: the reader never reads these arrays back, so no outcome depends on them.
+// The series arrays at the program's limits (9001 years by 3001 series), made once per process
+// before the first input (filling them takes longer than a read may). The reader puts series k
+// in column k from the first row down. After each input the columns up to the last whose first
+// row holds a value are set missing again, and the table and the identifiers cleared (they are
+// small). A last series whose first value is the missing value itself may leave values below
+// it: the reader never reads these arrays back, so no outcome depends on them.
 struct FellstrandStore {
   runtime::Mat<float> series_values{sigfree::mxy, sigfree::MAXNUM, sigfree::kMissing};
   runtime::Mat<int> series_table{sigfree::MAXNUM, 3, 0};
@@ -33,24 +35,28 @@ struct FellstrandStore {
       std::fill(column.data(), column.data() + column.size(), sigfree::kMissing);
     }
     series_table.fill(0);
-    for (int i = 1; i <= sigfree::MAXNUM; ++i) series_ids(i) = "";
+    for (int i = 1; i <= sigfree::MAXNUM; ++i) {
+      if (series_ids(i).view().find_first_not_of(' ') != std::string_view::npos) series_ids(i) = "";
+    }
     for (int i = 1; i <= 3; ++i) header_lines(i) = "";
   }
 };
+
+inline FellstrandStore fellstrand_store;
 
 inline void read_fellstrand_data_set(const std::string& answers, const std::string& text) {
   enter_folder();
   write_file("data.rwl", text);
   constexpr int kDataUnit = 10;
-  static FellstrandStore store;
   run(answers, [&] {
     if (runtime::open_unit(kDataUnit, "data.rwl", runtime::FileStatus::old_file) != 0) return;
     int nser = 0;
     int load_error_flag = 0;
-    fellstrand::loaddat(sigfree::mxy, sigfree::MAXNUM, store.series_values, store.series_table,
-                        store.series_ids, kDataUnit, nser, store.header_lines, load_error_flag);
+    fellstrand::loaddat(sigfree::mxy, sigfree::MAXNUM, fellstrand_store.series_values,
+                        fellstrand_store.series_table, fellstrand_store.series_ids, kDataUnit, nser,
+                        fellstrand_store.header_lines, load_error_flag);
   });
-  store.clear_written();
+  fellstrand_store.clear_written();
 }
 
 }  // namespace fuzz

@@ -30,12 +30,24 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
+// The folder under which the harness works: the memory file system when there is one and no
+// other temporary folder is asked for (TMPDIR). Every input is written to a file and every read
+// replaces an output file; on a disk file system each such file is flushed to the disk at its
+// close, which costs far more than the read itself.
+inline std::filesystem::path work_root() {
+  std::error_code ec;
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", ec)) {
+    return "/dev/shm";
+  }
+  return std::filesystem::temp_directory_path();
+}
+
 // Moves into an empty folder of this process once, so that files named by the readers (and
 // any file a hostile input names) are made there; the folder is removed when the process ends.
 inline void enter_folder() {
   static const bool entered = [] {
     static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("dendro_fuzz_" + std::to_string(::getpid()));
+        work_root() / ("dendro_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     std::atexit([] {

@@ -3,6 +3,7 @@
 // calendar rows.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "fuzz_support.hpp"
@@ -13,21 +14,17 @@
 namespace fuzz {
 
 inline void read_kalder_data_set(const std::string& code, const std::string& text) {
+  using toolkit::tsi1;
   enter_folder();
   write_file("data.txt", text);
   run("", [&] {
-    using toolkit::tsi1;
     // The option blocks afresh. The series store (5001 years by 1501 series) is the program's
     // own, made once per process: the reader clears only the columns the previous input filled,
-    // as it does between the data sets of one run; the series table and identifiers are small
-    // and start each input cleared.
+    // as it does between the data sets of one run.
     toolkit::icommands.reset();
     toolkit::commands.reset();
     toolkit::logunits.reset();
     toolkit::commands.input_format_code().assign(code);
-    tsi1.series_table.fill(0);
-    for (runtime::Text<8>& id : tsi1.series_id_store) id = "";
-    tsi1.nser = 0;
     static runtime::Vec1<float> year_work1(toolkit::kMaxYears, 0.0f);
     static runtime::Vec1<int> valid_flags(toolkit::kMaxYears, 0);
     static runtime::Mat<float> series_stats(toolkit::kMaxSeries, 12, 0.0f);
@@ -48,6 +45,15 @@ inline void read_kalder_data_set(const std::string& code, const std::string& tex
         gap_series_count);
     series::align_calendar(tsi1.series_values, tsi1.nser, tsi1.series_table);
   });
+  // The reader counts the series in nser as it keeps them, and writes the rows of the series
+  // table and the identifiers of those series and the totals row after them: those rows start
+  // the next input cleared.
+  const int rows = std::min(std::max(tsi1.nser, 0) + 1, tsi1.series_table.rows());
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= tsi1.series_table.cols(); ++c) tsi1.series_table(r, c) = 0;
+    if (r <= toolkit::kMaxSeries) tsi1.series_ids(r) = "";
+  }
+  tsi1.nser = 0;
 }
 
 }  // namespace fuzz

@@ -6,7 +6,8 @@
 # The readers are the harnesses' names less "fuzz_" (all of them when none is named). New inputs
 # go to $FUZZ_WORK/corpus/<reader> (FUZZ_WORK defaults to /tmp/dendro_fuzz_work), an input that
 # crashes, hangs or trips a sanitizer to $FUZZ_WORK/findings/<reader>/, and libFuzzer's report of
-# each run to $FUZZ_WORK/<reader>.log. The status is non-zero when any harness found a fault.
+# each run to $FUZZ_WORK/<reader>.log. ASAN_OPTIONS defaults to quarantine_size_mb=16 (see the
+# README). The status is non-zero when any harness found a fault.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD:-$top/build/fuzz}
@@ -28,8 +29,8 @@ for reader in "${readers[@]}"; do
   mkdir -p "$work/corpus/$reader" "$work/findings/$reader"
   echo "$reader: $seconds s, report in $work/$reader.log"
   # Inputs of at most 4 KB (some series of any layout); an input read for more than 10 s is a hang.
-  if ! "$harness" -max_len=4096 -timeout=10 -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$work/findings/$reader/" \
+  if ! ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16} "$harness" -max_len=4096 -timeout=10 \
+      -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/findings/$reader/" \
       "$work/corpus/$reader" "$top/tests/fuzz/corpus/$reader" >"$work/$reader.log" 2>&1; then
     echo "$reader: a fault was found, see $work/$reader.log and $work/findings/$reader/" >&2
     status=1
