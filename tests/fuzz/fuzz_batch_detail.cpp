@@ -8,9 +8,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::enter_folder();
   fuzz::write_file("site_detail.txt", fuzz::text_of(data, size));
   fuzz::run("", [] {
-    toolkit::icommands.reset();  // the 30 MB series store is left as the last run left it
+    // The option blocks afresh, and the series table and identifiers, whose rows give the
+    // defaults of a row in error; the series values (30 MB) are not read and not cleared.
+    toolkit::icommands.reset();
     toolkit::commands.reset();
     toolkit::logunits.reset();
+    toolkit::tsi1.series_table.fill(0);
+    for (runtime::Text<8>& id : toolkit::tsi1.series_id_store) id = "";
     toolkit::commands.file_prefix().assign("site.txt");
     if (runtime::open_unit(toolkit::unit::kGeneralOutput, "general.txt",
                            runtime::FileStatus::replace) != 0) {

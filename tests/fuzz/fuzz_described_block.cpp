@@ -1,9 +1,9 @@
 // The self-describing series block through both programs' block readers, from the file's first
 // line on.
+#include "fellstrand/limits.hpp"
 #include "fellstrand/tucson.hpp"
 #include "fuzz_support.hpp"
 #include "series/described_block.hpp"
-#include "fellstrand/limits.hpp"
 #include "toolkit/blocks.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

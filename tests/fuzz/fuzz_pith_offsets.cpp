@@ -1,10 +1,10 @@
 // Pith offset files through both programs' readers. The input's first line is the typed read
 // format (empty: each program's default way of reading); the rest is the file. kalder's offsets
 // are then checked against series of 100 rings as its regional curve does before aligning them.
+#include "fellstrand/limits.hpp"
 #include "fellstrand/pith_offsets.hpp"
 #include "fuzz_support.hpp"
 #include "runtime/format.hpp"
-#include "fellstrand/limits.hpp"
 #include "standardize/rcs_offsets.hpp"
 #include "toolkit/blocks.hpp"
 

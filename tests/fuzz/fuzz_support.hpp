@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,14 +30,31 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
+// The folder under which the harness works: the memory file system when there is one and no
+// other temporary folder is asked for (TMPDIR). Every input is written to a file and every read
+// replaces an output file; on a disk file system each such file is flushed to the disk at its
+// close, which costs far more than the read itself.
+inline std::filesystem::path work_root() {
+  std::error_code ec;
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", ec)) {
+    return "/dev/shm";
+  }
+  return std::filesystem::temp_directory_path();
+}
+
 // Moves into an empty folder of this process once, so that files named by the readers (and
-// any file a hostile input names) are made there.
+// any file a hostile input names) are made there; the folder is removed when the process ends.
 inline void enter_folder() {
   static const bool entered = [] {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("dendro_fuzz_" + std::to_string(::getpid()));
+    static const std::filesystem::path dir =
+        work_root() / ("dendro_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::current_path(dir.parent_path(), ignored);
+      std::filesystem::remove_all(dir, ignored);
+    });
     return true;
   }();
   (void)entered;
@@ -73,7 +91,12 @@ inline void run(const std::string& answers, const std::function<void()>& body) {
   } catch (const runtime::StopRequest&) {
     // The program's own end after a refused file or an exhausted dialogue.
   }
-  runtime::close_all_units();
+  try {
+    runtime::close_all_units();
+  } catch (const runtime::StopRequest&) {
+    // A unit that could not be written at its close: every unit is closed all the same, so the
+    // next input starts with none open.
+  }
   runtime::console::use_standard_streams();
 }
 

@@ -1,5 +1,7 @@
 // A fresh temporary folder that a test works in: made empty, made the working folder for the
-// life of the object, and removed afterwards with every file unit closed first.
+// life of the object, and removed afterwards with every file unit closed first. A unit that
+// cannot be written at that close fails the test with the program's message: the program's stop
+// must not leave the destructor, where it would end the whole test program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 
 namespace test_support {
 
@@ -32,7 +35,12 @@ class ScratchFolder {
   // A folder of its own for each object made this way in the process.
   ScratchFolder() : ScratchFolder("scratch_" + std::to_string(next_number()++)) {}
   ~ScratchFolder() {
-    runtime::close_all_units();
+    try {
+      runtime::close_all_units();  // closes every unit before it reports one it could not write
+    } catch (const runtime::StopRequest& request) {
+      ADD_FAILURE() << "a file unit could not be closed at the end of the test:\n"
+                    << request.message;
+    }
     std::filesystem::current_path(old_);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
