@@ -24,15 +24,27 @@ ConsoleState& state() {
   return s;
 }
 
+// Whether this thread is computing an item of a shared-out loop (see ItemThread).
+thread_local bool item_thread = false;
+
 }  // namespace
 
+ItemThread::ItemThread() { item_thread = true; }
+ItemThread::~ItemThread() { item_thread = false; }
+
+void check_io_allowed() {
+  if (item_thread) throw ItemNeedsIo{};
+}
+
 void line(std::string_view text) {
+  check_io_allowed();
   std::ostream& out = *state().out;
   out << text << '\n';
   out.flush();
 }
 
 void put(std::string_view text) {
+  check_io_allowed();
   std::ostream& out = *state().out;
   out << text;
   out.flush();
@@ -41,6 +53,7 @@ void put(std::string_view text) {
 void flush() { state().out->flush(); }
 
 std::string read_line() {
+  check_io_allowed();
   ConsoleState& s = state();
   s.out->flush();
   std::string answer;

@@ -111,11 +111,13 @@ void both_lines(const std::string& text) {
 
 void report_curve_fallback(EngineRun& run, int i, int code, int n) {
   if (run.store.fallback_said(i) != 0) return;
-  run.store.fallback_said(i) = 1;
   both_lines("");
   both_lines(" WARNING: series " + run.series_ids(i).trimmed() + " (" + std::to_string(n) +
              " values): curve option " + std::to_string(code) +
              " gives no curve; the horizontal line through the mean (option 6) is used.");
+  // Marked once said: a series computed on a worker thread, which may not write, says it when
+  // computed again in its turn.
+  run.store.fallback_said(i) = 1;
 }
 
 std::string age_ranges(const std::vector<int>& ages) {

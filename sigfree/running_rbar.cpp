@@ -1,6 +1,7 @@
 #include "sigfree/running_rbar.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "runtime/text.hpp"
 #include "sfgraphics/year_plot.hpp"
 #include "sigfree/mean_chronology.hpp"
+#include "sigfree/parallel.hpp"
 #include "toolkit/statistics.hpp"
 
 namespace sigfree {
@@ -97,27 +99,45 @@ void slide_pair_sums(std::int64_t* __restrict out, const std::int64_t* __restric
   }
 }
 
-// A correlation whose sign the rounded arithmetic of row_correlations cannot tell.
-constexpr float kUnsure = std::numeric_limits<float>::quiet_NaN();
+// The bits that make a correlation NaN: one whose sign the rounded arithmetic of
+// row_correlations cannot tell.
+constexpr std::uint32_t kUnsureBits = 0x7FC00000u;
 // A bound on the rounding error of row_correlations' covariance, relative to the sizes of the
 // two terms it subtracts: four roundings of at most 2^-53 each, with room to spare.
 constexpr double kRoundingSlack = 0x1p-50;
+
+// The double nearest to v, as static_cast<double>(v) gives it, made of its two halves (each
+// converted exactly, and one rounding in their sum) so that vector units without a 64-bit
+// conversion can do it.
+inline double nearest_double(std::int64_t v) {
+  const std::int32_t high = static_cast<std::int32_t>(v >> 32);
+  const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) ^ 0x80000000u);
+  const double low_value = static_cast<double>(low) + 2147483648.0;
+  return static_cast<double>(high) * 4294967296.0 + low_value;
+}
 
 // r[j] = ((pair[j] - sum_a mean_b[j]) root_a) root_b[j] in single precision, j = 0 .. n - 1: the
 // correlations of one series with n others from their exact pair sums, the series' sum and the
 // others' means, and the inverse roots of the sums of squared deviations. Where the covariance
 // is so close to 0 against its two terms that rounding could have given it its sign (an exact
-// 0 among them), r[j] is kUnsure, for exact_correlation to decide.
+// 0 among them), r[j] is NaN, for exact_correlation to decide.
 DENDRO_VECTOR_CLONES
 void row_correlations(float* __restrict r, const std::int64_t* __restrict pair,
                       const double* __restrict mean_b, const double* __restrict root_b,
                       double sum_a, double root_a, int n) {
   for (int j = 0; j < n; ++j) {
-    const double p = static_cast<double>(pair[j]);
+    const double p = nearest_double(pair[j]);
     const double t = sum_a * mean_b[j];
     const double covariance = p - t;
-    const bool sure = std::fabs(covariance) > kRoundingSlack * (std::fabs(p) + std::fabs(t));
-    r[j] = sure ? static_cast<float>(covariance * root_a * root_b[j]) : kUnsure;
+    const double bound = kRoundingSlack * (std::fabs(p) + std::fabs(t));
+    const float value = static_cast<float>(covariance * root_a * root_b[j]);
+    // Whether |covariance| <= bound, from the bits of the two (which order numbers of one sign
+    // as their values), and then r made a NaN by its bits, all in integer arithmetic so that the
+    // loop runs on the vector units too.
+    const std::int64_t margin =
+        std::bit_cast<std::int64_t>(bound) - std::bit_cast<std::int64_t>(std::fabs(covariance));
+    const std::uint32_t unsure = ~static_cast<std::uint32_t>(margin >> 63);  // all ones or 0
+    r[j] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) | (unsure & kUnsureBits));
   }
 }
 
@@ -644,12 +664,9 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
 
   // Windows every `step` years; each accepted window's rbar goes to the row of its centre year.
   const int step = window - overlap;
-  const long long pairs = static_cast<long long>(nser) * (nser - 1) / 2;
-  Vec1<float> corr = Vec1<float>::raw(static_cast<int>(std::max(1LL, pairs)));
   Vec1<int> accepted(std::max(years, 1), 0);
   if (step >= 1 && window >= 1 && years >= 1) {
     const ScaledSeries series(series_indices, series_table, nser, window);
-    WindowCorrelations correlations(series, window);
     // Records the window from `start` when it has an rbar.
     auto record = [&](int start, const WindowSums& sums) {
       const int end = start + window - 1;
@@ -677,28 +694,44 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
       rbar_stats(row, 2) = rbar;
       accepted(row) = 1;
     };
-    const int tries = (last_year - first_year + step) / step;
-    for (int i = 0; i < tries;) {
-      const int start = first_year + i * step;
-      if (start + window - 1 > last_year) {
-        ++i;
-        continue;
+    // The windows that fit the data set start at first_year + i step, i = 0 .. fitting - 1.
+    int fitting = 0;
+    while (first_year + fitting * step + window - 1 <= last_year) ++fitting;
+    // The windows in stretches of consecutive ones, a stretch to a thread: within a stretch
+    // each window is reached from the one before. The sums are exact, so the windows' numbers
+    // do not depend on where the stretches begin.
+    const int stretches = std::min(fitting, thread_count() == 1 ? 1 : 2 * thread_count());
+    const int per_stretch = stretches > 0 ? (fitting + stretches - 1) / stretches : 0;
+    std::vector<WindowSums> sums(static_cast<size_t>(fitting));
+    auto stretch_range = [&](int c, int& from, int& to) {
+      from = (c - 1) * per_stretch;
+      to = std::min(fitting, from + per_stretch);
+    };
+    auto compute = [&](int c, int /*slot*/) {
+      int from = 0;
+      int to = 0;
+      stretch_range(c, from, to);
+      WindowCorrelations correlations(series, window);
+      for (int i = from; i < to;) {
+        const int start = first_year + i * step;
+        const size_t u = static_cast<size_t>(i);
+        if (step == 1 && i + 1 < to) {
+          // Two windows one year apart, computed together.
+          correlations.correlate_two(start, sums[u], sums[u + 1]);
+          i += 2;
+        } else {
+          sums[u] = correlations.correlate_one(start);
+          ++i;
+        }
       }
-      if (step == 1 && start + window <= last_year) {
-        // Two windows one year apart, computed together.
-        WindowSums first;
-        WindowSums second;
-        correlations.correlate_two(start, first, second);
-        record(start, first);
-        record(start + 1, second);
-        i += 2;
-      } else {
-        WindowSums sums;
-        correlations.correlate(start, corr, corr.size(), sums.count, sums.sum, sums.sum2);
-        record(start, sums);
-        ++i;
-      }
-    }
+    };
+    auto record_stretch = [&](int c) {
+      int from = 0;
+      int to = 0;
+      stretch_range(c, from, to);
+      for (int i = from; i < to; ++i) record(first_year + i * step, sums[static_cast<size_t>(i)]);
+    };
+    for_each_item(stretches, compute, record_stretch);
   }
   if (quiet == 0) {
     runtime::write(runtime::kConsoleOut, "(1x,'Running RBAR segments calculated: ',t37,i5)",
