@@ -91,6 +91,9 @@ class Workers {
   bool quit_ = false;
 };
 
+// Whether this thread is computing an item: a loop inside an item runs in order on its thread.
+thread_local bool inside_item = false;
+
 Workers& workers() {
   static Workers pool(thread_count() - 1);
   return pool;
@@ -105,7 +108,7 @@ int thread_count() {
 
 void for_each_item(int count, const std::function<void(int, int)>& item,
                    const std::function<void(int)>& after) {
-  if (thread_count() == 1 || count <= 1) {
+  if (thread_count() == 1 || count <= 1 || inside_item) {
     for (int k = 1; k <= count; ++k) {
       item(k, 0);
       after(k);
@@ -116,11 +119,13 @@ void for_each_item(int count, const std::function<void(int, int)>& item,
   std::vector<char> again(static_cast<size_t>(count), 0);
   workers().run(count, [&](int k, int slot) {
     runtime::console::ItemThread scope;
+    inside_item = true;
     try {
       item(k + 1, slot);
     } catch (...) {
       again[static_cast<size_t>(k)] = 1;
     }
+    inside_item = false;
   });
   for (int k = 1; k <= count; ++k) {
     if (again[static_cast<size_t>(k - 1)] != 0) item(k, 0);

@@ -20,7 +20,7 @@ int thread_count();
 // when computed again: one that needs the console or a file (ItemNeedsIo) or throws is computed
 // again in its turn on the calling thread, just before its after(k), where it may then say
 // what it says or stop the program as the loop in order would. With one thread (or one item)
-// this is that loop: item(k, 0) and after(k) for each k in turn.
+// this is that loop: item(k, 0) and after(k) for each k in turn; so is a loop inside an item.
 void for_each_item(int count, const std::function<void(int k, int slot)>& item,
                    const std::function<void(int k)>& after);
 
