@@ -20,6 +20,9 @@ keep=1
 enter_work_folder fellstrand_tsan
 export DISPLAY="" SOURCE_DATE_EPOCH=1767225600 FELLSTRAND_THREADS=4
 export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1"
+# ThreadSanitizer's fixed memory layout does not survive the kernel's address randomisation here:
+# the programs run with it switched off.
+norandom=(setarch "$(uname -m)" -R)
 status=0
 
 "$build/make_dataset" --series 120 --min-length 150 --max-length 600 --first-year 1 \
@@ -27,13 +30,13 @@ status=0
 {
   printf 'bench.txt\n1\nr\n'
   printf '\n%.0s' $(seq 200)
-} | "$build/fellstrand" >bench_console.txt 2>bench_tsan.txt || status=$?
+} | "${norandom[@]}" "$build/fellstrand" >bench_console.txt 2>bench_tsan.txt || status=$?
 echo "default run on 120 series, 4 threads: exit status $status," \
   "$(grep -c 'WARNING: ThreadSanitizer' bench_tsan.txt || true) ThreadSanitizer warnings" >&3
 
 status=0
 cp "$root/examples/ex1.txt" .
-"$build/fellstrand" <"$root/examples/ex1_fellstrand_answers.txt" >ex1_console.txt \
+"${norandom[@]}" "$build/fellstrand" <"$root/examples/ex1_fellstrand_answers.txt" >ex1_console.txt \
   2>ex1_tsan.txt || status=$?
 echo "example run, 4 threads: exit status $status," \
   "$(grep -c 'WARNING: ThreadSanitizer' ex1_tsan.txt || true) ThreadSanitizer warnings" >&3

@@ -80,8 +80,10 @@ __extension__ typedef __int128 Wide;
 // The element loops of the window correlations, each element on its own so that the loops run
 // on vector units; built for the wider vector units too where the processor has them, with the
 // same operations in the same order on each element, so that every result is the same bit for
-// bit.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// bit. (Not under ThreadSanitizer, whose instrumented code cannot run where the choice between
+// the builds is made, before the program starts.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define DENDRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define DENDRO_VECTOR_CLONES
