@@ -85,11 +85,27 @@ void stop_at_read_error() {
        1);
 }
 
+// Whether this thread is computing an item of a shared-out loop (see ItemThread).
+thread_local bool item_thread = false;
+
 }  // namespace
 
-void line(std::string_view text) { emit(text, true); }
+ItemThread::ItemThread() { item_thread = true; }
+ItemThread::~ItemThread() { item_thread = false; }
 
-void put(std::string_view text) { emit(text, false); }
+void check_io_allowed() {
+  if (item_thread) throw ItemNeedsIo{};
+}
+
+void line(std::string_view text) {
+  check_io_allowed();
+  emit(text, true);
+}
+
+void put(std::string_view text) {
+  check_io_allowed();
+  emit(text, false);
+}
 
 void flush() {
   ConsoleState& s = state();
@@ -98,6 +114,7 @@ void flush() {
 }
 
 std::string read_line() {
+  check_io_allowed();
   ConsoleState& s = state();
   flush();
   std::string answer;

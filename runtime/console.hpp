@@ -111,4 +111,20 @@ int ask_integer(std::string_view question, const std::function<bool(int)>& admis
 void set_streams(std::istream* in, std::ostream* out, std::ostream* errors = nullptr);
 void use_standard_streams();
 
+// A thread that computes items of a loop shared out among threads has neither the console nor
+// the file units: what it would say or write must come in the loop's order. While an ItemThread
+// is alive on a thread, writing or reading the console there, or writing a record to any unit,
+// throws ItemNeedsIo instead, and the loop runs that item again, in its turn, on the thread that
+// owns the console.
+struct ItemNeedsIo {};
+class ItemThread {
+ public:
+  ItemThread();
+  ~ItemThread();
+  ItemThread(const ItemThread&) = delete;
+  ItemThread& operator=(const ItemThread&) = delete;
+};
+// Throws ItemNeedsIo on a thread with an ItemThread alive.
+void check_io_allowed();
+
 }  // namespace runtime::console

@@ -588,6 +588,7 @@ IoStatus read_record(int unit, std::string& record) {
 }
 
 void write_record(int unit, std::string_view record, bool advance) {
+  console::check_io_allowed();
   if (unit == kConsoleOut) {
     if (advance) {
       console::line(record);

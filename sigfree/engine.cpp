@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fellstrand/limits.hpp"
 #include "runtime/console.hpp"
@@ -15,6 +16,7 @@
 #include "sigfree/curve_fits.hpp"
 #include "sigfree/engine_run.hpp"
 #include "sigfree/mean_chronology.hpp"
+#include "sigfree/parallel.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/running_rbar.hpp"
 #include "sigfree/series_files.hpp"
@@ -111,11 +113,13 @@ void both_lines(const std::string& text) {
 
 void report_curve_fallback(EngineRun& run, int i, int code, int n) {
   if (run.store.fallback_said(i) != 0) return;
-  run.store.fallback_said(i) = 1;
   both_lines("");
   both_lines(" WARNING: series " + run.series_ids(i).trimmed() + " (" + std::to_string(n) +
              " values): curve option " + std::to_string(code) +
              " gives no curve; the horizontal line through the mean (option 6) is used.");
+  // Marked once said: a series computed on a worker thread, which may not write, says it when
+  // computed again in its turn.
+  run.store.fallback_said(i) = 1;
 }
 
 std::string age_ranges(const std::vector<int>& ages) {
@@ -236,14 +240,13 @@ void close_standard_files(EngineRun& run) {
   if (run.saved_option != 0) runtime::close_unit(kIndexFileUnit);
 }
 
-// Step 12 for series i: its curve, its indices, its store and its files.
-void standard_series(EngineRun& run, int i) {
+// Step 12 for series i: its curve, its indices and its store, in the work vectors raw and fit
+// (of mxy values) and curve and index (of the data set's years).
+void standard_series(EngineRun& run, int i, runtime::Span1<float> raw, runtime::Span1<float> fit,
+                     runtime::Span1<float> curve, runtime::Span1<float> index) {
   EngineStore& store = run.store;
   int f = run.series_table(i, 1);
   int n = run.series_table(i, 2) - f + 1;
-  runtime::Span1<float> raw = run.year_work1;
-  runtime::Span1<float> curve = store.work_a.view();
-  runtime::Span1<float> index = store.work_b.view();
   for (int j = 1; j <= n; ++j) raw(j) = run.series_values(j, i);
   float sd = 0.0f;
   mnsd(raw, n, store.series_means(i), sd);
@@ -252,12 +255,12 @@ void standard_series(EngineRun& run, int i) {
 
   if (run.rcs_redo_flag == 0) {
     const int requested = option;
-    if (curvefits(raw, run.year_work2, f, n, n, run.series_ids(i), option, run.friedman_alpha,
-                  run.mxy, MAXNUM, run.spline_stiffness, run.spline_end_option)) {
+    if (curvefits(raw, fit, f, n, n, run.series_ids(i), option, run.friedman_alpha, run.mxy, MAXNUM,
+                  run.spline_stiffness, run.spline_end_option)) {
       report_curve_fallback(run, i, requested, n);
     }
     for (int j = 1; j <= n; ++j) {
-      curve(j) = std::max(run.year_work2(j), run.curve_floor(i));
+      curve(j) = std::max(fit(j), run.curve_floor(i));
     }
   } else {
     for (int j = 1; j <= n; ++j) curve(j) = run.year_work2(run.pith_offsets(i) + j);
@@ -278,18 +281,54 @@ void standard_series(EngineRun& run, int i) {
     run.series_indices(j, i) = index(j);
   }
   if (run.retry_count == 0) {
-    const runtime::Text<8>& id = run.series_ids(i);
-    write_series_file_series(kDataFileUnit, id, f, n, raw,
-                             series_file_tag(SeriesPass::standard, SeriesFile::data));
-    write_series_file_series(kCurvesFileUnit, id, f, n, curve,
-                             series_file_tag(SeriesPass::standard, SeriesFile::curves));
-    if (run.curve_option != 0) {
-      write_series_file_series(kIndexFileUnit, id, f, n, index,
-                               series_file_tag(SeriesPass::standard, SeriesFile::index));
-    }
     float mean = 0.0f;
     mnsd(index, n, mean, store.std_index_sd(i));
   }
+}
+
+// Step 12 for series i, its files (in the first attempt only): the values, curve and indices as
+// standard_series stored them.
+void write_standard_series(EngineRun& run, int i) {
+  if (run.retry_count != 0) return;
+  EngineStore& store = run.store;
+  int f = run.series_table(i, 1);
+  int n = run.series_table(i, 2) - f + 1;
+  const runtime::Text<8>& id = run.series_ids(i);
+  write_series_file_series(kDataFileUnit, id, f, n, store.std_raw.col(i),
+                           series_file_tag(SeriesPass::standard, SeriesFile::data));
+  write_series_file_series(kCurvesFileUnit, id, f, n, store.std_curves.col(i),
+                           series_file_tag(SeriesPass::standard, SeriesFile::curves));
+  if (run.curve_option != 0) {
+    write_series_file_series(kIndexFileUnit, id, f, n, store.std_indices.col(i),
+                             series_file_tag(SeriesPass::standard, SeriesFile::index));
+  }
+}
+
+// Step 12 for every series: computed on all threads, each into its own columns of the stores,
+// and written to the files in series order.
+void standard_every_series(EngineRun& run) {
+  EngineStore& store = run.store;
+  // Per thread: the work vectors of one series.
+  struct SeriesWork {
+    runtime::Vec1<float> raw;
+    runtime::Vec1<float> fit;
+    runtime::Vec1<float> curve;
+    runtime::Vec1<float> index;
+  };
+  std::vector<SeriesWork> per_thread(static_cast<size_t>(thread_count()));
+  for (SeriesWork& w : per_thread) {
+    w.raw = runtime::Vec1<float>(run.year_work1.size(), 0.0f);
+    w.fit = runtime::Vec1<float>(run.year_work2.size(), 0.0f);
+    w.curve = runtime::Vec1<float>(store.work_a.size(), 0.0f);
+    w.index = runtime::Vec1<float>(store.work_b.size(), 0.0f);
+  }
+  for_each_item(
+      run.nser,
+      [&](int i, int slot) {
+        SeriesWork& w = per_thread[static_cast<size_t>(slot)];
+        standard_series(run, i, w.raw, w.fit, w.curve, w.index);
+      },
+      [&](int i) { write_standard_series(run, i); });
 }
 
 // Step 14: every series from series rows to calendar rows.
@@ -387,7 +426,7 @@ bool standard_pass(EngineRun& run) {
     warn_regional_curve_at_or_below_zero(run, rc.rc_fit.view());
   }
 
-  for (int i = 1; i <= run.nser; ++i) standard_series(run, i);
+  standard_every_series(run);
   if (run.rcs_redo_flag != 0) {
     sfgraphics::plt2(run.series_indices.rows(), run.series_table.rows(), run.series_indices.all(),
                      run.nser, run.series_table.all(), kMissing);

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
@@ -14,8 +16,8 @@
 #include "sfgraphics/iteration_plot.hpp"
 #include "sigfree/curve_fits.hpp"
 #include "sigfree/engine_run.hpp"
-#include "fellstrand/limits.hpp"
 #include "sigfree/mean_chronology.hpp"
+#include "sigfree/parallel.hpp"
 #include "sigfree/regional_curve.hpp"
 #include "sigfree/series_files.hpp"
 #include "sigfree/splines.hpp"
@@ -118,8 +120,10 @@ void signal_free_series(EngineRun& run, int i, runtime::Span1<float> sf) {
   }
 }
 
-// Steps 9 and 10 without the regional curve: series i's curve fitted to its signal-free values.
-void fit_signal_free(EngineRun& run, int i, runtime::Span1<float> sf, runtime::Span1<float> curve) {
+// Steps 9 and 10 without the regional curve: series i's curve fitted to its signal-free values
+// (copied into x, a work vector of at least a series' length, for the fit).
+void fit_signal_free(EngineRun& run, int i, runtime::Span1<float> sf, runtime::Span1<float> curve,
+                     runtime::Span1<float> x) {
   EngineStore& store = run.store;
   int f = run.series_table(i, 1);
   int n = run.series_table(i, 2) - f + 1;
@@ -130,12 +134,12 @@ void fit_signal_free(EngineRun& run, int i, runtime::Span1<float> sf, runtime::S
       for (int j = 1; j <= n; ++j) sf(j) += std::fabs(low);
     }
   }
-  for (int j = 1; j <= n; ++j) run.year_work1(j) = sf(j);
+  for (int j = 1; j <= n; ++j) x(j) = sf(j);
   int n_fit = run.series_table(i, 3) - f + 1;
   int& option = store.fit_option_record(i, run.iteration + 1);
   option = run.curve_option;
-  if (curvefits(run.year_work1, curve, f, n, n_fit, run.series_ids(i), option, run.friedman_alpha,
-                run.mxy, MAXNUM, run.spline_stiffness, run.spline_end_option)) {
+  if (curvefits(x, curve, f, n, n_fit, run.series_ids(i), option, run.friedman_alpha, run.mxy,
+                MAXNUM, run.spline_stiffness, run.spline_end_option)) {
     report_curve_fallback(run, i, run.curve_option, n);
   }
   if (run.refit_switch == 'n' && run.iteration >= 5) {
@@ -143,9 +147,8 @@ void fit_signal_free(EngineRun& run, int i, runtime::Span1<float> sf, runtime::S
     if (option != before || before == 6) {
       option = run.curve_option == 1 ? -66 : 6;
       const int requested = option;
-      if (curvefits(run.year_work1, curve, f, n, n_fit, run.series_ids(i), option,
-                    run.friedman_alpha, run.mxy, MAXNUM, run.spline_stiffness,
-                    run.spline_end_option)) {
+      if (curvefits(x, curve, f, n, n_fit, run.series_ids(i), option, run.friedman_alpha, run.mxy,
+                    MAXNUM, run.spline_stiffness, run.spline_end_option)) {
         report_curve_fallback(run, i, requested, n);
       }
     }
@@ -153,20 +156,21 @@ void fit_signal_free(EngineRun& run, int i, runtime::Span1<float> sf, runtime::S
   for (int j = 1; j <= n; ++j) curve(j) = std::max(curve(j), run.curve_floor(i));
 }
 
-// Steps 12 to 15 for series i: indices of the measurements against the curve, the stores and
-// the files.
+// Steps 12 to 14 for series i: indices of the measurements (copied into x, a work vector of at
+// least a series' length) against the curve, and the stores.
 void signal_free_indices(EngineRun& run, int i, runtime::Span1<float> sf,
-                         runtime::Span1<float> curve, runtime::Span1<float> index) {
+                         runtime::Span1<float> curve, runtime::Span1<float> index,
+                         runtime::Span1<float> x) {
   EngineStore& store = run.store;
   bool regional = run.rcs_redo_flag != 0;
   int f = run.series_table(i, 1);
   int n = run.series_table(i, 2) - f + 1;
   int r0 = f - run.chron_first_year;
-  for (int j = 1; j <= n; ++j) run.year_work1(j) = run.series_values(r0 + j, i);
+  for (int j = 1; j <= n; ++j) x(j) = run.series_values(r0 + j, i);
   if (regional) {
-    calind_positive(run.year_work1, curve, index, n, run.residuals_flag != 0 ? 2 : 1);
+    calind_positive(x, curve, index, n, run.residuals_flag != 0 ? 2 : 1);
   } else {
-    calind(run.year_work1, curve, index, n, run.residuals_flag != 0 ? 2 : 1, run.mxy);
+    calind(x, curve, index, n, run.residuals_flag != 0 ? 2 : 1, run.mxy);
   }
   for (int j = 1; j <= n; ++j) {
     run.series_indices(r0 + j, i) = index(j);
@@ -189,6 +193,14 @@ void signal_free_indices(EngineRun& run, int i, runtime::Span1<float> sf,
     }
   }
   for (int j = 1; j <= n; ++j) store.final_sf_indices(r0 + j, i) = index(j);
+}
+
+// Step 15 for series i: its signal-free values, curve and indices into the three files.
+void write_signal_free_series(EngineRun& run, int i, runtime::Span1<const float> sf,
+                              runtime::Span1<const float> curve,
+                              runtime::Span1<const float> index) {
+  int f = run.series_table(i, 1);
+  int n = run.series_table(i, 2) - f + 1;
   const runtime::Text<8>& id = run.series_ids(i);
   write_series_file_series(kDataFileUnit, id, f, n, sf,
                            series_file_tag(SeriesPass::signal_free, SeriesFile::data));
@@ -198,17 +210,36 @@ void signal_free_indices(EngineRun& run, int i, runtime::Span1<float> sf,
                            series_file_tag(SeriesPass::signal_free, SeriesFile::index));
 }
 
-// Steps 7 to 16 without the regional curve.
+// Steps 7 to 16 without the regional curve. The series are computed on all threads, each into
+// the stores' own columns of the series, and written to the files in series order.
 void refit_every_series(EngineRun& run) {
   EngineStore& store = run.store;
-  for (int i = 1; i <= run.nser; ++i) {
-    runtime::Span1<float> sf = store.work_c.view();
-    runtime::Span1<float> curve = store.work_a.view();
-    runtime::Span1<float> index = store.work_b.view();
-    signal_free_series(run, i, sf);
-    fit_signal_free(run, i, sf, curve);
-    signal_free_indices(run, i, sf, curve, index);
+  // Per thread: the work vectors of one series.
+  struct SeriesWork {
+    runtime::Vec1<float> sf;
+    runtime::Vec1<float> curve;
+    runtime::Vec1<float> index;
+    runtime::Vec1<float> x;
+  };
+  std::vector<SeriesWork> per_thread(static_cast<size_t>(thread_count()));
+  for (SeriesWork& w : per_thread) {
+    w.sf = runtime::Vec1<float>(store.work_c.size(), 0.0f);
+    w.curve = runtime::Vec1<float>(store.work_a.size(), 0.0f);
+    w.index = runtime::Vec1<float>(store.work_b.size(), 0.0f);
+    w.x = runtime::Vec1<float>(run.year_work1.size(), 0.0f);
   }
+  auto series = [&](int i, int slot) {
+    SeriesWork& w = per_thread[static_cast<size_t>(slot)];
+    signal_free_series(run, i, w.sf);
+    fit_signal_free(run, i, w.sf, w.curve, w.x);
+    signal_free_indices(run, i, w.sf, w.curve, w.index, w.x);
+  };
+  auto write = [&](int i) {
+    const int r0 = run.series_table(i, 1) - run.chron_first_year;
+    write_signal_free_series(run, i, store.final_sf_raw.col(i), store.final_sf_curves.col(i),
+                             store.final_sf_indices.col(i, r0 + 1));
+  };
+  for_each_item(run.nser, series, write);
 }
 
 // Steps 7, 8 and 11 to 16 with the regional curve: the signal-free series of all series first,
@@ -258,7 +289,8 @@ void refit_regional_curve(EngineRun& run) {
                        more_plots, run.pith_offsets, rc.age_offset);
       if (more_plots == 0) rc.plot_switch = false;
     }
-    signal_free_indices(run, i, sf, curve, index);
+    signal_free_indices(run, i, sf, curve, index, run.year_work1);
+    write_signal_free_series(run, i, sf, curve, index);
   }
 }
 

@@ -1,10 +1,13 @@
 #include "sigfree/mean_chronology.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "sigfree/parallel.hpp"
 #include "toolkit/statistics.hpp"
 
 namespace sigfree {
@@ -48,29 +51,34 @@ void robsum(const Mat<float>& data, Mat<float>& weight_quartiles, int chron_year
   }
   if (chron_years < 1) return;
 
-  // The year's values, their absolute deviations and their weights: biwgt sorts the values, so
-  // it works on this copy and the data matrix stays as it is.
-  Vec1<float> values(kRobsumMaxSeries);
-  Vec1<float> work(kRobsumMaxSeries);
-  Vec1<float> weights(kRobsumMaxSeries);
-  for (int j = 1; j <= chron_years; ++j) {
+  // Per thread: the year's values, their absolute deviations and their weights (biwgt sorts the
+  // values, so it works on this copy and the data matrix stays as it is).
+  struct YearWork {
+    Vec1<float> values{kRobsumMaxSeries};
+    Vec1<float> work{kRobsumMaxSeries};
+    Vec1<float> weights{kRobsumMaxSeries};
+  };
+  std::vector<YearWork> per_thread(static_cast<size_t>(thread_count()));
+  // Each year on its own: its values in series order, their robust mean and weight summary.
+  auto year = [&](int j, int slot) {
+    YearWork& w = per_thread[static_cast<size_t>(slot)];
     int n = 0;
     for (int k = 1; k <= nser; ++k) {
       const float v = data(j, k);
-      if (v != kMissing) values(++n) = v;
+      if (v != kMissing) w.values(++n) = v;
     }
     float bmean = 0.0f;
     float bscale = 0.0f;
     float se = 0.0f;
     float eff = 0.0f;
-    biwgt(values, work, n, mean_type, bmean, bscale, se, weights, eff, kRobsumMaxSeries);
+    biwgt(w.values, w.work, n, mean_type, bmean, bscale, se, w.weights, eff, kRobsumMaxSeries);
     sample_depth(j) = n;
     chron_scale(j) = bscale;
     chron_eff(j) = eff;
     chron(j) = bmean;
     if (n > kFewValues) {
       float median, upper_hinge, lower_hinge, hspread, smallest, largest;
-      toolkit::mfs(weights, n, median, upper_hinge, lower_hinge, hspread, smallest, largest);
+      toolkit::mfs(w.weights, n, median, upper_hinge, lower_hinge, hspread, smallest, largest);
       weight_quartiles(j, 1) = smallest;
       weight_quartiles(j, 2) = lower_hinge;
       weight_quartiles(j, 3) = median;
@@ -78,7 +86,8 @@ void robsum(const Mat<float>& data, Mat<float>& weight_quartiles, int chron_year
     } else {
       for (int c = 1; c <= 4; ++c) weight_quartiles(j, c) = 1.0f;
     }
-  }
+  };
+  for_each_item(chron_years, year, [](int) {});
 }
 
 void biwgt(Span1<float> x, Span1<float> work, int n, int mean_type, float& bmean, float& bscale,

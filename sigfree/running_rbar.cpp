@@ -1,7 +1,10 @@
 #include "sigfree/running_rbar.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "runtime/text.hpp"
 #include "sfgraphics/year_plot.hpp"
 #include "sigfree/mean_chronology.hpp"
+#include "sigfree/parallel.hpp"
 #include "toolkit/statistics.hpp"
 
 namespace sigfree {
@@ -70,85 +74,173 @@ struct WindowSums {
   double sum2 = 0.0;
 };
 
+// Integers of twice the width of the pair sums, for the few products of two sums.
+__extension__ typedef __int128 Wide;
+
 // The element loops of the window correlations, each element on its own so that the loops run
 // on vector units; built for the wider vector units too where the processor has them, with the
 // same operations in the same order on each element, so that every result is the same bit for
-// bit.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// bit. (Not under ThreadSanitizer, whose instrumented code cannot run where the choice between
+// the builds is made, before the program starts.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define DENDRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define DENDRO_VECTOR_CLONES
 #endif
 
-// out[j] = in[j] + (enter_a enter_b[j] - leave_a leave_b[j]), j = 0 .. n - 1: the sums of n
-// pairs carried to the window one year on.
+// out[j] = in[j] + (enter_a enter_b[j] - leave_a leave_b[j]), j = 0 .. n - 1, in integers: the
+// sums of n pairs carried to the window one year on, exactly.
 DENDRO_VECTOR_CLONES
-void slide_pair_sums(double* __restrict out, const double* __restrict in,
-                     const double* __restrict enter_b, const double* __restrict leave_b,
-                     double enter_a, double leave_a, int n) {
-  for (int j = 0; j < n; ++j) out[j] = in[j] + (enter_a * enter_b[j] - leave_a * leave_b[j]);
+void slide_pair_sums(std::int64_t* __restrict out, const std::int64_t* __restrict in,
+                     const std::int32_t* __restrict enter_b, const std::int32_t* __restrict leave_b,
+                     std::int32_t enter_a, std::int32_t leave_a, int n) {
+  for (int j = 0; j < n; ++j) {
+    out[j] = in[j] + (static_cast<std::int64_t>(enter_a) * enter_b[j] -
+                      static_cast<std::int64_t>(leave_a) * leave_b[j]);
+  }
+}
+
+// The bits that make a correlation NaN: one whose sign the rounded arithmetic of
+// row_correlations cannot tell.
+constexpr std::uint32_t kUnsureBits = 0x7FC00000u;
+// A bound on the rounding error of row_correlations' covariance, relative to the sizes of the
+// two terms it subtracts: four roundings of at most 2^-53 each, with room to spare.
+constexpr double kRoundingSlack = 0x1p-50;
+
+// The double nearest to v, as static_cast<double>(v) gives it, made of its two halves (each
+// converted exactly, and one rounding in their sum) so that vector units without a 64-bit
+// conversion can do it.
+inline double nearest_double(std::int64_t v) {
+  const std::int32_t high = static_cast<std::int32_t>(v >> 32);
+  const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) ^ 0x80000000u);
+  const double low_value = static_cast<double>(low) + 2147483648.0;
+  return static_cast<double>(high) * 4294967296.0 + low_value;
 }
 
 // r[j] = ((pair[j] - sum_a mean_b[j]) root_a) root_b[j] in single precision, j = 0 .. n - 1: the
-// correlations of one series with n others from their pair sums, the series' sum and the
-// others' means, and the inverse roots of the sums of squared deviations.
+// correlations of one series with n others from their exact pair sums, the series' sum and the
+// others' means, and the inverse roots of the sums of squared deviations. Where the covariance
+// is so close to 0 against its two terms that rounding could have given it its sign (an exact
+// 0 among them), r[j] is NaN, for exact_correlation to decide.
 DENDRO_VECTOR_CLONES
-void row_correlations(float* __restrict r, const double* __restrict pair,
+void row_correlations(float* __restrict r, const std::int64_t* __restrict pair,
                       const double* __restrict mean_b, const double* __restrict root_b,
                       double sum_a, double root_a, int n) {
   for (int j = 0; j < n; ++j) {
-    r[j] = static_cast<float>((pair[j] - sum_a * mean_b[j]) * root_a * root_b[j]);
+    const double p = nearest_double(pair[j]);
+    const double t = sum_a * mean_b[j];
+    const double covariance = p - t;
+    const double bound = kRoundingSlack * (std::fabs(p) + std::fabs(t));
+    const float value = static_cast<float>(covariance * root_a * root_b[j]);
+    // Whether |covariance| <= bound, from the bits of the two (which order numbers of one sign
+    // as their values), and then r made a NaN by its bits, all in integer arithmetic so that the
+    // loop runs on the vector units too.
+    const std::int64_t margin =
+        std::bit_cast<std::int64_t>(bound) - std::bit_cast<std::int64_t>(std::fabs(covariance));
+    const std::uint32_t unsure = ~static_cast<std::uint32_t>(margin >> 63);  // all ones or 0
+    r[j] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) | (unsure & kUnsureBits));
   }
 }
 
-// The Pearson correlations of the series pairs over windows of `window` years, from sums of
-// each series and of each pair over the window. The sums are kept in double precision on values
-// centred on each series' own mean (which leaves every correlation as it is and keeps the sums
-// small), and a window that starts one year after the window computed before is reached by
-// adding the year that enters and taking out the year that leaves, so that a run of windows
-// costs one update per pair and window instead of a pass over the window. The pair sums are held
-// only for the series that cover the window, packed by their order in it, so that the pairs of a
-// window lie together in memory; a pair whose series has just come in is summed over the window.
-class WindowCorrelations {
- public:
-  WindowCorrelations(const Mat<float>& series_indices, const Mat<int>& series_table, int nser,
-                     int window)
-      : nser_(nser),
-        window_(window),
-        data_first_year_(series_table(nser + 1, 1)),
-        first_(static_cast<size_t>(nser) + 1),
-        last_(static_cast<size_t>(nser) + 1),
-        column_(static_cast<size_t>(nser) + 1),
-        centre_(static_cast<size_t>(nser) + 1, 0.0),
-        run_offset_(static_cast<size_t>(nser) + 1, 0),
-        sum_(static_cast<size_t>(nser) + 1, 0.0),
-        sum_sq_(static_cast<size_t>(nser) + 1, 0.0),
-        place_(static_cast<size_t>(nser) + 1, -1) {
-    size_t runs = 0;
+// The correlation of a pair from its exact sums over a window of w years, the covariance
+// worked out in wide integers: exactly 0 where the pair does not covary.
+float exact_correlation(std::int64_t pair, std::int64_t sum_a, std::int64_t sum_b, int w,
+                        double root_a, double root_b) {
+  const Wide covariance = static_cast<Wide>(w) * pair - static_cast<Wide>(sum_a) * sum_b;
+  const double scaled = static_cast<double>(covariance) / static_cast<double>(w);
+  return static_cast<float>(scaled * root_a * root_b);
+}
+
+// The series of a data set as whole numbers for the window sums. Each series' values, less the
+// series' mean, are scaled by a power of two and rounded to integers of at most `bits` bits;
+// the scale is chosen per series from its largest deviation from its mean, so that the integers
+// keep at least as many significant bits of the deviations as single precision does, and the
+// width from the window, so that the sums of squares and products over a window fit 64-bit
+// integers. A correlation does not change with a series' scale; values that are whole numbers to
+// begin with (up to a deviation of 2^(bits - 1)) become whole numbers shifted by one integer, so
+// their covariances are exact. A series with a value that is not finite is all 0 (no variation:
+// its pairs have no correlation).
+struct ScaledSeries {
+  ScaledSeries(const Mat<float>& series_indices, const Mat<int>& series_table, int nser, int window)
+      : nser(nser),
+        data_first_year(series_table(nser + 1, 1)),
+        first(static_cast<size_t>(nser) + 1),
+        last(static_cast<size_t>(nser) + 1),
+        offset(static_cast<size_t>(nser) + 1, 0) {
+    int window_bits = 0;
+    while (window_bits < 31 && (1LL << window_bits) <= std::max(window, 1)) ++window_bits;
+    const int bits = std::min(30, (62 - window_bits) / 2);
     for (int i = 1; i <= nser; ++i) {
       const size_t u = static_cast<size_t>(i);
-      first_[u] = series_table(i, 1);
-      last_[u] = series_table(i, 2);
-      column_[u] = &series_indices(1, i) - 1;  // column_[u][row], rows from 1
-      run_offset_[u] = runs;
-      const int from = row_of(first_[u]);
-      const int to = row_of(last_[u]);
+      first[u] = series_table(i, 1);
+      last[u] = series_table(i, 2);
+      offset[u] = values.size();
+      const int from = row_of(first[u]);
+      const int to = row_of(last[u]);
+      if (to < from) continue;
       double total = 0.0;
-      for (int r = from; r <= to; ++r) total += static_cast<double>(column_[u][r]);
-      if (to >= from) centre_[u] = total / static_cast<double>(to - from + 1);
-      // same_from: the first row of the stretch of equal values that ends at each row.
+      for (int r = from; r <= to; ++r) total += static_cast<double>(series_indices(r, i));
+      const double centre = total / static_cast<double>(to - from + 1);
+      double spread = 0.0;
       for (int r = from; r <= to; ++r) {
-        const int same = r > from && column_[u][r] == column_[u][r - 1] ? same_from_.back() : r;
-        same_from_.push_back(same);
+        spread = std::max(spread, std::fabs(static_cast<double>(series_indices(r, i)) - centre));
       }
-      runs += static_cast<size_t>(std::max(to - from + 1, 0));
+      if (!std::isfinite(centre) || !std::isfinite(spread) || spread == 0.0) {
+        values.resize(values.size() + static_cast<size_t>(to - from + 1), 0);
+        continue;
+      }
+      int exponent = 0;
+      std::frexp(spread, &exponent);  // spread < 2^exponent
+      const int shift = bits - 1 - exponent;
+      const double scaled_centre = std::floor(std::ldexp(centre, shift) + 0.5);
+      for (int r = from; r <= to; ++r) {
+        const double scaled = std::ldexp(static_cast<double>(series_indices(r, i)), shift);
+        values.push_back(static_cast<std::int32_t>(std::floor(scaled - scaled_centre + 0.5)));
+      }
     }
     // The series by first year, in series order within a year.
-    for (int i = 1; i <= nser; ++i) by_first_.push_back(i);
-    std::stable_sort(by_first_.begin(), by_first_.end(), [this](int i, int k) {
-      return first_[static_cast<size_t>(i)] < first_[static_cast<size_t>(k)];
+    for (int i = 1; i <= nser; ++i) by_first.push_back(i);
+    std::stable_sort(by_first.begin(), by_first.end(), [this](int i, int k) {
+      return first[static_cast<size_t>(i)] < first[static_cast<size_t>(k)];
     });
   }
+
+  int row_of(int year) const { return year - data_first_year + 1; }
+  // Series u's whole number at calendar row `row` (within its years) and the rows after it.
+  const std::int32_t* at(size_t u, int row) const {
+    return values.data() + offset[u] + static_cast<size_t>(row - row_of(first[u]));
+  }
+
+  int nser;
+  int data_first_year;
+  std::vector<int> first;  // first and last years
+  std::vector<int> last;
+  std::vector<size_t> offset;  // where each series' numbers begin in values
+  std::vector<std::int32_t> values;
+  std::vector<int> by_first;  // the series by first year
+};
+
+// The Pearson correlations of the series pairs over windows of `window` years, from the sums of
+// each series, of its squares and of each pair's products over the window, in 64-bit integers
+// on the series' whole numbers (ScaledSeries). A window that starts one year after the window
+// computed before is reached by adding the year that enters and taking out the year that leaves,
+// so that a run of windows costs one update per pair and window instead of a pass over the
+// window; any other window is summed afresh. Integer sums are exact, so a window's sums, and so
+// its correlations and everything made of them, are the same bit for bit whether it was slid to
+// or summed afresh, and whatever window came before. A correlation is worked out from the sums
+// in double precision, its covariance in wide integers where its sign is in doubt (an exact 0
+// is not positive). The pair sums are held only for the series that cover the window, packed
+// by their order in it, so that the pairs of a window lie together in memory; a pair whose
+// series has just come in is summed over the window.
+class WindowCorrelations {
+ public:
+  WindowCorrelations(const ScaledSeries& series, int window)
+      : s_(series),
+        window_(window),
+        sum_(static_cast<size_t>(series.nser) + 1, 0),
+        sum_sq_(static_cast<size_t>(series.nser) + 1, 0),
+        place_(static_cast<size_t>(series.nser) + 1, -1) {}
 
   // The positive correlations of the window from calendar year `start`: every pair i < k (in
   // that order) of series that both cover the whole window, correlated over it; each r > 0
@@ -170,44 +262,55 @@ class WindowCorrelations {
     tally_two(first_r_.data(), first_pairs, window_r_.data(), window_pairs_, first, second);
   }
 
+  // The window from `start` alone, as correlate_two gives each of its two.
+  WindowSums correlate_one(int start) {
+    advance(start);
+    WindowSums one;
+    WindowSums none;
+    tally_two(window_r_.data(), window_pairs_, nullptr, 0, one, none);
+    return one;
+  }
+
  private:
-  // Moves the pair sums to the window from `start` and puts the correlations of its pairs, in
-  // pair order, into window_r_(0 .. window_pairs_ - 1); a pair without a correlation has 0 there.
+  // Moves the sums to the window from `start` and puts the correlations of its pairs, in pair
+  // order, into window_r_(0 .. window_pairs_ - 1); a pair without a correlation has 0 there.
   void advance(int start) {
     const int end = start + window_ - 1;
-    const int first_row = row_of(start);
-    const int last_row = row_of(end);
+    const int first_row = s_.row_of(start);
+    const int last_row = s_.row_of(end);
     // The sums of the window before are carried on only when it is the window one year back.
     const bool slide = computed_ && previous_start_ == start - 1;
-    const double w = static_cast<double>(window_);
 
     find_covering(start, end, slide);
     for (const int i : covering_) {
       const size_t u = static_cast<size_t>(i);
-      const double entering = value(u, last_row);
-      if (slide && first_[u] < start) {
-        const double leaving = value(u, first_row - 1);
+      const std::int64_t entering = *s_.at(u, last_row);
+      if (slide && s_.first[u] < start) {
+        const std::int64_t leaving = *s_.at(u, first_row - 1);
         sum_[u] += entering - leaving;
         sum_sq_[u] += entering * entering - leaving * leaving;
       } else {
-        double s = 0.0;
-        double ss = 0.0;
-        for (int r = first_row; r <= last_row; ++r) {
-          const double v = value(u, r);
-          s += v;
-          ss += v * v;
+        const std::int32_t* q = s_.at(u, first_row);
+        std::int64_t sum = 0;
+        std::int64_t squares = 0;
+        for (int t = 0; t < window_; ++t) {
+          sum += q[t];
+          squares += static_cast<std::int64_t>(q[t]) * q[t];
         }
-        sum_[u] = s;
-        sum_sq_[u] = ss;
+        sum_[u] = sum;
+        sum_sq_[u] = squares;
       }
     }
 
-    // Per covering series: its mean over the window, the inverse of the root of its sum of
-    // squared deviations (0 for a series without variation in the window, whose pairs are
-    // left out), the values that enter and leave, and where its pair sums lie among those of
+    // Per covering series: its sum and mean over the window, the inverse of the root of its sum
+    // of squared deviations (0 for a series without variation in the window, whose pairs are
+    // left out), the numbers that enter and leave, and where its pair sums lie among those of
     // the window before (-1 where they are to be summed afresh).
     const int m = static_cast<int>(covering_.size());
     const size_t ms = static_cast<size_t>(m);
+    const double w = static_cast<double>(window_);
+    window_sum_.resize(ms);
+    sum_double_.resize(ms);
     mean_.resize(ms);
     inverse_root_.resize(ms);
     entering_.resize(ms);
@@ -215,20 +318,20 @@ class WindowCorrelations {
     carried_from_.resize(ms);
     for (size_t a = 0; a < ms; ++a) {
       const size_t u = static_cast<size_t>(covering_[a]);
-      mean_[a] = sum_[u] / w;
-      const bool constant =
-          same_from_[run_offset_[u] + static_cast<size_t>(last_row - row_of(first_[u]))] <=
-          first_row;
-      const double squares = sum_sq_[u] - sum_[u] * mean_[a];
-      inverse_root_[a] = !constant && squares > 0.0 ? 1.0 / std::sqrt(squares) : 0.0;
-      entering_[a] = value(u, last_row);
-      leaving_[a] = first_[u] < start ? value(u, first_row - 1) : 0.0;
+      window_sum_[a] = sum_[u];
+      sum_double_[a] = static_cast<double>(sum_[u]);
+      mean_[a] = sum_double_[a] / w;
+      const Wide squares =
+          static_cast<Wide>(window_) * sum_sq_[u] - static_cast<Wide>(sum_[u]) * sum_[u];
+      inverse_root_[a] = squares > 0 ? 1.0 / std::sqrt(static_cast<double>(squares) / w) : 0.0;
+      entering_[a] = *s_.at(u, last_row);
+      leaving_[a] = s_.first[u] < start ? *s_.at(u, first_row - 1) : 0;
       // A series that covered the window one year back is among its covering series.
-      carried_from_[a] = slide && first_[u] < start ? place_[u] : -1;
+      carried_from_[a] = slide && s_.first[u] < start ? place_[u] : -1;
     }
 
     next_pairs_.resize(ms * (ms > 0 ? ms - 1 : 0) / 2);
-    sum_new_pairs(first_row, last_row);
+    sum_new_pairs(first_row);
 
     const int previous_m = static_cast<int>(previous_covering_.size());
     window_pairs_ = ms * (ms > 0 ? ms - 1 : 0) / 2;
@@ -255,25 +358,22 @@ class WindowCorrelations {
 
     for (int a = 0; a + 1 < m; ++a) {
       const size_t ua = static_cast<size_t>(a);
-      const size_t ui = static_cast<size_t>(covering_[ua]);
       const int row_length = m - a - 1;
       // row[b - a - 1]: the pair (a, b) of this window.
-      double* row = next_pairs_.data() + row_offset(a, m);
+      std::int64_t* row = next_pairs_.data() + row_offset(a, m);
       const int from_a = carried_from_[ua];
       if (from_a >= 0) {
         // The pairs of two carried series: the year that enters in, the year that leaves out.
         // previous_row[f - from_a - 1]: the pair (from_a, f) of the window before.
-        const double* previous_row = pairs_.data() + row_offset(from_a, previous_m);
-        const double enter_a = entering_[ua];
-        const double leave_a = leaving_[ua];
+        const std::int64_t* previous_row = pairs_.data() + row_offset(from_a, previous_m);
         for (size_t st = 0; st < stretches; ++st) {
           const int to = stretch_to_[st];
           if (to <= a + 1) continue;
           const int from = std::max(stretch_from_[st], a + 1);
-          const int n = to - from;
           slide_pair_sums(row + (from - a - 1),
                           previous_row + (from + stretch_shift_[st] - from_a - 1),
-                          entering_.data() + from, leaving_.data() + from, enter_a, leave_a, n);
+                          entering_.data() + from, leaving_.data() + from, entering_[ua],
+                          leaving_[ua], to - from);
         }
       }
       float* r_row = window_r_.data() + row_offset(a, m);
@@ -282,11 +382,16 @@ class WindowCorrelations {
         std::fill(r_row, r_row + row_length, 0.0f);
         continue;
       }
-      // The row's correlations. A pair with a series without variation (inverse root 0) has
-      // none: its r comes out as 0, -0 or, from values that are not finite, NaN, none of them
-      // above 0, so it is not kept.
-      row_correlations(r_row, row, mean_.data() + a + 1, inverse_root_.data() + a + 1, sum_[ui],
-                       root_a, row_length);
+      // The row's correlations; a pair with a series without variation (inverse root 0) has
+      // none: its r comes out as 0 or -0, not above 0, so it is not kept.
+      row_correlations(r_row, row, mean_.data() + a + 1, inverse_root_.data() + a + 1,
+                       sum_double_[ua], root_a, row_length);
+      for (int j = 0; j < row_length; ++j) {
+        if (!std::isnan(r_row[j])) continue;
+        const size_t b = ua + 1 + static_cast<size_t>(j);
+        r_row[j] = exact_correlation(row[j], window_sum_[ua], window_sum_[b], window_, root_a,
+                                     inverse_root_[b]);
+      }
     }
 
     for (int i : previous_covering_) place_[static_cast<size_t>(i)] = -1;
@@ -376,32 +481,30 @@ class WindowCorrelations {
     second = {count2, total2, squares2};
   }
 
-  int row_of(int year) const { return year - data_first_year_ + 1; }
-  double value(size_t u, int row) const {
-    return static_cast<double>(column_[u][row]) - centre_[u];
-  }
   // covering_: the series that cover the years start .. end, in series order. A window one
   // year on from the one before is covered by the series of that window that reach its end and
   // by the series that start with it and reach its end.
   void find_covering(int start, int end, bool slide) {
     covering_.clear();
+    const std::vector<int>& first = s_.first;
+    const std::vector<int>& last = s_.last;
     if (!slide) {
-      for (int i = 1; i <= nser_; ++i) {
+      for (int i = 1; i <= s_.nser; ++i) {
         const size_t u = static_cast<size_t>(i);
-        if (first_[u] <= start && last_[u] >= end) covering_.push_back(i);
+        if (first[u] <= start && last[u] >= end) covering_.push_back(i);
       }
       return;
     }
-    auto from =
-        std::lower_bound(by_first_.begin(), by_first_.end(), start,
-                         [this](int i, int year) { return first_[static_cast<size_t>(i)] < year; });
+    auto from = std::lower_bound(
+        s_.by_first.begin(), s_.by_first.end(), start,
+        [&first](int i, int year) { return first[static_cast<size_t>(i)] < year; });
     auto next = previous_covering_.begin();
     auto take_next = [&]() {
-      while (next != previous_covering_.end() && last_[static_cast<size_t>(*next)] < end) ++next;
+      while (next != previous_covering_.end() && last[static_cast<size_t>(*next)] < end) ++next;
     };
     auto take_from = [&]() {
-      while (from != by_first_.end() && first_[static_cast<size_t>(*from)] == start &&
-             last_[static_cast<size_t>(*from)] < end) {
+      while (from != s_.by_first.end() && first[static_cast<size_t>(*from)] == start &&
+             last[static_cast<size_t>(*from)] < end) {
         ++from;
       }
     };
@@ -409,7 +512,8 @@ class WindowCorrelations {
     take_from();
     for (;;) {
       const bool more_next = next != previous_covering_.end();
-      const bool more_from = from != by_first_.end() && first_[static_cast<size_t>(*from)] == start;
+      const bool more_from =
+          from != s_.by_first.end() && first[static_cast<size_t>(*from)] == start;
       if (!more_next && !more_from) break;
       if (more_next && (!more_from || *next < *from)) {
         covering_.push_back(*next++);
@@ -429,17 +533,14 @@ class WindowCorrelations {
   }
 
   // The pair sums of the window's pairs with a series that has just come in, summed over the
-  // window: the pairs of each such series with every carried series and with the series after it
-  // that came in too. The sum of each pair runs over the years in order; a few pairs are summed
-  // side by side.
-  void sum_new_pairs(int first_row, int last_row) {
+  // window from first_row: the pairs of each such series with every carried series and with the
+  // series after it that came in too. A few pairs are summed side by side.
+  void sum_new_pairs(int first_row) {
     const int m = static_cast<int>(covering_.size());
-    const int years = last_row - first_row + 1;
-    centred_.resize(static_cast<size_t>(std::max(years, 0)));
     for (int n = 0; n < m; ++n) {
       if (carried_from_[static_cast<size_t>(n)] >= 0) continue;
-      const size_t un = static_cast<size_t>(covering_[static_cast<size_t>(n)]);
-      for (int t = 0; t < years; ++t) centred_[static_cast<size_t>(t)] = value(un, first_row + t);
+      const std::int32_t* x =
+          s_.at(static_cast<size_t>(covering_[static_cast<size_t>(n)]), first_row);
       partners_.clear();
       for (int o = 0; o < m; ++o) {
         if (o == n || (o < n && carried_from_[static_cast<size_t>(o)] < 0)) continue;
@@ -448,66 +549,55 @@ class WindowCorrelations {
       constexpr size_t kSideBySide = 4;
       size_t p = 0;
       for (; p + kSideBySide <= partners_.size(); p += kSideBySide) {
-        const float* y[kSideBySide];
-        double c[kSideBySide];
-        double s[kSideBySide] = {0.0, 0.0, 0.0, 0.0};
+        const std::int32_t* y[kSideBySide];
+        std::int64_t s[kSideBySide] = {0, 0, 0, 0};
         for (size_t j = 0; j < kSideBySide; ++j) {
-          const size_t uo = static_cast<size_t>(covering_[static_cast<size_t>(partners_[p + j])]);
-          y[j] = column_[uo] + first_row;
-          c[j] = centre_[uo];
+          y[j] = s_.at(static_cast<size_t>(covering_[static_cast<size_t>(partners_[p + j])]),
+                       first_row);
         }
-        for (int t = 0; t < years; ++t) {
-          const double x = centred_[static_cast<size_t>(t)];
-          for (size_t j = 0; j < kSideBySide; ++j)
-            s[j] += x * (static_cast<double>(y[j][t]) - c[j]);
+        for (int t = 0; t < window_; ++t) {
+          const std::int64_t v = x[t];
+          for (size_t j = 0; j < kSideBySide; ++j) s[j] += v * y[j][t];
         }
         for (size_t j = 0; j < kSideBySide; ++j) pair_sum(n, partners_[p + j], m) = s[j];
       }
       for (; p < partners_.size(); ++p) {
-        const size_t uo = static_cast<size_t>(covering_[static_cast<size_t>(partners_[p])]);
-        const float* y = column_[uo] + first_row;
-        const double c = centre_[uo];
-        double s = 0.0;
-        for (int t = 0; t < years; ++t) {
-          s += centred_[static_cast<size_t>(t)] * (static_cast<double>(y[t]) - c);
-        }
+        const std::int32_t* y =
+            s_.at(static_cast<size_t>(covering_[static_cast<size_t>(partners_[p])]), first_row);
+        std::int64_t s = 0;
+        for (int t = 0; t < window_; ++t) s += static_cast<std::int64_t>(x[t]) * y[t];
         pair_sum(n, partners_[p], m) = s;
       }
     }
   }
-  double& pair_sum(int a, int b, int m) {
+  std::int64_t& pair_sum(int a, int b, int m) {
     if (a > b) std::swap(a, b);
     return next_pairs_[row_offset(a, m) + static_cast<size_t>(b - a - 1)];
   }
 
-  int nser_;
+  const ScaledSeries& s_;
   int window_;
-  int data_first_year_;
-  std::vector<int> first_;
-  std::vector<int> last_;
-  std::vector<const float*> column_;
-  std::vector<double> centre_;
-  std::vector<size_t> run_offset_;
-  std::vector<int> same_from_;
-  std::vector<double> sum_;
-  std::vector<double> sum_sq_;
-  std::vector<int> by_first_;  // the series by first year
+  // Per series: its sum and sum of squares over the window computed last.
+  std::vector<std::int64_t> sum_;
+  std::vector<std::int64_t> sum_sq_;
   bool computed_ = false;
   int previous_start_ = 0;
   // The covering series of the window computed last, each series' place among them (-1 where
   // it is not), and their pair sums, packed.
   std::vector<int> previous_covering_;
   std::vector<int> place_;
-  std::vector<double> pairs_;
-  // Per window: the covering series and their window values, the new pair sums and one row of
-  // correlations.
+  std::vector<std::int64_t> pairs_;
+  // Per window: the covering series and, by place, their sums (as integers and in double
+  // precision), means, inverse roots and the numbers that enter and leave; the new pair sums.
   std::vector<int> covering_;
+  std::vector<std::int64_t> window_sum_;
+  std::vector<double> sum_double_;
   std::vector<double> mean_;
   std::vector<double> inverse_root_;
-  std::vector<double> entering_;
-  std::vector<double> leaving_;
+  std::vector<std::int32_t> entering_;
+  std::vector<std::int32_t> leaving_;
   std::vector<int> carried_from_;  // place in the window before, or -1
-  std::vector<double> next_pairs_;
+  std::vector<std::int64_t> next_pairs_;
   std::vector<int> stretch_from_;
   std::vector<int> stretch_to_;
   std::vector<int> stretch_shift_;
@@ -516,7 +606,6 @@ class WindowCorrelations {
   std::vector<float> window_r_;
   std::vector<float> first_r_;
   size_t window_pairs_ = 0;
-  std::vector<double> centred_;
   std::vector<int> partners_;
 };
 
@@ -552,7 +641,8 @@ void window_rbar(WindowCorrelations& correlations, int start, Span1<float> corr,
 void rrbar(const Mat<float>& series_indices, Span1<float> corr, const Mat<int>& series_table,
            int nser, int first_year, int /*last_year*/, int& ncorr, float& rbar, float& sdev,
            float& serr, int window, int /*mxy*/, int /*maxnum*/, int corr_len) {
-  WindowCorrelations correlations(series_indices, series_table, nser, window);
+  const ScaledSeries series(series_indices, series_table, nser, window);
+  WindowCorrelations correlations(series, window);
   window_rbar(correlations, first_year, corr, corr_len, ncorr, rbar, sdev, serr);
 }
 
@@ -576,11 +666,9 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
 
   // Windows every `step` years; each accepted window's rbar goes to the row of its centre year.
   const int step = window - overlap;
-  const long long pairs = static_cast<long long>(nser) * (nser - 1) / 2;
-  Vec1<float> corr = Vec1<float>::raw(static_cast<int>(std::max(1LL, pairs)));
   Vec1<int> accepted(std::max(years, 1), 0);
   if (step >= 1 && window >= 1 && years >= 1) {
-    WindowCorrelations correlations(series_indices, series_table, nser, window);
+    const ScaledSeries series(series_indices, series_table, nser, window);
     // Records the window from `start` when it has an rbar.
     auto record = [&](int start, const WindowSums& sums) {
       const int end = start + window - 1;
@@ -608,28 +696,44 @@ void runbar(const Mat<float>& series_indices, Mat<float>& rbar_results,
       rbar_stats(row, 2) = rbar;
       accepted(row) = 1;
     };
-    const int tries = (last_year - first_year + step) / step;
-    for (int i = 0; i < tries;) {
-      const int start = first_year + i * step;
-      if (start + window - 1 > last_year) {
-        ++i;
-        continue;
+    // The windows that fit the data set start at first_year + i step, i = 0 .. fitting - 1.
+    int fitting = 0;
+    while (first_year + fitting * step + window - 1 <= last_year) ++fitting;
+    // The windows in stretches of consecutive ones, a stretch to a thread: within a stretch
+    // each window is reached from the one before. The sums are exact, so the windows' numbers
+    // do not depend on where the stretches begin.
+    const int stretches = std::min(fitting, thread_count() == 1 ? 1 : 2 * thread_count());
+    const int per_stretch = stretches > 0 ? (fitting + stretches - 1) / stretches : 0;
+    std::vector<WindowSums> sums(static_cast<size_t>(fitting));
+    auto stretch_range = [&](int c, int& from, int& to) {
+      from = (c - 1) * per_stretch;
+      to = std::min(fitting, from + per_stretch);
+    };
+    auto compute = [&](int c, int /*slot*/) {
+      int from = 0;
+      int to = 0;
+      stretch_range(c, from, to);
+      WindowCorrelations correlations(series, window);
+      for (int i = from; i < to;) {
+        const int start = first_year + i * step;
+        const size_t u = static_cast<size_t>(i);
+        if (step == 1 && i + 1 < to) {
+          // Two windows one year apart, computed together.
+          correlations.correlate_two(start, sums[u], sums[u + 1]);
+          i += 2;
+        } else {
+          sums[u] = correlations.correlate_one(start);
+          ++i;
+        }
       }
-      if (step == 1 && start + window <= last_year) {
-        // Two windows one year apart, computed together.
-        WindowSums first;
-        WindowSums second;
-        correlations.correlate_two(start, first, second);
-        record(start, first);
-        record(start + 1, second);
-        i += 2;
-      } else {
-        WindowSums sums;
-        correlations.correlate(start, corr, corr.size(), sums.count, sums.sum, sums.sum2);
-        record(start, sums);
-        ++i;
-      }
-    }
+    };
+    auto record_stretch = [&](int c) {
+      int from = 0;
+      int to = 0;
+      stretch_range(c, from, to);
+      for (int i = from; i < to; ++i) record(first_year + i * step, sums[static_cast<size_t>(i)]);
+    };
+    for_each_item(stretches, compute, record_stretch);
   }
   if (quiet == 0) {
     runtime::write(runtime::kConsoleOut, "(1x,'Running RBAR segments calculated: ',t37,i5)",

@@ -179,15 +179,22 @@ void correlation_over(Span1<const float> x, Span1<const float> y, int n, Flagged
 // The fast sorts below take arrays of at most this many values.
 constexpr int kMostForWork = 1 << 16;
 
-// A work array of the fast sorts, reserved at its full length once: growing it step by step
-// would free large blocks, after which the allocator hands large blocks out from the heap and keeps
-// them there, which raises the peak memory of a program.
+// The work storage of one fast sort of n values, made by the sort itself so that sorts may run
+// on several threads at once: on the stack for the short arrays that the robust means sort again
+// and again, from the heap for longer ones.
 template <class T>
-std::vector<T> work_array() {
-  std::vector<T> work;
-  work.reserve(static_cast<size_t>(kMostForWork));
-  return work;
-}
+class SortWork {
+ public:
+  explicit SortWork(int n) {
+    if (n > kOnStack) heap_.resize(static_cast<size_t>(n));
+  }
+  T* data() { return heap_.empty() ? stack_.data() : heap_.data(); }
+
+ private:
+  static constexpr int kOnStack = 512;
+  std::array<T, kOnStack> stack_;
+  std::vector<T> heap_;
+};
 
 // Whether arr(1..n) holds neither NaN nor -0: then values that compare equal are equal bit for
 // bit, and every sort gives the same array.
@@ -204,10 +211,10 @@ bool plain_values(int n, Span1<const float> arr) {
 // bit set for values of 0 and above, every bit flipped for negative values), and a byte that all
 // keys share takes no pass.
 void radix_sort(int n, Span1<float> arr) {
-  thread_local std::vector<std::uint32_t> keys = work_array<std::uint32_t>();
-  thread_local std::vector<std::uint32_t> moved = work_array<std::uint32_t>();
-  keys.resize(static_cast<size_t>(n));
-  moved.resize(static_cast<size_t>(n));
+  SortWork<std::uint32_t> keys_work(n);
+  SortWork<std::uint32_t> moved_work(n);
+  std::uint32_t* keys = keys_work.data();
+  std::uint32_t* moved = moved_work.data();
   std::array<std::array<int, 256>, 4> counts{};
   for (int i = 1; i <= n; ++i) {
     std::uint32_t bits = 0;
@@ -226,10 +233,11 @@ void radix_sort(int n, Span1<float> arr) {
       c = place;
       place += here;
     }
-    for (const std::uint32_t key : keys) {
-      moved[static_cast<size_t>(count[(key >> (8 * byte)) & 0xFFu]++)] = key;
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t key = keys[i];
+      moved[count[(key >> (8 * byte)) & 0xFFu]++] = key;
     }
-    keys.swap(moved);
+    std::swap(keys, moved);
   }
   for (int i = 1; i <= n; ++i) {
     const std::uint32_t key = keys[static_cast<size_t>(i - 1)];
@@ -268,8 +276,8 @@ bool merge_two_runs(int n, Span1<float> arr) {
     first_rises = false;
   }
 
-  thread_local std::vector<float> merged = work_array<float>();
-  merged.resize(static_cast<size_t>(n));
+  SortWork<float> merged_work(n);
+  float* merged = merged_work.data();
   // First run: ascending from its start (rising) or from its end (falling); second run:
   // ascending from the array's end (falling) or from its start (rising).
   int a = first_rises ? 1 : split;
@@ -278,7 +286,7 @@ bool merge_two_runs(int n, Span1<float> arr) {
   int b = first_rises ? n : split + 1;
   const int b_step = first_rises ? -1 : 1;
   int b_left = n - split;
-  for (size_t out = 0; out < merged.size(); ++out) {
+  for (size_t out = 0; out < static_cast<size_t>(n); ++out) {
     if (b_left == 0 || (a_left > 0 && !(arr(b) < arr(a)))) {
       merged[out] = arr(a);
       a += a_step;

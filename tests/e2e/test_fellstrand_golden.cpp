@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,6 +103,33 @@ TEST(FellstrandGolden, StraightLinesThatNeedFourRetries) {
   check_against_kept_files({"straight_line_retries", "site.txt",
                             e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1),
                             single_column_answers("3"), files});
+}
+
+// The engine shares its iterations out among threads (FELLSTRAND_THREADS fixes how many): the
+// example run with one thread and with four writes the same transcript and the same files, byte
+// for byte, every series file included.
+TEST(FellstrandGolden, TheExampleRunIsTheSameOnOneThreadAndOnFour) {
+  std::vector<std::string> transcripts;
+  std::vector<std::map<std::string, std::string>> contents;
+  for (const char* threads : {"1", "4"}) {
+    e2e::Run run(std::string("threads_") + threads);
+    run.write("ex1.txt", test_support::ScratchFolder::read(kExamples / "ex1.txt"));
+    ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN,
+                      test_support::ScratchFolder::read(kExamples / "ex1_fellstrand_answers.txt"),
+                      {{"SOURCE_DATE_EPOCH", kFixedDate}, {"FELLSTRAND_THREADS", threads}}),
+              0)
+        << run.transcript();
+    transcripts.push_back(run.transcript());
+    std::map<std::string, std::string> files;
+    for (const std::string& name : run.files()) files[name] = run.read(name);
+    contents.push_back(files);
+  }
+  EXPECT_EQ(transcripts[0], transcripts[1]);
+  ASSERT_EQ(contents[0].size(), 13u);  // the data file and the twelve files of the run
+  for (const auto& [name, text] : contents[0]) {
+    ASSERT_EQ(contents[1].count(name), 1u) << name;
+    EXPECT_TRUE(text == contents[1].at(name)) << name << " differs";
+  }
 }
 
 }  // namespace

@@ -62,14 +62,28 @@ TEST(AscendingSorts, SortedReversedAndConstantArraysComeBackAscending) {
   }
 }
 
+// Rows with -0 among the values, or with more than 65,536 values, are sorted by partitioning
+// (the fast paths take neither); -0 equals 0, so only the values and the number of -0 are
+// compared.
 TEST(AscendingSorts, RandomArraysWithAndWithoutTiesMatchTheLibrarySort) {
+  auto negative_zeros = [](const std::vector<float>& v) {
+    return std::count_if(v.begin(), v.end(), [](float x) { return x == 0.0f && std::signbit(x); });
+  };
   for (const NamedSorter& sorter : ascending_sorts()) {
-    for (int n : {0, 3, 9, 15, 100, 1000, 9001}) {
+    for (int n : {0, 3, 9, 15, 100, 1000, 9001, 70000}) {
       for (int distinct : {3, 1000000}) {
-        std::vector<float> v = random_values(n, static_cast<unsigned>(n * 7 + distinct), distinct);
-        std::vector<float> expected = sorted_copy(v);
-        sorter.run(n, Span1<float>(v.data(), n));
-        EXPECT_EQ(v, expected) << sorter.name << " n=" << n << " distinct=" << distinct;
+        for (bool with_negative_zero : {false, true}) {
+          std::vector<float> v =
+              random_values(n, static_cast<unsigned>(n * 7 + distinct), distinct);
+          if (with_negative_zero) {
+            for (size_t k = 0; k < v.size(); k += 5) v[k] = k % 2 == 0 ? -0.0f : 0.0f;
+          }
+          const std::vector<float> expected = sorted_copy(v);
+          sorter.run(n, Span1<float>(v.data(), n));
+          EXPECT_EQ(v, expected) << sorter.name << " n=" << n << " distinct=" << distinct
+                                 << " with -0: " << with_negative_zero;
+          EXPECT_EQ(negative_zeros(v), negative_zeros(expected)) << sorter.name << " n=" << n;
+        }
       }
     }
   }
