@@ -17,7 +17,7 @@
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/plot_library_folder.hpp"
 #include "toolkit/statistics.hpp"
 #include "toolkit/text_routines.hpp"
 

@@ -12,7 +12,7 @@
 #include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/blocks.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/plot_library_folder.hpp"
 
 namespace kalder {
 

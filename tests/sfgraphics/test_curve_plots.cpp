@@ -13,7 +13,7 @@
 #include "sfgraphics/many_curve_plot.hpp"
 #include "sfgraphics/year_plot.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/axis_scale.hpp"
 
 namespace {
 
