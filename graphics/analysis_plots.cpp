@@ -408,12 +408,8 @@ void bsplt(int n, Span1<const float> broken_stick, Span1<const float> eigenvalue
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
 
-  PlotMenu menu;
-  menu.box = xy_limits_menu_box();
-  menu.last_style_option = 17;
   // "n" ends the menu like continue: this plot has no flag to hand back.
-  menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
-  show_plot(p.style, menu, page, setup);
+  show_plot(p.style, xy_limits_menu(), page, setup);
 }
 
 void loads1(Span1<const float> pc_loadings, int nser, int /*components_on_page*/,
@@ -434,13 +430,7 @@ void loads1(Span1<const float> pc_loadings, int nser, int /*components_on_page*/
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
 
-  PlotMenu menu;
-  menu.box = short_menu_box();
-  menu.last_style_option = 7;
-  menu.unknown_option = [](std::string_view answer) {
-    return "Unknown option " + std::string(answer) + " re-enter a valid choise";
-  };
-  if (show_plot(p.style, menu, page, setup) == MenuExit::no_more_plots) more_plots = 0;
+  if (show_plot(p.style, short_menu(), page, setup) == MenuExit::no_more_plots) more_plots = 0;
 }
 
 void scores1(Span1<const float> pc_scores, Span1<const int> common_period,

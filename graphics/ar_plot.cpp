@@ -134,14 +134,8 @@ void arhist1(Span1<const float> ar_stats, int ld, int /*pooled_order*/,
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
 
-  PlotMenu menu;
-  menu.box = short_menu_box();
-  menu.last_style_option = 7;
   // "n" ends the menu like continue: this plot has no flag to hand back.
-  menu.unknown_option = [](std::string_view answer) {
-    return "Unknown option " + std::string(answer) + " re-enter a valid choise";
-  };
-  show_plot(p.style, menu, page, setup);
+  show_plot(p.style, short_menu(), page, setup);
 }
 
 }  // namespace graphics

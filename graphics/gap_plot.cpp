@@ -130,11 +130,8 @@ void crnplt5(Span1<const float> series, Span1<const float> trend_curve, int n, i
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
 
-  PlotMenu menu;
-  menu.box = xy_limits_menu_box();
+  PlotMenu menu = xy_limits_menu();
   menu.box[13] = "|            reset plot options  [99]          |";
-  menu.last_style_option = 17;
-  menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
   if (show_plot(p.style, menu, page, setup) == MenuExit::no_more_plots) more_plots = 0;
 }
 

@@ -238,6 +238,24 @@ std::function<std::string(std::string_view)> fixed_message(std::string text) {
   return [text = std::move(text)](std::string_view) { return text; };
 }
 
+PlotMenu xy_limits_menu() {
+  PlotMenu menu;
+  menu.box = xy_limits_menu_box();
+  menu.last_style_option = 17;
+  menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
+  return menu;
+}
+
+PlotMenu short_menu() {
+  PlotMenu menu;
+  menu.box = short_menu_box();
+  menu.last_style_option = 7;
+  menu.unknown_option = [](std::string_view answer) {
+    return "Unknown option " + std::string(answer) + " re-enter a valid choise";
+  };
+  return menu;
+}
+
 MenuExit plot_options_menu(PlotStyle& style, const PlotMenu& menu,
                            const std::function<void()>& page, const std::function<void()>& setup) {
   toolkit::PlotKit kit{kScreenGeometry, [&style](int option) { kalpltstyle(style, option); }};

@@ -114,6 +114,12 @@ std::vector<std::string> short_menu_box();
 // An unknown_option that writes the same text whatever was typed.
 std::function<std::string(std::string_view)> fixed_message(std::string text);
 
+// The menus that go with the last two boxes. The x and y limits plots take style options 1 to 17
+// and answer any other number with "Unknown option re-enter a valid request"; the bar plots take
+// 1 to 7 and name the two characters typed in "Unknown option .. re-enter a valid choise".
+PlotMenu xy_limits_menu();
+PlotMenu short_menu();
+
 // The plot options menu, shown after every drawing until the user continues: "s" saves the page
 // as PostScript, "c", "y" or an empty answer continue, "n" (where offered) asks for no more plots,
 // style option numbers change one style value without drawing, 0 draws the page again on the

@@ -72,12 +72,8 @@ void crnplt7(Span1<const float> weight_median, Span1<const float> weight_lower_h
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
 
-  PlotMenu menu;
-  menu.box = xy_limits_menu_box();
-  menu.last_style_option = 17;
   // "n" ends the menu like continue: this plot has no flag to hand back.
-  menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
-  show_plot(p.style, menu, page, setup);
+  show_plot(p.style, xy_limits_menu(), page, setup);
 }
 
 }  // namespace graphics
