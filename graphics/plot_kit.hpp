@@ -105,8 +105,8 @@ using PlotMenu = toolkit::PlotMenu;
 // The reference box, the general year plot's: replot, style options 1 to 21, reset, save,
 // continue and no more plots.
 std::vector<std::string> reference_menu_box();
-// The box of the plots whose style options end at 17 or 19: the reference box with option 5 as
-// "fit  color", the places of options 18 to 21 empty and "reset plot options".
+// The box of the plots whose style options end at 17 (the x and y limits): the reference box
+// with option 5 as "fit  color", the places of options 18 to 21 empty and "reset plot options".
 std::vector<std::string> xy_limits_menu_box();
 // The short box of the bar plots: replot, style options 1 to 7, reset, save and continue.
 std::vector<std::string> short_menu_box();
