@@ -21,8 +21,8 @@ using test_support::occurrences;
 using test_support::view;
 
 // The menu box of a plot as the menu writes it (two empty lines, then each line after 15 blanks),
-// from tests/graphics/menu_boxes/NAME.txt: the box that the plot's documentation lists, kept apart
-// from the code that builds it so that a box assembled from shared lines is checked line by line.
+// from tests/graphics/menu_boxes/NAME.txt: the box as each plot wrote it out in full before the
+// boxes were built from shared lines, kept apart from that code so that every line is checked.
 inline std::string kept_menu_box(const std::string& name) {
   const std::filesystem::path file = std::filesystem::path(DENDRO_SOURCE_DIR) / "tests" /
                                      "graphics" / "menu_boxes" / (name + ".txt");
