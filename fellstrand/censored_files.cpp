@@ -8,6 +8,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "sigfree/series_files.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
@@ -57,9 +58,7 @@ void savcen(char answer, int value, int second_value, runtime::Mat<float>& serie
     runtime::stop(" *** savcen: the data set is larger than its arrays ***", 1);
   }
 
-  // The prefix: the data file name up to its first ".".
-  const std::string name = data_file_name.trimmed();
-  const std::string prefix = name.substr(0, std::min(name.find('.'), name.size()));
+  const std::string prefix = sigfree::data_file_prefix(data_file_name.view());
   std::string suffix(rule->suffix);
   suffix += name_number(value, rule->four_positions);
   if (answer == '7') suffix += "-" + name_number(second_value, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #if defined(__linux__)
@@ -17,6 +18,7 @@
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
+#include "sigfree/series_files.hpp"
 #include "toolkit/plot_library_folder.hpp"
 #include "toolkit/statistics.hpp"
 #include "toolkit/text_routines.hpp"
@@ -126,6 +128,17 @@ void write_box(int unit, std::string_view date_line, std::string_view version_li
   box(kStars35);
 }
 
+// Numbers in fields of six positions (I6) where they leave a blank ahead, otherwise one blank and
+// the number: a year of six or more digits does not run into its neighbours.
+std::string apart_fields(std::initializer_list<int> values) {
+  std::string text;
+  for (const int value : values) {
+    const std::string number = std::to_string(value);
+    text += std::string(number.size() < 6 ? 6 - number.size() : 1, ' ') + number;
+  }
+  return text;
+}
+
 // Presets the cells of the series columns that the reader did not fill, and the index columns.
 void preset_missing(RunStorage& run) {
   for (int i = 1; i <= run.nser; ++i) {
@@ -153,11 +166,7 @@ int ask_integer(const std::vector<std::string>& lines, int default_value) {
 }
 
 int prefix_length_of(std::string_view data_file_name) {
-  const int n = static_cast<int>(runtime::trim_right(data_file_name).size());
-  for (int k = 1; k <= n; ++k) {
-    if (data_file_name[static_cast<size_t>(k - 1)] == '.') return k - 1;
-  }
-  return n;
+  return static_cast<int>(sigfree::data_file_prefix(data_file_name).size());
 }
 
 std::string summary_file_name(std::string_view data_file_name, std::string_view version) {
@@ -194,12 +203,26 @@ void write_summary_header(RunStorage& run) {
   run.retry_count = 0;
 }
 
+bool exit_answer(std::string_view answer) { return runtime::trim(answer) == "/"; }
+
 void enter_data_file(RunStorage& run) {
   for (;;) {
     toolkit::blank(run.data_file_name);
     runtime::console::line();
-    run.data_file_name = runtime::console::ask(" Enter data file name to process (/ to exit)", 50);
-    if (run.data_file_name(1) == '/') runtime::stop("", 0);
+    const std::string answer =
+        runtime::console::ask(" Enter data file name to process (/ to exit)", 50);
+    if (exit_answer(answer)) runtime::stop("", 0);
+    const std::string whole = runtime::trim_right(answer);
+    if (static_cast<int>(whole.size()) > run.data_file_name.len()) {
+      // Never cut: a cut name would be looked for, and name the output files, as another file.
+      runtime::write(
+          kConsoleOut, "(/,1x,a,i6,a,i3,a)", "The file name has", static_cast<int>(whole.size()),
+          " characters; a data file name can have at most", run.data_file_name.len(), ".");
+      runtime::console::line(" Enter a shorter name, for example a path from the working folder.");
+      runtime::console::pause(" Hit return to enter a new file name or / to exit program.");
+      continue;
+    }
+    run.data_file_name = answer;
     if (run.data_file_name(1) == ' ' && run.data_file_name(2) == ' ') {
       stop_at_end_of_input();
       runtime::console::line();
@@ -281,22 +304,45 @@ void check_negative_values(RunStorage& run) {
   runtime::close_unit(kDataUnit);
 }
 
+bool usable_data_set(RunStorage& run) {
+  const int read = run.nser;
+  const int kept = leave_out_single_rings(run);
+  if (kept >= 1 && !years_of_single_series(run)) return true;
+  if (kept == 0) {
+    say_in_both(" As read, none of the " + std::to_string(read) +
+                " series of the data set has more than one ring.");
+  } else {
+    report_single_series_years(run, " As read,");
+  }
+  runtime::console::line(
+      " If the file was read in a layout not its own (a Tucson file through the column layouts,");
+  runtime::console::line(
+      " or identifiers that read as numbers in the single-column layout), choose another.");
+  return false;
+}
+
 void totals_and_index_type(RunStorage& run) {
   run.chron_first_year = run.series_table(run.nser + 1, 1);
   run.chron_last_year = run.series_table(run.nser + 1, 2);
   run.chron_years = run.chron_last_year - run.chron_first_year + 1;
+  const std::string totals =
+      apart_fields({run.nser, run.chron_first_year, run.chron_last_year, run.chron_years});
   runtime::write(kConsoleOut, "(/,t30,a)", "    NS   IFY   ILY   NYR");
-  runtime::write(kConsoleOut, "(1x,a,t30,4i6)", "Total series read in:", run.nser,
-                 run.chron_first_year, run.chron_last_year, run.chron_years);
+  runtime::write(kConsoleOut, "(1x,a,t30,a)", "Total series read in:", totals);
   runtime::write(kSummaryUnit, "(/,t30,a)", "    NS   IFY   ILY   NYR");
-  runtime::write(kSummaryUnit, "(1x,a,t30,4i6,a)", "TOTAL SERIES READ IN:", run.nser,
-                 run.chron_first_year, run.chron_last_year, run.chron_years,
+  runtime::write(kSummaryUnit, "(1x,a,t30,a,a)", "TOTAL SERIES READ IN:", totals,
                  "  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS");
   run.residuals_flag = 0;
   run.power_flag = 0;
   for (;;) {
-    const char answer = runtime::first_char(
-        runtime::console::ask(" Compute Indices by [R]atios or residual[S]", 50));
+    const std::string typed =
+        runtime::console::ask(" Compute Indices by [R]atios or residual[S]", 50);
+    // The letter alone: a word is not read by its first letter, since "residuals" begins with
+    // the letter of ratios.
+    const std::string letter = runtime::trim_right(typed);
+    const char answer = letter.size() == 1                  ? letter[0]
+                        : runtime::first_char(typed) == '/' ? '/'
+                                                            : ' ';
     if (answer == 'R' || answer == 'r') {
       run.residuals_flag = 0;
       runtime::write(kSummaryUnit, "(/,1x,a)",
@@ -307,9 +353,10 @@ void totals_and_index_type(RunStorage& run) {
       run.residuals_flag = 1;
       runtime::write(kSummaryUnit, "(1x,a)",
                      "TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
-      const char power = runtime::first_char(
-          runtime::console::ask(" Power transform data? [T]rue or [F]alse", 50));
-      if (power == 'T' || power == 't') run.power_flag = 1;
+      if (runtime::console::ask_letter(" Power transform data? [T]rue or [F]alse", "TF", 'F', 50) ==
+          'T') {
+        run.power_flag = 1;
+      }
       return;
     }
     if (answer == '/') runtime::stop(" Program Terminating", 0);
@@ -366,14 +413,21 @@ void run_fellstrand() {
   run.date_text = runtime::run_date_text();
   show_banner(run);
 
+  bool new_name = true;
   for (;;) {
-    enter_data_file(run);
-    if (read_data_set(run)) break;
-    const char answer =
-        runtime::first_char(runtime::console::ask(" [T]ry again or [Q]uit the program now?", 50));
-    if (answer != 'T' && answer != 't') runtime::stop(" Program Terminating", 1);
+    if (new_name) enter_data_file(run);
+    new_name = true;
+    if (!read_data_set(run)) {
+      const char answer =
+          runtime::first_char(runtime::console::ask(" [T]ry again or [Q]uit the program now?", 50));
+      if (answer != 'T' && answer != 't') runtime::stop(" Program Terminating", 1);
+      continue;
+    }
+    check_negative_values(run);
+    if (usable_data_set(run)) break;
+    // The same file through the input menu again: most often it was read in a layout not its own.
+    new_name = false;
   }
-  check_negative_values(run);
   totals_and_index_type(run);
   write_length_report(run, "ORIGINAL DATA SET");
 

@@ -68,7 +68,7 @@ struct RunStorage {
   runtime::Text<24> date_text;
   runtime::Text<50> data_file_name;
   runtime::Text<80> file_prefix;
-  int prefix_length = 0;  // characters of the data file name before its first "."
+  int prefix_length = 0;  // characters of the data file name before its own name's first "."
 
   runtime::Mat<float> series_values;
   runtime::Mat<float> series_indices;
@@ -102,6 +102,9 @@ void run_fellstrand();
 // ---- question helpers of the dialogue ----
 // Every prompt ends with "==> " at column 50.
 
+// Whether an answer to a file name question is "/" (blanks around it allowed), which leaves the
+// program; any other answer is a file name, one that begins with "/" included.
+bool exit_answer(std::string_view answer);
 // Writes the question, keeps the cursor on the line and reads the answer line.
 std::string ask_line(std::string_view question);
 // Writes the lines of a question (the last one gets the "==> " at column 50) and reads the answer
@@ -114,8 +117,8 @@ using runtime::console::stop_at_end_of_input;
 
 // ---- the stretches of start-up and data set entry ----
 
-// The number of characters of a data file name before its first "." (the whole trimmed length
-// when there is none).
+// The number of characters of a data file name before the first "." of the file's own name
+// (after its last "/"), the whole trimmed length when that has none.
 int prefix_length_of(std::string_view data_file_name);
 // The summary output file's name: the prefix, "_out_", the version and ".txt", blanks removed.
 std::string summary_file_name(std::string_view data_file_name, std::string_view version);
@@ -131,6 +134,10 @@ bool read_data_set(RunStorage& run);
 // Stops the run (with the advice and the abnormal termination) when any series holds a negative
 // value; otherwise says so.
 void check_negative_values(RunStorage& run);
+// Right after reading: leaves out the series of a single ring (naming them), then tells whether
+// the set can give a chronology: false, after saying why (what was read, and that the layout may
+// be the wrong one), when no series is left or no year is covered by two or more series.
+bool usable_data_set(RunStorage& run);
 // Totals of the set and the index type question (ratios or residuals, power transformation).
 void totals_and_index_type(RunStorage& run);
 // The length statistics of the current series set.

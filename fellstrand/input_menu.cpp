@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "fellstrand/format_help.hpp"
+#include "fellstrand/limits.hpp"
 #include "fellstrand/tucson.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
-#include "fellstrand/limits.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
@@ -282,6 +282,28 @@ bool row_fits(const std::vector<std::string>& fields, int columns, int line_numb
   return false;
 }
 
+// A series of the multiple-column layout holds the sentinel between its first and last values.
+// Its later values cannot be given their years by packing them, so the file is refused.
+void code_inside_series(runtime::TextRef id, int column, const runtime::Text<8>& year,
+                        int line_number) {
+  console::line();
+  console::line(" Series " + id.trimmed() + " (column " + std::to_string(column) +
+                ") holds the missing-value code in line " + std::to_string(line_number) +
+                ", year " + year.trimmed() + ",");
+  console::line(" between its first and last values. A series must run without gaps: fill the");
+  console::line(" gap (for example with KALDER) or split the series.");
+}
+
+// A row after a series' first value whose year is not the next year of that series.
+void year_out_of_turn(runtime::TextRef id, int column, const runtime::Text<8>& year,
+                      long long expected, int line_number) {
+  console::line();
+  console::line(" Series " + id.trimmed() + " (column " + std::to_string(column) + "): line " +
+                std::to_string(line_number) + " gives the year " + year.trimmed() +
+                " where the year " + std::to_string(expected) + " follows.");
+  console::line(" The years of the first column must follow one another without gaps.");
+}
+
 void not_read() {
   console::line();
   console::line(" Input data not read in successfully");
@@ -467,8 +489,9 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
     }
   }
 
-  // Every row of fields, kept as text.
+  // Every row of fields, kept as text, and the line of the file each row stands on.
   std::vector<runtime::Text<8>> fields;
+  std::vector<int> row_lines;
   int rows = 0;
   if (columns >= 1) {
     while (next_row(unit, row, line_number)) {
@@ -480,6 +503,7 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
         return;
       }
       ++rows;
+      row_lines.push_back(line_number);
       for (const std::string& text : row) fields.emplace_back(text);
     }
   }
@@ -488,13 +512,24 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
                   static_cast<size_t>(j - 1)];
   };
 
+  auto line_of = [&](int r) { return row_lines[static_cast<size_t>(r - 1)]; };
+
   YearRange years;
   for (int i = 1; i <= series_count; ++i) {
     const int j = i + 1;
     int p = 1;
     int ify = 0;
+    // The first row after the series' first value that holds the sentinel.
+    int gap_row = 0;
     for (int r = 1; r <= rows; ++r) {
-      if (absent(field(r, j))) continue;
+      if (absent(field(r, j))) {
+        if (p > 1 && gap_row == 0) gap_row = r;
+        continue;
+      }
+      if (gap_row != 0) {
+        code_inside_series(series_ids(i), j, field(gap_row, 1), line_of(gap_row));
+        return;
+      }
       float value = 0.0f;
       if (runtime::read_list_text(field(r, j).view(), value) != runtime::IoStatus::ok) {
         console::line();
@@ -505,6 +540,17 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
       if (p == 1 && runtime::read_list_text(field(r, 1).view(), ify) != runtime::IoStatus::ok) {
         console::line();
         console::line(" Error reading time steps");
+        return;
+      }
+      // Each later value belongs to the year after the one before: a row whose year says
+      // otherwise would move the series' later values to years that are not theirs. (A year
+      // beyond the range of years is refused with the series' last year, below.)
+      const long long expected = static_cast<long long>(ify) + p - 1;
+      int year = 0;
+      if (p > 1 && expected <= sigfree::kLatestYear &&
+          (runtime::read_list_text(field(r, 1).view(), year) != runtime::IoStatus::ok ||
+           year != expected)) {
+        year_out_of_turn(series_ids(i), j, field(r, 1), expected, line_of(r));
         return;
       }
       ++p;

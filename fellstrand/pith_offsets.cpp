@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "fellstrand/driver.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
-#include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
 
@@ -65,21 +65,22 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
     return;
   }
 
-  runtime::Text<50> name;
+  // The name is used whole, whatever its length; only "/" alone leaves the program.
+  std::string name;
   for (;;) {
     console::line();
     console::line(" NOTE: the order of pith offsets must follow the order");
     console::line(" of the file raw ring width records: " + data_file_name.trimmed());
     console::line();
-    toolkit::blank(name);
-    name = console::ask(" Okay? So enter pith offset file name here", kPromptColumn);
-    if (name(1) == '/') runtime::stop("", 0);
-    if (runtime::file_exists(name.view())) break;
+    name = runtime::trim_right(
+        console::ask(" Okay? So enter pith offset file name here", kPromptColumn));
+    if (exit_answer(name)) runtime::stop("", 0);
+    if (runtime::file_exists(name)) break;
     // No name can come any more: the question would only be asked again and again.
     console::stop_at_end_of_input();
     console::line();
     console::line();
-    console::line("          File > " + std::string(name.sub(1, 25)) + " < not found");
+    console::line("          File > " + runtime::Text<25>(name).str() + " < not found");
     console::pause("          Hit return to enter a new file name or / to quit program.");
   }
 
@@ -107,12 +108,11 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
       continue;
     }
 
-    if (runtime::open_unit(unit, name.view(), runtime::FileStatus::old_file) != 0) {
-      runtime::stop(" *** pithy: the pith offset file " + name.trimmed() + " cannot be read ***",
-                    1);
+    if (runtime::open_unit(unit, name, runtime::FileStatus::old_file) != 0) {
+      runtime::stop(" *** pithy: the pith offset file " + name + " cannot be read ***", 1);
     }
     console::line();
-    console::line(" Reading offset file: " + name.trimmed());
+    console::line(" Reading offset file: " + name);
 
     Outcome outcome = Outcome::read_error;
     try {
@@ -129,7 +129,7 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
 
     console::line();
     console::line("          There was an error reading the pith offset ");
-    console::line("          values in file  : " + name.trimmed());
+    console::line("          values in file  : " + name);
     console::line("          Do you want to try again? or quit?");
     console::put("          enter [\\] to quit  : ");
     const char reply = runtime::first_char(console::read_line());

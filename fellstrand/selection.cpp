@@ -274,38 +274,39 @@ std::vector<int> uncovered_years(const RunStorage& run) {
   return years;
 }
 
-void leave_out_zero_series(RunStorage& run) {
+void say_in_both(const std::string& text) {
+  line();
+  line(text);
+  std::string upper = text;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  runtime::write(kSummaryUnit, "(/,a)", upper);
+}
+
+int leave_out_series(RunStorage& run, const std::function<std::string(int)>& reason) {
   int kept = 0;
   int first = 0;
   int last = 0;
   for (int i = 1; i <= run.nser; ++i) {
     const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
-    bool all_zero = true;
-    for (int r = 1; r <= n && all_zero; ++r) all_zero = run.series_values(r, i) == 0.0f;
-    if (all_zero) {
-      const std::string text = " Series " + run.series_ids(i).trimmed() +
-                               " has only zero rings (mean 0): it is left out of the run.";
-      line();
-      line(text);
-      std::string upper = text;
-      for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      }
-      runtime::write(kSummaryUnit, "(/,a)", upper);
+    const std::string why = reason(i);
+    if (!why.empty()) {
+      say_in_both(" Series " + run.series_ids(i).trimmed() + why + ": it is left out of the run.");
       continue;
     }
     ++kept;
     if (kept != i) {
       for (int c = 1; c <= 3; ++c) run.series_table(kept, c) = run.series_table(i, c);
       run.series_ids(kept) = run.series_ids(i);
+      run.series_origin(kept) = run.series_origin(i);
       for (int r = 1; r <= n; ++r) run.series_values(r, kept) = run.series_values(r, i);
       for (int r = n + 1; r <= mxy; ++r) run.series_values(r, kept) = kMissing;
     }
     first = kept == 1 ? run.series_table(kept, 1) : std::min(first, run.series_table(kept, 1));
     last = kept == 1 ? run.series_table(kept, 2) : std::max(last, run.series_table(kept, 2));
   }
-  if (kept == run.nser) return;
-  if (kept == 0) runtime::stop(" *** fellstrand: no series with a ring above zero is left ***", 1);
+  if (kept == run.nser || kept == 0) return kept;
   for (int j = kept + 1; j <= run.nser; ++j) run.series_values.col(j).fill(kMissing);
   run.nser = kept;
   run.series_table(kept + 1, 1) = first;
@@ -314,6 +315,48 @@ void leave_out_zero_series(RunStorage& run) {
   run.chron_first_year = first;
   run.chron_last_year = last;
   run.chron_years = last - first + 1;
+  return kept;
+}
+
+void leave_out_zero_series(RunStorage& run) {
+  const int kept = leave_out_series(run, [&run](int i) {
+    const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
+    for (int r = 1; r <= n; ++r) {
+      if (run.series_values(r, i) != 0.0f) return std::string();
+    }
+    return std::string(" has only zero rings (mean 0)");
+  });
+  if (kept == 0) runtime::stop(" *** fellstrand: no series with a ring above zero is left ***", 1);
+}
+
+int leave_out_single_rings(RunStorage& run) {
+  return leave_out_series(run, [&run](int i) {
+    if (run.series_table(i, 2) > run.series_table(i, 1)) return std::string();
+    return " has a single ring (" + std::to_string(run.series_table(i, 1)) +
+           "), too few for any curve";
+  });
+}
+
+bool years_of_single_series(const RunStorage& run) {
+  const int first = run.series_table(run.nser + 1, 1);
+  const int last = run.series_table(run.nser + 1, 2);
+  std::vector<int> depth(static_cast<size_t>(std::max(last - first + 1, 0)), 0);
+  for (int i = 1; i <= run.nser; ++i) {
+    for (int y = std::max(run.series_table(i, 1), first);
+         y <= std::min(run.series_table(i, 2), last); ++y) {
+      if (++depth[static_cast<size_t>(y - first)] >= 2) return false;
+    }
+  }
+  return true;
+}
+
+void report_single_series_years(const RunStorage& run, std::string_view when) {
+  const int first = run.series_table(run.nser + 1, 1);
+  const int last = run.series_table(run.nser + 1, 2);
+  say_in_both(std::string(when) + " the data set holds " + std::to_string(run.nser) +
+              " series over " + std::to_string(last - first + 1) + " years (" +
+              std::to_string(first) + " to " + std::to_string(last) +
+              "): no year is covered by two or more series, and a chronology needs them.");
 }
 
 bool select_usable_series(RunStorage& run) {
@@ -323,18 +366,30 @@ bool select_usable_series(RunStorage& run) {
   for (;;) {
     if (run.residuals_flag == 0) leave_out_zero_series(run);
     const std::vector<int> years = uncovered_years(run);
-    if (years.empty()) return censored;
-    const std::string list = year_ranges(years);
-    runtime::write(kConsoleOut, "(/,1x,a)",
-                   "No series covers the years " + list + " of the data set.");
-    runtime::write(kSummaryUnit, "(/,1x,a)",
-                   "NO SERIES COVERS THE YEARS " + list + " OF THE DATA SET.");
-    if (shown_again && choice == '1') {
-      runtime::stop(" *** fellstrand: no chronology can be built for the years " + list +
-                        ": no series covers them ***",
-                    1);
+    if (!years.empty()) {
+      const std::string list = year_ranges(years);
+      runtime::write(kConsoleOut, "(/,1x,a)",
+                     "No series covers the years " + list + " of the data set.");
+      runtime::write(kSummaryUnit, "(/,1x,a)",
+                     "NO SERIES COVERS THE YEARS " + list + " OF THE DATA SET.");
+      if (shown_again && choice == '1') {
+        runtime::stop(" *** fellstrand: no chronology can be built for the years " + list +
+                          ": no series covers them ***",
+                      1);
+      }
+      line(" Select the series so that every year is covered, or leave with /.");
+    } else if (years_of_single_series(run)) {
+      report_single_series_years(run, " After the selection");
+      if (shown_again && choice == '1') {
+        runtime::stop(
+            " *** fellstrand: no chronology can be built: no year is covered by two or more "
+            "series ***",
+            1);
+      }
+      line(" Select the series so that some years are covered by two or more, or leave with /.");
+    } else {
+      return censored;
     }
-    line(" Select the series so that every year is covered, or leave with /.");
     choice = select_series(run);
     shown_again = true;
     censored = censored || choice != '1';

@@ -3,7 +3,9 @@
 // radial-growth differences between trees.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fellstrand/driver.hpp"
@@ -32,9 +34,23 @@ void truncate_after(RunStorage& run, int year);
 bool select_usable_series(RunStorage& run);
 // The years from the data set's first to its last year that no series covers.
 std::vector<int> uncovered_years(const RunStorage& run);
-// Leaves out of the set the series whose rings are all zero, naming each on the console and in
-// the summary output file; stops the run when none is left.
+// Writes text to the console and, in capitals, to the summary output file, each after a blank
+// line.
+void say_in_both(const std::string& text);
+// Leaves out of the set the series for which reason(i) is not empty, naming each with its reason
+// on the console and in the summary output file, and sets the totals of the series kept (their
+// file positions follow them). Returns the number kept; with none kept the set is left as it was.
+int leave_out_series(RunStorage& run, const std::function<std::string(int)>& reason);
+// Leaves out the series whose rings are all zero; stops the run when none is left.
 void leave_out_zero_series(RunStorage& run);
+// Leaves out the series of a single ring, to which no curve can be fitted. Returns the number
+// kept (0: the set is left as it was).
+int leave_out_single_rings(RunStorage& run);
+// Whether no year of the data set is covered by two or more series: no chronology can be built.
+bool years_of_single_series(const RunStorage& run);
+// Says so, after `when`, with the number of series and the span of the set, on the console and in
+// the summary output file.
+void report_single_series_years(const RunStorage& run, std::string_view when);
 // Years or ages as a list of ranges: 3, 4, 5, 9 gives "3-5, 9".
 std::string year_ranges(const std::vector<int>& years);
 // Copies the prepared measurements into original_values.

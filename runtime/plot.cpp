@@ -3,9 +3,11 @@
 #include <plplot.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -92,9 +94,13 @@ std::string data_folder() { return DENDRO_PLPLOT_DATA; }
 
 int decimals_for_step(double step) {
   constexpr int kMost = 6;
+  // A step held in single precision is off its decimal value by a few parts in 1e8; a step of up
+  // to five significant digits that needs one more decimal leaves a remainder of at least 1e-5
+  // of itself. The test is relative to the step, so that it holds for 1e-6 as for 1e6.
+  constexpr double kRelativeTolerance = 1e-5;
   double scaled = std::fabs(step);
   for (int d = 0; d < kMost; ++d) {
-    if (std::fabs(scaled - std::round(scaled)) <= 1e-3) return d;
+    if (std::fabs(scaled - std::round(scaled)) <= kRelativeTolerance * scaled) return d;
     scaled *= 10.0;
   }
   return kMost;
@@ -140,40 +146,184 @@ double drawing_aspect(std::string_view geometry) {
   return long_side / short_side;
 }
 
-bool save_postscript(std::string_view file_name, std::string_view geometry,
-                     const std::function<void()>& draw, const std::function<void()>& before_init) {
+namespace {
+
+// ---- the saved page's layout, in PostScript points ----
+// The paper that A4 (595 by 842) and Letter (612 by 792) both hold, upright.
+constexpr double kPaperWidth = 595.0;
+constexpr double kPaperHeight = 792.0;
+// PLplot's PostScript driver lays a page on its side, along the paper's long side. Its page is
+// 2700 by 3495 units: an area of that shape keeps the letters' shape. 740 points along the long
+// side are 88 % of A4's long side and leave 26 points at either end of Letter.
+constexpr double kAreaLong = 740.0;
+constexpr double kAreaShort = 572.0;  // 740 * 2700 / 3495, whole
+constexpr double kAreaLeft = (kPaperWidth - kAreaShort) / 2.0;
+constexpr double kAreaBottom = (kPaperHeight - kAreaLong) / 2.0;
+
+// The driver's "geometry": the area's short side by its long side; its two offsets come in the
+// order the driver takes them (the first moves the page along the paper's long side).
+std::string page_geometry() {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0fx%.0f+%.0f+%.0f", kAreaShort, kAreaLong, kAreaBottom,
+                kAreaLeft);
+  return text;
+}
+
+// The box the drawing takes on the paper, [left, bottom, right, top]: the whole long side of
+// the area, and across it the share that the drawing's width-to-height ratio leaves, centred.
+std::vector<double> drawing_box(double aspect) {
+  double across = aspect > 0.0 ? std::min(kAreaShort, kAreaLong / aspect) : kAreaShort;
+  double left = kAreaLeft + (kAreaShort - across) / 2.0;
+  return {left, kAreaBottom, left + across, kAreaBottom + kAreaLong};
+}
+
+// A file in memory for PLplot's PostScript driver, which goes back to the start of its file to
+// fill in the bounding box once the page is done.
+struct MemoryFile {
+  std::string bytes;
+  size_t at = 0;
+  bool closed = false;
+};
+
+ssize_t memory_write(void* cookie, const char* data, size_t size) {
+  MemoryFile& f = *static_cast<MemoryFile*>(cookie);
+  if (f.bytes.size() < f.at + size) f.bytes.resize(f.at + size);
+  f.bytes.replace(f.at, size, data, size);
+  f.at += size;
+  return static_cast<ssize_t>(size);
+}
+
+int memory_seek(void* cookie, off64_t* offset, int whence) {
+  MemoryFile& f = *static_cast<MemoryFile*>(cookie);
+  off64_t base = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? static_cast<off64_t>(f.at)
+                                      : static_cast<off64_t>(f.bytes.size());
+  off64_t to = base + *offset;
+  if (to < 0) return -1;
+  f.at = static_cast<size_t>(to);
+  *offset = to;
+  return 0;
+}
+
+int memory_close(void* cookie) {
+  static_cast<MemoryFile*>(cookie)->closed = true;
+  return 0;
+}
+
+// The page as it is saved: PLplot's file with its header telling the page's size and
+// orientation. The bounding box is the drawing's box, the part of the paper that stands for the
+// screen window (the driver's own box is an estimate of its texts, some points too wide, and
+// leaves out the background); the orientation says that the drawing lies along the paper's long
+// side, so that viewers turn it upright. The driver's padding after its bounding box goes.
+std::string landscape_page(const std::string& drawn, double aspect) {
+  std::vector<double> box = drawing_box(aspect);
+  char bounds[160];
+  std::snprintf(bounds, sizeof bounds, "%%%%BoundingBox: %.0f %.0f %.0f %.0f\n", std::floor(box[0]),
+                std::floor(box[1]), std::ceil(box[2]), std::ceil(box[3]));
+  std::string out;
+  size_t at = 0;
+  bool header = true;
+  while (at < drawn.size()) {
+    size_t end = drawn.find('\n', at);
+    end = end == std::string::npos ? drawn.size() : end + 1;
+    std::string_view line(drawn.data() + at, end - at);
+    at = end;
+    if (header && line.rfind("%%EndComments", 0) == 0) header = false;
+    if (header && line.rfind("%%BoundingBox:", 0) == 0) {
+      out += bounds;
+      out += "%%Orientation: Landscape\n";
+    } else if (!header || line.size() <= 2 || line.find_first_not_of("%\n") != line.npos) {
+      out.append(line);
+    }
+  }
+  return out;
+}
+
+// Writes the page into its file and checks that every byte reached it. Returns 0, or the
+// system's error number.
+int write_checked(const std::string& name, const std::string& page) {
+  errno = 0;
+  std::FILE* file = std::fopen(name.c_str(), "w");
+  if (file == nullptr) return errno != 0 ? errno : EIO;
+  int error = 0;
+  if (std::fwrite(page.data(), 1, page.size(), file) != page.size() || std::fflush(file) != 0) {
+    error = errno != 0 ? errno : EIO;
+  }
+  errno = 0;
+  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
+}
+
+}  // namespace
+
+SaveResult save_postscript(std::string_view file_name, std::string_view geometry,
+                           const std::function<void()>& draw,
+                           const std::function<void()>& before_init) {
+  SaveResult result;
   std::string name = trim(file_name);
-  if (name.empty()) return false;
+  if (name.empty()) return result;
   std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) return false;
+  if (std::filesystem::is_directory(name, ec)) {
+    result.reason = std::strerror(EISDIR);
+    return result;
+  }
   bool existed = std::filesystem::exists(name, ec);
+  errno = 0;
   std::FILE* probe = std::fopen(name.c_str(), "a");
-  if (probe == nullptr) return false;
+  if (probe == nullptr) {
+    if (errno != 0) result.reason = std::strerror(errno);
+    return result;
+  }
   std::fclose(probe);
   if (!existed) std::filesystem::remove(name, ec);
+  result.opened = true;
 
   PLINT current = 0;
   PLINT fresh = 0;
   bool real = note("save_postscript", {}, {name, trim(geometry)});
+  MemoryFile memory;
+  std::FILE* into = nullptr;
   if (real) {
+    errno = 0;
+    into = fopencookie(&memory, "w", {nullptr, memory_write, memory_seek, memory_close});
+    if (into == nullptr) {
+      result.reason = std::strerror(errno != 0 ? errno : ENOMEM);
+      return result;
+    }
     plgstrm(&current);
     plmkstrm(&fresh);
   }
   sdev("psc");
   sfnam(name);
-  // PLplot's PostScript driver lays a page on its side. Turned back, the drawing stands upright
-  // in an area that A4 and Letter paper both hold with half-inch margins (540 by 699 points, the
-  // shape of the driver's own page, so letters keep their shape), at the shape the geometry asks.
-  setopt("geometry", "540x699+36+36");
-  sdiori(1);
+  // After the name: a name given later would have PLplot open that file itself.
+  if (real) plsfile(into);
+  // The driver lays the page on its side along the paper's long side; the drawing keeps the
+  // shape the geometry asks for (its long side by its short side) and the whole long side.
+  setopt("geometry", page_geometry());
   double aspect = drawing_aspect(geometry);
   if (aspect > 0.0) sdidev(0.0, aspect, 0.0, 0.0);
   if (before_init) before_init();
   init();
   draw();
   end1();
-  if (real) plsstrm(current);
-  return true;
+  if (!real) {
+    result.saved = true;
+    return result;
+  }
+  // The driver closes its file when the stream ends.
+  if (!memory.closed) std::fclose(into);
+  plsstrm(current);
+
+  int error = write_checked(name, landscape_page(memory.bytes, aspect));
+  if (error == 0) {
+    result.saved = true;
+    return result;
+  }
+  result.reason = std::strerror(error);
+  // A file begun here and not finished is no page: it goes. A file of another kind (a device,
+  // a pipe) and a file that was there before are left as they are.
+  if (!existed && std::filesystem::is_regular_file(name, ec)) std::filesystem::remove(name, ec);
+  return result;
 }
 
 void sdev(std::string_view device) {

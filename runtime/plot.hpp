@@ -2,7 +2,7 @@
 // the PLplot call of the same name without its "pl" prefix; texts lose their trailing blanks
 // before PLplot sees them. The layer chooses the device (the screen only when a display is
 // there, otherwise PLplot's null device, so every plot and its menu still run), saves PostScript
-// files after checking that the file can be written, and can record every call it is handed so
+// pages and checks that they reached their files, and can record every call it is handed so
 // that tests check what a plot draws without pixels.
 #pragma once
 
@@ -23,18 +23,29 @@ std::string data_folder();
 std::string screen_device();
 // Starts a plot stream on the screen device (no question on standard input for a device).
 void open_screen();
+// What became of a save: whether the page reached its file, whether the file could be opened
+// at all, and the system's reason when the page is not saved ("" when there is none to give).
+struct SaveResult {
+  bool saved = false;
+  bool opened = false;
+  std::string reason;
+};
+
 // Saves a page as colour PostScript ("psc") into file_name: checks first that the file can be
-// written (returns false with nothing handed to PLplot when it cannot), then draws the page with
-// `draw` on a stream of its own, with the "geometry" option when it is not empty, and returns to
-// the stream that was current. The screen stream is left as it was. `before_init`, when given,
-// runs on the new stream just before PLplot is initialised: settings that the page start uses,
-// such as the background colour, go there.
-// The page is set upright on the paper: a geometry "WxH" (a drawing H wide and W high, as
-// PLplot's driver would lay it on its side) becomes a drawing of that shape that fits, with
-// half-inch margins, on both A4 and Letter paper.
-bool save_postscript(std::string_view file_name, std::string_view geometry,
-                     const std::function<void()>& draw,
-                     const std::function<void()>& before_init = {});
+// opened for writing (when it cannot, nothing is handed to PLplot), then draws the page with
+// `draw` on a stream of its own and returns to the stream that was current; the screen stream
+// is left as it was. `before_init`, when given, runs on the new stream just before PLplot is
+// initialised: settings that the page start uses, such as the background colour, go there.
+// The page is a landscape page: the drawing lies along the long side of the paper, the file's
+// header says so (viewers turn it upright; a printer prints it along the sheet), and it fits
+// both A4 and Letter, its long side 740 points. The geometry "WxH" (PLplot's driver's way of
+// asking for a drawing H wide and W high) gives the drawing's shape.
+// PLplot draws into memory; the page is then written into the file and every write checked,
+// so that a file that could not take the whole page (a full disk, /dev/full) is reported with
+// the system's reason, and a file begun by the save and not finished is removed.
+SaveResult save_postscript(std::string_view file_name, std::string_view geometry,
+                           const std::function<void()>& draw,
+                           const std::function<void()>& before_init = {});
 
 // The width-to-height ratio of the drawing that a PostScript geometry "WxH" describes (H / W;
 // 0 when the geometry is not of that form).

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
-#include "fellstrand/limits.hpp"
 #include "sigfree/splines.hpp"
 #include "toolkit/curve_fits.hpp"
 #include "toolkit/smoothers.hpp"
@@ -36,6 +36,18 @@ void super_smoother(Span1<const float> x, Span1<float> curve, int nc, int n, flo
 }
 
 bool is_spline_mark(float value) { return value == kSplineTooFew || value == kSplineFailed; }
+
+// Whether a fit left a curve: not one of the failure marks its routine puts into the first point
+// (the exponential's and the line's kNoCurve, a spline's kSplineTooFew or kSplineFailed), and no
+// point that is not a number.
+bool gives_curve(Span1<const float> curve, int nc) {
+  if (nc < 1) return false;
+  if (curve(1) == toolkit::kNoCurve || is_spline_mark(curve(1))) return false;
+  for (int i = 1; i <= nc; ++i) {
+    if (!std::isfinite(curve(i))) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -75,6 +87,9 @@ bool curvefits(Span1<const float> x, Span1<float> curve, [[maybe_unused]] int fi
     toolkit::trend(nc, n, x, curve, params(3), params(5));
   };
 
+  // Every fit below either leaves a curve or its failure mark; a mark, and a code that computes
+  // nothing, never stand as a curve: the mean line stands in and its code is recorded.
+  bool fitted = true;
   if (code == 1 || code == 2) {
     params.fill(0.0f);
     toolkit::curve(nc, n, x, curve, params);
@@ -97,27 +112,20 @@ bool curvefits(Span1<const float> x, Span1<float> curve, [[maybe_unused]] int fi
     xmean(x, curve, nc, n);
   } else if (code == -5) {
     super_smoother(x, curve, nc, n, friedman_alpha);
+  } else if (code == 8) {
+    age_dependent_spline(x, curve, nc, n, spline_stiffness, spline_end_option == 1);
+  } else if (code >= 10) {
+    spline1(n, x, curve, code);
+  } else if (code <= -10) {
+    const float product = static_cast<float>(n) * (static_cast<float>(std::abs(code)) / 100.0f);
+    spline1(n, x, curve, static_cast<int>(product));
   } else {
-    // The splines, and codes that compute nothing: neither a spline's failure mark nor what the
-    // curve held before may stand as a curve. The mean line stands in, and its code is recorded.
-    bool fitted = true;
-    if (code == 8) {
-      age_dependent_spline(x, curve, nc, n, spline_stiffness, spline_end_option == 1);
-    } else if (code >= 10) {
-      spline1(n, x, curve, code);
-    } else if (code <= -10) {
-      const float product = static_cast<float>(n) * (static_cast<float>(std::abs(code)) / 100.0f);
-      spline1(n, x, curve, static_cast<int>(product));
-    } else {
-      fitted = false;
-    }
-    if (!fitted || is_spline_mark(curve(1))) {
-      code = 6;
-      xmean(x, curve, nc, n);
-      return true;
-    }
+    fitted = false;
   }
-  return false;
+  if (fitted && gives_curve(curve, nc)) return false;
+  code = 6;
+  xmean(x, curve, nc, n);
+  return true;
 }
 
 void xmean(Span1<const float> x, Span1<float> fill, int nc, int n) {

@@ -20,10 +20,12 @@ namespace sigfree {
 //      end is levelled at the value where the rise begins and the spline refitted
 //   10 and above: spline with a 50 % cutoff of `code` years (`spline1`)
 //   -10 and below: spline of truncate(n |code| / 100) years (`spline1`)
-// A spline that fails (too few values, a period below 1 year from a percentage code on a short
-// series, a matrix that is not positive definite) and any other code fall back to the mean line
-// and write 6 into code; curvefits then returns true, so that the caller can say so. first_year,
-// series_id, mxy and maxnum are not used.
+// A fit that leaves its failure mark instead of a curve (a line on fewer than two values, after
+// the exponential's own fallback too; a spline on too few values, with a period below 1 year from
+// a percentage code on a short series, or on a matrix that is not positive definite), a curve
+// with a point that is not a number, and any other code fall back to the mean line and write 6
+// into code; curvefits then returns true, so that the caller can say so. first_year, series_id,
+// mxy and maxnum are not used.
 bool curvefits(runtime::Span1<const float> x, runtime::Span1<float> curve, int first_year, int nc,
                int n, const runtime::Text<8>& series_id, int& code, float friedman_alpha, int mxy,
                int maxnum, int spline_stiffness, int spline_end_option);

@@ -1,15 +1,18 @@
 // The engine's per-series result files.
 #include "sigfree/series_files.hpp"
 
+#include "fellstrand/limits.hpp"
 #include "fellstrand/tucson.hpp"
 #include "runtime/io.hpp"
-#include "fellstrand/limits.hpp"
 
 namespace sigfree {
 
 std::string data_file_prefix(std::string_view data_file_name) {
   std::string name = runtime::trim_right(data_file_name);
-  size_t dot = name.find('.');
+  // A "." of a folder ("../", "./", "v1.2/") is no end of the prefix: the output files of a name
+  // with a folder go into that folder, named after the file.
+  const size_t slash = name.rfind('/');
+  const size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 

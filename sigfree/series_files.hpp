@@ -14,8 +14,9 @@ namespace sigfree {
 enum class SeriesPass { standard, signal_free };
 enum class SeriesFile { data, curves, index };
 
-// The data file name up to its first "." (trailing blanks dropped), or the whole trimmed name
-// when it has none.
+// The data file name up to the first "." of the file's own name, after its last "/" (trailing
+// blanks dropped), or the whole trimmed name when the file's own name has none. Every output file
+// of a data set is named by it.
 std::string data_file_prefix(std::string_view data_file_name);
 
 // The suffix of a series file, e.g. "_STD_RAW_Data.txt" or "_SSF_PTR_Resids.txt": RAW unless

@@ -202,9 +202,8 @@ void save_dialogue(const Background& background, const std::function<void()>& pa
   console::line(k15 + "To make this readily apparent to your OS we recommend adding");
   console::line(k15 + "the extension .ps to the file name.");
   console::put(k15 + "Enter plot file name > ");
-  runtime::Text<70> file_name;
-  file_name = console::read_line();
-  std::string name = runtime::trim(file_name.view());
+  // The name is taken whole: a name cut at a field width would be another file.
+  const std::string name = runtime::trim(console::read_line());
   if (name.empty()) {
     console::line();
     console::line(k15 + "Error reading plot file name");
@@ -214,12 +213,18 @@ void save_dialogue(const Background& background, const std::function<void()>& pa
   }
   // PLplot takes the name "-" for standard output; the file of that name is meant.
   std::string file = name == "-" ? "./-" : name;
-  bool saved = plot::save_postscript(
+  plot::SaveResult saved = plot::save_postscript(
       file, "600x1000", [&] { start_page(page); }, [&] { set_colours(background); });
-  if (!saved) {
+  if (!saved.opened) {
     console::line();
     console::line(k15 + "The plot file " + name + " cannot be written:");
     console::line(k15 + "check the name and that its folder exists, then try again.");
+  } else if (!saved.saved) {
+    // The file opened but did not take the whole page: the system's reason, and the menu again
+    // so that the save can be tried once more.
+    console::line();
+    console::line(k15 + "The plot file " + name + " was not saved: " + saved.reason);
+    console::line(k15 + "make room or choose another name, then try again.");
   }
 }
 

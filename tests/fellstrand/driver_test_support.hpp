@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -67,8 +68,8 @@ class DriverTest : public ::testing::Test {
   // Loads the series into the run's storage as the reader leaves them, with the totals row.
   static void load(fellstrand::RunStorage& run, const std::vector<SeriesSpec>& set) {
     run.nser = static_cast<int>(set.size());
-    int first = 9999;
-    int last = -9999;
+    int first = std::numeric_limits<int>::max();
+    int last = std::numeric_limits<int>::min();
     for (int i = 1; i <= run.nser; ++i) {
       const SeriesSpec& s = set[static_cast<size_t>(i - 1)];
       const int n = static_cast<int>(s.values.size());

@@ -16,9 +16,17 @@ TEST(SummaryFileName, PrefixVersionAndNoBlanks) {
     const char* summary;
   };
   const Case cases[] = {
-      {"site.rwl", 4, "site_out_49d1_Mac.txt"}, {"a b.txt", 3, "ab_out_49d1_Mac.txt"},
-      {"site", 4, "site_out_49d1_Mac.txt"},     {".rwl", 0, "_out_49d1_Mac.txt"},
+      {"site.rwl", 4, "site_out_49d1_Mac.txt"},
+      {"a b.txt", 3, "ab_out_49d1_Mac.txt"},
+      {"site", 4, "site_out_49d1_Mac.txt"},
+      {".rwl", 0, "_out_49d1_Mac.txt"},
       {"a.b.rwl", 1, "a_out_49d1_Mac.txt"},
+      // A path: the prefix is cut in the file's own name, so the files go beside the data file.
+      {"../data/nm046.rwl", 13, "../data/nm046_out_49d1_Mac.txt"},
+      {"./nm046.rwl", 7, "./nm046_out_49d1_Mac.txt"},
+      {"/srv/v1.2/site.rwl", 14, "/srv/v1.2/site_out_49d1_Mac.txt"},
+      {"data/site", 9, "data/site_out_49d1_Mac.txt"},
+      {"data/.rwl", 5, "data/_out_49d1_Mac.txt"},
   };
   for (const Case& c : cases) {
     runtime::Text<50> name(c.data_file);
@@ -100,6 +108,123 @@ TEST_F(StartUp, ResidualsWithoutPowerAndRatiosWithoutTheQuestion) {
   answers("/\n");
   EXPECT_EQ(expect_stop([&] { fellstrand::totals_and_index_type(run_); }).message,
             " Program Terminating");
+}
+
+TEST_F(StartUp, IndexTypeAnswersAreTakenWholeNotByTheirFirstLetter) {
+  // "residuals" begins with the letter of ratios and "yes" with no letter of the power question:
+  // both are refused and asked again; an empty power answer keeps its default F.
+  struct Case {
+    const char* typed;
+    int residuals_flag;
+    int power_flag;
+    const char* refusal;  // the line of the refused answer, or nothing
+  };
+  const Case cases[] = {
+      {"residuals\ns\n\n", 1, 0, " Error reading input [R] or [S]. Try again or enter / to exit"},
+      {"ratios\nr\n", 0, 0, " Error reading input [R] or [S]. Try again or enter / to exit"},
+      {"r  \n", 0, 0, ""},
+      {"s\nyes\nt\n", 1, 1, " Please answer T or F"},
+      {"s\nF\n", 1, 0, ""},
+      {"s\ntrue\n", 1, 1, ""},
+  };
+  load(run_, {{"A", 1900, {1.0f, 2.0f}}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    console_->clear_transcript();
+    answers(c.typed);
+    fellstrand::totals_and_index_type(run_);
+    EXPECT_EQ(run_.residuals_flag, c.residuals_flag);
+    EXPECT_EQ(run_.power_flag, c.power_flag);
+    if (*c.refusal != '\0') {
+      EXPECT_NE(console().find(std::string(c.refusal) + "\n"), std::string::npos) << console();
+    } else {
+      EXPECT_EQ(console().find("Error reading input"), std::string::npos);
+      EXPECT_EQ(console().find("Please answer"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(StartUp, TheTotalsLineKeepsItsFieldsApart) {
+  // Years of six digits fill an I6 field; each field keeps a blank ahead of it.
+  load(run_, {{"A", 712011, std::vector<float>(475, 1.0f)},
+              {"B", 712011, std::vector<float>(475, 1.0f)}});
+  answers("r\n");
+  fellstrand::totals_and_index_type(run_);
+  EXPECT_NE(console().find(" Total series read in:            2 712011 712485   475\n"),
+            std::string::npos)
+      << console();
+  EXPECT_NE(summary().find(" TOTAL SERIES READ IN:            2 712011 712485   475  SERIES,"),
+            std::string::npos);
+}
+
+TEST_F(StartUp, ASetWithoutYearsOfTwoSeriesIsNotUsable) {
+  struct Case {
+    const char* what;
+    std::vector<fellstrand_driver_test::SeriesSpec> set;
+    bool usable;
+    const char* said;  // the line on the console
+    int kept;
+  };
+  const std::vector<Case> cases = {
+      {"a single series",
+       {{"A", 1901, std::vector<float>(30, 1.0f)}},
+       false,
+       " As read, the data set holds 1 series over 30 years (1901 to 1930): no year is covered by "
+       "two or more series, and a chronology needs them.",
+       1},
+      {"series one after another",
+       {{"A", 1901, std::vector<float>(10, 1.0f)}, {"B", 1911, std::vector<float>(10, 1.0f)}},
+       false,
+       " As read, the data set holds 2 series over 20 years (1901 to 1920): no year is covered by "
+       "two or more series, and a chronology needs them.",
+       2},
+      {"one overlapping year",
+       {{"A", 1901, std::vector<float>(10, 1.0f)}, {"B", 1910, std::vector<float>(10, 1.0f)}},
+       true,
+       "",
+       2},
+      {"single rings only",
+       {{"A", 1901, {1.0f}}, {"B", 1901, {2.0f}}},
+       false,
+       " As read, none of the 2 series of the data set has more than one ring.",
+       2},
+      {"a single ring beside two series",
+       {{"A", 1901, std::vector<float>(5, 1.0f)},
+        {"B", 1850, {2.0f}},
+        {"C", 1901, std::vector<float>(5, 1.0f)}},
+       true,
+       " Series B has a single ring (1850), too few for any curve: it is left out of the run.",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_->clear_transcript();
+    load(run_, c.set);
+    EXPECT_EQ(fellstrand::usable_data_set(run_), c.usable);
+    EXPECT_EQ(run_.nser, c.kept);
+    if (*c.said != '\0') {
+      EXPECT_NE(console().find(std::string("\n") + c.said + "\n"), std::string::npos) << console();
+    }
+    EXPECT_EQ(console().find("layout not its own") != std::string::npos, !c.usable);
+  }
+  // The single ring left out: the totals and the file positions follow the series kept.
+  EXPECT_EQ(run_.series_ids(2).trimmed(), "C");
+  EXPECT_EQ(run_.series_origin(2), 3);
+  EXPECT_EQ(run_.series_table(3, 1), 1901);
+  EXPECT_EQ(run_.series_table(3, 2), 1905);
+  EXPECT_EQ(run_.chron_years, 5);
+  EXPECT_NE(
+      summary().find("\n SERIES B HAS A SINGLE RING (1850), TOO FEW FOR ANY CURVE: IT IS LEFT "
+                     "OUT OF THE RUN.\n"),
+      std::string::npos);
+}
+
+TEST(ExitAnswer, OnlyASlashAloneLeaves) {
+  EXPECT_TRUE(fellstrand::exit_answer("/"));
+  EXPECT_TRUE(fellstrand::exit_answer("  /  "));
+  EXPECT_FALSE(fellstrand::exit_answer("/home/user/site.rwl"));
+  EXPECT_FALSE(fellstrand::exit_answer("//"));
+  EXPECT_FALSE(fellstrand::exit_answer(""));
 }
 
 TEST_F(StartUp, LengthReportCountsSeriesAtLeastAsLongAsEachStatistic) {

@@ -369,14 +369,14 @@ TEST_F(InputMenu, YearsBeyondTheRangeOfYearsAreRefusedWhenRead) {
 // ---- the multiple-column layout ----
 
 TEST_F(InputMenu, MultipleColumnsWithASentinel) {
-  // The sentinel -9.9 is compared as text: -9.90 is the value -9.9. A sentinel between two values
-  // leaves no gap; a field is cut to 8 characters; the year of other rows is not read.
+  // The sentinel -9.9 is compared as text: -9.90 is the value -9.9. Sentinels before a series'
+  // first value and after its last leave it shorter; a field is cut to 8 characters.
   DataSet d = load(
       "  year   A01  B02  C03\n"
       "  1941   -9.9  1.0  -9.9\n"
       "  1942   2.0  -9.90  -9.9\n"
-      "  1943   -9.9  3.0  123.45678\n"
-      "  zzzz   4.0  -9.9  -9.9\n",
+      "  1943   4.0  3.0  123.45678\n"
+      "  1944   -9.9  -9.9  -9.9\n",
       "4\n0\n4\n-9.9\n");
   EXPECT_EQ(d.load_error_flag, 0);
   ASSERT_EQ(d.nser, 3);
@@ -455,6 +455,15 @@ TEST_F(InputMenu, MultipleColumnErrorsAndLimits) {
        "\n Error reading time steps\n"},
       {"a column of sentinels alone", "Y A B\n1950 1.0 -9\n", "3",
        " Series B        Number:    2 holds no values."},
+      // The years of a series are never packed: a gap inside it refuses the file.
+      {"the sentinel between two values of a series",
+       "Y A B\n1899 1.0 2.0\n1900 1.0 -9\n1901 1.0 3.0\n", "3",
+       "\n Series B (column 3) holds the missing-value code in line 3, year 1900,\n"
+       " between its first and last values."},
+      {"a year missing from the year column", "Y A\n1899 1.0\n1901 2.0\n", "2",
+       "\n Series A (column 2): line 3 gives the year 1901 where the year 1900 follows.\n"},
+      {"a later year that is no number", "Y A\n1899 1.0\nzzzz 2.0\n", "2",
+       "\n Series A (column 2): line 3 gives the year zzzz where the year 1900 follows.\n"},
       {"13 rows where 12 fit", thirteen_rows, "2",
        " The file holds more than   12 rows of data, the most it can hold."},
       {"four series where three fit", "Y A B C D\n1950 1 1 1 1\n", "5",

@@ -110,6 +110,23 @@ TEST_F(PithOffsets, EndOfInputStopsAtOnce) {
 
 TEST_F(PithOffsets, SlashForTheFileNameStops) {
   expect_stop([&] { run("t\n/\n"); });
+  expect_stop([&] { run("t\n  /  \n"); });
+}
+
+TEST_F(PithOffsets, AbsoluteAndLongNamesAreReadWhole) {
+  // A name that begins with "/" is a file name; a name longer than any name field is not cut.
+  const std::string long_name(70, 'p');
+  for (const std::string& name :
+       {std::string("/proc/self/cwd/pith.txt"), long_name + ".txt", "./" + long_name + ".txt"}) {
+    SCOPED_TRACE(name);
+    make_file(name.front() == '/' ? "pith.txt" : name.substr(name.find('p')), "8\n9\n");
+    console_->clear_transcript();
+    run("t\n" + name + "\n1\n0\n");
+    EXPECT_EQ(flag_, 1);
+    EXPECT_EQ(offsets_(1), 8);
+    EXPECT_EQ(offsets_(2), 9);
+    EXPECT_NE(console().find(" Reading offset file: " + name + "\n"), std::string::npos);
+  }
 }
 
 TEST_F(PithOffsets, ReadErrorOffersAnotherMethodAndReadsAgainFromTheFirst) {

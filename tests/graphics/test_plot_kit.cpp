@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <tuple>
@@ -407,6 +409,23 @@ TEST_F(Save, ANameThatCannotBeWrittenGetsAMessageAndNothingReachesPLplot) {
   EXPECT_EQ(occurrences(session.transcript(), " enter option number > "), 2);
   EXPECT_EQ(pages, 0);
   EXPECT_FALSE(fs::exists("no_such_folder"));
+}
+
+TEST_F(Save, APageThatDoesNotReachItsFileIsSaidWithTheReasonAndTheSaveOfferedAgain) {
+  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
+  // /dev/full opens and takes no byte; the second save, into a file of the folder, works.
+  Session session("s\n/dev/full\ns\nagain.ps\nc\n", false);
+  EXPECT_EQ(run(), MenuExit::continue_plots);
+  EXPECT_EQ(
+      occurrences(session.transcript(),
+                  "\n" + k15 + "The plot file /dev/full was not saved: " + std::strerror(ENOSPC) +
+                      "\n" + k15 + "make room or choose another name, then try again.\n\n\n" + k15 +
+                      "|  box line one  |"),
+      1);
+  EXPECT_EQ(occurrences(session.transcript(), " enter option number > "), 3);
+  EXPECT_EQ(occurrences(session.transcript(), "was not saved"), 1);
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(test_support::ScratchFolder::read("again.ps").rfind("%!PS-Adobe", 0), 0u);
 }
 
 TEST_F(Save, TheNameDashIsAFileNotStandardOutput) {

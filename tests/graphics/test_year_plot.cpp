@@ -5,6 +5,7 @@
 #include "graphics/year_plot.hpp"
 #include "plot_session.hpp"
 #include "runtime/plot.hpp"
+#include "tests/support/saved_page.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "toolkit/blocks.hpp"
 
@@ -524,7 +525,10 @@ TEST(YearPlot, SavedPagesArePostScriptFiles) {
                       a.curve_code);
   }
   for (const char* name : {"first.ps", "second.ps"}) {
-    EXPECT_EQ(test_support::ScratchFolder::read(name).rfind("%!PS-Adobe", 0), 0u) << name;
+    // A landscape page on A4 and Letter, in the shape of the 1000 by 600 drawing.
+    EXPECT_TRUE(test_support::is_landscape_page_on_a4_and_letter(
+        test_support::ScratchFolder::read(name), 1000.0 / 600.0))
+        << name;
   }
 }
 

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/plot.hpp"
+#include "tests/support/saved_page.hpp"
 #include "tests/support/scratch_folder.hpp"
 
 namespace {
@@ -50,7 +54,7 @@ TEST(PlotDevice, SavesPostScriptAndRefusesAnUnwritableName) {
     runtime::plot::line({0, 1}, {0, 1});
   };
   runtime::plot::start_recording(true);
-  ASSERT_TRUE(runtime::plot::save_postscript(file.string() + "   ", "600x1000", draw));
+  ASSERT_TRUE(runtime::plot::save_postscript(file.string() + "   ", "600x1000", draw).saved);
   std::vector<runtime::plot::Call> calls = runtime::plot::stop_recording();
   EXPECT_EQ(test_support::ScratchFolder::read(file).rfind("%!PS-Adobe", 0), 0u);
   bool saw_device = false, saw_name = false, saw_geometry = false;
@@ -64,9 +68,61 @@ TEST(PlotDevice, SavesPostScriptAndRefusesAnUnwritableName) {
   EXPECT_TRUE(saw_device && saw_name && saw_geometry);
 
   int drawn = 0;
-  EXPECT_FALSE(runtime::plot::save_postscript("", "", [&] { ++drawn; }));
-  EXPECT_FALSE(runtime::plot::save_postscript("/no/such/folder/x.ps", "", [&] { ++drawn; }));
+  for (const char* name : {"", "/no/such/folder/x.ps"}) {
+    runtime::plot::SaveResult refused = runtime::plot::save_postscript(name, "", [&] { ++drawn; });
+    EXPECT_FALSE(refused.saved || refused.opened) << name;
+  }
+  EXPECT_EQ(runtime::plot::save_postscript(folder.path().string(), "", [&] { ++drawn; }).reason,
+            std::strerror(EISDIR));
   EXPECT_EQ(drawn, 0);
+}
+
+TEST(PlotDevice, APageThatDoesNotReachItsFileIsNotSaved) {
+  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
+  auto draw = [] {
+    runtime::plot::adv(0);
+    runtime::plot::vpor(0.1, 0.9, 0.1, 0.9);
+    runtime::plot::wind(0, 1, 0, 1);
+    runtime::plot::box("bcnst", 0.2, 0, "bcnst", 0.2, 0);
+  };
+  // /dev/full opens, and takes no byte: every write fails with "no space left on device".
+  runtime::plot::SaveResult full = runtime::plot::save_postscript("/dev/full", "600x1000", draw);
+  EXPECT_TRUE(full.opened);
+  EXPECT_FALSE(full.saved);
+  EXPECT_EQ(full.reason, std::strerror(ENOSPC));
+  // The stream that was current before the save is current again: a second save works.
+  test_support::ScratchFolder folder("dendro_full");
+  runtime::plot::SaveResult after =
+      runtime::plot::save_postscript((folder.path() / "after.ps").string(), "600x1000", draw);
+  EXPECT_TRUE(after.saved && after.reason.empty());
+}
+
+TEST(PlotDevice, AFileBegunByASaveThatCouldNotTakeThePageIsRemoved) {
+  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
+  test_support::ScratchFolder folder("dendro_small_disk");
+  const fs::path file = folder.path() / "big.ps";
+  auto draw = [] {
+    runtime::plot::adv(0);
+    runtime::plot::vpor(0.1, 0.9, 0.1, 0.9);
+    runtime::plot::wind(0, 1, 0, 1);
+    runtime::plot::box("bcnst", 0.2, 0, "bcnst", 0.2, 0);
+  };
+  // A file size limit of 4000 bytes stands for a disk that fills up while the page (some 10 kB)
+  // is written: the write fails with "file too large" instead of the process being stopped.
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 4000;
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  runtime::plot::SaveResult result =
+      runtime::plot::save_postscript(file.string(), "600x1000", draw);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(result.opened);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.reason, std::strerror(EFBIG));
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(PlotDevice, TextsPrintAsGivenWithTheEscapeCharacterDoubled) {
@@ -109,6 +165,28 @@ TEST(PlotDevice, TickLabelsGiveEveryMultipleOfTheStepExactly) {
   EXPECT_EQ(runtime::plot::tick_label(-1e-9, 1), "0.0");
 }
 
+TEST(PlotDevice, TheDecimalsOfAStepAreTheFewestThatStateItsTicks) {
+  // Each step with the decimals it needs, written down by hand; every step is tried as the plots
+  // hold it (single precision) and as a double.
+  struct Row {
+    double step;
+    int decimals;
+  };
+  const Row rows[] = {{0.000001, 6}, {0.0005, 4}, {0.001, 3}, {0.002, 3}, {0.0025, 4},
+                      {0.005, 3},    {0.01, 2},   {0.012, 3}, {0.025, 3}, {0.05, 2},
+                      {0.1, 1},      {0.12, 2},   {0.16, 2},  {0.25, 2},  {0.5, 1},
+                      {1, 0},        {1.6, 1},    {2.5, 1},   {5, 0},     {12, 0},
+                      {25, 0},       {100, 0},    {250, 0},   {1000, 0},  {1000000, 0}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(runtime::plot::decimals_for_step(row.step), row.decimals) << row.step;
+    EXPECT_EQ(runtime::plot::decimals_for_step(static_cast<float>(row.step)), row.decimals)
+        << row.step << " in single precision";
+  }
+  // The ticks of the smallest steps read as their values, not all as "0".
+  EXPECT_EQ(runtime::plot::tick_label(0.003, runtime::plot::decimals_for_step(0.001)), "0.003");
+  EXPECT_EQ(runtime::plot::tick_label(0.0015, runtime::plot::decimals_for_step(0.0005)), "0.0015");
+}
+
 TEST(PlotDevice, AxesWithAFixedStepUseTheTickLabels) {
   struct Row {
     std::string options;
@@ -128,25 +206,11 @@ TEST(PlotDevice, AxesWithAFixedStepUseTheTickLabels) {
   }
 }
 
-// The bounding box of a PostScript file: the first %%BoundingBox line that gives numbers.
-std::vector<double> bounding_box(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("%%BoundingBox:", 0) != 0 || line.find("atend") != std::string::npos) continue;
-    std::istringstream numbers(line.substr(14));
-    std::vector<double> box(4, -1);
-    numbers >> box[0] >> box[1] >> box[2] >> box[3];
-    return box;
-  }
-  return {};
-}
-
-TEST(PlotDevice, ASavedPageStandsUprightOnA4AndLetter) {
+TEST(PlotDevice, ASavedPageIsALandscapePageThatFitsA4AndLetter) {
   setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
   test_support::ScratchFolder folder("dendro_paper");
   const fs::path file = folder.path() / "paper.ps";
-  // A frame over the whole page with labels outside it, as the plots draw.
+  // A frame with labels outside it, as the plots draw.
   auto draw = [] {
     runtime::plot::adv(0);
     runtime::plot::vpor(0.1, 0.9, 0.15, 0.85);
@@ -154,17 +218,9 @@ TEST(PlotDevice, ASavedPageStandsUprightOnA4AndLetter) {
     runtime::plot::box("bcnst", 10, 5, "bcnstv", 0.12, 5);
     runtime::plot::lab("Calendar Year", "Index", "title");
   };
-  ASSERT_TRUE(runtime::plot::save_postscript(file.string(), "600x1000", draw));
-  std::vector<double> box = bounding_box(file);
-  ASSERT_EQ(box.size(), 4u);
-  // A4 is 595 by 842 points, Letter 612 by 792.
-  EXPECT_GE(box[0], 0);
-  EXPECT_GE(box[1], 0);
-  EXPECT_LE(box[2], 595);
-  EXPECT_LE(box[3], 792);
-  // Upright: the drawing is wider than high on the paper, about 1000 to 600 (the box holds the
-  // labels too: within a tenth).
-  EXPECT_NEAR((box[2] - box[0]) / (box[3] - box[1]), 1000.0 / 600.0, 0.17);
+  ASSERT_TRUE(runtime::plot::save_postscript(file.string(), "600x1000", draw).saved);
+  EXPECT_TRUE(test_support::is_landscape_page_on_a4_and_letter(
+      test_support::ScratchFolder::read(file), 1000.0 / 600.0));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // which limits, colours and texts, and how their menus differ from the standard one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "sfgraphics/all_series_plot.hpp"
 #include "sfgraphics/many_curve_plot.hpp"
 #include "sfgraphics/year_plot.hpp"
+#include "tests/support/saved_page.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "toolkit/axis_scale.hpp"
 
@@ -240,6 +243,38 @@ TEST(Plot1, ResetBringsBackThePlotsOwnColoursAndLimits) {
   EXPECT_NEAR(window(drawn[2])[1], 2004, kTol);
 }
 
+// The engine's "Iteration Convergence Statistics" page: mean and median absolute differences of a
+// few thousandths over the iterations, against a line at zero.
+TEST(Plot1, TheConvergencePageLabelsTicksOfThousandthsWithTheirValues) {
+  std::vector<float> mean = {0.009f, 0.0062f, 0.0041f, 0.0028f, 0.0019f, 0.0012f};
+  std::vector<float> median = {0.008f, 0.0055f, 0.0036f, 0.0024f, 0.0016f, 0.001f};
+  std::vector<float> zero(mean.size(), 0.0f);
+  Plot1Run run =
+      run_plot1(mean, median, 1, zero, 1, "c\n", "   Mean ABS Diff Test", "Median ABS Diff Test");
+  auto drawn = passes(run.calls);
+  ASSERT_EQ(drawn.size(), 1u);
+  const Call axes = named(drawn[0], "axes")[0];
+  std::vector<double> w = window(drawn[0]);
+  double step = axes.numbers[4];
+  int decimals = -1;
+  EXPECT_EQ(runtime::plot::axis_options(axes.texts[1], step, decimals), axes.texts[1] + "o");
+  // Every tick of the vertical axis, bottom to top: its label reads back as its value (to a
+  // millionth of the step), so no two labels are alike.
+  std::vector<std::string> labels;
+  for (long k = std::lround(std::ceil(w[2] / step - 1e-6)); k * step <= w[3] + 1e-6 * step; ++k) {
+    std::string label = runtime::plot::tick_label(k * step, decimals);
+    EXPECT_NEAR(std::stod(label), k * step, 1e-6 * step) << label;
+    labels.push_back(label);
+  }
+  ASSERT_GE(labels.size(), 4u);
+  EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size());
+  // The axis runs from the reference line at zero to the largest difference in steps of a
+  // thousandth (held as 0.00099999993): ten ticks, each with its three decimals.
+  std::string shown;
+  for (const std::string& label : labels) shown += label + " ";
+  EXPECT_EQ(shown, "0.000 0.001 0.002 0.003 0.004 0.005 0.006 0.007 0.008 0.009 ");
+}
+
 TEST(Plot1, SavesThePageAsPostScript) {
   test_support::ScratchFolder folder(test_support::test_folder_name("sfgraphics"));
   fs::path file = folder.path() / "chronology.ps";
@@ -249,7 +284,9 @@ TEST(Plot1, SavesThePageAsPostScript) {
     sfgraphics::plot1(view(y), view(y), 40, 1900, "Years", "EPS", "Running EPS", view(eps), "a",
                       "b", 2);
   }
-  EXPECT_EQ(test_support::ScratchFolder::read(file).rfind("%!PS-Adobe", 0), 0u);
+  // A landscape page on A4 and Letter, in the shape of the 1000 by 600 drawing.
+  EXPECT_TRUE(test_support::is_landscape_page_on_a4_and_letter(
+      test_support::ScratchFolder::read(file), 1000.0 / 600.0));
 }
 
 // ---- spaghetti ----

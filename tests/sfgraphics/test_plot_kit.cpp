@@ -366,6 +366,15 @@ TEST_F(Menu, SaveDrawsThePageIntoTheNamedFileThenReplotReturnsToTheScreen) {
   EXPECT_EQ(named(calls, "scolbg").back().numbers, (std::vector<double>{0, 0, 0}));
 }
 
+TEST_F(Menu, ALongPlotFileNameIsUsedWhole) {
+  const std::string name = std::string(90, 'p') + ".ps";
+  Session session("s\n" + name + "\n1\n0\n0\nc\n");
+  run();
+  auto saves = named(session.calls(), "save_postscript");
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].texts[0], name);
+}
+
 TEST_F(Menu, ABlankFileNameOrAnUnwritableOneSavesNothing) {
   Session session("s\n    \ns\nno_such_folder/plot.ps\nc\n");
   run();

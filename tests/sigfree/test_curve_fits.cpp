@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/array.hpp"
 #include "sigfree/curve_fits.hpp"
-#include "fellstrand/limits.hpp"
 #include "sigfree/splines.hpp"
 #include "tests/support/curves.hpp"
 #include "toolkit/smoothers.hpp"
@@ -171,6 +171,14 @@ TEST(CurveFits, CodesThatGiveNoCurveFallBackToTheMeanLine) {
       {"age-dependent spline, 3 values", 3, 8, true},
       {"percent spline, period 0.9 truncated to 0", 9, -10, true},
       {"percent spline, period 1", 10, -10, false},
+      // A single ring: the exponential falls back to a line, and a line needs two rings.
+      {"neg expon / line, 1 value", 1, 1, true},
+      {"neg expon / line, neg slope, 1 value", 1, 2, true},
+      {"line of any slope, 1 value", 1, 3, true},
+      {"line, neg slope, 1 value", 1, 4, true},
+      {"super smoother, 1 value", 1, -5, false},
+      {"line of any slope, 2 values", 2, 3, false},
+      {"mean line, 1 value", 1, 6, false},
       {"spline in years that fits", 30, 20, false},
   };
   for (const Case& c : cases) {

@@ -43,10 +43,12 @@ using sigfree::SeriesPass;
 // ---------------------------------------------------------------------------------------------
 // File names and tags
 
-TEST(EngineSeriesFiles, PrefixIsTheNameUpToItsFirstDot) {
+TEST(EngineSeriesFiles, PrefixIsTheNameUpToTheFirstDotOfTheFileItself) {
   EXPECT_EQ(sigfree::data_file_prefix("oak2019.raw"), "oak2019");
   EXPECT_EQ(sigfree::data_file_prefix("site.v2.rwl                 "), "site");
   EXPECT_EQ(sigfree::data_file_prefix("nodot                      "), "nodot");
+  EXPECT_EQ(sigfree::data_file_prefix("../data/nm046.rwl   "), "../data/nm046");
+  EXPECT_EQ(sigfree::data_file_prefix("./v1.0/site.rwl"), "./v1.0/site");
 }
 
 TEST(EngineSeriesFiles, SuffixesFollowTheIndexKindAndThePowerTransformation) {

@@ -1,0 +1,131 @@
+// Whole runs of fellstrand on what the user gives at the start: data file names with folders,
+// absolute and long names, a missing-value code inside a series of the multiple-column layout,
+// data sets that cannot give a chronology, the index-type answers, and a series of one ring.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "fellstrand_data_sets.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+// Three series of 1895-1905 in the multiple-column layout with the code -9.99 for absent values;
+// `code_at_1900` puts the code into the second series' 1900.
+std::string three_columns(bool code_at_1900) {
+  std::ostringstream out;
+  out << "YEAR S01 S02 S03\n";
+  for (int year = 1895; year <= 1905; ++year) {
+    out << year << " " << 1.0 + 0.01 * (year - 1890) << " ";
+    out << (code_at_1900 && year == 1900 ? std::string("-9.99") : std::to_string(0.9)) << " "
+        << (year < 1897 ? std::string("-9.99") : std::string("1.1")) << "\n";
+  }
+  return out.str();
+}
+
+TEST(FellstrandInput, AMissingValueCodeInsideASeriesRefusesTheFile) {
+  e2e::Run run("fs_code_inside");
+  run.write("site.txt", three_columns(true));
+  // The multiple-column layout, 4 columns, the code; the error pause; then quit.
+  EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "site.txt\n4\n0\n4\n-9.99\n\nq\n"), 1);
+  const std::string& out = run.transcript();
+  EXPECT_NE(out.find("\n Series S02 (column 3) holds the missing-value code in line 7, year 1900,\n"
+                     " between its first and last values."),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n Input data not read in successfully\n"), std::string::npos);
+  EXPECT_NE(out.find(" [T]ry again or [Q]uit the program now?"), std::string::npos);
+  EXPECT_EQ(out.find("Input data read successfully"), std::string::npos);
+  EXPECT_EQ(out.find("No missing data flags"), std::string::npos);
+
+  // Leading codes (S03 starts in 1897) are no gap: the file without the inner code is read.
+  e2e::Run fine("fs_code_leading");
+  fine.write("site.txt", three_columns(false));
+  EXPECT_EQ(fine.run(DENDRO_FELLSTRAND_BIN, "site.txt\n4\n0\n4\n-9.99\n/\n"), 0);
+  EXPECT_NE(fine.transcript().find(" Total series read in:            3  1895  1905    11"),
+            std::string::npos)
+      << fine.transcript();
+}
+
+TEST(FellstrandInput, NamesWithFoldersAbsoluteNamesAndLongNames) {
+  // An absolute name is a file name: the run reads it and stops at the index-type question.
+  e2e::Run absolute("fs_absolute");
+  absolute.write("site.txt", e2e::fellstrand_single_column(3, 30, 1901, 5));
+  EXPECT_EQ(absolute.run(DENDRO_FELLSTRAND_BIN, "/proc/self/cwd/site.txt\n3\n0\n/\n"), 0);
+  EXPECT_NE(absolute.transcript().find(" Input data read successfully"), std::string::npos)
+      << absolute.transcript();
+  EXPECT_EQ(absolute.files(), (std::set<std::string>{"site.txt", "site_out_49d1_Mac.txt"}));
+
+  // A name longer than the name field is refused with the limit, never cut and looked for.
+  e2e::Run long_name("fs_long_name");
+  const std::string name = std::string(56, 'n') + ".txt";
+  long_name.write(name, e2e::fellstrand_single_column(3, 30, 1901, 5));
+  EXPECT_EQ(long_name.run(DENDRO_FELLSTRAND_BIN, name + "\n\n/\n"), 0);
+  EXPECT_NE(long_name.transcript().find(
+                "\n The file name has    60 characters; a data file name can have at most 50.\n"),
+            std::string::npos)
+      << long_name.transcript();
+  EXPECT_EQ(long_name.transcript().find("not found"), std::string::npos);
+  EXPECT_EQ(long_name.files(), (std::set<std::string>{name}));
+}
+
+TEST(FellstrandInput, AWholeRunOnANameWithAFolderWritesItsFilesBesideTheData) {
+  // "./v1.2/site.txt": the "." of the folders does not cut the prefix; every file goes into
+  // v1.2 under the prefix "site", and nothing is written into the working folder.
+  e2e::Run run("fs_folder");
+  std::filesystem::create_directory(run.path() / "v1.2");
+  run.write("v1.2/site.txt", e2e::fellstrand_single_column(6, 40, 1901, 2));
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "./v1.2/site.txt\n3\n0\nr\n\n\n\n"), 0)
+      << run.transcript();
+  EXPECT_EQ(run.files(), (std::set<std::string>{"v1.2"}));
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(run.path() / "v1.2")) {
+    written.insert(entry.path().filename().string());
+  }
+  for (const char* file : {"site_out_49d1_Mac.txt", "site_crns_col.txt", "site_crns_tuc.txt",
+                           "site_spectra.txt", "site_STD_RAW_Data.txt", "site_Std_RBAR.txt"}) {
+    EXPECT_EQ(written.count(file), 1u) << file;
+  }
+  for (const std::string& file : written) {
+    EXPECT_EQ(file.rfind("site", 0), 0u) << file;
+  }
+}
+
+TEST(FellstrandInput, ASetWithoutYearsOfTwoSeriesShowsTheMenuAgain) {
+  // Three series one after another: said right after reading, and the input menu comes again;
+  // at the end of input the menu's quit leaves the run with status 1 before any other question.
+  e2e::Run run("fs_single_cover");
+  run.write("site.txt", e2e::fellstrand_single_column(3, 10, 1901, 10));
+  EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "site.txt\n3\n0\n"), 1);
+  const std::string& out = run.transcript();
+  EXPECT_NE(out.find("\n As read, the data set holds 3 series over 30 years (1901 to 1930): no "
+                     "year is covered by two or more series, and a chronology needs them.\n"),
+            std::string::npos)
+      << out;
+  const size_t first_menu = out.find("__ Input Data Format Menu __");
+  ASSERT_NE(first_menu, std::string::npos);
+  EXPECT_NE(out.find("__ Input Data Format Menu __", first_menu + 1), std::string::npos);
+  EXPECT_EQ(out.find("Compute Indices"), std::string::npos);
+  EXPECT_NE(run.read("site_out_49d1_Mac.txt").find("\n AS READ, THE DATA SET HOLDS 3 SERIES"),
+            std::string::npos);
+}
+
+TEST(FellstrandInput, ASeriesOfOneRingIsLeftOutAndTheRunEndsNormally) {
+  // Six series and one of a single ring in 1930, with a straight line (curve option 3), which
+  // needs two rings: the ring is named and left out, and the chronology holds no mark.
+  e2e::Run run("fs_one_ring");
+  run.write("site.txt", e2e::fellstrand_single_column(6, 40, 1901, 2) + "ONE\n1930\n2.5\n");
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "site.txt\n3\n0\nr\n\n\n3\n"), 0) << run.transcript();
+  EXPECT_NE(run.transcript().find("\n Series ONE has a single ring (1930), too few for any curve: "
+                                  "it is left out of the run.\n"),
+            std::string::npos);
+  EXPECT_NE(run.transcript().find(" Total series read in:            6  1901  1950    50"),
+            std::string::npos);
+  EXPECT_EQ(run.read("site_crns_tuc.txt").find('*'), std::string::npos);
+  EXPECT_EQ(run.read("site_crns_col.txt").find('*'), std::string::npos);
+}
+
+}  // namespace
