@@ -67,9 +67,9 @@ void set_colours(const Background& background);
 void draw_on_screen(runtime::Text<8>& device, std::string_view geometry,
                     const Background& background, const std::function<void()>& page);
 
-// The PostScript save dialogue: the note on the file type, the file name (up to 70 characters,
-// left-justified) and the page drawn into that file as colour PostScript. A name that is empty or
-// cannot be written gets a message and nothing is drawn; a page that does not reach its file
+// The PostScript save dialogue: the note on the file type, the file name (the whole answer, blanks
+// around it dropped) and the page drawn into that file as colour PostScript. A name that is empty
+// or cannot be written gets a message and nothing is drawn; a page that does not reach its file
 // whole (a full disk) gets a message with the system's reason. The menu follows either way.
 void save_dialogue(const Background& background, const std::function<void()>& page);
 
