@@ -13,6 +13,7 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace analyses {
 
@@ -373,13 +374,6 @@ int cutoff_menu(int k_count, int bs_count, int kg_count, int data_kind) {
   }
 }
 
-std::string pc_file_stem(std::string_view file_prefix) {
-  std::string stem = runtime::trim_right(file_prefix);
-  if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".txt") == 0)
-    stem.resize(stem.size() - 4);
-  return stem;
-}
-
 bool principal_components(int& n, int years, int maxser, int component_limit,
                           runtime::Span1<float> eigenvalues, runtime::Span1<float> fractions,
                           runtime::Span1<float> corr, PcResult& r) {
@@ -516,7 +510,7 @@ void pca(runtime::Span1<float> common_data, runtime::Span1<float> rotated,
   a.corr = corr;
   a.ids = common_ids;
   a.file_prefix = file_prefix;
-  a.stem = pc_file_stem(file_prefix);
+  a.stem = toolkit::data_file_prefix(file_prefix);
   a.n = n;
   a.first_year = years(1);
   a.last_year = years(2);

@@ -88,8 +88,4 @@ constexpr int kReplot = -1;
 // again.
 int cutoff_menu(int k_count, int bs_count, int kg_count, int data_kind);
 
-// The stem of the principal-component file names: the prefix without trailing blanks and
-// without a final ".txt".
-std::string pc_file_stem(std::string_view file_prefix);
-
 }  // namespace analyses

@@ -99,7 +99,7 @@ void rbar_coverage(int nser, int years, long long correlations, long long years_
 
 void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> series_table,
           runtime::Span1<const runtime::Text<8>> series_ids, int nser, int ld, int maxser, int unit,
-          float& rbar_result) {
+          float& rbar_result, OverlapCorrelations& correlation) {
   const int lt = maxser + 2;
   const int first_year = data_first_year(series_table, nser, maxser);
   const int last_year = data_last_year(series_table, nser, maxser);
@@ -108,8 +108,6 @@ void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> s
   float largest = -1.0f, smallest = 1.0f;
   int largest_pair[2] = {0, 0}, smallest_pair[2] = {0, 0};
   int largest_overlap = 0, smallest_overlap = 0;
-  // Kept between calls: its work space grows to the largest data set once.
-  static OverlapCorrelations correlation;
   correlation.compute(series_values, ld, series_table, lt, nser, first_year, kMinOverlap);
   for (int i = 1; i < nser; ++i) {
     for (int j = i + 1; j <= nser; ++j) {

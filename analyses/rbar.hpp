@@ -4,6 +4,7 @@
 // common-period analysis shares.
 #pragma once
 
+#include "analyses/pair_correlations.hpp"
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
 
@@ -43,10 +44,11 @@ void rbar_coverage(int nser, int years, long long correlations, long long years_
 // (pearsn) over its overlap as stored. series_values: ld rows (calendar rows from the data set's
 // first year) by series; series_table: maxser + 2 rows, row nser + 1 holding the data set's first
 // and last year. Reports to the console and to unit; rbar_result is the mean correlation, or
-// kNoRbar when no pair overlaps long enough.
+// kNoRbar when no pair overlaps long enough. `work` is the caller's work space for the
+// correlations; what an earlier call left in it does not change the result.
 void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> series_table,
           runtime::Span1<const runtime::Text<8>> series_ids, int nser, int ld, int maxser, int unit,
-          float& rbar_result);
+          float& rbar_result, OverlapCorrelations& work);
 
 // Running rbar: rbar and EPS in windows of icom(16) years overlapping by icom(46) years, the
 // first window at the data set's first year, the next ones on a grid anchored at the next

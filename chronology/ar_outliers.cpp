@@ -15,6 +15,7 @@
 #include "series/saved_series.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/statistics.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace chronology {
 
@@ -44,14 +45,6 @@ struct NoCurve {
 };
 
 }  // namespace
-
-std::string outlier_file_prefix(std::string_view file_prefix) {
-  std::string prefix = runtime::trim_right(file_prefix);
-  if (prefix.size() >= 4 && prefix.compare(prefix.size() - 4, 4, ".txt") == 0) {
-    prefix.resize(prefix.size() - 4);
-  }
-  return prefix;
-}
 
 int flag_series_outliers(Span1<float> z, Span1<float> year_work4, int n) {
   int count = 0;
@@ -110,7 +103,7 @@ void save_outlier_corrected_series(std::string_view file_prefix, ParkedSeries& c
   toolkit::Tsi1& store = toolkit::tsi1;
   const int nser = store.nser;
   const int unit = toolkit::logunits(6);
-  const std::string prefix = outlier_file_prefix(file_prefix);
+  const std::string prefix = toolkit::data_file_prefix(file_prefix);
   const int first = store.series_table(nser + 1, ify);
 
   cleaned.rewind();

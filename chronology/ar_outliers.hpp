@@ -12,11 +12,6 @@
 
 namespace chronology {
 
-// The file prefix that names the outlier-corrected series file: the prefix without trailing
-// blanks, less a final ".txt" (exactly so, in lower case). The file is this followed by
-// "_no_outliers.txt", at full length.
-std::string outlier_file_prefix(std::string_view file_prefix);
-
 // Sets year_work4(1..n) to 1 and returns the number of years with |z(t) - 1| > 0.1; when there
 // is none, z becomes 1 throughout (the series has no AR outlier).
 int flag_series_outliers(runtime::Span1<float> z, runtime::Span1<float> year_work4, int n);

@@ -15,6 +15,7 @@
 #include "toolkit/bootstrap.hpp"
 #include "toolkit/random.hpp"
 #include "toolkit/statistics.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace chronology {
 
@@ -51,23 +52,11 @@ constexpr std::string_view kKindText[4] = {"raw", "ind", "res", "rcs"};
 constexpr std::string_view kPlotTitle[4] = {" Raw Biweights", " Index Biweights",
                                             " Residual Biweights", " Rcs Biweights"};
 
-// The file prefix of the data set: the data file name in the prefix field without trailing blanks
-// and without a final ".txt" (lower case only).
-std::string file_prefix(std::string_view prefix_field) {
-  std::string prefix = runtime::trim_right(prefix_field);
-  constexpr std::string_view kTxt = ".txt";
-  if (prefix.size() >= kTxt.size() &&
-      prefix.compare(prefix.size() - kTxt.size(), kTxt.size(), kTxt) == 0) {
-    prefix.resize(prefix.size() - kTxt.size());
-  }
-  return prefix;
-}
-
 // Writes the weights in the store as the weights file of the kind, in the layout of icom(18),
 // after the header lines of the data file with their characters 83 to 85 cleared.
 void write_weights_file(char kind) {
   for (int line = 2; line <= 3; ++line) toolkit::commands.header_line(line).set(83, 85, "");
-  series::open_saved_series(file_prefix(toolkit::commands.file_prefix().view()),
+  series::open_saved_series(toolkit::data_file_prefix(toolkit::commands.file_prefix().view()),
                             kSuffix[kind_number(kind) - 1], toolkit::commands.at(88, 387));
   std::vector<int> valid_flags(toolkit::kMaxYears, 0);
   std::vector<int> series_marks(toolkit::kMaxSeries, 0);

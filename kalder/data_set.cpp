@@ -13,6 +13,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace kalder {
 
@@ -144,13 +145,8 @@ void write_option_table(const RunState& run) {
 }
 
 bool set_up_data_set(RunState& run) {
-  // The prefix: the name less a final lower-case ".txt".
   const std::string field = commands.file_prefix().str();
-  int last = static_cast<int>(runtime::trim_right(field).size());
-  run.prefix_length = last;
-  if (last >= 4 && field.compare(static_cast<size_t>(last - 4), 4, ".txt") == 0) {
-    run.prefix_length = last - 4;
-  }
+  run.prefix_length = static_cast<int>(toolkit::data_file_prefix(field).size());
 
   create(kOut, run.output_name("_out.txt"));
   write_output_head(run);

@@ -11,6 +11,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace kalder {
 
@@ -136,11 +137,7 @@ void report_end_of_file() {
 }  // namespace
 
 std::string data_set_file_name(std::string_view data_file_name, std::string_view suffix) {
-  std::string name = runtime::trim_right(data_file_name);
-  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0) {
-    name.resize(name.size() - 4);
-  }
-  return name + std::string(suffix);
+  return toolkit::data_file_prefix(data_file_name) + std::string(suffix);
 }
 
 std::string log_file_name(std::string_view data_file_name) {

@@ -101,7 +101,8 @@ void save_series(RunState& run, std::string_view suffix, std::string_view kind_t
 void analyse_stage(RunState& run, Stage stage) {
   if (tsi1.nser <= 1) return;
   analyses::rbar(tsi1.series_values.all(), tsi1.series_table.all(), store_ids(), tsi1.nser,
-                 toolkit::kMaxYears, toolkit::kMaxSeries, unit::kGeneralOutput, run.rbar_result);
+                 toolkit::kMaxYears, toolkit::kMaxSeries, unit::kGeneralOutput, run.rbar_result,
+                 run.rbar_correlations);
   if (run.options.word(14) != 0 && run.options.word(44) != 0) common_period_analysis(run, stage);
 
   const int window = run.options.word(16);

@@ -86,8 +86,10 @@ struct RunState {
   int chron_first_year = 0;
   int chron_last_year = 0;
   int chron_years = 0;
-  // The mean inter-series correlation of the latest stage, handed to the mean chronology.
+  // The mean inter-series correlation of the latest stage, handed to the mean chronology, and the
+  // work space of its correlations (grown to the largest data set of the run, once).
   float rbar_result = analyses::kNoRbar;
+  analyses::OverlapCorrelations rbar_correlations;
   // The running rbar table of each stage (raw, transformed, index, residual; 5001 by 7), the
   // number of rows each holds, and rbar_count, the row count of the last one computed.
   std::array<runtime::Mat<float>, 4> running_rbar{runtime::Mat<float>(toolkit::kMaxYears, 7, 0.0f),

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/blocks.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace standardize {
@@ -77,6 +80,54 @@ int ask_alpha() {
         return false;
       });
   return alpha;
+}
+
+void confirm_termination(bool failed) {
+  console::line();
+  console::line(prompt("the program will terminate now if"));
+  console::line(prompt("you do not change the curve fit"));
+  console::line(
+      prompt(failed ? "option to avoid a failed fit." : "option to avoid a negative fit."));
+  const char answer =
+      runtime::first_char(console::ask(prompt("is that what you really want? y/n")));
+  if (runtime::same_letter(answer, 'n')) return;
+  console::line();
+  console::line(prompt("okay, hasta la vista, baby!"));
+  console::line();
+  for (int entry : {4, 5, 9}) {
+    runtime::close_unit(toolkit::logunits(entry), runtime::CloseStatus::remove);
+  }
+  runtime::stop(
+      failed ? " *** growth curve fit failed ***" : " *** negative growth curve value ***", 1);
+}
+
+int ask_window(int code, int length, PercentWindow percent) {
+  const bool median = code == -3;
+  int window = 0;
+  ask_block(
+      {"",
+       prompt(median ? "enter the new median window width" : "enter the new lowess window width"),
+       prompt(median ? "fixed width: a positive odd integer >2"
+                     : "fixed width: a positive integer >2"),
+       runtime::write_text("(1x,a,i4,a)", "and < the series length (", length, ") or a"),
+       prompt("percent length: a negative integer")},
+      prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
+        int w = 0;
+        if (!console::read_integer(answer, w) || w == 0) return false;
+        const bool typed_width = w > 0;
+        if (typed_width) {
+          if (w > length) w = length;
+          if (w <= 2) return false;
+        } else {
+          if (w < -100) w = -100;
+          w = static_cast<int>(static_cast<long long>(length) * -w / 100);
+        }
+        const bool made_odd = typed_width || percent == PercentWindow::made_odd;
+        if (median && made_odd && w % 2 == 0) --w;
+        window = w;
+        return true;
+      });
+  return window;
 }
 
 }  // namespace standardize

@@ -19,4 +19,20 @@ void list_curve_options();
 // The alpha of a super smoother fit (0 to 9).
 int ask_alpha();
 
+// The question after a curve that cannot stand (not above zero, or with `failed` a fit that
+// failed) was kept: "n" returns, for the caller to offer the change of the curve again; any other
+// answer ends the run with a farewell, the data set's table, chronology and error files deleted
+// (the run's generic chronology files keep the data sets already processed) and status 1.
+void confirm_termination(bool failed);
+
+// How a median window typed as a percentage of the length is taken: made odd like a typed
+// width (the regional curve's dialogue), or as computed (the detrending refit).
+enum class PercentWindow { made_odd, as_computed };
+
+// The window of a median (-3) or lowess (-4) smoother over `length` values. A positive width
+// above the length becomes the length, one of 2 or less is asked again, and an even median width
+// is reduced by one. A negative number is a percentage (below -100 taken as -100): the window is
+// truncate(length |percent| / 100). 0, or an answer that is no integer, is asked again.
+int ask_window(int code, int length, PercentWindow percent);
+
 }  // namespace standardize

@@ -1,7 +1,6 @@
 #include "standardize/detrend.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "runtime/text.hpp"
 #include "series/saved_series.hpp"
 #include "standardize/curve_options.hpp"
+#include "standardize/curve_report.hpp"
 #include "standardize/refit_dialogue.hpp"
 #include "standardize/series_stats.hpp"
 #include "toolkit/biweight.hpp"
@@ -19,6 +19,7 @@
 #include "toolkit/curve_fits.hpp"
 #include "toolkit/decadal_means.hpp"
 #include "toolkit/spline.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace standardize {
 
@@ -31,24 +32,6 @@ using toolkit::kMissing;
 using toolkit::col::idt;
 using toolkit::col::ify;
 using toolkit::col::ily;
-
-constexpr std::array<const char*, 16> kLegend = {
-    "  -6: age dependent spline           f(i) = increasing spline smoothing",
-    "  -5: variable span smoother         f(i) = variable span smoother",
-    "  -4: lowess robust smoother         f(i) = pct series length",
-    "  -3: median smoothing               f(i) = median width in years",
-    "  -2: regional curve detrending      f(i) = one age-aligned curve",
-    "  -1: first-differences              f(i) = y(i) - y(i-1)",
-    "   1: neg expon curve, no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
-    "   2: neg expon curve, no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
-    "   3: neg expon curve, (general)     f(i) = a*exp(-b*t(i+p)) + d (any d)",
-    "   4: linear regression (any slope)  f(i) = +/-c*t(i) + d",
-    "   5: linear regression (neg slope)  f(i) = -c*t(i) + d   ",
-    "   6: horizontal line through mean   f(i) = mean(y(i)) = d",
-    "   7: hugershoff growth function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
-    "   8: general exponential (b = 1)    f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
-    "  >9: cubic smoothing spline         fixed 50 pct variance cutoff",
-    " <-9:  cubic smoothing spline        pct n 50 pct variance cutoff"};
 
 // The option values a pass works with, copied at its start.
 struct PassOptions {
@@ -70,30 +53,9 @@ int percent_of(int n, int percent) {
   return static_cast<int>(static_cast<long long>(n) * p / 100);
 }
 
-// The data set's file prefix: the file prefix field up to its last non-blank, less a final
-// ".txt".
+// The data set's file prefix, from the file prefix field.
 std::string file_prefix() {
-  std::string prefix = runtime::trim_right(toolkit::commands.file_prefix().view());
-  if (prefix.size() >= 4 && prefix.compare(prefix.size() - 4, 4, ".txt") == 0) {
-    prefix.resize(prefix.size() - 4);
-  }
-  return prefix;
-}
-
-void write_legend(int unit, int robust) {
-  runtime::write(unit, "(a)", "");
-  if (robust == 1) {
-    runtime::write(unit, "(t2,a,a)", "|--------------- growth curve used ",
-                   "for detrending tree-ring data --------------|");
-  } else {
-    runtime::write(unit, "(t2,a,a)", "|----------- robust growth curve used ",
-                   "for detrending tree-ring data -----------|");
-  }
-  runtime::write(unit, "(1x,a)", "  curve fit options:");
-  for (const char* text : kLegend) runtime::write(unit, "(t3,a)", text);
-  runtime::write(unit, "(a)", "");
-  runtime::write(unit, "(t4,a)",
-                 "(a, b, c are coefficients, d is intercept or asymptote, p is pith offset)");
+  return toolkit::data_file_prefix(toolkit::commands.file_prefix().view());
 }
 
 void write_table_heading(int unit) {
@@ -130,28 +92,10 @@ void write_table_line(int unit, int i, std::string_view id, int asked, int code,
   }
 }
 
-// Block length of the N-year means of a series of n values.
-int block_years(int n) {
-  if (n <= 200) return 5;
-  if (n <= 400) return 10;
-  if (n <= 800) return 20;
-  if (n <= 1600) return 40;
-  if (n <= 2000) return 50;
-  return 100;
-}
-
 // True when the curve fit left a failure mark (a spline's or the dispatcher's "no curve") in place
 // of a curve.
 bool fit_failed(Span1<const float> curve) {
   return toolkit::spline_marked(curve) || curve(1) == toolkit::kNoCurve;
-}
-
-// The first point j of curve(1..n) that is not above zero (not a number included), or 0.
-int first_not_above_zero(Span1<const float> curve, int n) {
-  for (int j = 1; j <= n; ++j) {
-    if (!(curve(j) > 0.0f)) return j;
-  }
-  return 0;
 }
 
 // Exchanges every series' rows with its stretch of `kept` (series i at offset[i - 1]).
@@ -378,7 +322,7 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
   console::line();
   console::line(std::string(" ") + which + " detrending of individual tree-ring series");
   console::line();
-  if (o.printout > 1) write_legend(out, o.robust);
+  if (o.printout > 1) write_curve_legend(out, o.robust, CurveReport::detrending);
 
   for (int i = 1; i <= nser; ++i) {
     if (continued.set) {

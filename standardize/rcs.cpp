@@ -1,6 +1,5 @@
 #include "standardize/rcs.hpp"
 
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,12 +13,14 @@
 #include "runtime/stop.hpp"
 #include "standardize/curve_dialogue.hpp"
 #include "standardize/curve_options.hpp"
+#include "standardize/curve_report.hpp"
 #include "standardize/rcs_files.hpp"
 #include "standardize/rcs_offsets.hpp"
 #include "standardize/series_stats.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/decadal_means.hpp"
 #include "toolkit/statistics.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace standardize {
 
@@ -34,25 +35,6 @@ namespace chron_col = toolkit::chron;
 constexpr float kRcsCode = -2.0f;
 constexpr float kNoStartCurve = -999.0f;
 constexpr int kDefaultStiffness = 10;
-
-constexpr std::array<const char*, 16> kLegend = {
-    "  -6: age dependent spline           f(i) = increasing spline smoothing",
-    "  -5: variable span smoother         f(i) = variable span smoother",
-    "  -4: lowess robust smoother         f(i) = pct series length",
-    "  -3: median smoothing               f(i) = median width in years",
-    "  -2: regional curve detrending      f(i) = one age-aligned curve",
-    "  -1: first-differences              f(i) = y(i) - y(i-1)",
-    "   1: neg expon curve, no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)",
-    "   2: neg expon curve, no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)",
-    "   3: neg expon curve, (general)     f(i) = a*exp(-b*t(i+p)) + d (any d)",
-    "   4: linear regression (any slope)  f(i) = +/-c*t(i) + d",
-    "   5: linear regression (neg slope)  f(i) = -c*t(i) + d   ",
-    "   6: horizontal line through mean   f(i) = mean(y(i)) = d",
-    "   7: hugershoff growth function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
-    "   8: general exponential (b = 1)    f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d",
-    "  >9: cubic smoothing spline         fixed 50 pct variance cutoff",
-    " <-9: cubic smoothing spline         pct n 50 pct variance cutoff",
-};
 
 int general_output() { return toolkit::logunits(3); }
 
@@ -83,35 +65,6 @@ int ask_new_option() {
   return code;
 }
 
-// The window of a median (-3) or lowess (-4) regional curve over `length` ages: a fixed width,
-// or a negative percentage of the length.
-int ask_window(int code, int length) {
-  const bool median = code == -3;
-  int window = 0;
-  ask_block(
-      {"",
-       prompt(median ? "enter the new median window width" : "enter the new lowess window width"),
-       prompt(median ? "fixed width: a positive odd integer >2"
-                     : "fixed width: a positive integer >2"),
-       runtime::write_text("(1x,a,i4,a)", "and < the series length (", length, ") or a"),
-       prompt("percent length: a negative integer")},
-      prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
-        int w = 0;
-        if (!console::read_integer(answer, w) || w == 0) return false;
-        if (w < 0) {
-          if (w < -100) w = -100;
-          w = static_cast<int>(static_cast<long long>(length) * -w / 100);
-        } else {
-          if (w > length) w = length;
-          if (w <= 2) return false;
-        }
-        if (median && w % 2 == 0) --w;
-        window = w;
-        return true;
-      });
-  return window;
-}
-
 // The starting stiffness of an age-dependent spline; it is kept in icom(35) for the rest of the
 // run.
 int ask_stiffness() {
@@ -135,14 +88,6 @@ int ask_stiffness() {
   return stiffness;
 }
 
-// The first age at which the curve is not above zero (0 when it is above zero everywhere).
-int first_not_above_zero(runtime::Span1<const float> curve, int length) {
-  for (int a = 1; a <= length; ++a) {
-    if (!(curve(a) > 0.0f)) return a;
-  }
-  return 0;
-}
-
 void say_negative(int age, float value) {
   console::line();
   say("*** rcs growth curve goes negative! ***");
@@ -152,19 +97,7 @@ void say_negative(int age, float value) {
 
 void report_heading(int robust) {
   const int unit = general_output();
-  runtime::write_record(unit, "");
-  if (robust == 1) {
-    runtime::write(unit, "(t2,a,a)", "|--------------- growth curve used ",
-                   "for detrending tree-ring data --------------|");
-  } else {
-    runtime::write(unit, "(t2,a,a)", "|----------- robust growth curve used ",
-                   "for detrending tree-ring data -----------|");
-  }
-  runtime::write(unit, "(t2,a)", "  curve fit options:");
-  for (const char* text : kLegend) runtime::write(unit, "(t3,a)", text);
-  runtime::write_record(unit, "");
-  runtime::write(unit, "(t4,a)",
-                 "(a, b, c are coefficients, d is intercept or asymptote, p is pith offset)");
+  write_curve_legend(unit, robust, CurveReport::regional_curve);
   runtime::write_record(unit, "");
   runtime::write(unit, "(t2,a)",
                  "series   ident     option       a           b           c           d         p");
@@ -187,15 +120,6 @@ void report_row(int code, int param, runtime::Span1<const float> params) {
                  params(3), params(5), p);
 }
 
-int block_length(int length) {
-  if (length <= 200) return 5;
-  if (length <= 400) return 10;
-  if (length <= 800) return 20;
-  if (length <= 1600) return 40;
-  if (length <= 2000) return 50;
-  return 100;
-}
-
 // The report of a fit whose curve is above zero: its row in the general output file (printout
 // above 1) and, with printout 4, the table of N-year means of the mean, the curve and the
 // indices.
@@ -204,21 +128,9 @@ void report_fit(const RegionalCurveFit& fit, runtime::Span1<const float> params,
                 runtime::Span1<const float> indices, int length, int printout, int interactive) {
   if (printout > 1) report_row(fit.option, fit.param, params);
   if (printout == 4) {
-    toolkit::pltdec1(mean, curve, indices, length, 1, block_length(length), general_output(), 4,
+    toolkit::pltdec1(mean, curve, indices, length, 1, block_years(length), general_output(), 4,
                      interactive);
   }
-}
-
-[[noreturn]] void terminate_run() {
-  console::line();
-  say("okay, hasta la vista, baby!");
-  console::line();
-  // The data set's table, chronology and error files go; the run's generic chronology files
-  // keep the chronologies of the data sets already processed.
-  for (int entry : {4, 5, 9}) {
-    runtime::close_unit(toolkit::logunits(entry), runtime::CloseStatus::remove);
-  }
-  runtime::stop(" *** negative growth curve value ***", 1);
 }
 
 }  // namespace
@@ -255,12 +167,16 @@ int rcs_curve_parameter(int code, int param, int length) {
   return param;
 }
 
-RegionalCurveFit fit_regional_curve(runtime::Span1<const float> mean, int length, int fit_length,
-                                    int option, int param, int index_option, int first_option,
-                                    runtime::Span1<float> params, runtime::Span1<float> curve,
-                                    runtime::Span1<float> indices, runtime::Span1<float> year_work1,
-                                    runtime::Span1<float> year_work2,
-                                    runtime::Span1<float> year_work3) {
+namespace {
+
+// The mean into year_work1 and indices, and the curve of the option fitted to its first
+// fit_length ages by the curve-option dispatcher, over whatever `curve` holds: the codes that
+// evaluate their curve at every age replace all `length` ages, the others only those fitted.
+RegionalCurveFit dispatch_fit(runtime::Span1<const float> mean, int length, int fit_length,
+                              int option, int param, int first_option, runtime::Span1<float> params,
+                              runtime::Span1<float> curve, runtime::Span1<float> indices,
+                              runtime::Span1<float> year_work1, runtime::Span1<float> year_work2,
+                              runtime::Span1<float> year_work3) {
   RegionalCurveFit fit;
   fit.option = option;
   fit.param = param;
@@ -268,12 +184,25 @@ RegionalCurveFit fit_regional_curve(runtime::Span1<const float> mean, int length
   for (int a = 1; a <= length; ++a) {
     year_work1(a) = mean(a);
     indices(a) = mean(a);
-    curve(a) = 0.0f;
   }
   int n = fit_length;
   detrend1(indices, curve, year_work2, year_work3, length, n, params, fit.option,
            toolkit::kMaxYears, toolkit::kMaxSeries, fit.param, first_option);
   params(7) = kRcsCode;
+  return fit;
+}
+
+}  // namespace
+
+RegionalCurveFit fit_regional_curve(runtime::Span1<const float> mean, int length, int fit_length,
+                                    int option, int param, int index_option, int first_option,
+                                    runtime::Span1<float> params, runtime::Span1<float> curve,
+                                    runtime::Span1<float> indices, runtime::Span1<float> year_work1,
+                                    runtime::Span1<float> year_work2,
+                                    runtime::Span1<float> year_work3) {
+  for (int a = 1; a <= length; ++a) curve(a) = 0.0f;
+  RegionalCurveFit fit = dispatch_fit(mean, length, fit_length, option, param, first_option, params,
+                                      curve, indices, year_work1, year_work2, year_work3);
   fit.first_not_positive = first_not_above_zero(curve, length);
   if (!fit.above_zero()) {
     fit.value_there = curve(fit.first_not_positive);
@@ -367,8 +296,17 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
         }
         runtime::write(unit, "(t17,a,i5)",
                        "*** rcs curve and data truncated for fitting at age: ", n_fit);
-        // The truncated curve is tested like every other: it is used only when above zero.
-        fit(n_fit);
+        // The refit of the truncation is taken as it stands: fitted to the leading ages over the
+        // curve in use (whose later ages stay where the fit does not reach them), with no test,
+        // no report row and no N-year table; the verdict on the curve in use stays as its last
+        // test left it.
+        const RegionalCurveFit f =
+            dispatch_fit(mean, L, n_fit, code, param, options.first_option, params, detrend_work,
+                         work_series, year_work1, year_work2, year_work3);
+        calind(work_series, detrend_work, L, options.index);
+        code = f.option;
+        param = f.param;
+        curve.fit_length = f.fit_length;
         for (int a = 1; a <= L; ++a) year_work2(a) = 1.0f;
         plot();
       }
@@ -389,7 +327,7 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
       code = ask_new_option();
       param = 0;
       if (code == -5) param = negative_seen ? 5 : ask_alpha();
-      if (code == -3 || code == -4) param = ask_window(code, L);
+      if (code == -3 || code == -4) param = ask_window(code, L, PercentWindow::made_odd);
       if (code == -6) param = ask_stiffness();
       for (int a = 1; a <= L; ++a) work_series(a) = year_work1(a);
       refit = true;
@@ -397,13 +335,8 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
     }
 
     if (curve_negative) {
-      console::line();
-      say("the program will terminate now if");
-      say("you do not change the curve fit");
-      say("option to avoid a negative fit.");
-      char answer = runtime::first_char(console::ask(prompt("is that what you really want? y/n")));
-      if (runtime::same_letter(answer, 'n')) continue;
-      terminate_run();
+      confirm_termination(false);
+      continue;
     }
     break;
   }
@@ -454,11 +387,9 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
 
   // Step 3: the aligned measurements.
   if (options.save >= 1) {
-    std::string prefix = rcs_prefix();
-    if (prefix.size() >= 4 && prefix.compare(prefix.size() - 4, 4, ".txt") == 0) {
-      prefix.resize(prefix.size() - 4);
-    }
-    save_rcs_series(prefix, "_rcs_raw.txt", "raw", options.save, year_work1, data_title);
+    // The aligned measurements' file is named by the prefix without ".txt", unlike the others.
+    save_rcs_series(toolkit::data_file_prefix(rcs_prefix()), "_rcs_raw.txt", "raw", options.save,
+                    year_work1, data_title);
   }
 
   // Step 4: the age-aligned mean.

@@ -47,8 +47,9 @@ struct RegionalCurveFit {
 };
 
 // Fits the curve of option `option` with parameter `param` (converted already, see
-// rcs_curve_parameter) to the first fit_length of the `length` ages of the age-aligned mean and
-// evaluates it at all of them into curve(1..length); params receives the curve parameter record
+// rcs_curve_parameter) to the first fit_length of the `length` ages of the age-aligned mean into
+// curve(1..length): the parametric codes evaluate it at every age, the smoothers and splines give
+// the ages fitted and leave 0 beyond them; params receives the curve parameter record
 // with params(7) = -2. year_work1 and indices receive the mean; when the curve is above zero
 // everywhere the mean in indices becomes its indices about the curve (ratios, or with index_option
 // 2 differences), otherwise it stays the mean. year_work2 and year_work3 are the work the fit
@@ -72,9 +73,12 @@ struct RegionalCurve {
 // Fits the regional curve to the age-aligned mean (column 10 of `chron`, ages 1 to `length`) by
 // the curve option icom(5) through the curve-option dispatcher, reports it in the general output
 // file and, when the options or a curve that is not above zero ask for it, draws it and offers
-// the truncation of the fitting length and other curve options. A curve with a value at or below
-// zero is never used: the user changes the option or the program ends, deleting the data set's
-// table, chronology and error files (the run's generic chronology files are kept). On return
+// the truncation of the fitting length and other curve options. A fitted curve with a value at or
+// below zero is never used: the user changes the option or the program ends, deleting the data
+// set's table, chronology and error files (the run's generic chronology files are kept). The
+// refit of a truncation is taken as it stands, without that test, a report row or an N-year
+// table: fitted to the leading ages, it replaces the curve at the ages it gives (every age for the
+// parametric codes, the fitted ones for the smoothers and splines). On return
 // detrend_work(1..length) and column 12 hold the accepted curve, work_series the indices of the
 // mean and year_work1 the mean; year_work2 to year_work4 are work. Each fit is made by
 // fit_regional_curve; this routine adds its report, plots and questions.

@@ -7,7 +7,6 @@
 
 #include "graphics/year_plot.hpp"
 #include "runtime/console.hpp"
-#include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "standardize/curve_dialogue.hpp"
@@ -24,35 +23,6 @@ namespace console = runtime::console;
 void say(std::string_view text) { console::line(" " + std::string(text)); }
 
 void option_list() { list_curve_options(); }
-
-// The window of a lowess (-4) or median (-3) refit over n values: a fixed width, or a negative
-// percentage of n.
-int ask_window(int code, int n) {
-  const bool median = code == -3;
-  int window = 0;
-  ask_block(
-      {"",
-       prompt(median ? "enter the new median window width" : "enter the new lowess window width"),
-       prompt(median ? "fixed width: a positive odd integer >2"
-                     : "fixed width: a positive integer >2"),
-       runtime::write_text("(1x,a,i4,a)", "and < the series length (", n, ") or a"),
-       prompt("percent length: a negative integer")},
-      prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
-        int w = 0;
-        if (!console::read_integer(answer, w) || w == 0) return false;
-        if (w > 0) {
-          if (w > n) w = n;
-          if (w <= 2) return false;
-          if (median && w % 2 == 0) --w;
-          window = w;
-        } else {
-          if (w < -100) w = -100;
-          window = static_cast<int>(static_cast<long long>(n) * -w / 100);
-        }
-        return true;
-      });
-  return window;
-}
 
 // The starting stiffness of an age-dependent spline refit; a typed value is also kept in the
 // pass's curve parameter slot.
@@ -108,19 +78,6 @@ void draw_fit(RefitPass& pass, const FittedSeries& fit) {
                     pass.plot_flag, fit.params, code);
 }
 
-[[noreturn]] void terminate_run(bool failed) {
-  console::line();
-  say("okay, hasta la vista, baby!");
-  console::line();
-  // The data set's table, chronology and error files go; the run's generic chronology files
-  // keep the chronologies of the data sets already processed.
-  for (int entry : {4, 5, 9}) {
-    runtime::close_unit(toolkit::logunits(entry), runtime::CloseStatus::remove);
-  }
-  runtime::stop(
-      failed ? " *** growth curve fit failed ***" : " *** negative growth curve value ***", 1);
-}
-
 bool is_answer(char c, char letter) { return runtime::same_letter(c, letter); }
 
 }  // namespace
@@ -172,7 +129,7 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
           if (code == -5) {
             refit.window = pass.pass_option != -5 && fit.negative ? 5 : ask_alpha();
           } else if (code == -4 || code == -3) {
-            refit.window = ask_window(code, fit.n);
+            refit.window = ask_window(code, fit.n, PercentWindow::as_computed);
           } else if (code == -6) {
             refit.window = ask_stiffness(slot);
           }
@@ -183,13 +140,7 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
     }
 
     if (!fit.negative) return Refit{};
-    console::line();
-    say("the program will terminate now if");
-    say("you do not change the curve fit");
-    say(fit.failed ? "option to avoid a failed fit." : "option to avoid a negative fit.");
-    const char last =
-        runtime::first_char(console::ask(prompt("is that what you really want? y/n")));
-    if (!is_answer(last, 'n')) terminate_run(fit.failed);
+    confirm_termination(fit.failed);
   }
 }
 

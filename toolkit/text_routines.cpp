@@ -115,6 +115,16 @@ void stringclean(runtime::TextRef text, int n) {
   }
 }
 
+std::string data_file_prefix(std::string_view data_file_name) {
+  constexpr std::string_view kTxt = ".txt";
+  std::string prefix = runtime::trim_right(data_file_name);
+  if (prefix.size() >= kTxt.size() &&
+      prefix.compare(prefix.size() - kTxt.size(), kTxt.size(), kTxt) == 0) {
+    prefix.resize(prefix.size() - kTxt.size());
+  }
+  return prefix;
+}
+
 void openit(runtime::TextRef fname, std::string_view status, int unit) {
   blank(fname);
   runtime::FileStatus file_status;

@@ -1,6 +1,6 @@
 // Text routines on blank-padded, fixed-length texts: clearing, left-justifying, finding the end
-// of a text, squeezing blanks out of file names, and the integer edit descriptors that typed
-// answers are read with and numbers are written with.
+// of a text, squeezing blanks out of file names, the prefix of a data set's file names, and the
+// integer edit descriptors that typed answers are read with and numbers are written with.
 #pragma once
 
 #include <string>
@@ -36,6 +36,10 @@ void lalign(runtime::TextRef text);
 // Removes every blank that stands before a non-blank within the first n positions, so that the
 // non-blank characters close up in their order, followed by blanks.
 void stringclean(runtime::TextRef text, int n);
+
+// The prefix that names every file of a data set: the data file's name up to its last non-blank
+// character, less a final ".txt" (in lower case exactly; "site.TXT" keeps its ending).
+std::string data_file_prefix(std::string_view data_file_name);
 
 // Asks for a file name ("/" ends the program) and opens unit on it with the status named by the
 // first letter of status (o old, n new, u unknown, s scratch), asking again while the open fails.

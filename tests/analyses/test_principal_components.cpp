@@ -329,14 +329,6 @@ TEST_F(Pca, LongPrefixesKeepTheWholeSuffix) {
   EXPECT_TRUE(fs::exists(stem + "_vfscores_res.txt"));
 }
 
-TEST(PcFileStem, DropsTrailingBlanksAndALowerCaseTxt) {
-  EXPECT_EQ(analyses::pc_file_stem("oak.txt     "), "oak");
-  EXPECT_EQ(analyses::pc_file_stem("oak         "), "oak");
-  EXPECT_EQ(analyses::pc_file_stem("oak.TXT"), "oak.TXT");
-  EXPECT_EQ(analyses::pc_file_stem("a.txt.txt"), "a.txt");
-  EXPECT_EQ(analyses::pc_file_stem(".txt"), "");
-}
-
 TEST(CutoffMenu, AnswersChooseTheCutoff) {
   struct Case {
     const char* input;

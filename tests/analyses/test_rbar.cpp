@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analyses/pair_correlations.hpp"
 #include "analyses/rbar.hpp"
 #include "analyses_support.hpp"
 #include "toolkit/blocks.hpp"
@@ -41,11 +43,15 @@ std::string padded(std::string text, int col) {
 
 class Rbar : public ::testing::Test, public AnalysesFixture {
  protected:
-  float run_rbar(std::string* console_text = nullptr) {
+  // Rbar of the store, with fresh correlation work space unless the caller lends its own.
+  float run_rbar(std::string* console_text = nullptr,
+                 analyses::OverlapCorrelations* work = nullptr) {
     ScriptedConsole console;
     float result = 0.0f;
+    analyses::OverlapCorrelations fresh;
     analyses::rbar(values(), table(), ids(), toolkit::tsi1.nser, toolkit::kMaxYears,
-                   toolkit::kMaxSeries, toolkit::unit::kGeneralOutput, result);
+                   toolkit::kMaxSeries, toolkit::unit::kGeneralOutput, result,
+                   work != nullptr ? *work : fresh);
     if (console_text) *console_text = console.output();
     return result;
   }
@@ -176,6 +182,47 @@ TEST_F(Rbar, ReportsStatisticsExtremesAndPercentages) {
             std::string::npos);
   EXPECT_NE(console.find(padded(" percent of all possible tree-ring years used:", 49) + " 38.46\n"),
             std::string::npos);
+}
+
+// The work space a run keeps from one data set to the next carries nothing over: a data set of
+// three series after one of nine longer series gives what it gives with fresh work space, to the
+// bit and line for line.
+TEST_F(Rbar, WorkKeptFromALargerDataSetDoesNotChangeTheNextOne) {
+  const std::vector<float> signal = analyses_test::common_signal(300, 7);
+  analyses::OverlapCorrelations kept;
+  data_set(1700, 1999);
+  for (int i = 0; i < 9; ++i) {
+    add_series("BIG0" + std::to_string(i + 1) + "A", 1700 + 10 * i,
+               analyses_test::signal_series(300 - 10 * i, 40 + static_cast<unsigned>(i), 0.7f,
+                                            signal, 10 * i));
+  }
+  run_rbar(nullptr, &kept);
+
+  auto small_data_set = [&] {
+    toolkit::tsi1.reset();
+    data_set(1900, 1979);
+    add_series("SML01A", 1900, analyses_test::signal_series(80, 51, 0.9f, signal));
+    add_series("SML02A", 1910, analyses_test::signal_series(70, 52, 0.5f, signal, 10));
+    add_series("SML03A", 1900, analyses_test::signal_series(50, 53, 0.3f, signal));
+  };
+  // What a call added to the general output file and the console.
+  auto report = [&](analyses::OverlapCorrelations* work, float& r) {
+    const size_t before = output().size();
+    std::string console;
+    r = run_rbar(&console, work);
+    const std::vector<std::string> out = output();
+    return std::make_pair(
+        std::vector<std::string>(out.begin() + static_cast<long>(before), out.end()), console);
+  };
+  float r_kept = 0.0f, r_fresh = 0.0f;
+  small_data_set();
+  const auto with_kept = report(&kept, r_kept);
+  small_data_set();
+  const auto with_fresh = report(nullptr, r_fresh);
+  EXPECT_NE(r_fresh, analyses::kNoRbar);
+  EXPECT_EQ(r_kept, r_fresh);
+  EXPECT_EQ(with_kept.first, with_fresh.first);
+  EXPECT_EQ(with_kept.second, with_fresh.second);
 }
 
 TEST(RbarCoverage, PairYearsOfTheLargestDataSetDoNotOverflow) {

@@ -18,6 +18,7 @@
 #include "tests/support/plot_session.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace {
 
@@ -185,20 +186,12 @@ TEST_F(Armod, ResidualsSurviveTheScratchRoundTripsExactly) {
   }
 }
 
-TEST(OutlierFile, NameLosesAFinalLowerCaseTxtOnly) {
-  struct Case {
-    std::string prefix;
-    std::string expected;
-  };
+TEST(OutlierFile, NameKeepsItsFullLength) {
+  // A 58-character prefix is not cut to fit 60 characters.
   const std::string long_prefix(58, 'p');
-  for (const Case& c : {Case{"site.txt", "site"}, Case{"site.TXT", "site.TXT"},
-                        Case{"dir/a.txt    ", "dir/a"}, Case{"site", "site"},
-                        Case{long_prefix + ".txt", long_prefix}, Case{long_prefix, long_prefix}}) {
-    EXPECT_EQ(chronology::outlier_file_prefix(c.prefix), c.expected) << c.prefix;
-  }
-  // The name keeps its full length: a 58-character prefix is not cut to fit 60 characters.
-  EXPECT_EQ(runtime::file_name(chronology::outlier_file_prefix(long_prefix), "_no_outliers.txt"),
-            long_prefix + "_no_outliers.txt");
+  EXPECT_EQ(
+      runtime::file_name(toolkit::data_file_prefix(long_prefix + ".txt  "), "_no_outliers.txt"),
+      long_prefix + "_no_outliers.txt");
 }
 
 TEST(ArScratch, EveryValueComesBackExactly) {
@@ -389,12 +382,12 @@ TEST_F(Armod, ReportHeadingsRowsAndSummaries) {
   load(s);
   run({.method = 1, .order_option = 1, .printout = 2});
   EXPECT_EQ(test_support::occurrences(out,
-                                       "\n     series    ident    order     rsq     t-1     "
-                                       "t-2     t-3   .....    t-ip\n"),
+                                      "\n     series    ident    order     rsq     t-1     "
+                                      "t-2     t-3   .....    t-ip\n"),
             3);
   EXPECT_EQ(test_support::occurrences(out,
-                                       "\n series   ident   frst   last   year    mean   "
-                                       "stdev   skew   kurt   sens   ac(1)\n"),
+                                      "\n series   ident   frst   last   year    mean   "
+                                      "stdev   skew   kurt   sens   ac(1)\n"),
             3);
   EXPECT_EQ(out.find("\n |---------------- individual series autoregressive coefficients "
                      "---------------|\n"),

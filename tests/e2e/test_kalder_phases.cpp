@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "golden_files.hpp"
@@ -346,25 +348,83 @@ TEST(KalderPhases, WithoutAMeanChronologyTheTableStaysEmpty) {
   EXPECT_EQ(count_of(run.transcript(), kMenuPrompt), 3);  // raw, detrending curves, indices
 }
 
+// The chronology blocks of a data set's chronology or error file, in the order written: each its
+// header lines (100 characters) and the decade lines (85) that follow them.
+std::vector<std::string> blocks_of(const std::string& text) {
+  std::vector<std::string> blocks;
+  bool in_header = false;
+  for (const std::string& line : lines_of(text)) {
+    const bool header = line.size() != 85;
+    if (header && !in_header) blocks.emplace_back();
+    if (blocks.empty()) blocks.emplace_back();
+    in_header = header;
+    blocks.back() += line + "\n";
+  }
+  return blocks;
+}
+
+// What a data set (its files named by prefix) gives a run-wide file: the block of its chronology
+// file tagged `tag`, or the error block written with it; nothing when it has no such chronology.
+std::string run_wide_entry(const e2e::Run& run, const std::string& prefix, const std::string& tag,
+                           bool errors) {
+  const std::vector<std::string> chronologies = blocks_of(run.read(prefix + "_crns.txt"));
+  const std::vector<std::string> error_blocks = blocks_of(run.read(prefix + "_errs.txt"));
+  for (size_t k = 0; k < chronologies.size(); ++k) {
+    const std::vector<std::string> lines = lines_of(chronologies[k]);
+    if (lines.size() > 3 && lines[3].substr(82) == tag) {
+      return errors ? error_blocks.at(k) : chronologies[k];
+    }
+  }
+  return "";
+}
+
+// Two data sets in one run: the example data set (many long series, AR modelling on), then the
+// small oakvale set. Every file of each data set equals the one it writes when run alone, so
+// nothing of the first carries over into the second; each run-wide file holds the first data
+// set's entry and then the second's, each the matching block of its own chronology or error file.
 TEST(KalderPhases, TwoDataSetsFillTheRunWideFilesInTheirOrder) {
-  e2e::Run run("two_sets");
-  run.write("oakhill.txt", e2e::oakhill_file());
-  run.write("oakvale.txt", e2e::oakhill_file());
-  run.write("oakhill_log.txt", log_file("oakhill.txt", hand_checked()));
-  run.write("oakvale_log.txt", log_file("oakvale.txt", hand_checked()));
-  run.write("files.txt", "oakhill.txt\noakvale.txt\n");
-  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0);
-  for (const char* name :
-       {"crns_raw.txt", "crns_std.txt", "crns_raw_err.txt", "crns_std_err.txt"}) {
-    const std::vector<std::string> lines = lines_of(run.read(name));
-    ASSERT_EQ(lines.size(), 16u) << name;  // two entries of three header lines and five lines
-    EXPECT_EQ(lines[3].substr(0, 6), "oakhil") << name;
-    EXPECT_EQ(lines[11].substr(0, 6), "oakval") << name;
+  const std::filesystem::path examples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
+  auto batch_run = [&](e2e::Run& run, const std::string& list) {
+    run.copy_in(examples / "ex1.txt", "ex1.txt");
+    run.copy_in(examples / "ex1_log.txt", "ex1_log.txt");
+    run.write("oakvale.txt", e2e::oakhill_file());
+    run.write("oakvale_log.txt", log_file("oakvale.txt", hand_checked()));
+    run.write("files.txt", list);
+    return run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt"));
+  };
+  e2e::Run both("two_sets"), first("two_sets_first_alone"), second("two_sets_second_alone");
+  ASSERT_EQ(batch_run(both, "ex1.txt\noakvale.txt\n"), 0) << both.transcript();
+  ASSERT_EQ(batch_run(first, "ex1.txt\n"), 0) << first.transcript();
+  ASSERT_EQ(batch_run(second, "oakvale.txt\n"), 0) << second.transcript();
+
+  for (const auto& [alone, prefix] :
+       {std::pair<const e2e::Run*, std::string>{&first, "ex1"},
+        std::pair<const e2e::Run*, std::string>{&second, "oakvale"}}) {
+    int compared = 0;
+    for (const std::string& name : alone->files()) {
+      if (name.rfind(prefix, 0) != 0) continue;
+      ASSERT_TRUE(both.exists(name)) << name;
+      EXPECT_EQ(both.read(name), alone->read(name)) << name;
+      ++compared;
+    }
+    EXPECT_GE(compared, 8) << prefix;  // data, log, out, crns, errs, spectra, detail, ...
   }
-  for (const char* name : {"crns_res.txt", "crns_kal.txt", "crns_rcs.txt"}) {
-    EXPECT_TRUE(run.exists(name)) << name;
-    EXPECT_EQ(run.read(name), "") << name;
+
+  const char* const kTags[5] = {"raw", "std", "res", "kal", "rcs"};
+  for (int k = 0; k < 10; ++k) {
+    const std::string tag = kTags[k % 5];
+    const bool errors = k >= 5;
+    EXPECT_EQ(both.read(kGeneric[k]), run_wide_entry(first, "ex1", tag, errors) +
+                                          run_wide_entry(second, "oakvale", tag, errors))
+        << kGeneric[k];
   }
+  // The entries are there: oakvale's raw chronology (three header lines and five decades), and
+  // the example's residual chronology of its AR modelling.
+  const std::vector<std::string> raw = lines_of(run_wide_entry(second, "oakvale", "raw", false));
+  ASSERT_EQ(raw.size(), 8u);
+  EXPECT_EQ(raw[3].substr(0, 10), "oakval1901");
+  EXPECT_NE(run_wide_entry(first, "ex1", "res", false), "");
+  EXPECT_EQ(run_wide_entry(second, "oakvale", "res", false), "");
 }
 
 TEST(KalderPhases, CommonPeriodAnalysesOfTheRawDataAndTheIndices) {

@@ -228,22 +228,32 @@ TEST_F(RegionalCurveTest, ChangeAfterTruncationFitsAllAgesAgain) {
   for (int a : {1, 120, 400}) EXPECT_NEAR(curve_work_(a), line.at(a), 1e-4) << a;
 }
 
-// A spline fitted to the first 100 of 200 ages leaves the later ages without a curve: the
-// truncated curve is refused like any other, the mean is never divided by it, and the user
-// changes the option.
-TEST_F(RegionalCurveTest, TruncatedCurveNotAboveZeroIsRefused) {
-  set_mean(200, [](int a) { return 2.0 + 0.3 * std::cos(a / 9.0); });
+// A spline fitted to the first 100 of 200 ages gives only those ages: the later ages keep the
+// curve of the full fit before the truncation, and the curve is taken as it stands, with no test
+// and no report row; the mean becomes its indices about it.
+TEST_F(RegionalCurveTest, TruncatedSplineKeepsTheFullFitBeyondItsAges) {
+  auto mean = [](int a) { return 2.0 + 0.3 * std::cos(a / 9.0); };
+  set_mean(200, mean);
   options_.curve_option = 20;
   options_.interactive = 2;
-  fit_curve({"", "y", "100", "", "", "y", "6", "", "", "n"});
+  fit_curve({"", "y", "100", "", "n"});
   EXPECT_TRUE(answers_used_up());
-  EXPECT_TRUE(
-      contains(console(), "\n *** rcs growth curve goes negative! ***\n year:    101    0.000\n"));
+  EXPECT_FALSE(contains(console(), "goes negative"));
   EXPECT_FALSE(contains(console(), "the program will terminate now if"));
-  EXPECT_EQ(curve_.option, 6);
+  EXPECT_EQ(report_rows(general_output()).size(), 1u);
+  EXPECT_EQ(curve_.option, 20);
+  EXPECT_EQ(curve_.fit_length, 100);
+  // The splines of period 20 of all 200 ages and of the first 100, taken directly.
+  Vec1<float> given(200), full(200), first(100);
+  for (int a = 1; a <= 200; ++a) given(a) = static_cast<float>(mean(a));
+  float p = 0;
+  toolkit::spline(200, given, full, p, 20);
+  toolkit::spline(100, given, first, p, 20);
   for (int a = 1; a <= 200; ++a) {
-    ASSERT_TRUE(std::isfinite(toolkit::tsi1.work_series(a)));
-    EXPECT_GT(curve_work_(a), 0.0f);
+    const float expected = a <= 100 ? first(a) : full(a);
+    ASSERT_EQ(curve_work_(a), expected) << a;
+    EXPECT_EQ(toolkit::tsi2(a, chron::rcs_curve), expected) << a;
+    EXPECT_NEAR(toolkit::tsi1.work_series(a), given(a) / expected, kSingle) << a;
   }
 }
 

@@ -1,6 +1,7 @@
 // Regional curve standardization end to end: the bootstrap limits and their file, the plot of a
 // series against the regional curve at its own ages, and whole calls of rcs on a data set of
 // eight series with spread pith offsets.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "rcs_support.hpp"
 #include "runtime/array.hpp"
 #include "runtime/format.hpp"
+#include "standardize/curve_options.hpp"
 #include "standardize/rcs.hpp"
 #include "standardize/rcs_files.hpp"
 #include "toolkit/blocks.hpp"
@@ -390,6 +392,87 @@ TEST_F(RcsRun, DifferenceIndicesWithPlotsAndNoFiles) {
     }
     EXPECT_NEAR(index_sum / n, ratio_sum / n, 1e-4);
     EXPECT_NEAR(std::sqrt(index_ss / (n - 1)), std::sqrt(ratio_ss / (n - 1)), 1e-4);
+  }
+}
+
+// A truncated refit, one case per kind of curve: the curve is fitted to the first 60 of the 110
+// ages and kept as the refit leaves it, without a test, a report row or an N-year table. A line
+// is evaluated at every age, and this one, fitted to the steep first 20 ages, runs below zero
+// beyond them; the window and spline codes give only the 60 ages fitted and leave the later ages
+// of the curve as the full fit before the truncation left them. Every series is then taken
+// against that curve at its own ages, and the run goes on.
+TEST_F(RcsRun, TruncatedRefitIsKeptWithoutTestReportOrTable) {
+  struct Case {
+    const char* what;
+    int code, param, fit_length;
+    bool evaluated_at_every_age;
+  };
+  const Case cases[] = {
+      {"spline", 20, 0, 60, false},
+      {"lowess window", -4, 30, 60, false},
+      {"line", 4, 0, 20, true},
+  };
+  std::vector<double> mean;
+  std::vector<int> count;
+  expected_mean(mean, count);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();  // a fresh folder, store, blocks and files for each case
+    SetUp();
+    toolkit::icom(5) = c.code;
+    toolkit::icom(35) = c.param;
+    toolkit::icom(7) = 2;
+    toolkit::icom(17) = 4;
+    answers({"", "y", std::to_string(c.fit_length), "", "n"});
+    const auto stop = run([&] { call_rcs(); });
+    EXPECT_FALSE(stop) << stop->message;
+    if (stop) continue;
+    EXPECT_TRUE(answers_used_up());
+    runtime::close_all_units();
+
+    EXPECT_FALSE(contains(console(), "goes negative"));
+    EXPECT_FALSE(contains(console(), "the program will terminate now if"));
+    const std::vector<std::string> out = lines_of(contents("out.txt"));
+    auto count_of = [&](const std::string& part) {
+      return std::count_if(out.begin(), out.end(),
+                           [&](const std::string& line) { return contains(line, part); });
+    };
+    EXPECT_EQ(count_of("   all     rcs "), 1);  // the full fit's row only
+    EXPECT_EQ(count_of("-year means of measurements, curve fit (x), and indices ***"), 1);
+    EXPECT_EQ(count_of("*** rcs curve and data truncated for fitting at age: " +
+                       runtime::write_text("(i5)", c.fit_length)),
+              1);
+
+    // The expected curve: the dispatcher's fit of the first N ages of the mean, evaluated at all
+    // 110 ages by a line and at the N ages by the others, whose later ages keep the full fit.
+    Vec1<float> given(110), full(110), truncated(110, 0.0f), t(110), w(110), params(7);
+    for (int a = 1; a <= 110; ++a) given(a) = toolkit::tsi2(a, chron::rcs_mean);
+    for (int n : {110, c.fit_length}) {
+      Vec1<float> x = given;
+      int option = c.code, param = c.code == -4 ? c.param : c.code, fitted = n;
+      standardize::detrend1(x, n == 110 ? full : truncated, t, w, 110, fitted, params, option,
+                            toolkit::kMaxYears, toolkit::kMaxSeries, param, -2);
+    }
+    if (c.evaluated_at_every_age) {  // and the line is the least-squares line of the N ages
+      const rcs_test::Line line = rcs_test::least_squares(
+          [&](int a) { return static_cast<double>(given(a)); }, c.fit_length);
+      EXPECT_LT(line.at(110), 0.0);
+      for (int a = 1; a <= 110; ++a) EXPECT_NEAR(truncated(a), line.at(a), 1e-4) << a;
+    }
+    for (int a = 1; a <= 110; ++a) {
+      const float expected = c.evaluated_at_every_age || a <= c.fit_length ? truncated(a) : full(a);
+      ASSERT_EQ(curve_(a), expected) << a;
+      ASSERT_EQ(toolkit::tsi2(a, chron::rcs_curve), expected) << a;
+    }
+    for (int i = 1; i <= kSeries; ++i) {
+      const int row0 = 3 * i - 3;
+      for (int k = 1; k <= rings(i); ++k) {
+        const float at_age = curve_(offsets_[i - 1] - 2 + k);
+        ASSERT_NEAR(toolkit::tsi1.series_values(row0 + k, i), measurement(i, k) / at_age,
+                    kSingle * std::max(1.0f, std::fabs(measurement(i, k) / at_age)))
+            << i << " " << k;
+      }
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -107,6 +108,35 @@ TEST(TextRoutines, StringcleanClosesUpTheFirstNCharacters) {
   Text<10> u("a b  c d e");
   toolkit::stringclean(u, 6);
   EXPECT_EQ(u.view(), "abc    d e");
+}
+
+// The prefix of a data set's file names, from the data file name as the prefix field holds it
+// (blank-padded) or as typed.
+TEST(TextRoutines, DataFilePrefixLosesTrailingBlanksAndAFinalLowerCaseTxt) {
+  struct Case {
+    std::string name, prefix;
+  };
+  const std::string long_name(58, 'p');
+  const Case cases[] = {
+      {"site.txt", "site"},
+      {"oak.txt     ", "oak"},      // a blank-padded field
+      {"oak         ", "oak"},      // no ending to drop
+      {"site.TXT", "site.TXT"},     // only the lower-case ending goes
+      {"site.Txt  ", "site.Txt"},   //
+      {"a.txt.txt", "a.txt"},       // one ending only
+      {"dir/a.txt    ", "dir/a"},   // a path keeps its folders
+      {"my site.txt ", "my site"},  // blanks inside the name stay
+      {"site.txt.bak", "site.txt.bak"},
+      {"txt", "txt"},  // shorter than the ending
+      {".txt", ""},    // the ending alone leaves nothing
+      {"", ""},
+      {"      ", ""},
+      {long_name + ".txt", long_name},  // never cut to a field's length
+      {long_name, long_name},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toolkit::data_file_prefix(c.name), c.prefix) << "'" << c.name << "'";
+  }
 }
 
 using test_support::ConsoleScript;
