@@ -366,7 +366,7 @@ int cutoff_menu(int k_count, int bs_count, int kg_count, int data_kind) {
     console::line();
     console::put(" Roll your own eigenvalue cutoff :> ");
     int typed = 0;
-    if (!console::read_integer(console::read_line(), typed)) continue;
+    if (!console::read_free_integer(console::read_line(), typed)) continue;
     if (typed >= 0 && typed <= k_count) return typed;
     // More components than were computed cannot be kept, and fewer than none is no answer.
     runtime::write(runtime::kConsoleOut, "(1x,'*** the cutoff must lie between 0 and',i5,' ***')",

@@ -21,6 +21,11 @@ constexpr int kMinOverlap = 20;
 // With more windows than this the running rbar table is left to the running rbar file.
 constexpr int kMaxTableWindows = 50;
 constexpr int kWindowsPerBlock = 10;
+// A correlation over fewer years than this is +1 or -1 whatever the values.
+constexpr int kLeastEpsWindow = 3;
+// The EPS denominator counts as 0 below this share of its two terms: single-precision rounding of
+// rbar and nss leaves a pole a few units of 1e-7 away from 0.
+constexpr float kPoleTolerance = 1e-5f;
 
 // Row nser + 1 of the series table: the data set's first and last year.
 int data_first_year(runtime::Span1<const int> table, int nser, int maxser) {
@@ -34,6 +39,19 @@ int data_last_year(runtime::Span1<const int> table, int nser, int maxser) {
 int next_decade(int year) {
   const int floor_div = year >= 0 ? year / 10 : -((-year + 9) / 10);
   return floor_div * 10 + 10;
+}
+
+// The expressed population signal of a window's rbar and mean number of series. It has no value
+// (kNoRbar) where it cannot be computed: a window of fewer than three years, whose correlations
+// are all +1 or -1, or an rbar at or beyond the pole of the formula, where the denominator is 0
+// (within the rounding of rbar and nss) or negative, which would give an infinite, huge or
+// sign-reversed signal.
+float eps_of(float r, float nss, int window) {
+  if (window < kLeastEpsWindow) return kNoRbar;
+  const float spread = (1.0f - r) / nss;
+  const float denominator = spread + r;
+  if (!(denominator > kPoleTolerance * (spread + std::fabs(r)))) return kNoRbar;
+  return r / denominator;
 }
 
 }  // namespace
@@ -232,7 +250,8 @@ void runr(runtime::Span1<const float> series_values, runtime::Span1<const int> s
   runtime::write(runtime::kConsoleOut, "(1x,'window length: ',t22,i5)", window);
   runtime::write(runtime::kConsoleOut, "(1x,'window overlap: ',t22,i5)", overlap);
   rbar_count = 0;
-  const int step = window - overlap;
+  // The step between windows in 64 bits: the overlap is any integer the option holds.
+  const long long step = static_cast<long long>(window) - overlap;
   if (window < 1 || step < 1) {
     // Windows could not advance (or would be empty): there is no running rbar to compute.
     runtime::write(runtime::kConsoleOut,
@@ -246,11 +265,12 @@ void runr(runtime::Span1<const float> series_values, runtime::Span1<const int> s
   const int first_year = data_first_year(series_table, nser, maxser);
   const int last_year = data_last_year(series_table, nser, maxser);
   const int anchor = next_decade(first_year);
-  const int windows = (chron_years + step - 1) / step;
-  for (int k = 1; k <= windows; ++k) {
-    const int start = k == 1 ? first_year : anchor + (k - 1) * step;
+  const long long windows = (chron_years + step - 1) / step;
+  for (long long k = 1; k <= windows; ++k) {
+    const long long start_year = k == 1 ? first_year : anchor + (k - 1) * step;
+    if (start_year + window - 1 > last_year) continue;
+    const int start = static_cast<int>(start_year);
     const int end = start + window - 1;
-    if (end > last_year) continue;
     int count = 0;
     float r = 0.0f, sdev = 0.0f, serr = 0.0f;
     rrbar(series_values, series_table, nser, start, end, count, r, sdev, serr, ld, maxser);
@@ -271,7 +291,7 @@ void runr(runtime::Span1<const float> series_values, runtime::Span1<const int> s
     cell(3) = r;
     cell(4) = sdev;
     cell(5) = serr;
-    cell(6) = r / ((1.0f - r) / nss + r);
+    cell(6) = eps_of(r, nss, window);
     cell(7) = nss;
   }
   runtime::write(runtime::kConsoleOut, "(1x,'segments calculated: ',t22,i5)", rbar_count);

@@ -160,7 +160,7 @@ int ask_integer(const std::vector<std::string>& lines, int default_value) {
     if (answer(1) == '/') runtime::stop("", 0);
     if (answer.trimmed().empty()) return default_value;
     int value = 0;
-    if (toolkit::read_integer(answer, value)) return value;
+    if (toolkit::read_integer_width_as_typed(answer, value)) return value;
     stop_at_end_of_input();
   }
 }

@@ -116,7 +116,7 @@ bool span_fits(int nser, runtime::Mat<int>& series_table, int mxy) {
 bool read_menu_choice(int& value) {
   for (;;) {
     const std::string answer = console::read_line();
-    if (console::read_integer(answer, value)) return true;
+    if (console::read_free_integer(answer, value)) return true;
     if (!runtime::trim(answer).empty() || console::input_ended()) return false;
   }
 }

@@ -12,6 +12,12 @@ constexpr int MAXNUM = 3001;
 // ages computed from them stay far from the limits of the integers.
 constexpr int kEarliestYear = -9999999;
 constexpr int kLatestYear = 99999999;
+// The curve option codes a run can use, and the spline codes of the extra stabilisation and of
+// the final detrending of the regional-curve chronology: the summary output file writes a code
+// in five columns, and a spline period or percentage of that size is already stiffer than any
+// series of mxy years.
+constexpr int kLeastCurveCode = -9999;
+constexpr int kGreatestCurveCode = 99999;
 // The value that marks a year without a value in fellstrand's arrays.
 constexpr float kMissing = -999.0f;
 
@@ -20,7 +26,9 @@ constexpr float kMissing = -999.0f;
 // The engine works in the program's limits under the same names.
 namespace sigfree {
 using fellstrand::kEarliestYear;
+using fellstrand::kGreatestCurveCode;
 using fellstrand::kLatestYear;
+using fellstrand::kLeastCurveCode;
 using fellstrand::kMissing;
 using fellstrand::MAXNUM;
 using fellstrand::mxy;

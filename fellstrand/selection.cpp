@@ -48,7 +48,7 @@ void no_series_warning(const std::string& text, int value) {
 
 // The messages and the stop when a truncation leaves a series too short, or (a series lying
 // wholly beyond the cut) without any value.
-[[noreturn]] void too_short(const RunStorage& run, int i, bool before, int year, int length) {
+[[noreturn]] void too_short(const RunStorage& run, int i, bool before, int year, long long length) {
   if (length >= 1) {
     runtime::write(kConsoleOut, "(/,1x,a,a8,a,a,a,a,a)", "Series  ", run.series_ids(i).str(),
                    before ? "  truncation before " : "  truncation after ",
@@ -94,14 +94,17 @@ void xmean2(runtime::Span1<const float> x, int n, float& xbar) {
   xbar = sum / static_cast<float>(n);
 }
 
+// The year is any integer typed: the length it leaves is taken in 64 bits, so that a year far
+// outside the data leaves a series too short (or no values) instead of a wrapped length.
 void truncate_before(RunStorage& run, int year) {
   for (int i = 1; i <= run.nser; ++i) {
     const int first = run.series_table(i, 1);
     if (first >= year) continue;
     const int last = run.series_table(i, 2);
     const int old_length = last - first + 1;
-    const int length = last - year + 1;
-    if (length < kMinTruncatedLength) too_short(run, i, true, year, length);
+    const long long kept = static_cast<long long>(last) - year + 1;
+    if (kept < kMinTruncatedLength) too_short(run, i, true, year, kept);
+    const int length = static_cast<int>(kept);
     const int shift = year - first;
     for (int r = 1; r <= length; ++r) run.series_values(r, i) = run.series_values(r + shift, i);
     for (int r = length + 1; r <= old_length; ++r) run.series_values(r, i) = kMissing;
@@ -117,8 +120,9 @@ void truncate_after(RunStorage& run, int year) {
     if (last <= year) continue;
     const int first = run.series_table(i, 1);
     const int old_length = last - first + 1;
-    const int length = year - first + 1;
-    if (length < kMinTruncatedLength) too_short(run, i, false, year, length);
+    const long long kept = static_cast<long long>(year) - first + 1;
+    if (kept < kMinTruncatedLength) too_short(run, i, false, year, kept);
+    const int length = static_cast<int>(kept);
     for (int r = length + 1; r <= old_length; ++r) run.series_values(r, i) = kMissing;
     run.series_table(i, 2) = year;
     run.series_table(i, 3) = length;
@@ -209,7 +213,7 @@ char select_series(RunStorage& run) {
         int end = 0;
         for (;;) {
           start = ask_integer(" Enter the common start year", nullptr, "", kPromptColumn);
-          if (!runtime::console::read_integer(ask_line(" Enter the common end year"), end)) {
+          if (!runtime::console::read_free_integer(ask_line(" Enter the common end year"), end)) {
             stop_at_end_of_input();
             continue;
           }

@@ -19,6 +19,10 @@ EngineSettings::EngineSettings() : pith_offsets(sigfree::MAXNUM, 0) {}
 
 namespace {
 
+// The greatest starting stiffness of the age-dependent spline: one year more per ring from it
+// stays within the integers, and a stiffer start than the longest series changes nothing.
+constexpr int kGreatestStiffness = mxy;
+
 // A menu line: the text from column 2 and the choice from the given column.
 std::string choice_line(std::string_view text, std::string_view choice, int column) {
   std::string out = " " + std::string(text);
@@ -52,10 +56,12 @@ void curve_fit_menu(EngineSettings& s) {
       " Opt <8> is default, hit <RET> for it"};
   for (;;) {
     const int option = ask_integer(lines, 8);
-    // The codes between the offered ones compute no curve.
+    // The codes between the offered ones compute no curve, and a spline code beyond the range the
+    // summary file's five columns hold is stiffer than any series the program can read.
+    const bool in_range = option >= kLeastCurveCode && option <= kGreatestCurveCode;
     const bool offered = option <= -10 || option == -5 || option == -2 || option == 0 ||
                          (option >= 1 && option <= 4) || option == 6 || option == 8 || option >= 9;
-    if (offered) {
+    if (in_range && offered) {
       s.curve_option = option;
       return;
     }
@@ -78,8 +84,21 @@ int friedman_alpha_question() {
   }
 }
 
+// A starting stiffness of the age-dependent spline: the spline gets one year stiffer per ring, so
+// a stiffness above the longest series the program can hold is refused with a message and asked
+// again.
+int stiffness_question(const std::vector<std::string>& lines, int default_value) {
+  for (;;) {
+    const int stiffness = ask_integer(lines, default_value);
+    if (stiffness <= kGreatestStiffness) return stiffness;
+    line();
+    line(" Spline stiffness must be .le. " + std::to_string(kGreatestStiffness) + " years");
+    stop_at_end_of_input();
+  }
+}
+
 void age_dependent_spline_questions(EngineSettings& s) {
-  s.spline_stiffness = ask_integer(
+  s.spline_stiffness = stiffness_question(
       with_blank({"For the age-dependent spline you must", "enter a starting spline stiffness. For",
                   "detrending individual series, an initial",
                   "value that appears work well is 50 yrs.", "Enter your value, hit <RET> for 50",
@@ -140,12 +159,13 @@ void write_curve_option_lines(const EngineSettings& s) {
 }
 
 void rcs_stiffness_question(EngineSettings& s) {
-  s.spline_stiffness = ask_integer(with_blank({"For using the age-dependent spline with RCS",
-                                               "enter an initial spline stiffness to smooth",
-                                               "the mean biologically aged-aligned tree rings.",
-                                               "A suggested initial value to try is 10 yrs.",
-                                               "Enter your value, hit <RET> for 10", ""}),
-                                   10);
+  s.spline_stiffness =
+      stiffness_question(with_blank({"For using the age-dependent spline with RCS",
+                                     "enter an initial spline stiffness to smooth",
+                                     "the mean biologically aged-aligned tree rings.",
+                                     "A suggested initial value to try is 10 yrs.",
+                                     "Enter your value, hit <RET> for 10", ""}),
+                         10);
 }
 
 // The window question of the lowess (-4) and median (-3) regional curves; free-form, no default.
@@ -165,12 +185,18 @@ bool rcs_window_question(EngineSettings& s, bool median) {
   }
   s.rcs_window = window;
   if (window >= -100 && window <= -1) return true;
+  // A fixed width longer than the ages the program holds has nothing to smooth.
+  if (window > mxy) return false;
   if (median) return window >= 3 && window % 2 == 1;
   return window >= 3;
 }
 
-// Codes 0, 9 and -6 to -9 name no curve that a regional curve could be fitted by.
-bool rcs_code_fits(int code) { return !(code == 0 || code == 9 || (code <= -6 && code >= -9)); }
+// Codes 0, 9 and -6 to -9 name no curve that a regional curve could be fitted by, and a spline
+// code beyond the curve codes' range none that the ages could hold.
+bool rcs_code_fits(int code) {
+  if (code < kLeastCurveCode || code > kGreatestCurveCode) return false;
+  return !(code == 0 || code == 9 || (code <= -6 && code >= -9));
+}
 
 // The regional-curve options menu. False when the answer is not an integer: the dialogue starts
 // over.
@@ -209,7 +235,7 @@ bool rcs_options_menu(EngineSettings& s) {
       return false;
     }
     if (!rcs_code_fits(option)) {
-      runtime::write(kConsoleOut, "(/,1x,a,i6,a)", "RCS option", option,
+      runtime::write(kConsoleOut, "(/,1x,a,a,a)", "RCS option", toolkit::full_integer(option, 6),
                      " fits no regional curve: choose one of the options listed.");
       continue;
     }
@@ -300,6 +326,12 @@ void rbar_window_question(EngineSettings& s) {
       line(" Running RBAR window width must be .ge. 25");
       continue;
     }
+    // No chronology is longer than the program's years: a longer window has no place to run.
+    if (window > mxy) {
+      line(" Running RBAR window width must be .le. " + std::to_string(mxy));
+      stop_at_end_of_input();
+      continue;
+    }
     if (window % 2 == 0) {
       window += 1;
       runtime::write(
@@ -323,7 +355,8 @@ void stabilisation_question(EngineSettings& s) {
       " "};
   for (;;) {
     const int option = ask_integer(lines, 1);
-    if (option == 0 || option == 1 || option >= 10 || option <= -10) {
+    const bool in_range = option >= kLeastCurveCode && option <= kGreatestCurveCode;
+    if (in_range && (option == 0 || option == 1 || option >= 10 || option <= -10)) {
       s.stabilization_option = option;
       return;
     }

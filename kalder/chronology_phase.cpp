@@ -7,6 +7,7 @@
 #include "chronology/mean_chronology.hpp"
 #include "graphics/year_plot.hpp"
 #include "kalder/chronology_files.hpp"
+#include "kalder/options_query.hpp"
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -98,9 +99,11 @@ bool ask_change_spline() {
 // A whole number of years, 5 or more; a smaller one is refused with a message.
 int ask_stiffness() {
   return runtime::console::ask_integer(" enter the new spline smoothing in years", [](int years) {
-    if (years >= 5) return true;
+    if (years >= kLeastBootstrapStiffness && years <= kGreatestStiffness) return true;
     line();
-    line(" --> spline cutoff must be .ge. 5 years");
+    line(years < kLeastBootstrapStiffness
+             ? " --> spline cutoff must be .ge. 5 years"
+             : " --> spline cutoff must be .le. " + std::to_string(kGreatestStiffness) + " years");
     line();
     return false;
   });

@@ -7,6 +7,7 @@
 
 #include "kalder/option_labels.hpp"
 #include "kalder/options_menu.hpp"
+#include "kalder/options_query.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -38,11 +39,13 @@ struct Field {
 };
 
 // One option line of the log file. `adjust` brings a smoother width read from a log file into
-// the range its option admits (or stops the run where it cannot).
+// the range its option admits (or stops the run where it cannot); `admits` holds the rules that
+// tie one value of the line to another, as the option's questions do.
 struct LogLine {
   int option;  // option number given to the label routine
   std::vector<Field> fields;
   void (*adjust)(std::vector<int>& values) = nullptr;
+  bool (*admits)(const std::vector<int>& values) = nullptr;
 };
 
 // A median-filter width must be odd and above 2, a lowess width above 2; negative widths are
@@ -60,22 +63,72 @@ void adjust_smoother_width(std::vector<int>& values) {
   }
 }
 
+// The curve code of a detrending line and its parameter as the option's questions take them: the
+// starting stiffness of the age-dependent spline no stiffer than the store's years (and, in the
+// second detrending, at least kLeastSecondStiffness), the super smoother's sensitivity 0 to 9
+// (first detrending only), a smoother width no longer than the store's years.
+bool curve_parameter_admissible(const std::vector<int>& values, bool second) {
+  const int code = values[0];
+  const int parameter = values[1];
+  if (!curve_code_admissible(code, second)) return false;
+  switch (code) {
+    case -6:
+      return parameter >= (second ? kLeastSecondStiffness : std::numeric_limits<int>::min()) &&
+             parameter <= kGreatestStiffness;
+    case -5:
+      return second || (parameter >= 0 && parameter <= 9);
+    case -4:
+    case -3:
+      return parameter <= kGreatestStiffness;
+    default:
+      return true;
+  }
+}
+
+bool first_detrending_admissible(const std::vector<int>& values) {
+  return curve_parameter_admissible(values, false);
+}
+
+bool second_detrending_admissible(const std::vector<int>& values) {
+  return curve_parameter_admissible(values, true);
+}
+
+// With bootstrap limits asked for, the stiffness of the spline that smooths them.
+bool mean_chronology_admissible(const std::vector<int>& values) {
+  if (values[1] != 1) return true;
+  return values[2] >= kLeastBootstrapStiffness && values[2] <= kGreatestStiffness;
+}
+
+bool stabilization_line_admissible(const std::vector<int>& values) {
+  return stabilization_admissible(values[0]);
+}
+
+bool common_period_admissible(const std::vector<int>& values) {
+  return common_period_year_admissible(values[0]) && common_period_year_admissible(values[1]);
+}
+
 const std::vector<LogLine>& log_lines() {
   static const std::vector<LogLine> lines = {
       {1, {{1, 1, 10, 1, 4}}},
       {2, {{2, 1, 6}, {32, 14, 6}}},
       {3, {{3, 1, 6, 0, 5}, {33, 14, 6}}},
-      {4, {{4, 1, 6}, {34, 8, 6}, {64, 14, 6}}, adjust_smoother_width},
-      {5, {{5, 1, 6}, {35, 8, 6}, {65, 14, 6}}, adjust_smoother_width},
+      {4, {{4, 1, 6}, {34, 8, 6}, {64, 14, 6}}, adjust_smoother_width, first_detrending_admissible},
+      {5,
+       {{5, 1, 6}, {35, 8, 6}, {65, 14, 6}},
+       adjust_smoother_width,
+       second_detrending_admissible},
       {6, {{6, 1, 10, 0, 2}}},
       {7, {{7, 1, 10, 0, 3}}},
       {8, {{8, 1, 10, 0, 2}}},
       {9, {{9, 1, 6, 0, 3}, {39, 8, 6, 0, 3}, {69, 14, 6}}},
       {10, {{10, 1, 6, 0, 10}, {40, 14, 6}}},
       {11, {{11, 1, 10, -1, 10}}},
-      {12, {{12, 1, 4, -100, 2}, {72, 5, 4, 0, 1}, {102, 9, 5}, {42, 14, 1, 0, 1}}},
-      {13, {{13, 1, 10}}},
-      {14, {{14, 1, 6}, {44, 7, 6}}},
+      {12,
+       {{12, 1, 4, -100, 2}, {72, 5, 4, 0, 1}, {102, 9, 5}, {42, 14, 1, 0, 1}},
+       nullptr,
+       mean_chronology_admissible},
+      {13, {{13, 1, 10}}, nullptr, stabilization_line_admissible},
+      {14, {{14, 1, 6}, {44, 7, 6}}, nullptr, common_period_admissible},
       {15, {}},  // the mask
       {16, {{16, 1, 6}, {46, 7, 6}, {76, 14, 6}}},
       {17, {{17, 1, 10, 1, 4}}},
@@ -97,7 +150,7 @@ bool admissible(const LogLine& entry, const std::vector<int>& values, bool relea
     const int low = f.low_needs_release && !release ? kAny : f.low;
     if (values[k] < low || values[k] > f.high) return false;
   }
-  return true;
+  return entry.admits == nullptr || entry.admits(values);
 }
 
 // The label key of an option line from option-block words.
@@ -125,6 +178,16 @@ void report_error() {
   line(" *** error reading batch commands. re-run the");
   line(" *** program in interactive mode to create the");
   line(" *** correct log files for batch mode runs.");
+}
+
+// After the error lines, the log file line that holds a value out of its option's range, by its
+// number in the file and its values, so that the value can be found and mended.
+void report_out_of_range(int line_number, const runtime::Text<80>& text) {
+  const std::string record = text.trimmed();
+  const size_t label = record.find('!');
+  std::string values = runtime::trim_right(record.substr(0, label));
+  line(" *** value out of range on line " + std::to_string(line_number) +
+       " of the log file: " + values);
 }
 
 void report_end_of_file() {
@@ -219,6 +282,7 @@ void batch(int& batch_status, int /*data_set_count*/, std::string_view data_file
     if (entry.adjust != nullptr) entry.adjust(values);
     if (!admissible(entry, values, w[19] == 2 || w[19] == 3)) {
       report_error();
+      report_out_of_range(static_cast<int>(&entry - lines.data()) + 2, text);
       return;
     }
     for (size_t k = 0; k < entry.fields.size(); ++k) {

@@ -216,7 +216,7 @@ void menu(toolkit::ICommands& icom_block, runtime::TextRef mask) {
       const char first = answer(1);
       if (first == ' ') return;
       if (first == '/') runtime::stop("", 0);
-      if (!toolkit::read_integer(answer.ref(), option) || option < 0) continue;
+      if (!toolkit::read_integer_width_as_typed(answer.ref(), option) || option < 0) continue;
       if (option == 0) return;
       break;
     }

@@ -10,10 +10,25 @@
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "series/reader.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace kalder {
+
+bool curve_code_admissible(int code, bool second) {
+  if (code < kLeastCurveCode || code > kGreatestCurveCode) return false;
+  if (code >= -9 && code <= -7) return false;
+  return !(second && code == -2);
+}
+
+bool stabilization_admissible(int option) {
+  return option >= kLeastCurveCode && option <= kGreatestCurveCode;
+}
+
+bool common_period_year_admissible(int year) {
+  return year >= series::kEarliestYear && year <= series::kLatestYear;
+}
 
 namespace {
 
@@ -87,7 +102,8 @@ Reply ask_number(const Lines& lines, Rules rules) {
     }
     if (first == ' ') return Reply{Kind::empty, 0};
     int value = 0;
-    if (toolkit::read_integer(answer.ref(), value)) return Reply{Kind::number, value};
+    if (toolkit::read_integer_width_as_typed(answer.ref(), value))
+      return Reply{Kind::number, value};
     return Reply{Kind::text, 0};
   }
 }
@@ -139,10 +155,8 @@ struct CurveChoice {
   std::string_view text;
 };
 
-// The age-dependent spline's default starting stiffness in years, and the least stiffness its
-// questions take.
+// The age-dependent spline's default starting stiffness in years.
 constexpr int kDefaultStiffness = 50;
-constexpr int kLeastStiffness = 5;
 
 // The curve options in the order listed; >9 and <-9 stand for the spline codes.
 constexpr int kSplineYears = 10;
@@ -187,10 +201,8 @@ void add_curve_choices(Lines& lines, bool second) {
   }
 }
 
-bool curve_code_admissible(int v) { return v < -9 || v > -7; }
-
 // The stiffness prompt of the age-dependent spline: an empty answer keeps the default already in
-// the slot; an integer not below the minimum is stored; anything else asks again.
+// the slot; an integer from the minimum to kGreatestStiffness is stored; anything else asks again.
 void ask_spline_stiffness(int word, int default_years, int minimum) {
   const std::string years = std::to_string(default_years);
   const Lines lines = {"",
@@ -205,7 +217,7 @@ void ask_spline_stiffness(int word, int default_years, int minimum) {
   for (;;) {
     Reply reply = ask_number(lines, Rules{0, true});
     if (reply.kind == Kind::empty) return;
-    if (reply.kind == Kind::number && reply.value >= minimum) {
+    if (reply.kind == Kind::number && reply.value >= minimum && reply.value <= kGreatestStiffness) {
       icom(word) = reply.value;
       return;
     }
@@ -248,7 +260,7 @@ bool ask_smoother_window(int word, bool median) {
     if (reply.kind == Kind::empty) return false;
     if (reply.kind != Kind::number) continue;
     const int v = reply.value;
-    const bool width = v > 2 && (!median || v % 2 == 1);
+    const bool width = v > 2 && v <= kGreatestStiffness && (!median || v % 2 == 1);
     if (width || (v >= -100 && v <= -1)) {
       icom(word) = v;
       return true;
@@ -261,7 +273,8 @@ void first_detrending() {
                  text_line("  enter (/ to exit, h for help):"), ""};
   add_curve_choices(lines, false);
   for (;;) {
-    const int v = ask_choice(lines, 4, -6, curve_code_admissible);
+    const int v =
+        ask_choice(lines, 4, -6, [](int code) { return curve_code_admissible(code, false); });
     bool done = true;
     switch (v) {
       case -6:
@@ -305,7 +318,7 @@ void second_detrending() {
     if (reply.kind == Kind::empty) insist_on_answer();
     if (reply.kind != Kind::number) continue;
     const int v = reply.value;
-    if (!curve_code_admissible(v)) continue;
+    if (v != -2 && !curve_code_admissible(v, true)) continue;
     if (v == -2) {
       console::line();
       console::line(" *** rcs option not allowed for 2nd detrending ***");
@@ -314,12 +327,14 @@ void second_detrending() {
     bool done = true;
     if (v == -6 && regional) {
       icom(35) = 10;
-      ask_spline_stiffness(35, 10, 5);
+      ask_spline_stiffness(35, 10, kLeastSecondStiffness);
     } else if (v == -6) {
       // No stiffness is asked here: the one the parameter holds starts the spline, and without
       // one (below the 5 years the stiffness questions take) the spline's default of 50 does, so
       // that the option table and the log file show the stiffness that is used.
-      if (icom(35) < kLeastStiffness) icom(35) = kDefaultStiffness;
+      if (icom(35) < kLeastSecondStiffness || icom(35) > kGreatestStiffness) {
+        icom(35) = kDefaultStiffness;
+      }
     } else if (v == -4) {
       done = ask_smoother_window(35, false);
     } else if (v == -3) {
@@ -487,7 +502,7 @@ void variance_stabilization() {
                        choice("both briffa & 67%n spline methods", " 2"),
                        choice("smoothing spline (fixed n cutoff)", ">9"),
                        choice("smoothing spline (pct n cutoff)", "<-9")};
-  icom(13) = ask_choice(lines, 13, 1, any_integer);
+  icom(13) = ask_choice(lines, 13, 1, stabilization_admissible);
   if (icom(13) != 0 && icom(72) == 1) {
     console::line();
     console::line(" bootstrap limits will be calculated.");
@@ -501,12 +516,14 @@ int ask_integer(const Lines& lines, int option, int default_value) {
   return ask_choice(lines, option, default_value, any_integer);
 }
 
-// The first and last year of the common period, 0 for none; not checked against each other.
+// The first and last year of the common period, 0 for none; not checked against each other, only
+// against the years a data set can have.
 void common_period() {
-  icom(14) = ask_integer({"", text_line("common period analysis (/ to exit, h for help):"),
-                          text_line("first year (<ret> for none)")},
-                         14, 0);
-  icom(44) = ask_integer({text_line("last year (<ret> for none)")}, 14, 0);
+  icom(14) = ask_choice({"", text_line("common period analysis (/ to exit, h for help):"),
+                         text_line("first year (<ret> for none)")},
+                        14, 0, common_period_year_admissible);
+  icom(44) =
+      ask_choice({text_line("last year (<ret> for none)")}, 14, 0, common_period_year_admissible);
 }
 
 // The site-tree-core mask: the first 8 characters of the answer, case kept; an empty answer

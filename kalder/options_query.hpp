@@ -2,7 +2,35 @@
 // block (icommands) or, for option 15, the site-tree-core mask of commands.
 #pragma once
 
+#include "toolkit/blocks.hpp"
+
 namespace kalder {
+
+// ---- the values a setting can hold, shared by the questions and the log file reader ----
+// A curve option code is written into the six columns of the batch detail file, and a spline
+// period or percentage of that size is already far stiffer than any series the store can hold.
+// The variance stabilization option takes the same codes for its spline.
+constexpr int kLeastCurveCode = -99999;
+constexpr int kGreatestCurveCode = 999999;
+// An age-dependent spline gets one year stiffer per ring from its starting stiffness, and the
+// bootstrap limits are smoothed by a spline of a stiffness in years: neither can be stiffer than
+// the longest series the store holds.
+constexpr int kGreatestStiffness = toolkit::kMaxYears;
+// The bootstrap spline is at least this stiff.
+constexpr int kLeastBootstrapStiffness = 5;
+// The age-dependent spline of the second detrending (and of the regional curve) starts at least
+// this stiff.
+constexpr int kLeastSecondStiffness = 5;
+
+// Whether a curve option code is one the first (second = false) or second detrending takes:
+// every code of kLeastCurveCode to kGreatestCurveCode except -9 to -7; the second detrending
+// also refuses -2 (the regional curve).
+bool curve_code_admissible(int code, bool second);
+// Whether a variance stabilization option can be used: kLeastCurveCode to kGreatestCurveCode.
+bool stabilization_admissible(int option);
+// Whether a common period year lies in the range of years the data readers take (0 stands for
+// none).
+bool common_period_year_admissible(int year);
 
 // Asks the questions of one option (1 to 20; a number below 1 or above 20 gets the questions of
 // option 1) and stores the answers in the option's slots of the option block, or in the mask.

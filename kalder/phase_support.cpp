@@ -105,8 +105,9 @@ void analyse_stage(RunState& run, Stage stage) {
                  run.rbar_correlations);
   if (run.options.word(14) != 0 && run.options.word(44) != 0) common_period_analysis(run, stage);
 
+  // Twice the window is taken in 64 bits: a window of any size the option holds is compared.
   const int window = run.options.word(16);
-  if (window > 0 && run.chron_years > 2 * window) {
+  if (window > 0 && run.chron_years > 2 * static_cast<long long>(window)) {
     runtime::console::line();
     runtime::console::line(" " + std::string(stage_text(stage).console_line));
     analyses::runr(tsi1.series_values.all(), tsi1.series_table.all(), run.chron_years, tsi1.nser,

@@ -143,7 +143,7 @@ FreeForm read_free_value(std::string_view answer, T& value) {
 FreeForm read_free(std::string_view answer, int& value) { return read_free_value(answer, value); }
 FreeForm read_free(std::string_view answer, float& value) { return read_free_value(answer, value); }
 
-bool read_integer(std::string_view answer, int& value) {
+bool read_free_integer(std::string_view answer, int& value) {
   return read_free(answer, value) == FreeForm::read;
 }
 
@@ -154,7 +154,7 @@ int ask_integer(std::string_view question, const std::function<bool(int)>& admis
       question,
       [&value, &admissible](const std::string& answer) {
         int typed = 0;
-        if (!read_integer(answer, typed) || (admissible && !admissible(typed))) return false;
+        if (!read_free_integer(answer, typed) || (admissible && !admissible(typed))) return false;
         value = typed;
         return true;
       },

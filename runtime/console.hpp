@@ -65,10 +65,27 @@ enum class FreeForm {
 FreeForm read_free(std::string_view answer, int& value);
 FreeForm read_free(std::string_view answer, float& value);
 
-// The integer answers of both programs: a whole number typed afresh, read free-form. True when the
-// answer gives one (value set); false, value untouched, when it gives none: "/" and a null value
-// keep a current value, and a number typed afresh has none to keep.
-bool read_integer(std::string_view answer, int& value);
+// ---- integer answers: three readings, each named by its rule ----
+// Which kinds of question read their integers which way:
+// - free-form reading (read_free_integer and ask_integer below; read_free where "/" keeps a
+//   value): blanks or a comma separate values and the first is taken, so "1 23" and "1,2" read
+//   as 1. Used by fellstrand's selection and truncation years, its input layout questions, its
+//   regional-curve menu and window questions, the regional curve's truncation age and the final
+//   detrending of its chronology; kalder's detrending, refit and regional-curve dialogues, the
+//   bootstrap spline question and the principal-component count.
+// - width-as-typed reading (toolkit::read_integer_width_as_typed): the answer is left-justified
+//   and read with an integer field as wide as its non-blank characters, blanks inside it
+//   ignored, so "1 23" reads as 12 and "1,2" is no number. Used by the option menus: kalder's
+//   run time menu and its option questions, fellstrand's engine settings questions, its
+//   radial-growth question and its stabilisation menu, and kalder's gap-filling period.
+// - the plot dialogues' reading (toolkit/plot_support.hpp): a plot menu's option number is the
+//   whole answer, a value prompt reads free-form, and the four-column prompts read the first
+//   four characters with blanks ignored.
+
+// A whole number typed afresh, read free-form. True when the answer gives one (value set); false,
+// value untouched, when it gives none: "/" and a null value keep a current value, and a number
+// typed afresh has none to keep.
+bool read_free_integer(std::string_view answer, int& value);
 // Asks until the answer gives a whole number that `admissible` (when given) accepts. After a
 // refused answer it writes `again` (when not empty) and asks again. At end of input a question
 // still without its number stops the program.

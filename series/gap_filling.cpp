@@ -110,7 +110,7 @@ int ask_trend_period() {
     runtime::Text<8> answer(runtime::console::ask(" enter in your new spline value"));
     if (answer(1) == ' ') return 0;
     int period = 0;
-    if (toolkit::read_integer(answer, period) && period >= 1) return period;
+    if (toolkit::read_integer_width_as_typed(answer, period) && period >= 1) return period;
   }
 }
 

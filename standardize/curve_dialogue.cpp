@@ -70,7 +70,7 @@ int ask_alpha() {
        prompt("where alpha = 0 is the most flexible fit")},
       prompt("so enter your alpha already!"), [&](const std::string& answer) {
         int value = 0;
-        if (!console::read_integer(answer, value)) return false;
+        if (!console::read_free_integer(answer, value)) return false;
         if (value >= 0 && value <= 9) {
           alpha = value;
           return true;
@@ -113,7 +113,7 @@ int ask_window(int code, int length, PercentWindow percent) {
        prompt("percent length: a negative integer")},
       prompt("between -1 and -100, inclusive"), [&](const std::string& answer) {
         int w = 0;
-        if (!console::read_integer(answer, w) || w == 0) return false;
+        if (!console::read_free_integer(answer, w) || w == 0) return false;
         const bool typed_width = w > 0;
         if (typed_width) {
           if (w > length) w = length;

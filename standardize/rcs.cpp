@@ -58,7 +58,7 @@ int ask_new_option() {
   int code = 0;
   option_list();
   ask_block({""}, prompt("enter new option (h for help)"), [&](const std::string& answer) {
-    if (console::read_integer(answer, code) && offered_code(code)) return true;
+    if (console::read_free_integer(answer, code) && offered_code(code)) return true;
     option_list();
     return false;
   });
@@ -80,7 +80,7 @@ int ask_stiffness() {
                 return true;
               }
               int value = 0;
-              if (!console::read_integer(text, value) || value < 5) return false;
+              if (!console::read_free_integer(text, value) || value < 5) return false;
               stiffness = value;
               return true;
             });
@@ -291,7 +291,7 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
         for (;;) {
           console::line(runtime::write_text("(1x,a,i4,a)", "new length must be <", L, " years"));
           std::string typed = console::ask(prompt("please enter the new rcs curve length"));
-          if (console::read_integer(typed, n_fit) && n_fit >= 1 && n_fit <= L) break;
+          if (console::read_free_integer(typed, n_fit) && n_fit >= 1 && n_fit <= L) break;
           console::stop_at_end_of_input();
         }
         runtime::write(unit, "(t17,a,i5)",

@@ -36,7 +36,7 @@ int ask_stiffness(int slot) {
               if (first == '/') runtime::stop(" ", 0);
               if (first == ' ') return true;
               int value = 0;
-              if (!console::read_integer(text, value) || value < 5) return false;
+              if (!console::read_free_integer(text, value) || value < 5) return false;
               stiffness = value;
               toolkit::icom(slot) = value;
               return true;
@@ -121,7 +121,7 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
         console::line();
         int code = 0;
         const bool readable =
-            console::read_integer(console::ask(prompt("enter new option (h for help)")), code);
+            console::read_free_integer(console::ask(prompt("enter new option (h for help)")), code);
         const bool offered = readable && code != -9 && code != -8 && code != -7 && code != -2 &&
                              code != -1 && code != 0 && code != 9;
         if (offered) {

@@ -139,8 +139,13 @@ void spline(int n, Span1<const float> x, Span1<float> fit, float& spline_p, int 
 }
 
 void lsmake([[maybe_unused]] int declared_length, int n, int stiff0, Span1<int> stiff) {
+  // A stiffness near the top of the integers stays there: one year more cannot be told apart
+  // from it by the spline, and the sum must not wrap to a negative stiffness.
+  constexpr long long kStiffest = std::numeric_limits<int>::max();
   stiff(1) = stiff0;
-  for (int i = 2; i <= n; ++i) stiff(i) = stiff0 + (i - 1);
+  for (int i = 2; i <= n; ++i) {
+    stiff(i) = static_cast<int>(std::min(kStiffest, static_cast<long long>(stiff0) + (i - 1)));
+  }
 }
 
 void spline2(int n, Span1<const float> x, Span1<float> fit, Span1<const int> stiff) {

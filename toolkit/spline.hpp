@@ -29,8 +29,9 @@ inline bool spline_marked(runtime::Span1<const float> fit) {
 void spline(int n, runtime::Span1<const float> x, runtime::Span1<float> fit, float& spline_p,
             int period);
 
-// The stiffness table of the age-dependent spline: stiff(i) = stiff0 + (i - 1) for i = 1..n;
-// stiff(1) = stiff0 is written even when n < 1. The declared length is not read.
+// The stiffness table of the age-dependent spline: stiff(i) = stiff0 + (i - 1) for i = 1..n,
+// held at the greatest integer where the sum would pass it; stiff(1) = stiff0 is written even
+// when n < 1. The declared length is not read.
 void lsmake(int declared_length, int n, int stiff0, runtime::Span1<int> stiff);
 
 // The smoothing spline of `spline` with the stiffness stiff(i) years at row i of the system

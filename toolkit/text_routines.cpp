@@ -165,7 +165,7 @@ void openit(runtime::TextRef fname, std::string_view status, int unit) {
   }
 }
 
-bool read_integer(runtime::TextRef answer, int& value) {
+bool read_integer_width_as_typed(runtime::TextRef answer, int& value) {
   runtime::Text<20> fmt;
   intfrm(answer, fmt);
   int width = 0;

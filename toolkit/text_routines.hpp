@@ -45,8 +45,10 @@ std::string data_file_prefix(std::string_view data_file_name);
 // first letter of status (o old, n new, u unknown, s scratch), asking again while the open fails.
 void openit(runtime::TextRef fname, std::string_view status, int unit);
 
-// Reads a typed answer as an integer the way the dialogues do: left-justified by intfrm and read
-// with the descriptor it gives. False when the answer is not an integer (a blank answer included).
-bool read_integer(runtime::TextRef answer, int& value);
+// Reads a typed answer as an integer the way the option menus do (runtime/console.hpp lists which
+// questions read which way): left-justified by intfrm and read with an integer field as wide as
+// the answer's non-blank characters, blanks within it ignored, so "1 23" reads as 12 and "1,2"
+// is no integer. False when the answer is not an integer (a blank answer included).
+bool read_integer_width_as_typed(runtime::TextRef answer, int& value);
 
 }  // namespace toolkit

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -410,6 +411,32 @@ TEST_F(RunningRbar, WindowRbarWithoutACoveringPair) {
   // Windows that no pair covers give no row.
   EXPECT_EQ(run(50, 25), 0);
   EXPECT_TRUE(analyses_test::lines_starting(output(), "year").empty());
+}
+
+TEST_F(RunningRbar, EpsWithoutAValueWhereItsFormulaCannotGiveOne) {
+  // Two series in opposite phase correlate at -1 in every window: with two series per year the
+  // EPS denominator (1 - r)/nss + r is 0 (its pole). A window of two years has too few values for
+  // any other correlation than +1 or -1. Either way the EPS is the no-value code, never an
+  // infinity or a sign-reversed number.
+  std::vector<float> a(40), b(40);
+  for (int t = 0; t < 40; ++t) {
+    a[static_cast<size_t>(t)] = t % 2 == 0 ? 1.0f : 2.0f;
+    b[static_cast<size_t>(t)] = t % 2 == 0 ? 2.0f : 1.0f;
+  }
+  data_set(1901, 1940);
+  add_series("A", 1901, a);
+  add_series("B", 1901, b);
+  for (int window : {2, 4, 6}) {
+    const int count = run(window, 0);
+    ASSERT_GT(count, 0) << window;
+    for (int w = 1; w <= count; ++w) {
+      EXPECT_NEAR(cell(w, 3), -1.0f, kCorrTolerance) << window;
+      EXPECT_EQ(cell(w, 6), analyses::kNoRbar) << window << " window " << w;
+    }
+  }
+  // Any overlap the option holds: the step between windows does not wrap.
+  EXPECT_EQ(run(10, std::numeric_limits<int>::min()), 1);
+  EXPECT_EQ(run(10, std::numeric_limits<int>::max()), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Series selection: the menu's rules with their summary lines and censored data file, the two
 // truncations, the prepared copy and the radial-growth removal.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ TEST_F(Selection, ATruncationLeavingNoValuesSaysSo) {
        " Series  A         lies wholly before 1995: the truncation leaves it no values."},
       {false, 1800,
        " Series  A         lies wholly after 1800: the truncation leaves it no values."},
+      // Years at the ends of the integers: the length they leave is taken without wrapping.
+      {true, std::numeric_limits<int>::max(),
+       " Series  A         lies wholly before 2147483647: the truncation leaves it no values."},
+      {false, std::numeric_limits<int>::min(),
+       " Series  A         lies wholly after -2147483648: the truncation leaves it no values."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);
@@ -105,6 +111,15 @@ TEST_F(Selection, ATruncationLeavingNoValuesSaysSo) {
     EXPECT_NE(console().find(c.message), std::string::npos) << console();
     EXPECT_EQ(console().find("only leaves"), std::string::npos);
   }
+}
+
+TEST_F(Selection, ATruncationYearBeyondTheDataOnTheFarSideChangesNothing) {
+  fellstrand::truncate_before(run_, std::numeric_limits<int>::min());
+  fellstrand::truncate_after(run_, std::numeric_limits<int>::max());
+  EXPECT_EQ(run_.series_table(1, 1), 1850);
+  EXPECT_EQ(run_.series_table(1, 2), 1990);
+  EXPECT_EQ(run_.series_table(1, 3), 141);
+  EXPECT_EQ(run_.series_values(1, 1), 850.0f);
 }
 
 TEST_F(Selection, AnEmptyAnswerKeepsEverySeries) {

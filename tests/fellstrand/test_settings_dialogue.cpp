@@ -142,6 +142,42 @@ TEST_F(Settings, CurveOptionsNotOfferedAreRefusedAndAskedAgain) {
   }
 }
 
+TEST_F(Settings, IntegerAnswersBeyondWhatTheirUseHoldsAreAskedAgain) {
+  // Each question in turn gets a value its use cannot hold and then the greatest (or least) one
+  // it takes; every other question takes its default. Curve options are written in five columns
+  // of the summary file; a stiffness or window beyond the 9001 years of the store has nothing to
+  // act on.
+  struct Case {
+    const char* answers;
+    int fellstrand::EngineSettings::*setting;
+    int taken;
+    const char* message;  // the message of the refusal, nullptr: the question comes again only
+  };
+  using S = fellstrand::EngineSettings;
+  const Case cases[] = {
+      {"100000\n99999\n", &S::curve_option, 99999, " Curve fit option 100000 is not offered"},
+      {"-10000\n-9999\n", &S::curve_option, -9999, " Curve fit option -10000 is not offered"},
+      {"2147483647\n3\n", &S::curve_option, 3, " Curve fit option 2147483647 is not offered"},
+      {"8\n2147483647\n9001\n", &S::spline_stiffness, 9001,
+       "\n Spline stiffness must be .le. 9001 years\n"},
+      {"\n\n\n\n2147483647\n9000\n", &S::rbar_window, 9001,
+       " Running RBAR window width must be .le. 9001\n"},
+      {"\n\n\n\n\n100000\n99999\n", &S::stabilization_option, 99999, nullptr},
+      {"\n\n\n\n\n-2147483648\n-9999\n", &S::stabilization_option, -9999, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    console_->clear_transcript();
+    answers(c.answers);
+    fellstrand::EngineSettings s;
+    fellstrand::settings_dialogue(s, run_, false);
+    EXPECT_EQ(s.*c.setting, c.taken);
+    if (c.message != nullptr) {
+      EXPECT_NE(console().find(c.message), std::string::npos);
+    }
+  }
+}
+
 TEST_F(Settings, RcsOptionsMenuAfterTheEnginesRequest) {
   // "-3" with the window 4 (even) shows the RCS menu again; "-3" with -30 is taken.
   answers("-3\n4\n-3\n-30\n");
@@ -201,6 +237,10 @@ TEST_F(Settings, RcsMenuSlashKeepsTheCodeAndCodesWithoutAFitAreRefused) {
       {"0\n6\n", 6, 0, 1},                  // 0 has no curve to fit
       {"9\n-7\n-6\n-8\n-9\n4\n", 4, 0, 5},  // neither have 9 and -6 to -9
       {"-3\n/\n-3\n5\n", -3, 5, 0},         // "/" keeps the window 0, which is refused
+      // Codes beyond the curve codes' range and widths beyond the program's 9001 years.
+      {"1000000000\n-10000\n99999\n", 99999, 0, 2},
+      {"-3\n9003\n-3\n9001\n", -3, 9001, 0},
+      {"-4\n9002\n-4\n-100\n", -4, -100, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -217,6 +257,7 @@ TEST_F(Settings, RcsMenuSlashKeepsTheCodeAndCodesWithoutAFitAreRefused) {
       ++refused;
     }
     EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(out.find("RCS option*"), std::string::npos);
     console_->clear_transcript();
   }
   EXPECT_EQ(summary(), "");

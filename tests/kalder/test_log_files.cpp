@@ -70,9 +70,10 @@ TEST(LogFiles, DefaultLinesHaveTheDocumentedLayout) {
 TEST(LogFiles, WhatIsWrittenIsReadBackExactly) {
   Folder folder("log_round_trip");
   set_defaults();
-  // Values that fill their whole fields must still read back apart.
+  // Values that fill their whole fields must still read back apart. (A five-digit bootstrap
+  // stiffness is read only while the limits are off: with them on it is beyond the store's years.)
   icom(12) = -100;
-  icom(72) = 1;
+  icom(72) = 0;
   icom(102) = 12345;
   icom(42) = 1;
   icom(4) = -3;
@@ -139,6 +140,46 @@ TEST(LogFiles, ReaderRefusesWhatTheChecksRefuse) {
     const auto [status, transcript] = read_edited({{c.line, c.text}});
     EXPECT_EQ(status, c.status) << c.text;
     EXPECT_NE(transcript.find(kReadError), std::string::npos) << c.text;
+  }
+}
+
+TEST(LogFiles, ValuesTheDialogueRefusesAreRefusedFromTheFileWithTheirLine) {
+  // What the option's questions refuse, or what its use cannot hold: curve codes that fit no
+  // curve or not the six columns of the batch detail file, stiffnesses and smoother widths
+  // beyond the store's 5001 years, a bootstrap spline below 5 years, stabilization codes beyond
+  // the curve codes' range, common period years beyond those of the data readers.
+  Folder folder("log_limits");
+  const BadLine refused[] = {
+      {5, "-8 0 0", 4},          {5, "1000000 0 0", 4},    {5, "-100000 0 0", 4},
+      {5, "-6 2147483647 0", 4}, {5, "-6 5002 0", 4},      {5, "-5 10 0", 4},
+      {5, "-4 5002 0", 4},       {6, "1000000000 0 0", 5}, {6, "-2 0 0", 5},
+      {6, "-7 0 0", 5},          {6, "-6 4 0", 5},         {6, "-6 5002 0", 5},
+      {13, "2 1 0 0", 12},       {13, "2 1 4 0", 12},      {13, "2 1 5002 0", 12},
+      {14, "1000000", 13},       {14, "-100000", 13},      {15, "0 100000000", 14},
+      {15, "-10000000 0", 14},
+  };
+  for (const BadLine& c : refused) {
+    const auto [status, transcript] = read_edited({{c.line, c.text}});
+    EXPECT_EQ(status, c.status) << c.text;
+    EXPECT_NE(transcript.find(kReadError), std::string::npos) << c.text;
+    EXPECT_NE(transcript.find(" *** value out of range on line " + std::to_string(c.line) +
+                              " of the log file: " + c.text + "\n"),
+              std::string::npos)
+        << transcript;
+  }
+  // The greatest and least values each takes, and values a question does not look at.
+  const BadLine taken[] = {
+      {5, "999999 0 0", 0},       {5, "-99999 0 0", 0},       {5, "-6 5001 0", 0},
+      {5, "-6 -40 0", 0},         {5, "-5 9 0", 0},           {5, "-4 5001 0", 0},
+      {6, "-6 5 0", 0},           {6, "-5 12 0", 0},          {6, "-1 0 0", 0},
+      {13, "2 1 5 0", 0},         {13, "2 1 5001 0", 0},      {13, "2 0 0 0", 0},
+      {14, "999999", 0},          {14, "-99999", 0},          {15, "-9999999 99999999", 0},
+      {17, "2147483647 25 0", 0}, {17, "3 -2147483648 0", 0},
+  };
+  for (const BadLine& c : taken) {
+    const auto [status, transcript] = read_edited({{c.line, c.text}});
+    EXPECT_EQ(status, 0) << c.text;
+    EXPECT_EQ(transcript.find(kReadError), std::string::npos) << c.text;
   }
 }
 

@@ -359,7 +359,7 @@ TEST(Console, IntegerAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("answer \"") + c.answer + "\"");
     int value = 42;
-    EXPECT_EQ(runtime::console::read_integer(c.answer, value), c.read);
+    EXPECT_EQ(runtime::console::read_free_integer(c.answer, value), c.read);
     EXPECT_EQ(value, c.value);
   }
 }

@@ -244,6 +244,33 @@ TEST(Lsmake, OneYearMorePerRing) {
   Vec1<int> first(3, -1);
   lsmake(toolkit::kSplineMaxValues, 0, 7, first);
   EXPECT_EQ((std::vector<int>(first.begin(), first.end())), (std::vector<int>{7, -1, -1}));
+  // Near the top of the integers the table stays at the greatest one instead of wrapping.
+  constexpr int kTop = std::numeric_limits<int>::max();
+  Vec1<int> top(4, -1);
+  lsmake(toolkit::kSplineMaxValues, 4, kTop - 1, top);
+  EXPECT_EQ((std::vector<int>(top.begin(), top.end())),
+            (std::vector<int>{kTop - 1, kTop, kTop, kTop}));
+}
+
+TEST(Agedep, TheStiffestStartGivesTheLeastSquaresLine) {
+  // A starting stiffness of the greatest integer: every row's smoothing parameter is 0 in double
+  // precision, the limit of ever stiffer splines, which is the least-squares straight line (not
+  // a failure mark and not the fall-back of a wrapped, negative stiffness).
+  const int n = 60;
+  Vec1<float> x = series(n, wiggly), fit(n);
+  agedep(toolkit::kSplineMaxValues, n, n, x, fit, std::numeric_limits<int>::max(), 0);
+  double st = 0, sx = 0, stt = 0, stx = 0;
+  for (int i = 1; i <= n; ++i) {
+    st += i;
+    sx += x(i);
+    stt += static_cast<double>(i) * i;
+    stx += i * static_cast<double>(x(i));
+  }
+  const double slope = (n * stx - st * sx) / (n * stt - st * st);
+  const double intercept = (sx - slope * st) / n;
+  // The band system of second differences alone is ill-conditioned (about n^4): a few 1e-4.
+  constexpr double kLineTolerance = 5e-4;
+  for (int i = 1; i <= n; ++i) EXPECT_NEAR(fit(i), intercept + slope * i, kLineTolerance) << i;
 }
 
 // A growth-like series: falls to a minimum at ring 70 and rises after it.

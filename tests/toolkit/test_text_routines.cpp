@@ -182,7 +182,7 @@ TEST(TextRoutines, ReadIntegerReadsTypedAnswersLikeTheDialogues) {
   for (const Case& c : cases) {
     runtime::Text<10> answer(c.answer);
     int value = -1;
-    EXPECT_EQ(toolkit::read_integer(answer, value), c.ok) << c.answer;
+    EXPECT_EQ(toolkit::read_integer_width_as_typed(answer, value), c.ok) << c.answer;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.answer;
     }
