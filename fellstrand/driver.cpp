@@ -19,7 +19,7 @@
 #include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
 #include "sigfree/series_files.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/plot_library_folder.hpp"
 #include "toolkit/statistics.hpp"
 #include "toolkit/text_routines.hpp"
 

@@ -129,24 +129,12 @@ void AllSeriesPlot::setup() {
   style.y_min = y_min;
   style.y_max = y_max;
   round_to_decades(style.x_min, style.x_max);
-  ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-        style.x_minor_ticks, style.y_minor_ticks, style.z_minor_ticks, style.x_major_tick,
-        style.y_major_tick, style.z_major_tick);
+  set_ticks(style);
 }
 
 void AllSeriesPlot::page() const {
   const PlotStyle& s = style;
-  plot::fontld(1);
-  plot::font(1);
-  plot::ssub(1, 1);
-  plot::adv(0);
-  plot::vpor(0.12, 0.95, 0.2, 0.8);
-  plot::wind(s.x_min, s.x_max, s.y_min, s.y_max);
-  plot::col0(s.frame_color);
-  plot::axes(s.x_min, s.y_min, "abinst", s.x_major_tick, s.x_minor_ticks, "abinstv", s.y_major_tick,
-             s.y_minor_ticks);
-  plot::col0(s.text_color);
-  plot::lab(x_label, y_label, title);
+  draw_one_panel_frame(s, x_label, y_label, title);
   plot::mtex("t", 3.5, 0.18, 0.0, name);
   plot::lsty(s.line_style);
   plot::col0(s.line_color);
@@ -185,15 +173,13 @@ void crnplt3(runtime::TextRef plot_title, std::string_view x_label, std::string_
 
   auto page = [&plot] { plot.page(); };
   auto setup = [&plot] { plot.setup(); };
-  plot.setup();
-  draw_on_screen(plot.style, page);
 
   PlotMenu menu;
   menu.box = menu_box();
   menu.last_style_option = 17;
   // "N" ends the menu like continue: this plot has no flag to hand back.
   menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
-  plot_options_menu(plot.style, menu, page, setup);
+  show_plot(plot.style, menu, page, setup);
 }
 
 }  // namespace graphics

@@ -74,27 +74,6 @@ void spectra_box() {
 
 // ---- eigenvalues and broken stick ----
 
-const std::vector<std::string>& eigen_box() {
-  static const std::vector<std::string> box = {"|************* plot options menu **************|",
-                                               "| replot             [0]  minor ticks y   [11] |",
-                                               "| background color   [1]  major ticks z   [12] |",
-                                               "| frame color        [2]  minor ticks z   [13] |",
-                                               "| text color         [3]  max. x          [14] |",
-                                               "| line color         [4]  min. x          [15] |",
-                                               "| fit  color         [5]  max. y          [16] |",
-                                               "| line style         [6]  min. y          [17] |",
-                                               "| curve width        [7]                  [  ] |",
-                                               "| major ticks x      [8]                  [  ] |",
-                                               "| minor ticks x      [9]                  [  ] |",
-                                               "| major ticks y     [10]                  [  ] |",
-                                               "|                                              |",
-                                               "|           reset plot options  [99]           |",
-                                               "|----------------------------------------------|",
-                                               "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
-                                               "|______________________________________________|"};
-  return box;
-}
-
 struct EigenPlot {
   PlotStyle style;
   std::vector<double> components, broken_stick, eigenvalues, lower, upper;
@@ -164,41 +143,6 @@ int component_number(Span1<const int> pc_number, int k) {
   return k <= pc_number.size() ? pc_number(k) : 0;
 }
 
-const std::vector<std::string>& loadings_box() {
-  static const std::vector<std::string> box = {"|************* plot options menu ***************|",
-                                               "| replot             [0] line color         [4] |",
-                                               "| background color   [1] bar fill  color    [5] |",
-                                               "| frame color        [2] curve style        [6] |",
-                                               "| text color         [3] curve width        [7] |",
-                                               "|                                               |",
-                                               "|              reset options  [99]              |",
-                                               "|-----------------------------------------------|",
-                                               "|             [s]ave   <[c]ontinue>             |",
-                                               "|_______________________________________________|"};
-  return box;
-}
-
-const std::vector<std::string>& scores_box() {
-  static const std::vector<std::string> box = {"|************* plot options menu **************|",
-                                               "| replot             [0]  minor ticks y   [11] |",
-                                               "| background color   [1]  max. x          [14] |",
-                                               "| frame color        [2]  min. x          [15] |",
-                                               "| text color         [3]  max. y          [16] |",
-                                               "| line color         [4]  min. y          [17] |",
-                                               "| curve  color       [5]                       |",
-                                               "| line style         [6]                       |",
-                                               "| curve width        [7]                       |",
-                                               "| major ticks x      [8]                       |",
-                                               "| minor ticks x      [9]                       |",
-                                               "| major ticks y     [10]                       |",
-                                               "|                                              |",
-                                               "|              reset options  [99]             |",
-                                               "|----------------------------------------------|",
-                                               "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
-                                               "|______________________________________________|"};
-  return box;
-}
-
 struct LoadingsPlot {
   Span1<const float> loadings;
   Span1<const float> percent;
@@ -227,9 +171,7 @@ void LoadingsPlot::setup() {
   style.y_max = high;
   style.z_min = 0.0f;
   style.z_max = 10.0f;
-  ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-        style.x_minor_ticks, style.y_minor_ticks, style.z_minor_ticks, style.x_major_tick,
-        style.y_major_tick, style.z_major_tick);
+  set_ticks(style);
   // Transformed data: a fixed loading axis.
   if (data_kind == 2) {
     style.y_min = -0.5f;
@@ -321,9 +263,7 @@ void ScoresPlot::setup() {
   style.y_max = 10.0f;
   style.z_min = 0.0f;
   style.z_max = 10.0f;
-  ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-        style.x_minor_ticks, style.y_minor_ticks, style.z_minor_ticks, style.x_major_tick,
-        style.y_major_tick, style.z_major_tick);
+  set_ticks(style);
   // The score axis is fixed.
   style.y_major_tick = 1.0f;
   style.y_max = 3.0f;
@@ -467,15 +407,9 @@ void bsplt(int n, Span1<const float> broken_stick, Span1<const float> eigenvalue
 
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
-  p.setup();
-  draw_on_screen(p.style, page);
 
-  PlotMenu menu;
-  menu.box = eigen_box();
-  menu.last_style_option = 17;
   // "n" ends the menu like continue: this plot has no flag to hand back.
-  menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
-  plot_options_menu(p.style, menu, page, setup);
+  show_plot(p.style, xy_limits_menu(), page, setup);
 }
 
 void loads1(Span1<const float> pc_loadings, int nser, int /*components_on_page*/,
@@ -495,16 +429,8 @@ void loads1(Span1<const float> pc_loadings, int nser, int /*components_on_page*/
 
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
-  p.setup();
-  draw_on_screen(p.style, page);
 
-  PlotMenu menu;
-  menu.box = loadings_box();
-  menu.last_style_option = 7;
-  menu.unknown_option = [](std::string_view answer) {
-    return "Unknown option " + std::string(answer) + " re-enter a valid choise";
-  };
-  if (plot_options_menu(p.style, menu, page, setup) == MenuExit::no_more_plots) more_plots = 0;
+  if (show_plot(p.style, short_menu(), page, setup) == MenuExit::no_more_plots) more_plots = 0;
 }
 
 void scores1(Span1<const float> pc_scores, Span1<const int> common_period,
@@ -530,14 +456,23 @@ void scores1(Span1<const float> pc_scores, Span1<const int> common_period,
 
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
-  p.setup();
-  draw_on_screen(p.style, page);
 
   PlotMenu menu;
-  menu.box = scores_box();
+  // Options 14 to 17 beside the colours, and no z axis or symbol options.
+  menu.box = reference_menu_box();
+  menu.box[2] = "| background color   [1]  max. x          [14] |";
+  menu.box[3] = "| frame color        [2]  min. x          [15] |";
+  menu.box[4] = "| text color         [3]  max. y          [16] |";
+  menu.box[5] = "| line color         [4]  min. y          [17] |";
+  menu.box[6] = "| curve  color       [5]                       |";
+  menu.box[7] = "| line style         [6]                       |";
+  menu.box[8] = "| curve width        [7]                       |";
+  menu.box[9] = "| major ticks x      [8]                       |";
+  menu.box[10] = "| minor ticks x      [9]                       |";
+  menu.box[11] = "| major ticks y     [10]                       |";
   menu.last_style_option = 17;
   menu.unknown_option = fixed_message("unknown option. please enter a valid request");
-  if (plot_options_menu(p.style, menu, page, setup) == MenuExit::no_more_plots) more_plots = 0;
+  if (show_plot(p.style, menu, page, setup) == MenuExit::no_more_plots) more_plots = 0;
 }
 
 }  // namespace graphics

@@ -17,20 +17,6 @@ namespace {
 
 constexpr int kLags = 10;
 
-const std::vector<std::string>& menu_box() {
-  static const std::vector<std::string> box = {"|************* plot options menu ***************|",
-                                               "| replot             [0] line color         [4] |",
-                                               "| background color   [1] bar fill  color    [5] |",
-                                               "| frame color        [2] curve style        [6] |",
-                                               "| text color         [3] curve width        [7] |",
-                                               "|                                               |",
-                                               "|              reset options  [99]              |",
-                                               "|-----------------------------------------------|",
-                                               "|             [s]ave   <[c]ontinue>             |",
-                                               "|_______________________________________________|"};
-  return box;
-}
-
 struct Panel {
   double vp_y_min, vp_y_max;
   const char* x_label;
@@ -147,17 +133,9 @@ void arhist1(Span1<const float> ar_stats, int ld, int /*pooled_order*/,
 
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
-  p.setup();
-  draw_on_screen(p.style, page);
 
-  PlotMenu menu;
-  menu.box = menu_box();
-  menu.last_style_option = 7;
   // "n" ends the menu like continue: this plot has no flag to hand back.
-  menu.unknown_option = [](std::string_view answer) {
-    return "Unknown option " + std::string(answer) + " re-enter a valid choise";
-  };
-  plot_options_menu(p.style, menu, page, setup);
+  show_plot(p.style, short_menu(), page, setup);
 }
 
 }  // namespace graphics

@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
-#include "toolkit/plot_support.hpp"
+#include "runtime/plot.hpp"
+#include "toolkit/axis_scale.hpp"
+#include "toolkit/plot_kit.hpp"
 
 namespace graphics {
+
+namespace plot = runtime::plot;
 
 namespace {
 
@@ -149,9 +154,30 @@ void ticit(float& x_min, float& x_max, float& y_min, float& y_max, float& z_min,
   vertical_ticks(z_min, z_max, z_minor_ticks, z_major_tick);
 }
 
+void set_ticks(PlotStyle& style) {
+  ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
+        style.x_minor_ticks, style.y_minor_ticks, style.z_minor_ticks, style.x_major_tick,
+        style.y_major_tick, style.z_major_tick);
+}
+
 void round_to_decades(float& x_min, float& x_max) {
   x_min = 10.0f * static_cast<float>(whole(x_min / 10.0f));
   x_max = x_max + 10.0f - (x_max - 10.0f * static_cast<float>(whole(x_max / 10.0f)));
+}
+
+void draw_one_panel_frame(const PlotStyle& style, std::string_view x_label,
+                          std::string_view y_label, std::string_view title) {
+  plot::fontld(1);
+  plot::font(1);
+  plot::ssub(1, 1);
+  plot::adv(0);
+  plot::vpor(0.12, 0.95, 0.2, 0.8);
+  plot::wind(style.x_min, style.x_max, style.y_min, style.y_max);
+  plot::col0(style.frame_color);
+  plot::axes(style.x_min, style.y_min, "abinst", style.x_major_tick, style.x_minor_ticks, "abinstv",
+             style.y_major_tick, style.y_minor_ticks);
+  plot::col0(style.text_color);
+  plot::lab(x_label, y_label, title);
 }
 
 void set_colours(const PlotStyle& style) { toolkit::set_colours(background(style)); }
@@ -164,14 +190,83 @@ void save_dialogue(const PlotStyle& style, const std::function<void()>& page) {
   toolkit::save_dialogue(background(style), page);
 }
 
+std::vector<std::string> reference_menu_box() {
+  return {"|************* plot options menu **************|",
+          "| replot             [0]  minor ticks y   [11] |",
+          "| background color   [1]  major ticks z   [12] |",
+          "| frame color        [2]  minor ticks z   [13] |",
+          "| text color         [3]  max. x          [14] |",
+          "| line color         [4]  min. x          [15] |",
+          "| curve  color       [5]  max. y          [16] |",
+          "| line style         [6]  min. y          [17] |",
+          "| curve width        [7]  max. z          [18] |",
+          "| major ticks x      [8]  min. z          [19] |",
+          "| minor ticks x      [9]  symbol type     [20] |",
+          "| major ticks y     [10]  symbol color    [21] |",
+          "|                                              |",
+          "|              reset options  [99]             |",
+          "|----------------------------------------------|",
+          "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
+          "|______________________________________________|"};
+}
+
+std::vector<std::string> xy_limits_menu_box() {
+  std::vector<std::string> box = reference_menu_box();
+  box[6] = "| fit  color         [5]  max. y          [16] |";
+  box[8] = "| curve width        [7]                  [  ] |";
+  box[9] = "| major ticks x      [8]                  [  ] |";
+  box[10] = "| minor ticks x      [9]                  [  ] |";
+  box[11] = "| major ticks y     [10]                  [  ] |";
+  box[13] = "|           reset plot options  [99]           |";
+  return box;
+}
+
+std::vector<std::string> short_menu_box() {
+  return {"|************* plot options menu ***************|",
+          "| replot             [0] line color         [4] |",
+          "| background color   [1] bar fill  color    [5] |",
+          "| frame color        [2] curve style        [6] |",
+          "| text color         [3] curve width        [7] |",
+          "|                                               |",
+          "|              reset options  [99]              |",
+          "|-----------------------------------------------|",
+          "|             [s]ave   <[c]ontinue>             |",
+          "|_______________________________________________|"};
+}
+
 std::function<std::string(std::string_view)> fixed_message(std::string text) {
   return [text = std::move(text)](std::string_view) { return text; };
+}
+
+PlotMenu xy_limits_menu() {
+  PlotMenu menu;
+  menu.box = xy_limits_menu_box();
+  menu.last_style_option = 17;
+  menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
+  return menu;
+}
+
+PlotMenu short_menu() {
+  PlotMenu menu;
+  menu.box = short_menu_box();
+  menu.last_style_option = 7;
+  menu.unknown_option = [](std::string_view answer) {
+    return "Unknown option " + std::string(answer) + " re-enter a valid choise";
+  };
+  return menu;
 }
 
 MenuExit plot_options_menu(PlotStyle& style, const PlotMenu& menu,
                            const std::function<void()>& page, const std::function<void()>& setup) {
   toolkit::PlotKit kit{kScreenGeometry, [&style](int option) { kalpltstyle(style, option); }};
   return toolkit::plot_options_menu(kit, fields(style), menu, page, setup);
+}
+
+MenuExit show_plot(PlotStyle& style, const PlotMenu& menu, const std::function<void()>& page,
+                   const std::function<void()>& setup) {
+  setup();
+  draw_on_screen(style, page);
+  return plot_options_menu(style, menu, page, setup);
 }
 
 }  // namespace graphics

@@ -2,12 +2,12 @@
 // (`kalpltstyle`), the tick chooser (`ticit`), the decade rounding of year axes, the colour
 // set-up, drawing a page on the screen or into a PostScript file, and the plot options menu that
 // ends every plot. The dialogue, colour set-up, pages, save dialogue and menu loop are the plot kit
-// that both programs share (toolkit/plot_support.hpp); here are kalder's settings for it.
+// that both programs share (toolkit/plot_kit.hpp); here are kalder's settings for it.
 //
 // A plot routine keeps its own PlotStyle for the length of a call, writes a set-up routine (reset
 // the style, take its data, set limits and ticks) and a page routine (the panels, drawn between
-// the library's initialisation and end), draws the page with draw_on_screen and then hands both
-// routines to plot_options_menu.
+// the library's initialisation and end), and hands both with its menu to show_plot, which runs
+// the set-up, draws the page on the screen and then runs the plot options menu.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "runtime/text.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/plot_kit.hpp"
 
 namespace graphics {
 
@@ -67,9 +67,18 @@ void ticit(float& x_min, float& x_max, float& y_min, float& y_max, float& z_min,
            int& x_minor_ticks, int& y_minor_ticks, int& z_minor_ticks, float& x_major_tick,
            float& y_major_tick, float& z_major_tick);
 
+// ticit on the style's own limits and tick fields.
+void set_ticks(PlotStyle& style);
+
 // Widens a year axis to whole decades: the lower end down (toward zero) to its decade, the upper
 // end up to the next decade (an upper end already on a decade moves up by ten).
 void round_to_decades(float& x_min, float& x_max);
+
+// The frame of a one-panel plot: the extended font set and font 1, one sub-page, the viewport
+// 0.12 to 0.95 across and 0.2 to 0.8 up, the window of the style's x and y limits, the axes in
+// the frame colour with their origin at the lower left corner, and the labels in the text colour.
+void draw_one_panel_frame(const PlotStyle& style, std::string_view x_label,
+                          std::string_view y_label, std::string_view title);
 
 // Colour set-up: colours 0 and 15 as white and black (or the other way round on a black
 // background), then the background colour.
@@ -86,12 +95,30 @@ void save_dialogue(const PlotStyle& style, const std::function<void()>& page);
 
 // How a plot's menu ended, and the parts of the menu that differ from plot to plot (the box,
 // the last style option, whether "[n]o more plots" is offered, the unknown-option text and the
-// plot's own options); the menu loop itself is the shared kit's (toolkit/plot_support.hpp).
+// plot's own options); the menu loop itself is the shared kit's (toolkit/plot_kit.hpp).
 using MenuExit = toolkit::MenuExit;
 using PlotMenu = toolkit::PlotMenu;
 
+// The boxes of the plot options menu, each line written after 15 blanks. A plot whose box differs
+// from one of these in a few lines takes it and puts its own lines in place (line 0 is the top).
+//
+// The reference box, the general year plot's: replot, style options 1 to 21, reset, save,
+// continue and no more plots.
+std::vector<std::string> reference_menu_box();
+// The box of the plots whose style options end at 17 (the x and y limits): the reference box
+// with option 5 as "fit  color", the places of options 18 to 21 empty and "reset plot options".
+std::vector<std::string> xy_limits_menu_box();
+// The short box of the bar plots: replot, style options 1 to 7, reset, save and continue.
+std::vector<std::string> short_menu_box();
+
 // An unknown_option that writes the same text whatever was typed.
 std::function<std::string(std::string_view)> fixed_message(std::string text);
+
+// The menus that go with the last two boxes. The x and y limits plots take style options 1 to 17
+// and answer any other number with "Unknown option re-enter a valid request"; the bar plots take
+// 1 to 7 and name the two characters typed in "Unknown option .. re-enter a valid choise".
+PlotMenu xy_limits_menu();
+PlotMenu short_menu();
 
 // The plot options menu, shown after every drawing until the user continues: "s" saves the page
 // as PostScript, "c", "y" or an empty answer continue, "n" (where offered) asks for no more plots,
@@ -101,5 +128,9 @@ std::function<std::string(std::string_view)> fixed_message(std::string text);
 // no letter of the menu and no known number gets the plot's unknown-option message.
 MenuExit plot_options_menu(PlotStyle& style, const PlotMenu& menu,
                            const std::function<void()>& page, const std::function<void()>& setup);
+
+// A plot from its start: `setup`, the page drawn on the screen, then the plot options menu.
+MenuExit show_plot(PlotStyle& style, const PlotMenu& menu, const std::function<void()>& page,
+                   const std::function<void()>& setup);
 
 }  // namespace graphics

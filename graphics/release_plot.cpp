@@ -25,27 +25,6 @@ constexpr float kHighestChange = 20.0f;
 // Years listed on one line of the release list.
 constexpr int kYearsPerLine = 10;
 
-const std::vector<std::string>& menu_box() {
-  static const std::vector<std::string> box = {"|************* plot options menu **************|",
-                                               "| replot             [0]  minor ticks y   [11] |",
-                                               "| background color   [1]  major ticks z   [12] |",
-                                               "| frame color        [2]  minor ticks z   [13] |",
-                                               "| text color         [3]  max. x          [14] |",
-                                               "| line color         [4]  min. x          [15] |",
-                                               "| gap fill  color    [5]  max. y          [16] |",
-                                               "| line style         [6]  min. y          [17] |",
-                                               "| curve width        [7]  max. z          [18] |",
-                                               "| major ticks x      [8]  min. z          [19] |",
-                                               "| minor ticks x      [9]                  [  ] |",
-                                               "| major ticks y     [10]                  [  ] |",
-                                               "|                                              |",
-                                               "|           reset plot options  [99]           |",
-                                               "|----------------------------------------------|",
-                                               "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
-                                               "|______________________________________________|"};
-  return box;
-}
-
 std::vector<float> copy_of(Span1<const float> values, int count) {
   std::vector<float> copy(static_cast<size_t>(count));
   for (int i = 1; i <= count; ++i) copy[static_cast<size_t>(i - 1)] = values(i);
@@ -159,9 +138,7 @@ void ReleasePlot::setup() {
   style.x_min = static_cast<float>(first_year);
   style.x_max = static_cast<float>(first_year + length - 1);
   round_to_decades(style.x_min, style.x_max);
-  ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-        style.x_minor_ticks, style.y_minor_ticks, style.z_minor_ticks, style.x_major_tick,
-        style.y_major_tick, style.z_major_tick);
+  set_ticks(style);
 }
 
 void ReleasePlot::page() {
@@ -292,14 +269,15 @@ void crnplt11(Span1<const float> series, Span1<const float> running_mean,
 
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
-  p.setup();
-  draw_on_screen(p.style, page);
 
   PlotMenu menu;
-  menu.box = menu_box();
+  menu.box = xy_limits_menu_box();
+  menu.box[6] = "| gap fill  color    [5]  max. y          [16] |";
+  menu.box[8] = "| curve width        [7]  max. z          [18] |";
+  menu.box[9] = "| major ticks x      [8]  min. z          [19] |";
   menu.last_style_option = 19;
   menu.unknown_option = fixed_message("unknown option re-enter a valid number");
-  if (plot_options_menu(p.style, menu, page, setup) == MenuExit::no_more_plots) more_plots = 0;
+  if (show_plot(p.style, menu, page, setup) == MenuExit::no_more_plots) more_plots = 0;
 }
 
 }  // namespace graphics

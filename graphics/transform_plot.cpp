@@ -143,15 +143,13 @@ void power1(int nser, std::string_view /*file_prefix*/, std::string_view /*title
 
   auto page = [&p] { p.page(); };
   auto setup = [&p] { kalpltstyle(p.style, 99); };
-  setup();
-  draw_on_screen(p.style, page);
 
   PlotMenu menu;
   menu.box = menu_box();
   menu.last_style_option = 21;
   menu.offers_no_more_plots = false;
   menu.unknown_option = fixed_message("Unknown option re-enter a valid number or letter");
-  plot_options_menu(p.style, menu, page, setup);
+  show_plot(p.style, menu, page, setup);
 }
 
 }  // namespace graphics

@@ -15,27 +15,6 @@ using runtime::Span1;
 
 namespace {
 
-const std::vector<std::string>& menu_box() {
-  static const std::vector<std::string> box = {"|************* plot options menu **************|",
-                                               "| replot             [0]  minor ticks y   [11] |",
-                                               "| background color   [1]  major ticks z   [12] |",
-                                               "| frame color        [2]  minor ticks z   [13] |",
-                                               "| text color         [3]  max. x          [14] |",
-                                               "| line color         [4]  min. x          [15] |",
-                                               "| fit  color         [5]  max. y          [16] |",
-                                               "| line style         [6]  min. y          [17] |",
-                                               "| curve width        [7]                  [  ] |",
-                                               "| major ticks x      [8]                  [  ] |",
-                                               "| minor ticks x      [9]                  [  ] |",
-                                               "| major ticks y     [10]                  [  ] |",
-                                               "|                                              |",
-                                               "|           reset plot options  [99]           |",
-                                               "|----------------------------------------------|",
-                                               "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
-                                               "|______________________________________________|"};
-  return box;
-}
-
 struct WeightsPlot {
   PlotStyle style;
   int first_year = 0, length = 0;
@@ -53,24 +32,12 @@ void WeightsPlot::setup() {
   round_to_decades(style.x_min, style.x_max);
   style.y_min = 0.0f;
   style.y_max = 1.0f;
-  ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-        style.x_minor_ticks, style.y_minor_ticks, style.z_minor_ticks, style.x_major_tick,
-        style.y_major_tick, style.z_major_tick);
+  set_ticks(style);
 }
 
 void WeightsPlot::page() const {
   const PlotStyle& s = style;
-  plot::fontld(1);
-  plot::font(1);
-  plot::ssub(1, 1);
-  plot::adv(0);
-  plot::vpor(0.12, 0.95, 0.2, 0.8);
-  plot::wind(s.x_min, s.x_max, s.y_min, s.y_max);
-  plot::col0(s.frame_color);
-  plot::axes(s.x_min, s.y_min, "abinst", s.x_major_tick, s.x_minor_ticks, "abinstv", s.y_major_tick,
-             s.y_minor_ticks);
-  plot::col0(s.text_color);
-  plot::lab(x_label, y_label, title);
+  draw_one_panel_frame(s, x_label, y_label, title);
   plot::lsty(s.line_style);
   plot::col0(s.curve_color);
   plot::width(s.curve_width);
@@ -104,15 +71,9 @@ void crnplt7(Span1<const float> weight_median, Span1<const float> weight_lower_h
 
   auto page = [&p] { p.page(); };
   auto setup = [&p] { p.setup(); };
-  p.setup();
-  draw_on_screen(p.style, page);
 
-  PlotMenu menu;
-  menu.box = menu_box();
-  menu.last_style_option = 17;
   // "n" ends the menu like continue: this plot has no flag to hand back.
-  menu.unknown_option = fixed_message("Unknown option re-enter a valid request");
-  plot_options_menu(p.style, menu, page, setup);
+  show_plot(p.style, xy_limits_menu(), page, setup);
 }
 
 }  // namespace graphics

@@ -12,7 +12,7 @@
 #include "runtime/plot.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/plot_kit.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace graphics {
@@ -79,27 +79,6 @@ std::string_view curve_name_of(int code) {
     default:
       return "";
   }
-}
-
-const std::vector<std::string>& reference_box() {
-  static const std::vector<std::string> box = {"|************* plot options menu **************|",
-                                               "| replot             [0]  minor ticks y   [11] |",
-                                               "| background color   [1]  major ticks z   [12] |",
-                                               "| frame color        [2]  minor ticks z   [13] |",
-                                               "| text color         [3]  max. x          [14] |",
-                                               "| line color         [4]  min. x          [15] |",
-                                               "| curve  color       [5]  max. y          [16] |",
-                                               "| line style         [6]  min. y          [17] |",
-                                               "| curve width        [7]  max. z          [18] |",
-                                               "| major ticks x      [8]  min. z          [19] |",
-                                               "| minor ticks x      [9]  symbol type     [20] |",
-                                               "| major ticks y     [10]  symbol color    [21] |",
-                                               "|                                              |",
-                                               "|              reset options  [99]             |",
-                                               "|----------------------------------------------|",
-                                               "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
-                                               "|______________________________________________|"};
-  return box;
 }
 
 // The private state of one call: the caller's data, the display form of the curve parameters,
@@ -179,9 +158,7 @@ void YearPlot::setup() {
   if (!has_page()) return;
   set_ranges();
   round_to_decades(style.x_min, style.x_max);
-  ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-        style.x_minor_ticks, style.y_minor_ticks, style.z_minor_ticks, style.x_major_tick,
-        style.y_major_tick, style.z_major_tick);
+  set_ticks(style);
   if (kind == 1) set_kind1_texts();
 }
 
@@ -602,7 +579,7 @@ void crnplt1(Span1<const float> y1, Span1<const float> y2, Span1<const float> y3
   if (plot.has_page()) draw_on_screen(plot.style, page);
 
   PlotMenu menu;
-  menu.box = reference_box();
+  menu.box = reference_menu_box();
   if (plot_kind == 3) {
     menu.box.insert(menu.box.begin() + 12, {"| sample depth plot       max z2          [22] |",
                                             "|                         min z2          [23] |"});

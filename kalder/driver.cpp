@@ -13,7 +13,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/plot_library_folder.hpp"
 
 namespace kalder {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/plot.hpp"
 #include "sfgraphics/plot_kit.hpp"
 #include "sfgraphics/plot_states.hpp"
-#include "fellstrand/limits.hpp"
 
 namespace sfgraphics {
 
@@ -95,8 +95,7 @@ void linguine2(runtime::Span1<const float> first_set, runtime::Span1<const float
     style.y_min -= spread / 10.0f;
     style.y_max += spread / 10.0f;
     if (style.y_min < 0.0f) style.y_min = 0.0f;
-    ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-          style.minor_x, style.minor_y, style.minor_z, style.major_x, style.major_y, style.major_z);
+    set_ticks(style);
   };
 
   auto page = [&] {
@@ -121,9 +120,7 @@ void linguine2(runtime::Span1<const float> first_set, runtime::Span1<const float
     plot::mtex("b", -28.0, 0.65, 0.0, legend2_text);
   };
 
-  prepare();
-  draw_on_screen(style, page);
-  plot_options_menu(style, standard_menu_box(), page, prepare);
+  show_figure(style, standard_menu_box(), page, prepare);
 }
 
 }  // namespace sfgraphics

@@ -55,8 +55,7 @@ void plt2(int ld, int MAXNUM, runtime::Span1<const float> series_indices, int ns
     }
     set_first = static_cast<int>(style.x_min);
     set_last = static_cast<int>(style.x_max);
-    ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-          style.minor_x, style.minor_y, style.minor_z, style.major_x, style.major_y, style.major_z);
+    set_ticks(style);
   };
 
   // The average of the series present in each year of the set, with its year; years that no
@@ -114,21 +113,7 @@ void plt2(int ld, int MAXNUM, runtime::Span1<const float> series_indices, int ns
   std::vector<std::string> box = standard_menu_box();
   box[5] = "| line color(top)    [4]  min. x          [15] |";
   box[6] = "| line color(bottom) [5]  max. y          [16] |";
-  auto extra = [&](int option) {
-    if (option == 22) {
-      change_value("change z2 axis max value from: ", state.z2_max);
-      return true;
-    }
-    if (option == 23) {
-      change_value("change z2 axis min. value from: ", state.z2_min);
-      return true;
-    }
-    return false;
-  };
-
-  prepare();
-  draw_on_screen(style, page);
-  plot_options_menu(style, box, page, prepare, extra);
+  show_figure(style, box, page, prepare, z2_options(state));
 }
 
 }  // namespace sfgraphics

@@ -85,8 +85,7 @@ void plt3(int MAXNUM, runtime::Span1<const float> cal_values,
     style.x_min = 0.0f;
     style.x_max = static_cast<float>(n_ages + age_offset);
     style.y_min = 0.0f;
-    ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-          style.minor_x, style.minor_y, style.minor_z, style.major_x, style.major_y, style.major_z);
+    set_ticks(style);
     cal_min = static_cast<float>(first_year);
     cal_max = static_cast<float>(last_year);
     for (int i = 1; i <= values; ++i) {
@@ -153,9 +152,7 @@ void plt3(int MAXNUM, runtime::Span1<const float> cal_values,
     }
   };
 
-  prepare();
-  draw_on_screen(style, page);
-  if (plot_options_menu(style, kMenuBox, page, prepare, extra) == MenuExit::no_more_plots) {
+  if (show_figure(style, kMenuBox, page, prepare, extra) == MenuExit::no_more_plots) {
     more_plots = 0;
   }
 }

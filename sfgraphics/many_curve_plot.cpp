@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/plot.hpp"
 #include "sfgraphics/plot_kit.hpp"
 #include "sfgraphics/plot_states.hpp"
-#include "fellstrand/limits.hpp"
 
 namespace sfgraphics {
 
@@ -57,8 +57,7 @@ void spaghetti(runtime::Span1<const float> curves, runtime::Span1<const float> r
     }
     style.x_min = static_cast<float>(first_year);
     style.x_max = static_cast<float>(first_year + n - 1);
-    ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-          style.minor_x, style.minor_y, style.minor_z, style.major_x, style.major_y, style.major_z);
+    set_ticks(style);
     if (plot_kind == 3) style.y_max = 0.01f;
     style.line_colour = 15;
     style.curve_colour = 1;
@@ -91,9 +90,7 @@ void spaghetti(runtime::Span1<const float> curves, runtime::Span1<const float> r
     plot::mtex("b", -28.0, 0.55, 0.0, legend2_text);
   };
 
-  prepare();
-  draw_on_screen(style, page);
-  plot_options_menu(style, standard_menu_box(), page, prepare);
+  show_figure(style, standard_menu_box(), page, prepare);
 }
 
 }  // namespace sfgraphics

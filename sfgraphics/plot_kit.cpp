@@ -5,7 +5,9 @@
 
 #include "runtime/plot.hpp"
 #include "sfgraphics/plot_states.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/axis_scale.hpp"
+#include "toolkit/plot_answers.hpp"
+#include "toolkit/plot_kit.hpp"
 
 namespace sfgraphics {
 
@@ -134,6 +136,12 @@ void ticit(float& x_min, float& x_max, float& y_min, float& y_max, float& y2_min
   vertical_axis(y2_min, y2_max, minor_y2, major_y2);
 }
 
+void set_ticks(PlotStyle& record) {
+  ticit(record.x_min, record.x_max, record.y_min, record.y_max, record.z_min, record.z_max,
+        record.minor_x, record.minor_y, record.minor_z, record.major_x, record.major_y,
+        record.major_z);
+}
+
 void set_colours(const PlotStyle& record) { toolkit::set_colours(background(record)); }
 
 void draw_axes(const PlotStyle& record) {
@@ -193,6 +201,28 @@ MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& bo
   menu.own_option = extra_option;
   menu.typed_option = &record.option;
   return toolkit::plot_options_menu(kit, fields(record), menu, page, prepare);
+}
+
+MenuExit show_figure(PlotStyle& record, const std::vector<std::string>& box,
+                     const std::function<void()>& page, const std::function<void()>& prepare,
+                     const std::function<bool(int option)>& extra_option) {
+  prepare();
+  draw_on_screen(record, page);
+  return plot_options_menu(record, box, page, prepare, extra_option);
+}
+
+std::function<bool(int option)> z2_options(StyleWithZ2& state) {
+  return [&state](int option) {
+    if (option == 22) {
+      change_value("change z2 axis max value from: ", state.z2_max);
+      return true;
+    }
+    if (option == 23) {
+      change_value("change z2 axis min. value from: ", state.z2_min);
+      return true;
+    }
+    return false;
+  };
 }
 
 std::string change_value_prompt(std::string_view text, float value) {

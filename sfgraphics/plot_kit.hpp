@@ -4,8 +4,8 @@
 //
 // A plot routine keeps a PlotStyle for the run, and hands the kit two routines: its preparation
 // (reset the record, take its data, compute limits and ticks) and its page (everything drawn
-// between the library's initialisation and its end). The kit draws the page on the screen, then
-// runs the menu until the user leaves it.
+// between the library's initialisation and its end). The kit (show_figure) prepares, draws the
+// page on the screen, then runs the menu until the user leaves it.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/plot_kit.hpp"
 
 namespace sfgraphics {
 
@@ -67,6 +67,9 @@ void ticit(float& x_min, float& x_max, float& y_min, float& y_max, float& y2_min
            int& minor_x, int& minor_y, int& minor_y2, float& major_x, float& major_y,
            float& major_y2);
 
+// ticit on the record's own limits and tick fields.
+void set_ticks(PlotStyle& record);
+
 // ---- the drawing skeleton ----
 
 // Colour set-up before every drawing pass: the two ends of colour map 0 as white (0) and black
@@ -98,7 +101,7 @@ void save_dialogue(const PlotStyle& record, const std::function<void()>& page);
 
 // How the menu was left: "[c]ontinue" (also an empty answer and "y") or "[n]o more plots". The
 // menu loop, style dialogue, colour set-up, pages and save dialogue are the plot kit that both
-// programs share (toolkit/plot_support.hpp); here are fellstrand's settings for it.
+// programs share (toolkit/plot_kit.hpp); here are fellstrand's settings for it.
 using MenuExit = toolkit::MenuExit;
 
 // The standard box of the menu (each line is written after 15 blanks).
@@ -112,6 +115,11 @@ std::vector<std::string> standard_menu_box();
 MenuExit plot_options_menu(PlotStyle& record, const std::vector<std::string>& box,
                            const std::function<void()>& page, const std::function<void()>& prepare,
                            const std::function<bool(int option)>& extra_option = {});
+
+// A figure from its start: `prepare`, the page drawn on the screen, then the menu as above.
+MenuExit show_figure(PlotStyle& record, const std::vector<std::string>& box,
+                     const std::function<void()>& page, const std::function<void()>& prepare,
+                     const std::function<bool(int option)>& extra_option = {});
 
 // Extra-option dialogue shared by several plots: a blank line, the text after 15 blanks with the
 // current value in 8 positions with 3 decimals, then "to > " after 13 blanks on its own line; a

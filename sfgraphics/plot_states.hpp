@@ -2,6 +2,8 @@
 // the values of its extra menu options. One object for the run; reset_plot_states restores it.
 #pragma once
 
+#include <functional>
+
 #include "sfgraphics/plot_kit.hpp"
 
 namespace sfgraphics {
@@ -13,6 +15,10 @@ struct StyleWithZ2 {
   float z2_max = 0.0f;
   float z2_min = 0.0f;
 };
+
+// The extra options 22 and 23 of those plots: each shows the current z2 upper or lower end, reads
+// the new one free-form (change_value) and returns to the menu without drawing.
+std::function<bool(int option)> z2_options(StyleWithZ2& state);
 
 struct PlotStates {
   StyleWithZ2 plot1;

@@ -44,11 +44,6 @@ CurvePoints curve_points(runtime::Span1<const float> rc_curves, int mxy, int k, 
   return points;
 }
 
-void set_ticks(PlotStyle& s) {
-  ticit(s.x_min, s.x_max, s.y_min, s.y_max, s.z_min, s.z_max, s.minor_x, s.minor_y, s.minor_z,
-        s.major_x, s.major_y, s.major_z);
-}
-
 void reset(PlotStyle& s) {
   s.option = 99;
   sfspltstyle(s, 99);
@@ -104,21 +99,7 @@ void plt1(runtime::Span1<const float> rc_mean, runtime::Span1<const float> rc_fi
 
   std::vector<std::string> box = standard_menu_box();
   box[6] = "| curve  color       [5]  max. y          [16] |";
-  auto extra = [&](int option) {
-    if (option == 22) {
-      change_value("change z2 axis max value from: ", state.z2_max);
-      return true;
-    }
-    if (option == 23) {
-      change_value("change z2 axis min. value from: ", state.z2_min);
-      return true;
-    }
-    return false;
-  };
-
-  prepare();
-  draw_on_screen(style, page);
-  plot_options_menu(style, box, page, prepare, extra);
+  show_figure(style, box, page, prepare, z2_options(state));
 }
 
 void plt4(int mxy, runtime::Span1<const float> rc_curves, int n_ages, int n_curves, int age_offset,
@@ -247,9 +228,7 @@ void plt5(int mxy, runtime::Span1<const float> rc_curves, int n_ages, int n_curv
     }
   };
 
-  prepare();
-  draw_on_screen(style, page);
-  plot_options_menu(style, standard_menu_box(), page, prepare);
+  show_figure(style, standard_menu_box(), page, prepare);
 }
 
 }  // namespace sfgraphics

@@ -81,8 +81,7 @@ void scatplt(int ld, int /*series_dimension*/, runtime::Span1<const float> level
         style.y_min = std::min(style.y_min, static_cast<float>(s.y[j]));
       }
     }
-    ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-          style.minor_x, style.minor_y, style.minor_z, style.major_x, style.major_y, style.major_z);
+    set_ticks(style);
   };
 
   auto page = [&] {
@@ -98,9 +97,7 @@ void scatplt(int ld, int /*series_dimension*/, runtime::Span1<const float> level
     }
   };
 
-  prepare();
-  draw_on_screen(style, page);
-  plot_options_menu(style, standard_menu_box(), page, prepare);
+  show_figure(style, standard_menu_box(), page, prepare);
 }
 
 }  // namespace sfgraphics

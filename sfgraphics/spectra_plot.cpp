@@ -53,8 +53,7 @@ void plt6(int ld, int /*column_dimension*/, int ncols, int n, runtime::Span1<con
         }
       }
     }
-    ticit(style.x_min, style.x_max, style.y_min, style.y_max, style.z_min, style.z_max,
-          style.minor_x, style.minor_y, style.minor_z, style.major_x, style.major_y, style.major_z);
+    set_ticks(style);
   };
 
   auto page = [&] {
@@ -70,9 +69,7 @@ void plt6(int ld, int /*column_dimension*/, int ncols, int n, runtime::Span1<con
     plot::line(curves[1].x, curves[1].y);
   };
 
-  prepare();
-  draw_on_screen(style, page);
-  plot_options_menu(style, standard_menu_box(), page, prepare);
+  show_figure(style, standard_menu_box(), page, prepare);
 }
 
 }  // namespace sfgraphics

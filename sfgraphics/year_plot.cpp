@@ -7,7 +7,7 @@
 #include "runtime/plot.hpp"
 #include "sfgraphics/plot_kit.hpp"
 #include "sfgraphics/plot_states.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/axis_scale.hpp"
 
 namespace sfgraphics {
 
@@ -115,21 +115,7 @@ void plot1(runtime::Span1<const float> y1, runtime::Span1<const float> y2, int n
   box[6] = "| curve  color       [5]  max. y          [16] |";
   box[7] = "| line  width        [6]  min. y          [17] |";
   box[8] = "| curve width        [7]  max. z           [-] |";
-  auto extra = [&](int option) {
-    if (option == 22) {
-      change_value("change z2 axis max value from: ", state.z2_max);
-      return true;
-    }
-    if (option == 23) {
-      change_value("change z2 axis min. value from: ", state.z2_min);
-      return true;
-    }
-    return false;
-  };
-
-  prepare();
-  draw_on_screen(style, page);
-  plot_options_menu(style, box, page, prepare, extra);
+  show_figure(style, box, page, prepare, z2_options(state));
 }
 
 }  // namespace sfgraphics

@@ -10,6 +10,7 @@ namespace {
 
 using graphics_test::Call;
 using graphics_test::count_named;
+using graphics_test::expect_kept_menu_box;
 using graphics_test::line_x;
 using graphics_test::line_y;
 using graphics_test::named;
@@ -192,6 +193,7 @@ TEST_F(AllSeries, MenuDifferences) {
   ASSERT_EQ(windows.size(), 2u);  // the replot used the typed lower end
   EXPECT_NEAR(windows[1].numbers[2], 0.2, 1e-7);
   EXPECT_EQ(occurrences(transcript, " enter option number > "), 4);  // "n" returned
+  expect_kept_menu_box(transcript, "all_series_plot");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 
 using graphics_test::Call;
 using graphics_test::count_named;
+using graphics_test::expect_kept_menu_box;
 using graphics_test::line_x;
 using graphics_test::line_y;
 using graphics_test::named;
@@ -126,6 +127,7 @@ TEST(Loadings, NoMorePlotsAlthoughTheBoxDoesNotOfferIt) {
   c.loadings("8\nc\n");
   EXPECT_EQ(c.more_plots, 2);
   EXPECT_EQ(occurrences(c.transcript, "Unknown option 8  re-enter a valid choise"), 1);
+  expect_kept_menu_box(c.transcript, "loadings_plot");
   c.loadings("n\n");
   EXPECT_EQ(c.more_plots, 0);
 }
@@ -167,6 +169,7 @@ TEST(Scores, AResetKeepsTypedYearLimitsAndRestoresTheScoreAxis) {
   Components c(30);
   std::vector<Call> calls = c.scores("15\n1940\n17\n-1\n0\n99\nn\n");
   EXPECT_EQ(c.more_plots, 0);
+  expect_kept_menu_box(c.transcript, "scores_plot");
   std::vector<Call> windows = named(calls, "wind");
   ASSERT_EQ(windows.size(), 12u);
   EXPECT_EQ(windows[4].numbers, (Values{1940, 1960, -1, 3}));  // the replot
@@ -213,6 +216,7 @@ TEST(Eigenvalues, OnlyTheBackgroundAndTheLimitsChangeThePlot) {
   Eigen e;
   std::vector<Call> calls = e.draw("4\n3\n16\n20\n0\n18\nn\n");
   EXPECT_EQ(occurrences(e.transcript, "Unknown option re-enter a valid request"), 1);
+  expect_kept_menu_box(e.transcript, "eigen_plot");
   std::vector<Call> envs = named(calls, "env");
   ASSERT_EQ(envs.size(), 2u);
   EXPECT_EQ(envs[1].numbers[3], 20);

@@ -11,6 +11,7 @@
 namespace {
 
 using graphics_test::Call;
+using graphics_test::expect_kept_menu_box;
 using graphics_test::line_x;
 using graphics_test::line_y;
 using graphics_test::named;
@@ -107,6 +108,7 @@ TEST(ArPlot, MenuAnswers) {
   EXPECT_EQ(occurrences(p.transcript, "Unknown option -3 re-enter a valid choise"), 1);
   EXPECT_EQ(occurrences(p.transcript, "select new curve width"), 1);
   EXPECT_EQ(occurrences(p.transcript, "enter option number"), 4);
+  expect_kept_menu_box(p.transcript, "ar_plot");
 }
 
 }  // namespace

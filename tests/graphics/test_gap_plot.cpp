@@ -11,6 +11,7 @@
 namespace {
 
 using graphics_test::Call;
+using graphics_test::expect_kept_menu_box;
 using graphics_test::line_x;
 using graphics_test::line_y;
 using graphics_test::named;
@@ -127,6 +128,7 @@ TEST(GapPlot, MenuAnswers) {
       occurrences(g.transcript, std::string(13, ' ') + "Unknown option re-enter a valid request"),
       2);
   EXPECT_EQ(occurrences(g.transcript, "|            reset plot options  [99]          |"), 4);
+  expect_kept_menu_box(g.transcript, "gap_plot");
 }
 
 }  // namespace

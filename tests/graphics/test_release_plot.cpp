@@ -12,6 +12,7 @@ namespace {
 
 using graphics_test::Call;
 using graphics_test::count_named;
+using graphics_test::expect_kept_menu_box;
 using graphics_test::line_x;
 using graphics_test::line_y;
 using graphics_test::named;
@@ -212,6 +213,7 @@ TEST(ReleasePlot, MenuAnswersAndRedrawing) {
   EXPECT_EQ(
       occurrences(r.transcript, std::string(13, ' ') + "unknown option re-enter a valid number"),
       1);
+  expect_kept_menu_box(r.transcript, "release_plot");
   // The replot draws the same page, release year included (the curve width changes nothing).
   std::vector<std::vector<Call>> drawn = pages(calls);
   ASSERT_EQ(drawn.size(), 2u);

@@ -12,6 +12,7 @@ namespace {
 
 using graphics_test::Call;
 using graphics_test::count_named;
+using graphics_test::expect_kept_menu_box;
 using graphics_test::line_y;
 using graphics_test::named;
 using graphics_test::occurrences;
@@ -104,6 +105,7 @@ TEST_F(TransformPlot, TheMenuHasNoNoMorePlots) {
   std::vector<Call> calls = draw(2, "n\n22\n21\n4\n0\ny\n");
   EXPECT_EQ(occurrences(transcript, "Unknown option re-enter a valid number or letter"), 2);
   EXPECT_EQ(occurrences(transcript, "change symbol color from:"), 1);
+  expect_kept_menu_box(transcript, "transform_plot");
   // The bars take the symbol colour chosen: the replot fills them in colour 4.
   bool recoloured = false;
   for (size_t i = 0; i + 1 < calls.size(); ++i)

@@ -10,6 +10,7 @@
 namespace {
 
 using graphics_test::Call;
+using graphics_test::expect_kept_menu_box;
 using graphics_test::line_y;
 using graphics_test::named;
 using graphics_test::occurrences;
@@ -69,6 +70,7 @@ TEST(WeightsPlot, NoMorePlotsContinuesAndUnknownOptionsAreNamed) {
   w.draw("18\nn\n");
   EXPECT_EQ(occurrences(w.transcript, "Unknown option re-enter a valid request"), 1);
   EXPECT_EQ(occurrences(w.transcript, "enter option number"), 2);
+  expect_kept_menu_box(w.transcript, "weights_plot");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 
 using graphics_test::Call;
 using graphics_test::count_named;
+using graphics_test::expect_kept_menu_box;
 using graphics_test::line_x;
 using graphics_test::line_y;
 using graphics_test::named;
@@ -424,6 +425,7 @@ TEST_F(Kind3, ThreePanelsWithTheSampleDepth) {
                                         "|                         min z2          [23] |\n" + k15 +
                                         "|                                              |\n"),
             1);
+  expect_kept_menu_box(transcript, "year_plot_kind3");
 }
 
 TEST_F(Kind3, UpperMeanLineAtTheMeanOfTheFirstCurve) {
@@ -489,6 +491,7 @@ TEST(YearPlot, AKindOutside1To9GivesAMenuWithoutAPage) {
     EXPECT_EQ(count_named(calls, "init"), 0) << kind;
     EXPECT_EQ(count_named(calls, "line"), 0) << kind;
     EXPECT_EQ(occurrences(transcript, " enter option number > "), 1) << kind;
+    expect_kept_menu_box(transcript, "year_plot");
   }
 }
 

@@ -16,7 +16,7 @@
 #include "sfgraphics/year_plot.hpp"
 #include "tests/support/saved_page.hpp"
 #include "tests/support/scratch_folder.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/axis_scale.hpp"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "runtime/console.hpp"
 #include "runtime/stop.hpp"
 #include "tests/support/console_script.hpp"
-#include "toolkit/plot_support.hpp"
+#include "toolkit/plot_answers.hpp"
+#include "toolkit/plot_kit.hpp"
 
 namespace {
 

@@ -1,5 +1,7 @@
-// Plotting-side services: the rounded axis scale of a data range, naming the folder where the
-// plotting library finds its data files, and the plot kit that both programs' plots share.
+// The plot kit that both programs' plots share: the style dialogue, the colour set-up, the screen
+// page, the PostScript save dialogue and the plot options menu loop. Each program keeps the plot
+// style record of its documents (its own field names and reset values) and its thin entry points
+// (kalder's `kalpltstyle`, fellstrand's `sfspltstyle`), and hands the kit its record's fields.
 #pragma once
 
 #include <functional>
@@ -10,26 +12,6 @@
 #include "runtime/text.hpp"
 
 namespace toolkit {
-
-// A rounded axis for the range xmin..xmax with npts scale points: a lower bound axmin that is a
-// whole multiple of step, step = u x 10^e with u from 1, 1.2, 1.6, 2, 2.5, 3, 4, 5, 6, 8, 10, and
-// axmax = axmin + (npts - 1) steps. ier = 1 (nothing set) when xmin > xmax or npts < 2.
-void scale(float xmin, float xmax, int npts, float& axmin, float& step, float& axmax, int& ier);
-
-// Sets the environment entry PLPLOT_LIB to the folder (without trailing blanks), where PLplot
-// looks for its fonts and colour maps for the rest of the run.
-void set_plplot_libvar(std::string_view path);
-
-}  // namespace toolkit
-
-namespace toolkit {
-
-// ---- the plot kit shared by both programs' plots ----
-//
-// Each program keeps the plot style record of its documents (its own field names and reset
-// values) and its thin entry points (kalder's `kalpltstyle`, fellstrand's `sfspltstyle`); what
-// the two share is here: the style dialogue, the colour set-up, the screen page, the PostScript
-// save dialogue and the plot options menu loop.
 
 // The fields of a plot style record that the shared kit reads and writes, whatever the program
 // calls them. The x axis is the horizontal axis, y the vertical axis of the first panel and z
@@ -85,9 +67,9 @@ void set_colours(const Background& background);
 void draw_on_screen(runtime::Text<8>& device, std::string_view geometry,
                     const Background& background, const std::function<void()>& page);
 
-// The PostScript save dialogue: the note on the file type, the file name (up to 70 characters,
-// left-justified) and the page drawn into that file as colour PostScript. A name that is empty or
-// cannot be written gets a message and nothing is drawn; a page that does not reach its file
+// The PostScript save dialogue: the note on the file type, the file name (the whole answer, blanks
+// around it dropped) and the page drawn into that file as colour PostScript. A name that is empty
+// or cannot be written gets a message and nothing is drawn; a page that does not reach its file
 // whole (a full disk) gets a message with the system's reason. The menu follows either way.
 void save_dialogue(const Background& background, const std::function<void()>& page);
 
@@ -132,25 +114,5 @@ MenuExit plot_options_menu(const PlotKit& kit, const StyleFields& style, const P
 // gives the prompt written); the value is read free-form.
 std::string change_value_prompt(std::string_view text, float value);
 void change_value(std::string_view text, float& value);
-
-// ---- answers typed at the plot menus of both programs ----
-
-// The text written (after 13 blanks) when a value prompt gets an answer that is not a number.
-inline constexpr std::string_view kNotANumber = "not a number re-enter a valid value";
-
-// Reads a number typed free-form at a value prompt: the first number on the line; "/" leaves the
-// value as it was. An answer without a number (an empty line included) gets the not-a-number
-// line and `prompt` again. The program stops when the input ends before a number came.
-void read_free_form(float& value, std::string_view prompt);
-void read_free_form(int& value, std::string_view prompt);
-
-// Reads a whole number from the first four characters of the answer, blanks ignored, so an empty
-// answer gives 0. An answer that is not a number gets the not-a-number line and `prompt` again;
-// an input that has ended gives the empty answer.
-void read_four_columns(int& value, std::string_view prompt);
-
-// The option number of a plot menu answer that is none of the menu's letters: the whole answer
-// must be a whole number ("150" is 150, never 15); false when it is not.
-bool menu_option_number(std::string_view answer, int& option);
 
 }  // namespace toolkit
