@@ -92,7 +92,7 @@ FreeForm read_free(std::string_view answer, float& value);
 //   ignored, so "1 23" reads as 12 and "1,2" is no number. Used by the option menus: kalder's
 //   run time menu and its option questions, fellstrand's engine settings questions, its
 //   radial-growth question and its stabilisation menu, and kalder's gap-filling period.
-// - the plot dialogues' reading (toolkit/plot_support.hpp): a plot menu's option number is the
+// - the plot dialogues' reading (toolkit/plot_answers.hpp): a plot menu's option number is the
 //   whole answer, a value prompt reads free-form, and the four-column prompts read the first
 //   four characters with blanks ignored.
 
