@@ -225,9 +225,13 @@ int read_tucson(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
   }
 }
 
+// The most fields a row of the multiple-column layout can hold: the year and the most series.
+constexpr size_t kMostRowFields = MAXNUM + 1;
+
 // The fields of one line of the multiple-column layout, split as list-directed input splits a
 // record: blanks, tabs and a comma separate them, a null value between two commas is an empty
-// field, and a repeat count r*v stands for r fields.
+// field, and a repeat count r*v stands for r fields. At most kMostRowFields + 1 fields are made,
+// so that a repeat count of millions costs nothing: a longer row is refused by its length anyway.
 std::vector<std::string> line_fields(const std::string& line) {
   // A first guess at the number of fields: the words plus the commas; doubled while it is filled.
   size_t room = 1;
@@ -238,6 +242,7 @@ std::vector<std::string> line_fields(const std::string& line) {
     in_word = !separator;
   }
   const std::string unset(1, '\0');
+  room = std::min(room, kMostRowFields + 1);
   for (;;) {
     std::vector<std::string> values(room, unset);
     std::vector<runtime::InItem> items;
@@ -247,8 +252,8 @@ std::vector<std::string> line_fields(const std::string& line) {
     for (size_t k = 0; k < values.size(); ++k) {
       if (values[k] != unset) count = k + 1;
     }
-    if (count == room) {
-      room *= 2;
+    if (count == room && room <= kMostRowFields) {
+      room = std::min(room * 2, kMostRowFields + 1);
       continue;
     }
     values.resize(count);
@@ -274,9 +279,12 @@ bool next_row(int unit, std::vector<std::string>& fields, int& line_number) {
 // A row must hold one field per column: a shorter or longer one is reported by its line.
 bool row_fits(const std::vector<std::string>& fields, int columns, int line_number) {
   if (static_cast<int>(fields.size()) == columns) return true;
+  const bool beyond = fields.size() > kMostRowFields;
+  const size_t shown = beyond ? kMostRowFields : fields.size();
   console::line();
   console::line(" Line " + toolkit::full_integer(line_number, 5) + " holds " +
-                toolkit::full_integer(static_cast<long long>(fields.size()), 5) +
+                (beyond ? "more than " : "") +
+                toolkit::full_integer(static_cast<long long>(shown), 5) +
                 " fields; the file was said to have " + toolkit::full_integer(columns, 5) +
                 " columns.");
   return false;

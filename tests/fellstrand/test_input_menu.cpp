@@ -468,6 +468,9 @@ TEST_F(InputMenu, MultipleColumnErrorsAndLimits) {
        " The file holds more than   12 rows of data, the most it can hold."},
       {"four series where three fit", "Y A B C D\n1950 1 1 1 1\n", "5",
        " The file holds more than    3 series"},
+      // A repeat count far beyond any row's length is refused without making every field.
+      {"a repeat count of ten million fields", "Y A\n1950 9999999*1.0\n", "2",
+       " Line     2 holds more than  3002 fields; the file was said to have     2 columns."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
