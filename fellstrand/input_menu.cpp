@@ -282,11 +282,10 @@ bool row_fits(const std::vector<std::string>& fields, int columns, int line_numb
   const bool beyond = fields.size() > kMostRowFields;
   const size_t shown = beyond ? kMostRowFields : fields.size();
   console::line();
-  console::line(" Line " + toolkit::full_integer(line_number, 5) + " holds " +
-                (beyond ? "more than " : "") +
-                toolkit::full_integer(static_cast<long long>(shown), 5) +
-                " fields; the file was said to have " + toolkit::full_integer(columns, 5) +
-                " columns.");
+  console::line(
+      " Line " + toolkit::full_integer(line_number, 5) + " holds " + (beyond ? "more than " : "") +
+      toolkit::full_integer(static_cast<long long>(shown), 5) +
+      " fields; the file was said to have " + toolkit::full_integer(columns, 5) + " columns.");
   return false;
 }
 
