@@ -19,6 +19,7 @@
 #include "kalder_data_sets.hpp"
 #include "run_program.hpp"
 #include "runtime/console.hpp"
+#include "tests/support/named_pipe.hpp"
 
 namespace {
 
@@ -87,26 +88,6 @@ TEST(UnattendedRuns, ARefusedStandardOutputStopsEitherProgram) {
   }
 }
 
-// Writes the text into the named pipe once a reader opens it (gives up after a minute without
-// one, so a program that never reads it cannot hang the test).
-std::thread feed_pipe(const std::filesystem::path& pipe, const std::string& text) {
-  return std::thread([pipe, text] {
-    int fd = -1;
-    for (int k = 0; k < 6000 && fd < 0; ++k) {
-      fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, 0);  // blocking writes from here on
-    for (size_t at = 0; at < text.size();) {
-      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-      if (n <= 0) break;
-      at += static_cast<size_t>(n);
-    }
-    ::close(fd);
-  });
-}
-
 // Named pipes in place of the input files give the same run as the files themselves: fellstrand's
 // data file, kalder's list of data file names and its data file.
 TEST(UnattendedRuns, InputsGivenAsNamedPipesAreReadWhole) {
@@ -140,8 +121,8 @@ TEST(UnattendedRuns, InputsGivenAsNamedPipesAreReadWhole) {
         continue;
       }
       ASSERT_EQ(::mkfifo((pipes.path() / name).c_str(), 0600), 0) << std::strerror(errno);
-      feeders.push_back(
-          feed_pipe(pipes.path() / name, test_support::ScratchFolder::read(kExamples / name)));
+      feeders.push_back(test_support::feed_pipe(
+          pipes.path() / name, test_support::ScratchFolder::read(kExamples / name)));
     }
     const int status = pipes.run(c.program, answers, fixed_date);
     for (std::thread& feeder : feeders) feeder.join();

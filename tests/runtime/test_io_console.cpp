@@ -17,6 +17,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "tests/support/console_script.hpp"
+#include "tests/support/named_pipe.hpp"
 #include "tests/support/scratch_folder.hpp"
 #include "tests/support/stop_capture.hpp"
 
@@ -239,25 +240,6 @@ TEST_F(InFolder, FilesThatCannotBeMadeOrWrittenStopTheProgram) {
   EXPECT_TRUE(fs::is_directory("dir_out.txt"));
 }
 
-// Writes the text into a named pipe once a reader opens it (gives up after a minute without one).
-std::thread feed_pipe(const std::string& name, const std::string& text) {
-  return std::thread([name, text] {
-    int fd = -1;
-    for (int k = 0; k < 6000 && fd < 0; ++k) {
-      fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, 0);  // blocking writes from here on
-    for (size_t at = 0; at < text.size();) {
-      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-      if (n <= 0) break;
-      at += static_cast<size_t>(n);
-    }
-    ::close(fd);
-  });
-}
-
 // An input that is not a regular file is read whole at the open: its unit reads every record,
 // rewinds and backspaces over the copy; a file of /proc that says it is empty is read as well.
 TEST_F(InFolder, InputsThatAreNotRegularFilesAreReadWhole) {
@@ -265,7 +247,7 @@ TEST_F(InFolder, InputsThatAreNotRegularFilesAreReadWhole) {
   std::string text;
   for (int k = 0; k < 4000; ++k) text += "record " + std::to_string(k) + " of the pipe\n";
   ASSERT_EQ(::mkfifo("data.pipe", 0600), 0) << std::strerror(errno);
-  std::thread writer = feed_pipe("data.pipe", text);
+  std::thread writer = test_support::feed_pipe("data.pipe", text);
   ASSERT_EQ(runtime::open_unit(43, "data.pipe", FileStatus::old_file), 0);
   writer.join();
   std::string record;
@@ -287,7 +269,7 @@ TEST_F(InFolder, InputsThatAreNotRegularFilesAreReadWhole) {
   EXPECT_TRUE(fs::is_fifo("data.pipe"));
 
   // An empty pipe is an empty file.
-  std::thread empty_writer = feed_pipe("data.pipe", "");
+  std::thread empty_writer = test_support::feed_pipe("data.pipe", "");
   ASSERT_EQ(runtime::open_unit(43, "data.pipe", FileStatus::old_file), 0);
   empty_writer.join();
   EXPECT_EQ(runtime::read_record(43, record), IoStatus::end);
