@@ -82,6 +82,12 @@ void open_signal_free_files(EngineRun& run) {
   }
 }
 
+void close_signal_free_files() {
+  runtime::close_unit(kDataFileUnit);
+  runtime::close_unit(kCurvesFileUnit);
+  runtime::close_unit(kIndexFileUnit);
+}
+
 // Step 7 and 8: the signal-free values of series i (n rings from calendar row r0 + 1) into sf.
 void signal_free_series(EngineRun& run, int i, runtime::Span1<float> sf) {
   EngineStore& store = run.store;
@@ -211,7 +217,8 @@ void write_signal_free_series(EngineRun& run, int i, runtime::Span1<const float>
 }
 
 // Steps 7 to 16 without the regional curve. The series are computed on all threads, each into
-// the stores' own columns of the series, and written to the files in series order.
+// the stores' own columns of the series; the files are written from the stores once the
+// iterations end (write_signal_free_files).
 void refit_every_series(EngineRun& run) {
   EngineStore& store = run.store;
   // Per thread: the work vectors of one series.
@@ -234,12 +241,21 @@ void refit_every_series(EngineRun& run) {
     fit_signal_free(run, i, w.sf, w.curve, w.x);
     signal_free_indices(run, i, w.sf, w.curve, w.index, w.x);
   };
-  auto write = [&](int i) {
+  for_each_item(run.nser, series, [](int) {});
+}
+
+// Step 15 without the regional curve, once the iterations end: every series of the last
+// iteration, as its stores hold it, into the three files opened when the iterations began, which
+// are then closed. Each iteration replaces the one before in the stores, so the files are
+// written once, not rewritten in every iteration.
+void write_signal_free_files(EngineRun& run) {
+  EngineStore& store = run.store;
+  for (int i = 1; i <= run.nser; ++i) {
     const int r0 = run.series_table(i, 1) - run.chron_first_year;
     write_signal_free_series(run, i, store.final_sf_raw.col(i), store.final_sf_curves.col(i),
                              store.final_sf_indices.col(i, r0 + 1));
-  };
-  for_each_item(run.nser, series, write);
+  }
+  close_signal_free_files();
 }
 
 // Steps 7, 8 and 11 to 16 with the regional curve: the signal-free series of all series first,
@@ -405,18 +421,21 @@ bool signal_free_iterations(EngineRun& run) {
       kSummaryUnit,
       std::string(36, ' ') + "UW MN ABSD     UW MD ABSD     WT MN ABSD     WT MD ABSD");
   runtime::Span1<float> d = store.work_d.view();
+  // With the regional curve each iteration writes its series as it computes them; otherwise the
+  // files are made now (so that a run stopped on the way leaves them without series, not with
+  // those of an earlier run) and the last iteration's series are written when the iterations end.
+  const bool regional = run.rcs_redo_flag != 0;
+  if (!regional) open_signal_free_files(run);
   while (true) {
     ++run.iteration;
-    open_signal_free_files(run);
     store.final_sf_indices.fill(kMissing);
-    if (run.rcs_redo_flag == 0) {
+    if (!regional) {
       refit_every_series(run);
     } else {
+      open_signal_free_files(run);
       refit_regional_curve(run);
+      close_signal_free_files();
     }
-    runtime::close_unit(kDataFileUnit);
-    runtime::close_unit(kCurvesFileUnit);
-    runtime::close_unit(kIndexFileUnit);
     check_every_year_has_an_index(run);
     new_chronology(run, d);
     convergence_statistics(run, d);
@@ -429,6 +448,7 @@ bool signal_free_iterations(EngineRun& run) {
           step == ConvergenceStep::converged ? RunOutcome::converged : RunOutcome::iteration_limit;
       store.saved_retry_count = run.retry_count;
       run.retry_count = 0;
+      if (!regional) write_signal_free_files(run);
       return true;
     }
     if (step == ConvergenceStep::next_iteration) {
@@ -446,6 +466,10 @@ bool signal_free_iterations(EngineRun& run) {
     }
     --run.iteration;
     ++run.retry_count;
+    if (!regional) {
+      // The iteration that rose is the one the files hold, as the report says.
+      write_signal_free_files(run);
+    }
     if (run.retry_count <= 10) return false;
     store.saved_retry_count = 11;
     store.outcome = RunOutcome::not_converged;
