@@ -1,13 +1,8 @@
 #include "fellstrand/driver.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <initializer_list>
 #include <string>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "fellstrand/input_menu.hpp"
 #include "fellstrand/runs.hpp"
@@ -50,27 +45,6 @@ int AWE_autoSave() { return 1; }
 int AWE_closeOnProgramFinish() { return 0; }
 int AWE_showDefaultOutputWindow() { return 1; }
 
-namespace {
-
-// Asks the system to back the whole-page interior of a matrix with large pages where it can: the
-// series matrices are filled whole at the start of a run, and with small pages that costs one page
-// fault for every 4 KB. Only advice: where it is not followed, nothing changes.
-void prefer_large_pages(runtime::Mat<float>& matrix) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(matrix.data());
-  const auto end = reinterpret_cast<std::uintptr_t>(
-      matrix.data() + static_cast<size_t>(matrix.rows()) * static_cast<size_t>(matrix.cols()));
-  const std::uintptr_t from = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t to = end & ~(kLargePage - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)matrix;
-#endif
-}
-
-}  // namespace
-
 RunStorage::RunStorage()
     : series_values(runtime::Mat<float>::raw(mxy, MAXNUM)),
       series_indices(runtime::Mat<float>::raw(mxy, MAXNUM)),
@@ -83,9 +57,6 @@ RunStorage::RunStorage()
       year_work2(mxy, 0.0f),
       year_iwork(mxy, 0) {
   for (int k = 1; k <= MAXNUM; ++k) series_origin(k) = k;
-  // original_values is only touched at the start of each column, which small pages serve best.
-  prefer_large_pages(series_values);
-  prefer_large_pages(series_indices);
 }
 
 namespace {
@@ -139,12 +110,16 @@ std::string apart_fields(std::initializer_list<int> values) {
   return text;
 }
 
-// Presets the cells of the series columns that the reader did not fill, and the index columns.
+// Presets the cells of the series columns that the reader did not fill, and the index columns,
+// over the data set's span: every later stage works within it (series rows up to a series' length,
+// calendar rows up to the span), so the rows beyond it are never read and need not be touched.
 void preset_missing(RunStorage& run) {
+  const int span = std::clamp(
+      run.series_table(run.nser + 1, 2) - run.series_table(run.nser + 1, 1) + 1, 0, mxy);
   for (int i = 1; i <= run.nser; ++i) {
     const int n = std::max(0, std::min(run.series_table(i, 3), mxy));
-    for (int r = n + 1; r <= mxy; ++r) run.series_values(r, i) = kMissing;
-    run.series_indices.col(i).fill(kMissing);
+    for (int r = n + 1; r <= span; ++r) run.series_values(r, i) = kMissing;
+    for (int r = 1; r <= span; ++r) run.series_indices(r, i) = kMissing;
   }
 }
 

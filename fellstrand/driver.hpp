@@ -59,8 +59,8 @@ struct LengthReport {
 };
 
 // Everything the main routine owns for the whole run. The matrices are sized to the limits once;
-// only the columns of the data set's series are ever filled, so a small data set touches little
-// memory.
+// only the columns of the data set's series, down to the rows of its span, are ever filled, so a
+// data set touches memory by its size, not by the limits.
 struct RunStorage {
   RunStorage();
 
