@@ -172,8 +172,10 @@ void header_line_defaults(runtime::Span1<runtime::Text<100>> header_lines) {
 int read_tucson(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
                 runtime::Mat<int>& series_table, runtime::Span1<runtime::Text<8>> series_ids,
                 int unit, int& nser, runtime::Span1<runtime::Text<100>> header_lines, bool index) {
-  runtime::Vec1<float> x(mxy, 0.0f);
-  runtime::Vec1<int> depth(mxy, 0);
+  // A series is read into x and copied to its column once it is accepted, so that a refused
+  // series leaves no values in the set. Only the values read are copied, so x is not preset; the
+  // sample depths of an index file are not kept.
+  runtime::Vec1<float> x = runtime::Vec1<float>::raw(mxy);
   runtime::Text<8> name;
   runtime::Text<100> title;
   YearRange years;
@@ -183,8 +185,8 @@ int read_tucson(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
     ++nser;
     int first_year = 0;
     int n = 0;
-    trrw(name, first_year, n, x, depth, status, unit, 0, index ? "ir" : "mr", title, "", mxy,
-         header_lines);
+    trrw(name, first_year, n, x, runtime::Span1<int>(), status, unit, 0, index ? "ir" : "mr",
+         title, "", mxy, header_lines);
     if (!index) header_line_defaults(header_lines);
     if (status == -999) {
       --nser;

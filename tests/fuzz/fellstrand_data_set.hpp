@@ -3,8 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "fellstrand/input_menu.hpp"
 #include "fellstrand/limits.hpp"
@@ -34,10 +36,12 @@ struct FellstrandStore {
       const runtime::Span1<float> column = series_values.col(c);
       std::fill(column.data(), column.data() + column.size(), sigfree::kMissing);
     }
-    series_table.fill(0);
-    for (int i = 1; i <= sigfree::MAXNUM; ++i) {
-      if (series_ids(i).view().find_first_not_of(' ') != std::string_view::npos) series_ids(i) = "";
-    }
+    // The table and the identifiers are cleared by whole blocks: a loop over every element
+    // would be traced by the fuzzer's instrumentation, element by element.
+    std::fill(series_table.data(), series_table.data() + sigfree::MAXNUM * 3, 0);
+    static_assert(sizeof(runtime::Text<8>) == 8 &&
+                  std::is_trivially_copyable_v<runtime::Text<8>>);
+    std::memset(static_cast<void*>(&series_ids(1)), ' ', sizeof(runtime::Text<8>) * sigfree::MAXNUM);
     for (int i = 1; i <= 3; ++i) header_lines(i) = "";
   }
 };
