@@ -114,8 +114,8 @@ std::string apart_fields(std::initializer_list<int> values) {
 // over the data set's span: every later stage works within it (series rows up to a series' length,
 // calendar rows up to the span), so the rows beyond it are never read and need not be touched.
 void preset_missing(RunStorage& run) {
-  const int span = std::clamp(
-      run.series_table(run.nser + 1, 2) - run.series_table(run.nser + 1, 1) + 1, 0, mxy);
+  const int span =
+      std::clamp(run.series_table(run.nser + 1, 2) - run.series_table(run.nser + 1, 1) + 1, 0, mxy);
   for (int i = 1; i <= run.nser; ++i) {
     const int n = std::max(0, std::min(run.series_table(i, 3), mxy));
     for (int r = n + 1; r <= span; ++r) run.series_values(r, i) = kMissing;

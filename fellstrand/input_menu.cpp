@@ -185,8 +185,8 @@ int read_tucson(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
     ++nser;
     int first_year = 0;
     int n = 0;
-    trrw(name, first_year, n, x, runtime::Span1<int>(), status, unit, 0, index ? "ir" : "mr",
-         title, "", mxy, header_lines);
+    trrw(name, first_year, n, x, runtime::Span1<int>(), status, unit, 0, index ? "ir" : "mr", title,
+         "", mxy, header_lines);
     if (!index) header_line_defaults(header_lines);
     if (status == -999) {
       --nser;

@@ -39,9 +39,9 @@ struct FellstrandStore {
     // The table and the identifiers are cleared by whole blocks: a loop over every element
     // would be traced by the fuzzer's instrumentation, element by element.
     std::fill(series_table.data(), series_table.data() + sigfree::MAXNUM * 3, 0);
-    static_assert(sizeof(runtime::Text<8>) == 8 &&
-                  std::is_trivially_copyable_v<runtime::Text<8>>);
-    std::memset(static_cast<void*>(&series_ids(1)), ' ', sizeof(runtime::Text<8>) * sigfree::MAXNUM);
+    static_assert(sizeof(runtime::Text<8>) == 8 && std::is_trivially_copyable_v<runtime::Text<8>>);
+    std::memset(static_cast<void*>(&series_ids(1)), ' ',
+                sizeof(runtime::Text<8>) * sigfree::MAXNUM);
     for (int i = 1; i <= 3; ++i) header_lines(i) = "";
   }
 };

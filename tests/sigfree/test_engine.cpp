@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -745,6 +746,48 @@ TEST_F(EngineRunTest, TheEleventhRisingTraceGivesUpWithTheLastAcceptedIteration)
   int first = c.store.lead_low + 1;
   for (int r = first; r < first + c.store.span_low; ++r) m += c.ssf_chronology(r, 1);
   EXPECT_NEAR(m / c.store.span_low, 1.0, 1e-4);
+}
+
+TEST_F(EngineRunTest, TheSignalFreeFilesHoldTheLastIterationOnEveryWayOut) {
+  // Measured on this data set: the default curve converges, a 50-year spline reaches the
+  // iteration limit, straight lines rise in iteration 9 and ask for a retry.
+  struct Case {
+    int curve_option;
+    const char* way_out;
+  };
+  const Case cases[] = {{0, "converged"}, {50, "iteration limit"}, {3, "retry asked"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.way_out);
+    EngineCase c = staggered_case();
+    if (k.curve_option != 0) c.curve_option = k.curve_option;
+    c.run();
+    // The stores hold the last iteration computed; each file holds every series, and the first
+    // line of series 1 (first year 1801, 9 values) the stores' values in thousandths.
+    struct File {
+      const char* name;
+      std::function<float(int)> value;  // series 1's j-th value as the stores hold it
+    };
+    const File files[] = {
+        {"synth_SSF_RAW_Data.txt", [&](int j) { return c.store.final_sf_raw(j, 1); }},
+        {"synth_SSF_RAW_Curves.txt", [&](int j) { return c.store.final_sf_curves(j, 1); }},
+        {"synth_SSF_RAW_Ratios.txt", [&](int j) { return c.store.final_sf_indices(j, 1); }},
+    };
+    for (const File& f : files) {
+      std::vector<std::string> lines = file_lines(f.name);
+      ASSERT_GE(lines.size(), 2u) << f.name;
+      EXPECT_EQ(lines[0], c.header_lines(1).str()) << f.name;
+      int stops = 0;
+      for (size_t l = 1; l < lines.size(); ++l)
+        stops += lines[l].find("-9999") != std::string::npos;
+      EXPECT_EQ(stops, c.nser) << f.name;
+      ASSERT_EQ(lines[1].substr(0, 12), "SER1    1801") << f.name;
+      for (int j = 1; j <= 9; ++j) {
+        EXPECT_EQ(std::stoi(lines[1].substr(static_cast<size_t>(12 + 6 * (j - 1)), 6)),
+                  std::lround(f.value(j) * 1000.0f))
+            << f.name << ", value " << j;
+      }
+    }
+  }
 }
 
 TEST_F(EngineRunTest, TweaksLimitTheStatisticsToTheYearsAfterTheLowDepthOnes) {
