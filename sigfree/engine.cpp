@@ -307,26 +307,15 @@ void write_standard_series(EngineRun& run, int i) {
 // Step 12 for every series: computed on all threads, each into its own columns of the stores,
 // and written to the files in series order.
 void standard_every_series(EngineRun& run) {
-  EngineStore& store = run.store;
-  // Per thread: the work vectors of one series.
-  struct SeriesWork {
-    runtime::Vec1<float> raw;
-    runtime::Vec1<float> fit;
-    runtime::Vec1<float> curve;
-    runtime::Vec1<float> index;
-  };
-  std::vector<SeriesWork> per_thread(static_cast<size_t>(thread_count()));
-  for (SeriesWork& w : per_thread) {
-    w.raw = runtime::Vec1<float>(run.year_work1.size(), 0.0f);
-    w.fit = runtime::Vec1<float>(run.year_work2.size(), 0.0f);
-    w.curve = runtime::Vec1<float>(store.work_a.size(), 0.0f);
-    w.index = runtime::Vec1<float>(store.work_b.size(), 0.0f);
-  }
+  const EngineStore& store = run.store;
+  // Per thread: the work vectors of one series (raw, fit, curve, index).
+  auto per_thread = work_vectors_per_thread<4>(
+      {run.year_work1.size(), run.year_work2.size(), store.work_a.size(), store.work_b.size()});
   for_each_item(
       run.nser,
       [&](int i, int slot) {
-        SeriesWork& w = per_thread[static_cast<size_t>(slot)];
-        standard_series(run, i, w.raw, w.fit, w.curve, w.index);
+        auto& [raw, fit, curve, index] = per_thread[static_cast<size_t>(slot)];
+        standard_series(run, i, raw, fit, curve, index);
       },
       [&](int i) { write_standard_series(run, i); });
 }

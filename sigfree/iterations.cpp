@@ -220,26 +220,15 @@ void write_signal_free_series(EngineRun& run, int i, runtime::Span1<const float>
 // the stores' own columns of the series; the files are written from the stores once the
 // iterations end (write_signal_free_files).
 void refit_every_series(EngineRun& run) {
-  EngineStore& store = run.store;
-  // Per thread: the work vectors of one series.
-  struct SeriesWork {
-    runtime::Vec1<float> sf;
-    runtime::Vec1<float> curve;
-    runtime::Vec1<float> index;
-    runtime::Vec1<float> x;
-  };
-  std::vector<SeriesWork> per_thread(static_cast<size_t>(thread_count()));
-  for (SeriesWork& w : per_thread) {
-    w.sf = runtime::Vec1<float>(store.work_c.size(), 0.0f);
-    w.curve = runtime::Vec1<float>(store.work_a.size(), 0.0f);
-    w.index = runtime::Vec1<float>(store.work_b.size(), 0.0f);
-    w.x = runtime::Vec1<float>(run.year_work1.size(), 0.0f);
-  }
+  const EngineStore& store = run.store;
+  // Per thread: the work vectors of one series (signal-free values, curve, index, fit copy).
+  auto per_thread = work_vectors_per_thread<4>(
+      {store.work_c.size(), store.work_a.size(), store.work_b.size(), run.year_work1.size()});
   auto series = [&](int i, int slot) {
-    SeriesWork& w = per_thread[static_cast<size_t>(slot)];
-    signal_free_series(run, i, w.sf);
-    fit_signal_free(run, i, w.sf, w.curve, w.x);
-    signal_free_indices(run, i, w.sf, w.curve, w.index, w.x);
+    auto& [sf, curve, index, x] = per_thread[static_cast<size_t>(slot)];
+    signal_free_series(run, i, sf);
+    fit_signal_free(run, i, sf, curve, x);
+    signal_free_indices(run, i, sf, curve, index, x);
   };
   for_each_item(run.nser, series, [](int) {});
 }

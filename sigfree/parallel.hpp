@@ -5,7 +5,12 @@
 // gives the same files and console, bit for bit, with any number of threads.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <vector>
+
+#include "runtime/array.hpp"
 
 namespace sigfree {
 
@@ -23,5 +28,18 @@ int thread_count();
 // this is that loop: item(k, 0) and after(k) for each k in turn; so is a loop inside an item.
 void for_each_item(int count, const std::function<void(int k, int slot)>& item,
                    const std::function<void(int k)>& after);
+
+// The work vectors of a loop's items, one set per thread (by slot): Count vectors of the given
+// sizes, filled with 0.
+template <std::size_t Count>
+std::vector<std::array<runtime::Vec1<float>, Count>> work_vectors_per_thread(
+    const std::array<int, Count>& sizes) {
+  std::vector<std::array<runtime::Vec1<float>, Count>> per_thread(
+      static_cast<std::size_t>(thread_count()));
+  for (std::array<runtime::Vec1<float>, Count>& vectors : per_thread) {
+    for (std::size_t k = 0; k < Count; ++k) vectors[k] = runtime::Vec1<float>(sizes[k], 0.0f);
+  }
+  return per_thread;
+}
 
 }  // namespace sigfree
