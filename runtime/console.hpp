@@ -31,6 +31,10 @@ void line(std::string_view text = "");
 // Writes text and keeps the cursor after it.
 void put(std::string_view text);
 void flush();
+// Ends the line a prompt may have left open, so that the message of a stop that follows stands on
+// a line of its own. Where the console cannot take even that, it has said so on standard error and
+// the stop's message goes there too: the message is not lost to this line's failure.
+void fresh_line_before_message();
 // Reads one answer line (without its end of line; a trailing carriage return is dropped).
 std::string read_line();
 // True once standard input has ended.

@@ -183,7 +183,7 @@ Failure drop_after_failure(std::map<int, Unit>::iterator it, std::string_view wh
       // The report file itself fails: the console still gets the first message.
     }
   }
-  console::line();  // the message on a line of its own, below a prompt that kept the cursor
+  console::fresh_line_before_message();
   stop(message, 1);
 }
 
