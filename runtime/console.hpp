@@ -116,10 +116,10 @@ void set_streams(std::istream* in, std::ostream* out, std::ostream* errors = nul
 void use_standard_streams();
 
 // A thread that computes items of a loop shared out among threads has neither the console nor
-// the file units: what it would say or write must come in the loop's order. While an ItemThread
-// is alive on a thread, writing or reading the console there, or writing a record to any unit,
-// throws ItemNeedsIo instead, and the loop runs that item again, in its turn, on the thread that
-// owns the console.
+// the file units: what it would say, read or write must come in the loop's order. While an
+// ItemThread is alive on a thread, writing or reading the console there, or opening, reading,
+// writing, moving in, flushing or closing any unit, throws ItemNeedsIo instead, and the loop runs
+// that item again, in its turn, on the thread that owns the console.
 struct ItemNeedsIo {};
 class ItemThread {
  public:
