@@ -50,17 +50,10 @@ build_programs make_dataset fellstrand
 
 enter_work_folder fellstrand_bench
 
-
-"$build/make_dataset" --series "$series" --min-length 150 --max-length 600 --first-year 1 \
-  --last-year 2000 --seed "$seed" --output bench.txt
+make_benchmark_set "$series" "$seed" bench.txt
 echo "data set: bench.txt, $(wc -l <bench.txt) lines, $(wc -c <bench.txt) bytes"
 
-# The dialogue: the data file, the Tucson ring-width layout (1), ratios (r), then empty answers,
-# which take every default and continue every plot; the closing pause meets an empty line too.
-{
-  printf 'bench.txt\n1\nr\n'
-  printf '\n%.0s' $(seq 200)
-} >answers.txt
+default_run_answers bench.txt >answers.txt
 echo "processors: $(nproc); threads: ${FELLSTRAND_THREADS:-(default)}"
 for round in $(seq "$rounds"); do
   echo "load before round $round:$(uptime | sed 's/.*load average//')"
