@@ -38,15 +38,14 @@ run_in() {
   local folder=$1 threads=$2 program=$3
   mkdir -p "$folder"
   cp bench.txt "$folder/"
-  (cd "$folder" && { printf 'bench.txt\n1\nr\n'; printf '\n%.0s' $(seq 200); } |
+  (cd "$folder" && default_run_answers bench.txt |
     FELLSTRAND_THREADS=$threads "$program" >console.txt 2>&1)
 }
 
 for set in "400 7" "1500 7" "1500 1"; do
   read -r series seed <<<"$set"
   name="${series}_series_seed_$seed"
-  "$build/make_dataset" --series "$series" --min-length 150 --max-length 600 --first-year 1 \
-    --last-year 2000 --seed "$seed" --output bench.txt
+  make_benchmark_set "$series" "$seed" bench.txt
   for threads in 1 2 8; do run_in "$name/threads_$threads" "$threads" "$build/fellstrand"; done
   for threads in 2 8; do
     if diff -r "$name/threads_1" "$name/threads_$threads" >/dev/null; then

@@ -46,3 +46,19 @@ measure() {
   printf 'peak memory %s kB, exit status %s\n' "$peak" "$status" >&3
   return "$status"
 }
+
+# Prints the answers of fellstrand's default run on the data file NAME: the file, the Tucson
+# ring-width layout (1), ratios (r), then empty answers, which take every default and continue
+# every plot; the closing pause meets an empty line too.
+default_run_answers() {
+  printf '%s\n1\nr\n' "$1"
+  printf '\n%.0s' $(seq 200)
+}
+
+# Makes the benchmark data set of SERIES series of 150 to 600 years over the years 1 to 2000,
+# with the generator's SEED, in the file OUTPUT. Needs `build` (the folder of make_dataset).
+# Usage: make_benchmark_set SERIES SEED OUTPUT
+make_benchmark_set() {
+  "$build/make_dataset" --series "$1" --min-length 150 --max-length 600 --first-year 1 \
+    --last-year 2000 --seed "$2" --output "$3"
+}

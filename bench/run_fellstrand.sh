@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Benchmark of fellstrand's default run: builds as released, makes the synthetic data set of 1500
 # series (or --series N) of 150 to 600 years over the years 1 to 2000 (the set of run_bench.sh,
-# seed 1 unless --seed says otherwise) in a fresh
-# temporary folder, and reports the wall time and peak memory of a fellstrand run on it that
-# takes every default (Tucson ring widths, ratios, all series, the default curve, mean, running
-# RBAR window, stabilisation and convergence settings; plots on the null device). Not part of the
-# tests.
+# seed 1 unless --seed says otherwise) in a fresh temporary folder, and reports the wall time,
+# processor time and peak memory of a fellstrand run on it that takes every default (Tucson ring
+# widths, ratios, all series, the default curve, mean, running RBAR window, stabilisation and
+# convergence settings; plots on the null device). Not part of the tests.
 #
 # Usage: bench/run_fellstrand.sh [--keep] [--series N] [--seed S] [--rounds R] [PROGRAM]
 #   --keep      leaves the temporary folder and its files in place
-#   --series N  the number of series of the data set (default 1500)
+#   --series N  the number of series of the data set, 1 or more (default 1500)
 #   --seed S    the generator's seed (default 1)
-#   --rounds R  runs the program R times on the data set and reports each run (default 1): on a
-#               machine shared with other work, the best of several rounds is the steadier figure
+#   --rounds R  runs the program R times (1 or more) on the data set and reports each run
+#               (default 1): on a machine shared with other work, the best of several rounds is
+#               the steadier figure
 #   PROGRAM     a fellstrand program to time instead of the one built here (for comparisons)
 # JOBS sets the number of parallel build jobs (default: the number of processors);
 # FELLSTRAND_THREADS, when set, is passed on to the program (its number of threads), and the
@@ -30,6 +30,8 @@ while [ $# -gt 0 ]; do
     --keep) keep=1 ;;
     --series | --seed | --rounds)
       [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
+      # No series or no rounds leaves nothing to time: the seed alone may be 0.
+      [ "$1" = --seed ] || [[ "$2" =~ [1-9] ]] || { echo "$usage" >&2; exit 2; }
       case "$1" in
         --series) series=$2 ;;
         --seed) seed=$2 ;;
@@ -48,17 +50,10 @@ build_programs make_dataset fellstrand
 
 enter_work_folder fellstrand_bench
 
-
-"$build/make_dataset" --series "$series" --min-length 150 --max-length 600 --first-year 1 \
-  --last-year 2000 --seed "$seed" --output bench.txt
+make_benchmark_set "$series" "$seed" bench.txt
 echo "data set: bench.txt, $(wc -l <bench.txt) lines, $(wc -c <bench.txt) bytes"
 
-# The dialogue: the data file, the Tucson ring-width layout (1), ratios (r), then empty answers,
-# which take every default and continue every plot; the closing pause meets an empty line too.
-{
-  printf 'bench.txt\n1\nr\n'
-  printf '\n%.0s' $(seq 200)
-} >answers.txt
+default_run_answers bench.txt >answers.txt
 echo "processors: $(nproc); threads: ${FELLSTRAND_THREADS:-(default)}"
 for round in $(seq "$rounds"); do
   echo "load before round $round:$(uptime | sed 's/.*load average//')"

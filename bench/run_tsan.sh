@@ -25,12 +25,9 @@ export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1"
 norandom=(setarch "$(uname -m)" -R)
 status=0
 
-"$build/make_dataset" --series 120 --min-length 150 --max-length 600 --first-year 1 \
-  --last-year 2000 --seed 7 --output bench.txt
-{
-  printf 'bench.txt\n1\nr\n'
-  printf '\n%.0s' $(seq 200)
-} | "${norandom[@]}" "$build/fellstrand" >bench_console.txt 2>bench_tsan.txt || status=$?
+make_benchmark_set 120 7 bench.txt
+default_run_answers bench.txt | "${norandom[@]}" "$build/fellstrand" >bench_console.txt \
+  2>bench_tsan.txt || status=$?
 echo "default run on 120 series, 4 threads: exit status $status," \
   "$(grep -c 'WARNING: ThreadSanitizer' bench_tsan.txt || true) ThreadSanitizer warnings" >&3
 

@@ -1,8 +1,9 @@
 // Whole runs of fellstrand compared byte for byte with the transcript and files kept in
 // tests/e2e/expected/fellstrand/<run>/: the default run on the example data set and two smaller
-// runs (curve option 0, and straight lines that need four retries). The banner's date is fixed
-// through SOURCE_DATE_EPOCH; plots run on the null device. scripts/update-golden writes the kept
-// files anew after an intended change.
+// runs (curve option 0, and straight lines that need four retries); and the example run with one
+// thread and with four, which write the same transcript and as many files, each the same. The
+// banner's date is fixed through SOURCE_DATE_EPOCH; plots run on the null device.
+// scripts/update-golden writes the kept files anew after an intended change.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -126,6 +127,7 @@ TEST(FellstrandGolden, TheExampleRunIsTheSameOnOneThreadAndOnFour) {
   }
   EXPECT_EQ(transcripts[0], transcripts[1]);
   ASSERT_EQ(contents[0].size(), 13u);  // the data file and the twelve files of the run
+  ASSERT_EQ(contents[1].size(), contents[0].size());  // no file more with four threads
   for (const auto& [name, text] : contents[0]) {
     ASSERT_EQ(contents[1].count(name), 1u) << name;
     EXPECT_TRUE(text == contents[1].at(name)) << name << " differs";

@@ -1,6 +1,6 @@
 // Whole runs of fellstrand on what the user gives at the start: data file names with folders,
 // absolute and long names, a missing-value code inside a series of the multiple-column layout,
-// data sets that cannot give a chronology, the index-type answers, and a series of one ring.
+// data sets that cannot give a chronology, and a series of one ring.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -414,6 +414,7 @@ TEST(KalderPhases, TwoDataSetsFillTheRunWideFilesInTheirOrder) {
   for (int k = 0; k < 10; ++k) {
     const std::string tag = kTags[k % 5];
     const bool errors = k >= 5;
+    EXPECT_TRUE(both.exists(kGeneric[k])) << kGeneric[k];
     EXPECT_EQ(both.read(kGeneric[k]), run_wide_entry(first, "ex1", tag, errors) +
                                           run_wide_entry(second, "oakvale", tag, errors))
         << kGeneric[k];

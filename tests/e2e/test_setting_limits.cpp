@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,16 +32,13 @@ int kalder_batch(e2e::Run& run, const std::map<int, std::string>& changes) {
   return run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt"));
 }
 
-// Whether a text of numbers holds asterisks (a field too narrow for its value) or a value that is
-// not a number.
-bool holds_no_value_text(const std::string& text) {
-  if (text.find('*') != std::string::npos) return true;
-  std::istringstream fields(text);
-  for (std::string t; fields >> t;) {
-    if (t == "inf" || t == "-inf" || t == "Inf" || t == "-Inf" || t == "nan" || t == "-nan" ||
-        t == "NaN") {
-      return true;
-    }
+// Whether a text of numbers holds asterisks (a field too narrow for its value) or "Inf", "inf",
+// "NaN" or "nan" anywhere: the formatted writer writes an infinity or a value that is
+// not a number right-justified in its field ("Infinity", "-Inf", "NaN"), so it may be glued to
+// the field before it, as in "1.000Infinity".
+bool holds_stars_or_infinity_or_nan(const std::string& text) {
+  for (const char* part : {"*", "Inf", "inf", "NaN", "nan"}) {
+    if (text.find(part) != std::string::npos) return true;
   }
   return false;
 }
@@ -95,7 +91,7 @@ TEST(SettingLimits, KalderRunningRbarOfTwoYearsHasNoEpsValue) {
       for (int tabs = 0; tabs < 5; ++tabs) at = lines[k].find('\t', at) + 1;
       EXPECT_EQ(lines[k].substr(at, lines[k].find('\t', at) - at), "-99.9000") << lines[k];
     }
-    EXPECT_FALSE(holds_no_value_text(run.read(name)));
+    EXPECT_FALSE(holds_stars_or_infinity_or_nan(run.read(name)));
   }
   // The general output file's running rbar tables: every "eps" line holds the no-value code.
   const std::vector<std::string> out = e2e::lines_of(run.read("ex1_out.txt"));
@@ -103,7 +99,7 @@ TEST(SettingLimits, KalderRunningRbarOfTwoYearsHasNoEpsValue) {
   for (const std::string& l : out) {
     if (!l.starts_with("    eps ")) continue;
     ++eps_lines;
-    EXPECT_FALSE(holds_no_value_text(l)) << l;
+    EXPECT_FALSE(holds_stars_or_infinity_or_nan(l)) << l;
     EXPECT_NE(l.find("-99.900"), std::string::npos) << l;
   }
   EXPECT_GE(eps_lines, 8);  // at least four blocks of ten windows for each of two stages
@@ -159,7 +155,7 @@ TEST(SettingLimits, FellstrandAsksAgainForASettingBeyondWhatItsUseHolds) {
     EXPECT_NE(summary.find(c.summary_line), std::string::npos) << summary;
     for (const char* name :
          {"ex1_crns_col.txt", "ex1_crns_tuc.txt", "ex1_Std_RBAR.txt", "ex1_Ssf_RBAR.txt"}) {
-      EXPECT_FALSE(holds_no_value_text(run.read(name))) << name;
+      EXPECT_FALSE(holds_stars_or_infinity_or_nan(run.read(name))) << name;
     }
   }
 }

@@ -1,13 +1,10 @@
 // Whole runs without anyone at the terminal: answers that end early, a standard output the system
 // refuses, and inputs that are named pipes. A run goes on while it makes progress, and stops only
 // with its failure said.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -111,16 +108,20 @@ TEST(UnattendedRuns, InputsGivenAsNamedPipesAreReadWhole) {
     for (const std::string& name : inputs) files.copy_in(kExamples / name, name);
     ASSERT_EQ(files.run(c.program, answers, fixed_date), 0) << files.transcript();
 
+    // Every named pipe is made before the first feeder starts: a failed assertion returns, and
+    // must leave no feeder thread unjoined.
     e2e::Run pipes("unattended_pipes");
-    std::vector<std::thread> feeders;
     for (const std::string& name : inputs) {
       bool piped = false;
       for (const char* p : c.piped) piped = piped || name == p;
-      if (!piped) {
+      if (piped) {
+        ASSERT_EQ(::mkfifo((pipes.path() / name).c_str(), 0600), 0) << std::strerror(errno);
+      } else {
         pipes.copy_in(kExamples / name, name);
-        continue;
       }
-      ASSERT_EQ(::mkfifo((pipes.path() / name).c_str(), 0600), 0) << std::strerror(errno);
+    }
+    std::vector<std::thread> feeders;
+    for (const char* name : c.piped) {
       feeders.push_back(test_support::feed_pipe(
           pipes.path() / name, test_support::ScratchFolder::read(kExamples / name)));
     }

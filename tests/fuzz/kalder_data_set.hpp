@@ -15,12 +15,20 @@ namespace fuzz {
 
 inline void read_kalder_data_set(const std::string& code, const std::string& text) {
   using toolkit::tsi1;
+  // The series store is the program's own, made once per process with its values unset; the
+  // program resets it at the start of a run (every value missing, table and identifiers
+  // cleared), and so does the first input here.
+  static const bool store_reset = [] {
+    tsi1.reset();
+    return true;
+  }();
+  (void)store_reset;
   enter_folder();
   write_file("data.txt", text);
   run("", [&] {
-    // The option blocks afresh. The series store (5001 years by 1501 series) is the program's
-    // own, made once per process: the reader clears only the columns the previous input filled,
-    // as it does between the data sets of one run.
+    // The option blocks afresh. The series store (5001 years by 1501 series) is reset once per
+    // process: the reader clears only the columns the previous input filled, as it does between
+    // the data sets of one run.
     toolkit::icommands.reset();
     toolkit::commands.reset();
     toolkit::logunits.reset();
