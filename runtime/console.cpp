@@ -79,7 +79,7 @@ void stop_at_read_error() {
   ConsoleState& s = state();
   if (s.in != &std::cin || !std::ferror(stdin)) return;
   const int error = errno;
-  line();  // the message on a line of its own, below the question
+  fresh_line_before_message();
   stop(std::string(" *** cannot read standard input") +
            (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + " ***",
        1);
@@ -105,6 +105,14 @@ void line(std::string_view text) {
 void put(std::string_view text) {
   check_io_allowed();
   emit(text, false);
+}
+
+void fresh_line_before_message() {
+  try {
+    line();
+  } catch (const StopRequest&) {
+    // The console's failure is said; the stop that follows carries the message.
+  }
 }
 
 void flush() {

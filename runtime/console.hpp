@@ -31,6 +31,10 @@ void line(std::string_view text = "");
 // Writes text and keeps the cursor after it.
 void put(std::string_view text);
 void flush();
+// Ends the line a prompt may have left open, so that the message of a stop that follows stands on
+// a line of its own. Where the console cannot take even that, it has said so on standard error and
+// the stop's message goes there too: the message is not lost to this line's failure.
+void fresh_line_before_message();
 // Reads one answer line (without its end of line; a trailing carriage return is dropped).
 std::string read_line();
 // True once standard input has ended.
@@ -112,10 +116,10 @@ void set_streams(std::istream* in, std::ostream* out, std::ostream* errors = nul
 void use_standard_streams();
 
 // A thread that computes items of a loop shared out among threads has neither the console nor
-// the file units: what it would say or write must come in the loop's order. While an ItemThread
-// is alive on a thread, writing or reading the console there, or writing a record to any unit,
-// throws ItemNeedsIo instead, and the loop runs that item again, in its turn, on the thread that
-// owns the console.
+// the file units: what it would say, read or write must come in the loop's order. While an
+// ItemThread is alive on a thread, writing or reading the console there, or opening, reading,
+// writing, moving in, flushing or closing any unit, throws ItemNeedsIo instead, and the loop runs
+// that item again, in its turn, on the thread that owns the console.
 struct ItemNeedsIo {};
 class ItemThread {
  public:

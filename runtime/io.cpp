@@ -183,7 +183,7 @@ Failure drop_after_failure(std::map<int, Unit>::iterator it, std::string_view wh
       // The report file itself fails: the console still gets the first message.
     }
   }
-  console::line();  // the message on a line of its own, below a prompt that kept the cursor
+  console::fresh_line_before_message();
   stop(message, 1);
 }
 
@@ -281,6 +281,7 @@ std::FILE* open_existing(const std::string& file, bool& writable) {
 }  // namespace
 
 int open_unit(int unit, std::string_view name, FileStatus status, bool append) {
+  console::check_io_allowed();
   if (unit == kConsoleIn || unit == kConsoleOut) return 1;
   close_unit(unit, CloseStatus::keep);
   std::string failure;
@@ -373,6 +374,7 @@ void set_report_unit(int unit) {
 }
 
 void close_unit(int unit, CloseStatus how) {
+  console::check_io_allowed();
   Unit u;
   {
     std::lock_guard<std::mutex> guard(table().lock);
@@ -398,6 +400,7 @@ void close_unit(int unit, CloseStatus how) {
 }
 
 void rewind_unit(int unit) {
+  console::check_io_allowed();
   std::string failure;
   {
     std::lock_guard<std::mutex> guard(table().lock);
@@ -416,6 +419,7 @@ void rewind_unit(int unit) {
 }
 
 void backspace_unit(int unit) {
+  console::check_io_allowed();
   std::string failure;
   {
     std::lock_guard<std::mutex> guard(table().lock);
@@ -481,6 +485,7 @@ void flush_unit(int unit) {
 }
 
 void flush_all_units() {
+  console::check_io_allowed();
   std::vector<int> open;
   {
     std::lock_guard<std::mutex> guard(table().lock);
@@ -541,6 +546,7 @@ bool file_exists(std::string_view name) {
 }
 
 IoStatus read_record(int unit, std::string& record) {
+  console::check_io_allowed();
   if (unit == kConsoleIn) {
     record = console::read_line();
     return IoStatus::ok;

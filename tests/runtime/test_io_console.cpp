@@ -410,7 +410,9 @@ TEST_F(InFolder, EndOfInputStopsADialogueWithoutProgressOnly) {
       ASSERT_TRUE(stop.has_value());
       EXPECT_EQ(stop->status, 1);
       EXPECT_EQ(stop->message, " *** input ended: the dialogue cannot go on ***");
-      // The cap counts from the last question that was new: one read more for two questions.
+      // The cap counts from the last question that was new: one read more for two questions,
+      // and never fewer reads than the cap.
+      EXPECT_GE(rounds, kCap);
       EXPECT_LE(rounds, kCap + 1);
     } else {
       EXPECT_FALSE(stop.has_value()) << stop->message;
@@ -463,6 +465,25 @@ TEST_F(InFolder, ARefusedConsoleOutputStopsTheProgram) {
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(later_errors.str(), " *** cannot write to standard output ***\n *** the end ***\n");
+
+  // A file that fails while the console fails too (a full disk under both): the file's message
+  // still follows on standard error.
+  std::ostringstream both_errors;
+  {
+    ConsoleScript script;
+    runtime::console::set_streams(&in, &out, &both_errors);
+    status = runtime::run_program([] {
+      runtime::create_file(43, "/dev/full");
+      runtime::write_record(43, "a record that cannot reach the disk");
+      runtime::close_unit(43);
+      ADD_FAILURE() << "the run went on after its file failed";
+    });
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(both_errors.str().find(" *** cannot write to standard output ***\n"), std::string::npos)
+      << both_errors.str();
+  EXPECT_NE(both_errors.str().find(" *** cannot write the file /dev/full"), std::string::npos)
+      << both_errors.str();
 }
 
 TEST(Console, AskUntilAsksAgainAndStopsAtEndOfInput) {

@@ -749,18 +749,26 @@ TEST_F(EngineRunTest, TheEleventhRisingTraceGivesUpWithTheLastAcceptedIteration)
 }
 
 TEST_F(EngineRunTest, TheSignalFreeFilesHoldTheLastIterationOnEveryWayOut) {
-  // Measured on this data set: the default curve converges, a 50-year spline reaches the
-  // iteration limit, straight lines rise in iteration 9 and ask for a retry.
+  // Measured on this data set: negative exponential curves converge, a 50-year spline reaches
+  // the iteration limit, straight lines rise in iteration 9 and ask for a retry.
   struct Case {
     int curve_option;
     const char* way_out;
+    int retry_count;
+    sigfree::RunOutcome outcome;  // not looked at where the attempt asks for a retry
   };
-  const Case cases[] = {{0, "converged"}, {50, "iteration limit"}, {3, "retry asked"}};
+  const Case cases[] = {{1, "converged", 0, sigfree::RunOutcome::converged},
+                        {50, "iteration limit", 0, sigfree::RunOutcome::iteration_limit},
+                        {3, "retry asked", 1, sigfree::RunOutcome::converged}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.way_out);
     EngineCase c = staggered_case();
-    if (k.curve_option != 0) c.curve_option = k.curve_option;
+    c.curve_option = k.curve_option;
     c.run();
+    ASSERT_EQ(c.retry_count, k.retry_count);
+    if (k.retry_count == 0) {
+      ASSERT_EQ(c.store.outcome, k.outcome);
+    }
     // The stores hold the last iteration computed; each file holds every series, and the first
     // line of series 1 (first year 1801, 9 values) the stores' values in thousandths.
     struct File {
