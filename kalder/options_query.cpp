@@ -329,10 +329,10 @@ void second_detrending() {
       icom(35) = 10;
       ask_spline_stiffness(35, 10, kLeastSecondStiffness);
     } else if (v == -6) {
-      // No stiffness is asked here: the one the parameter holds starts the spline, and without
-      // one the stiffness questions take (kLeastSecondStiffness to kGreatestStiffness years) the
-      // spline's default of 50 does, so that the option table and the log file show the
-      // stiffness that is used.
+      // No stiffness is asked here: the one the parameter holds starts the spline, and when it
+      // holds none the stiffness questions take (kLeastSecondStiffness to kGreatestStiffness
+      // years), the spline's default of 50 does, so that the option table and the log file show
+      // the stiffness that is used.
       if (icom(35) < kLeastSecondStiffness || icom(35) > kGreatestStiffness) {
         icom(35) = kDefaultStiffness;
       }
