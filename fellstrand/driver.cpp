@@ -103,10 +103,7 @@ void write_box(int unit, std::string_view date_line, std::string_view version_li
 // the number: a year of six or more digits does not run into its neighbours.
 std::string apart_fields(std::initializer_list<int> values) {
   std::string text;
-  for (const int value : values) {
-    const std::string number = std::to_string(value);
-    text += std::string(number.size() < 6 ? 6 - number.size() : 1, ' ') + number;
-  }
+  for (const int value : values) text += " " + toolkit::full_integer(value, 5);
   return text;
 }
 

@@ -18,6 +18,14 @@ constexpr int kLatestYear = 99999999;
 // series of mxy years.
 constexpr int kLeastCurveCode = -9999;
 constexpr int kGreatestCurveCode = 99999;
+constexpr bool curve_code_in_range(int code) {
+  return code >= kLeastCurveCode && code <= kGreatestCurveCode;
+}
+// The codes of the extra stabilisation: none (0), the age-dependent spline (1), or a smoothing
+// spline of a fixed period (10 years and up) or of a percentage of the length (-10 and below).
+constexpr bool stabilisation_code(int code) {
+  return curve_code_in_range(code) && (code == 0 || code == 1 || code >= 10 || code <= -10);
+}
 // The value that marks a year without a value in fellstrand's arrays.
 constexpr float kMissing = -999.0f;
 
@@ -25,6 +33,7 @@ constexpr float kMissing = -999.0f;
 
 // The engine works in the program's limits under the same names.
 namespace sigfree {
+using fellstrand::curve_code_in_range;
 using fellstrand::kEarliestYear;
 using fellstrand::kGreatestCurveCode;
 using fellstrand::kLatestYear;
@@ -32,4 +41,5 @@ using fellstrand::kLeastCurveCode;
 using fellstrand::kMissing;
 using fellstrand::MAXNUM;
 using fellstrand::mxy;
+using fellstrand::stabilisation_code;
 }  // namespace sigfree

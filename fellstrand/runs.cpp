@@ -11,6 +11,7 @@
 #include "runtime/stop.hpp"
 #include "sfgraphics/spectra_plot.hpp"
 #include "sigfree/engine.hpp"
+#include "sigfree/series_files.hpp"
 #include "toolkit/spectrum.hpp"
 
 namespace fellstrand {
@@ -34,15 +35,6 @@ constexpr float kCurveFloor = 0.02f;
 // The data file name's first b characters followed by the suffix.
 std::string prefixed_name(const RunStorage& run, std::string_view suffix) {
   return runtime::file_name(run.data_file_name.sub(1, run.prefix_length), suffix);
-}
-
-// The spectra file's prefix: the data file name up to the first blank or "." of the file's own
-// name (after its last "/"), or the whole trimmed name.
-std::string spectra_prefix(std::string_view data_file_name) {
-  const std::string name = runtime::trim_right(data_file_name);
-  const size_t slash = name.rfind('/');
-  const size_t end = name.find_first_of(" .", slash == std::string::npos ? 0 : slash + 1);
-  return end == std::string::npos ? name : name.substr(0, end);
 }
 
 // Rebuilds the measurements of every series from the prepared copy plus the constant, on series
@@ -204,7 +196,8 @@ void write_tucson_chronology(RunStorage& run, EngineResults& results) {
 }
 
 void write_spectra(RunStorage& run, EngineResults& results, int n) {
-  const std::string name = runtime::file_name(spectra_prefix(run.data_file_name), "_spectra.txt");
+  const std::string name = runtime::file_name(
+      sigfree::data_file_prefix(run.data_file_name.view(), " ."), "_spectra.txt");
   const int lags = n >= 1001 ? n / 5 : n / 3;
   const bool raw = results.saved_curve_option == 0;
 

@@ -58,7 +58,7 @@ void curve_fit_menu(EngineSettings& s) {
     const int option = ask_integer(lines, 8);
     // The codes between the offered ones compute no curve, and a spline code beyond the range the
     // summary file's five columns hold is stiffer than any series the program can read.
-    const bool in_range = option >= kLeastCurveCode && option <= kGreatestCurveCode;
+    const bool in_range = curve_code_in_range(option);
     const bool offered = option <= -10 || option == -5 || option == -2 || option == 0 ||
                          (option >= 1 && option <= 4) || option == 6 || option == 8 || option >= 9;
     if (in_range && offered) {
@@ -194,7 +194,7 @@ bool rcs_window_question(EngineSettings& s, bool median) {
 // Codes 0, 9 and -6 to -9 name no curve that a regional curve could be fitted by, and a spline
 // code beyond the curve codes' range none that the ages could hold.
 bool rcs_code_fits(int code) {
-  if (code < kLeastCurveCode || code > kGreatestCurveCode) return false;
+  if (!curve_code_in_range(code)) return false;
   return !(code == 0 || code == 9 || (code <= -6 && code >= -9));
 }
 
@@ -355,8 +355,7 @@ void stabilisation_question(EngineSettings& s) {
       " "};
   for (;;) {
     const int option = ask_integer(lines, 1);
-    const bool in_range = option >= kLeastCurveCode && option <= kGreatestCurveCode;
-    if (in_range && (option == 0 || option == 1 || option >= 10 || option <= -10)) {
+    if (stabilisation_code(option)) {
       s.stabilization_option = option;
       return;
     }

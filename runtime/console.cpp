@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <set>
 #include <string>
@@ -67,8 +66,7 @@ void emit(std::string_view text, bool end_line) {
   if (out) return;
   const int error = errno;
   s.output_failed = true;
-  *s.errors << " *** cannot write to standard output"
-            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << " ***\n";
+  *s.errors << " *** cannot write to standard output" << system_reason(error) << " ***\n";
   s.errors->flush();
   stop("", 1);
 }
@@ -80,9 +78,7 @@ void stop_at_read_error() {
   if (s.in != &std::cin || !std::ferror(stdin)) return;
   const int error = errno;
   fresh_line_before_message();
-  stop(std::string(" *** cannot read standard input") +
-           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + " ***",
-       1);
+  stop(std::string(" *** cannot read standard input") + system_reason(error) + " ***", 1);
 }
 
 // Whether this thread is computing an item of a shared-out loop (see ItemThread).

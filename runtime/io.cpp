@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,8 +63,9 @@ std::string describe(const Unit& unit) {
   return unit.name.empty() ? std::string("scratch file") : "file " + unit.name;
 }
 
-std::string system_reason(int error) {
-  return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+// The message of a read of `file` that the system refused.
+std::string read_refused(const std::string& file, int error) {
+  return " *** cannot read the file " + file + system_reason(error) + " ***";
 }
 
 // Puts the stream at the unit's position when the last operation was not of the same kind.
@@ -231,7 +231,7 @@ int keep_in_memory(Unit& u, const std::string& file, std::string& failure) {
   const bool read_error = std::ferror(source) != 0;
   std::fclose(source);
   if (read_error) {
-    failure = " *** cannot read the file " + file + system_reason(error) + " ***";
+    failure = read_refused(file, error);
     return 7;
   }
   const size_t length = bytes->size();
@@ -240,7 +240,7 @@ int keep_in_memory(Unit& u, const std::string& file, std::string& failure) {
   errno = 0;
   u.file = fmemopen(bytes->data(), bytes->size(), "r");
   if (u.file == nullptr) {
-    failure = " *** cannot read the file " + file + system_reason(errno) + " ***";
+    failure = read_refused(file, errno);
     return 7;
   }
   u.end = static_cast<long long>(length);
@@ -263,7 +263,7 @@ int probe_empty(Unit& u, const std::string& file, std::string& failure) {
   errno = 0;
   if (std::fgetc(u.file) != EOF) return -1;
   if (std::ferror(u.file) != 0) {
-    failure = " *** cannot read the file " + file + system_reason(errno) + " ***";
+    failure = read_refused(file, errno);
     return 7;
   }
   std::clearerr(u.file);
@@ -443,8 +443,9 @@ void backspace_unit(int unit) {
         errno = 0;
         if (fseeko(u.file, static_cast<off_t>(from), SEEK_SET) != 0 ||
             std::fread(chunk, 1, count, u.file) != count) {
-          // A read the system refuses leaves no record to step back to.
-          error = errno;
+          // A read the system refuses, or one that finds the file shorter than where the unit
+          // stands (cut from outside), leaves no record to step back to.
+          error = errno != 0 ? errno : EIO;
           what = "read";
           break;
         }

@@ -321,7 +321,8 @@ SaveResult save_postscript(std::string_view file_name, std::string_view geometry
   }
   result.reason = std::strerror(error);
   // A file begun here and not finished is no page: it goes. A file of another kind (a device,
-  // a pipe) and a file that was there before are left as they are.
+  // a pipe) is left as it is, and so is a file that was there before, which now holds what part
+  // of the page reached it.
   if (!existed && std::filesystem::is_regular_file(name, ec)) std::filesystem::remove(name, ec);
   return result;
 }

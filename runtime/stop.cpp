@@ -1,5 +1,6 @@
 #include "runtime/stop.hpp"
 
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -14,6 +15,10 @@ void fatal(std::string_view message) {
   console::line(message);
   console::read_line();
   stop("", 1);
+}
+
+std::string system_reason(int error) {
+  return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
 }
 
 int run_program(const std::function<void()>& body) {

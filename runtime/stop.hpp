@@ -19,6 +19,10 @@ struct StopRequest {
 // stops with status 1.
 [[noreturn]] void fatal(std::string_view message);
 
+// The system's reason for a refused operation as the stop messages end with it: ": " and the
+// text of the error number, or nothing for 0.
+std::string system_reason(int error);
+
 // Runs a program's main routine: catches a stop, writes its message, closes every unit and
 // returns the status (1 after an unexpected exception).
 int run_program(const std::function<void()>& body);

@@ -162,8 +162,8 @@ void fit_signal_free(EngineRun& run, int i, runtime::Span1<float> sf, runtime::S
   for (int j = 1; j <= n; ++j) curve(j) = std::max(curve(j), run.curve_floor(i));
 }
 
-// Steps 12 to 14 for series i: indices of the measurements (copied into x, a work vector of at
-// least a series' length) against the curve, and the stores.
+// Steps 12, 13 and 15 for series i: indices of the measurements (copied into x, a work vector of
+// at least a series' length) against the curve, the stores, and the indices' spread adjusted.
 void signal_free_indices(EngineRun& run, int i, runtime::Span1<float> sf,
                          runtime::Span1<float> curve, runtime::Span1<float> index,
                          runtime::Span1<float> x) {
@@ -201,7 +201,7 @@ void signal_free_indices(EngineRun& run, int i, runtime::Span1<float> sf,
   for (int j = 1; j <= n; ++j) store.final_sf_indices(r0 + j, i) = index(j);
 }
 
-// Step 15 for series i: its signal-free values, curve and indices into the three files.
+// Step 14 for series i: its signal-free values, curve and indices into the three files.
 void write_signal_free_series(EngineRun& run, int i, runtime::Span1<const float> sf,
                               runtime::Span1<const float> curve,
                               runtime::Span1<const float> index) {
@@ -216,9 +216,9 @@ void write_signal_free_series(EngineRun& run, int i, runtime::Span1<const float>
                            series_file_tag(SeriesPass::signal_free, SeriesFile::index));
 }
 
-// Steps 7 to 16 without the regional curve. The series are computed on all threads, each into
-// the stores' own columns of the series; the files are written from the stores once the
-// iterations end (write_signal_free_files).
+// Steps 7 to 15 without the regional curve, but for the files (step 14). The series are computed on
+// all threads, each into the stores' own columns of the series; the files are written from the
+// stores once the iterations end (write_signal_free_files).
 void refit_every_series(EngineRun& run) {
   const EngineStore& store = run.store;
   // Per thread: the work vectors of one series (signal-free values, curve, index, fit copy).
@@ -233,7 +233,7 @@ void refit_every_series(EngineRun& run) {
   for_each_item(run.nser, series, [](int) {});
 }
 
-// Step 15 without the regional curve, once the iterations end: every series of the last
+// Steps 14 and 16 without the regional curve, once the iterations end: every series of the last
 // iteration, as its stores hold it, into the three files opened when the iterations began, which
 // are then closed. Each iteration replaces the one before in the stores, so the files are
 // written once, not rewritten in every iteration.

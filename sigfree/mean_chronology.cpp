@@ -53,32 +53,28 @@ void robsum(const Mat<float>& data, Mat<float>& weight_quartiles, int chron_year
 
   // Per thread: the year's values, their absolute deviations and their weights (biwgt sorts the
   // values, so it works on this copy and the data matrix stays as it is).
-  struct YearWork {
-    Vec1<float> values{kRobsumMaxSeries};
-    Vec1<float> work{kRobsumMaxSeries};
-    Vec1<float> weights{kRobsumMaxSeries};
-  };
-  std::vector<YearWork> per_thread(static_cast<size_t>(thread_count()));
+  auto per_thread =
+      work_vectors_per_thread<3>({kRobsumMaxSeries, kRobsumMaxSeries, kRobsumMaxSeries});
   // Each year on its own: its values in series order, their robust mean and weight summary.
   auto year = [&](int j, int slot) {
-    YearWork& w = per_thread[static_cast<size_t>(slot)];
+    auto& [values, work, weights] = per_thread[static_cast<size_t>(slot)];
     int n = 0;
     for (int k = 1; k <= nser; ++k) {
       const float v = data(j, k);
-      if (v != kMissing) w.values(++n) = v;
+      if (v != kMissing) values(++n) = v;
     }
     float bmean = 0.0f;
     float bscale = 0.0f;
     float se = 0.0f;
     float eff = 0.0f;
-    biwgt(w.values, w.work, n, mean_type, bmean, bscale, se, w.weights, eff, kRobsumMaxSeries);
+    biwgt(values, work, n, mean_type, bmean, bscale, se, weights, eff, kRobsumMaxSeries);
     sample_depth(j) = n;
     chron_scale(j) = bscale;
     chron_eff(j) = eff;
     chron(j) = bmean;
     if (n > kFewValues) {
       float median, upper_hinge, lower_hinge, hspread, smallest, largest;
-      toolkit::mfs(w.weights, n, median, upper_hinge, lower_hinge, hspread, smallest, largest);
+      toolkit::mfs(weights, n, median, upper_hinge, lower_hinge, hspread, smallest, largest);
       weight_quartiles(j, 1) = smallest;
       weight_quartiles(j, 2) = lower_hinge;
       weight_quartiles(j, 3) = median;

@@ -15,7 +15,7 @@
 namespace sigfree {
 
 // The number of threads of the shared-out loops: the environment variable FELLSTRAND_THREADS
-// when it holds a whole number from 1 up (read once), otherwise the machine's processors.
+// when it holds a whole number from 1 to 1024 (read once), otherwise the machine's processors.
 int thread_count();
 
 // Computes item(k, slot) for k = 1..count on up to thread_count() threads (the calling thread

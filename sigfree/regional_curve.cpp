@@ -569,11 +569,7 @@ void rcs_final_detrending(int code, Span1<float> chronology, int chron_years, in
   for (;;) {
     console::line(intro);
     int v = console::ask_integer(
-        question,
-        [](int typed) {
-          return (typed < -9 && typed >= kLeastCurveCode) ||
-                 (typed > 9 && typed <= kGreatestCurveCode);
-        },
+        question, [](int typed) { return curve_code_in_range(typed) && (typed < -9 || typed > 9); },
         intro, kPromptColumn);
     if (v < -9) {
       v = static_cast<int>(std::fabs(static_cast<float>(v) / 100.0f * static_cast<float>(n)));

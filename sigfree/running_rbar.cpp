@@ -154,13 +154,13 @@ float exact_correlation(std::int64_t pair, std::int64_t sum_a, std::int64_t sum_
 
 // The series of a data set as whole numbers for the window sums. Each series' values, less the
 // series' mean, are scaled by a power of two and rounded to integers of at most `bits` bits;
-// the scale is chosen per series from its largest deviation from its mean, so that the integers
-// keep at least as many significant bits of the deviations as single precision does, and the
-// width from the window, so that the sums of squares and products over a window fit 64-bit
-// integers. A correlation does not change with a series' scale; values that are whole numbers to
-// begin with (up to a deviation of 2^(bits - 1)) become whole numbers shifted by one integer, so
-// their covariances are exact. A series with a value that is not finite is all 0 (no variation:
-// its pairs have no correlation).
+// the scale is chosen per series from its largest deviation from its mean, so that that
+// deviation keeps at least as many significant bits as single precision gives it (smaller
+// deviations keep their bits down to the same absolute step), and the width from the window,
+// so that the sums of squares and products over a window fit 64-bit integers. A correlation does
+// not change with a series' scale; values that are whole numbers to begin with (up to a deviation
+// of 2^(bits - 1)) become whole numbers shifted by one integer, so their covariances are exact. A
+// series with a value that is not finite is all 0 (no variation: its pairs have no correlation).
 struct ScaledSeries {
   ScaledSeries(const Mat<float>& series_indices, const Mat<int>& series_table, int nser, int window)
       : nser(nser),

@@ -249,8 +249,7 @@ int spline_option_menu() {
     if (typed(1) == ' ') typed(1) = '0';
     int option = 0;
     if (!toolkit::read_integer_width_as_typed(typed, option)) continue;
-    if (option < kLeastCurveCode || option > kGreatestCurveCode) continue;
-    if (option == 0 || option == 1 || option >= 10 || option <= -10) return option;
+    if (stabilisation_code(option)) return option;
   }
 }
 

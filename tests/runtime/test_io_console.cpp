@@ -1,10 +1,8 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -248,8 +246,9 @@ TEST_F(InFolder, InputsThatAreNotRegularFilesAreReadWhole) {
   for (int k = 0; k < 4000; ++k) text += "record " + std::to_string(k) + " of the pipe\n";
   ASSERT_EQ(::mkfifo("data.pipe", 0600), 0) << std::strerror(errno);
   std::thread writer = test_support::feed_pipe("data.pipe", text);
-  ASSERT_EQ(runtime::open_unit(43, "data.pipe", FileStatus::old_file), 0);
-  writer.join();
+  const int opened = runtime::open_unit(43, "data.pipe", FileStatus::old_file);
+  writer.join();  // before any assertion: a thread left joinable would end the test program
+  ASSERT_EQ(opened, 0);
   std::string record;
   int count = 0;
   while (runtime::read_record(43, record) == IoStatus::ok) ++count;
@@ -270,8 +269,9 @@ TEST_F(InFolder, InputsThatAreNotRegularFilesAreReadWhole) {
 
   // An empty pipe is an empty file.
   std::thread empty_writer = test_support::feed_pipe("data.pipe", "");
-  ASSERT_EQ(runtime::open_unit(43, "data.pipe", FileStatus::old_file), 0);
+  const int opened_empty = runtime::open_unit(43, "data.pipe", FileStatus::old_file);
   empty_writer.join();
+  ASSERT_EQ(opened_empty, 0);
   EXPECT_EQ(runtime::read_record(43, record), IoStatus::end);
   runtime::close_unit(43);
 
@@ -300,6 +300,23 @@ TEST_F(InFolder, ARefusedReadStopsTheProgram) {
   EXPECT_EQ(stop.message, std::string(" *** cannot read the file /proc/self/mem: ") +
                               std::strerror(EIO) + " ***");
   EXPECT_FALSE(runtime::unit_is_open(46));
+}
+
+// A file cut short from outside while a unit reads it: a backspace finds no record where the
+// unit stands, and stops with the file named instead of jumping to the file's start.
+TEST_F(InFolder, ABackspaceOverAFileCutShortFromOutsideStopsTheProgram) {
+  // The last record is longer than the unit's buffer, so that the backspace must read the file
+  // again to find where it begins.
+  test_support::ScratchFolder::write("shrinking.txt", "first\n" + std::string(300000, 'x') + "\n");
+  ASSERT_EQ(runtime::open_unit(47, "shrinking.txt", FileStatus::old_file), 0);
+  std::string record;
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(runtime::read_record(47, record), runtime::IoStatus::ok);
+  std::filesystem::resize_file("shrinking.txt", 0);
+  test_support::ConsoleScript script;
+  const runtime::StopRequest stop = test_support::expect_stop([] { runtime::backspace_unit(47); });
+  EXPECT_EQ(stop.status, 1);
+  EXPECT_EQ(stop.message.rfind(" *** cannot read the file shrinking.txt", 0), 0u) << stop.message;
+  EXPECT_FALSE(runtime::unit_is_open(47));
 }
 
 using test_support::ConsoleScript;

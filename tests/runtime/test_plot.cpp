@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,23 +76,26 @@ TEST(PlotDevice, SavesPostScriptAndRefusesAnUnwritableName) {
   EXPECT_EQ(drawn, 0);
 }
 
+// A page of one frame with its ticks, for the saves that test what becomes of the file.
+void draw_frame() {
+  runtime::plot::adv(0);
+  runtime::plot::vpor(0.1, 0.9, 0.1, 0.9);
+  runtime::plot::wind(0, 1, 0, 1);
+  runtime::plot::box("bcnst", 0.2, 0, "bcnst", 0.2, 0);
+}
+
 TEST(PlotDevice, APageThatDoesNotReachItsFileIsNotSaved) {
   setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
-  auto draw = [] {
-    runtime::plot::adv(0);
-    runtime::plot::vpor(0.1, 0.9, 0.1, 0.9);
-    runtime::plot::wind(0, 1, 0, 1);
-    runtime::plot::box("bcnst", 0.2, 0, "bcnst", 0.2, 0);
-  };
   // /dev/full opens, and takes no byte: every write fails with "no space left on device".
-  runtime::plot::SaveResult full = runtime::plot::save_postscript("/dev/full", "600x1000", draw);
+  runtime::plot::SaveResult full =
+      runtime::plot::save_postscript("/dev/full", "600x1000", draw_frame);
   EXPECT_TRUE(full.opened);
   EXPECT_FALSE(full.saved);
   EXPECT_EQ(full.reason, std::strerror(ENOSPC));
-  // The stream that was current before the save is current again: a second save works.
+  // A save after the failed one still works.
   test_support::ScratchFolder folder("dendro_full");
   runtime::plot::SaveResult after =
-      runtime::plot::save_postscript((folder.path() / "after.ps").string(), "600x1000", draw);
+      runtime::plot::save_postscript((folder.path() / "after.ps").string(), "600x1000", draw_frame);
   EXPECT_TRUE(after.saved && after.reason.empty());
 }
 
@@ -101,12 +103,6 @@ TEST(PlotDevice, AFileBegunByASaveThatCouldNotTakeThePageIsRemoved) {
   setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
   test_support::ScratchFolder folder("dendro_small_disk");
   const fs::path file = folder.path() / "big.ps";
-  auto draw = [] {
-    runtime::plot::adv(0);
-    runtime::plot::vpor(0.1, 0.9, 0.1, 0.9);
-    runtime::plot::wind(0, 1, 0, 1);
-    runtime::plot::box("bcnst", 0.2, 0, "bcnst", 0.2, 0);
-  };
   // A file size limit of 4000 bytes stands for a disk that fills up while the page (some 10 kB)
   // is written: the write fails with "file too large" instead of the process being stopped.
   struct rlimit before {};
@@ -116,7 +112,7 @@ TEST(PlotDevice, AFileBegunByASaveThatCouldNotTakeThePageIsRemoved) {
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   runtime::plot::SaveResult result =
-      runtime::plot::save_postscript(file.string(), "600x1000", draw);
+      runtime::plot::save_postscript(file.string(), "600x1000", draw_frame);
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_TRUE(result.opened);
