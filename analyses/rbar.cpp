@@ -117,7 +117,7 @@ void rbar_coverage(int nser, int years, long long correlations, long long years_
 
 void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> series_table,
           runtime::Span1<const runtime::Text<8>> series_ids, int nser, int ld, int maxser, int unit,
-          float& rbar_result, OverlapCorrelations& correlation) {
+          float& rbar_result, OverlapCorrelations& correlations) {
   const int lt = maxser + 2;
   const int first_year = data_first_year(series_table, nser, maxser);
   const int last_year = data_last_year(series_table, nser, maxser);
@@ -126,7 +126,7 @@ void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> s
   float largest = -1.0f, smallest = 1.0f;
   int largest_pair[2] = {0, 0}, smallest_pair[2] = {0, 0};
   int largest_overlap = 0, smallest_overlap = 0;
-  correlation.compute(series_values, ld, series_table, lt, nser, first_year, kMinOverlap);
+  correlations.compute(series_values, ld, series_table, lt, nser, first_year, kMinOverlap);
   for (int i = 1; i < nser; ++i) {
     for (int j = i + 1; j <= nser; ++j) {
       const int first = std::max(element(series_table, lt, i, toolkit::col::ify),
@@ -135,7 +135,7 @@ void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> s
                                 element(series_table, lt, j, toolkit::col::ily));
       const int n = last - first + 1;
       if (n <= kMinOverlap) continue;
-      const float r = correlation(i, j);
+      const float r = correlations(i, j);
       sums.add(r);
       years_used += n;
       // The first pair always names both extremes: a correlation at or beyond +1 or -1 (as

@@ -44,19 +44,20 @@ void rbar_coverage(int nser, int years, long long correlations, long long years_
 // (pearsn) over its overlap as stored. series_values: ld rows (calendar rows from the data set's
 // first year) by series; series_table: maxser + 2 rows, row nser + 1 holding the data set's first
 // and last year. Reports to the console and to unit; rbar_result is the mean correlation, or
-// kNoRbar when no pair overlaps long enough. `work` is the caller's work space for the
+// kNoRbar when no pair overlaps long enough. `correlations` is the caller's work space for the
 // correlations; what an earlier call left in it does not change the result.
 void rbar(runtime::Span1<const float> series_values, runtime::Span1<const int> series_table,
           runtime::Span1<const runtime::Text<8>> series_ids, int nser, int ld, int maxser, int unit,
-          float& rbar_result, OverlapCorrelations& work);
+          float& rbar_result, OverlapCorrelations& correlations);
 
 // Running rbar: rbar and EPS in windows of icom(16) years overlapping by icom(46) years, the
 // first window at the data set's first year, the next ones on a grid anchored at the next
 // multiple of ten. running_rbar (ld by 7) gets one row per window with correlations: middle
 // year, number of correlations, rbar, standard deviation, standard error, EPS and the mean number
-// of series per year; rbar_count is the number of rows. Reports to the console and to the
-// general output file. A window that is not longer than its overlap lays no windows: that is
-// reported and rbar_count is 0.
+// of series per year; rbar_count is the number of rows. EPS is kNoRbar where it has no value: in
+// windows of fewer than 3 years (their correlations are all +1 or -1), and where the rbar is at or
+// beyond the pole of its formula. Reports to the console and to the general output file. A window
+// that is not longer than its overlap lays no windows: that is reported and rbar_count is 0.
 void runr(runtime::Span1<const float> series_values, runtime::Span1<const int> series_table,
           int chron_years, int nser, runtime::Span1<float> running_rbar, int& rbar_count, int ld,
           int maxser);

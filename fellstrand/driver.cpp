@@ -175,15 +175,13 @@ void write_summary_header(RunStorage& run) {
   run.retry_count = 0;
 }
 
-bool exit_answer(std::string_view answer) { return runtime::trim(answer) == "/"; }
-
 void enter_data_file(RunStorage& run) {
   for (;;) {
     toolkit::blank(run.data_file_name);
     runtime::console::line();
     const std::string answer =
         runtime::console::ask(" Enter data file name to process (/ to exit)", 50);
-    if (exit_answer(answer)) runtime::stop("", 0);
+    if (toolkit::exit_answer(answer)) runtime::stop("", 0);
     const std::string whole = runtime::trim_right(answer);
     if (static_cast<int>(whole.size()) > run.data_file_name.len()) {
       // Never cut: a cut name would be looked for, and name the output files, as another file.

@@ -102,9 +102,6 @@ void run_fellstrand();
 // ---- question helpers of the dialogue ----
 // Every prompt ends with "==> " at column 50.
 
-// Whether an answer to a file name question is "/" (blanks around it allowed), which leaves the
-// program; any other answer is a file name, one that begins with "/" included.
-bool exit_answer(std::string_view answer);
 // Writes the question, keeps the cursor on the line and reads the answer line.
 std::string ask_line(std::string_view question);
 // Writes the lines of a question (the last one gets the "==> " at column 50) and reads the answer

@@ -8,6 +8,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
 
@@ -74,7 +75,7 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
     console::line();
     name = runtime::trim_right(
         console::ask(" Okay? So enter pith offset file name here", kPromptColumn));
-    if (exit_answer(name)) runtime::stop("", 0);
+    if (toolkit::exit_answer(name)) runtime::stop("", 0);
     if (runtime::file_exists(name)) break;
     // No name can come any more: the question would only be asked again and again.
     console::stop_at_end_of_input();

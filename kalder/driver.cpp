@@ -14,6 +14,7 @@
 #include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/plot_library_folder.hpp"
+#include "toolkit/text_routines.hpp"
 
 namespace kalder {
 
@@ -62,15 +63,12 @@ void refuse_long_name(const std::string& answer) {
        " characters; a file name can have at most " + std::to_string(kNameField) + " ***");
 }
 
-// Only "/" alone, blanks around it allowed, leaves the program: "/data/names.txt" is a name.
-bool bail_out_answer(const std::string& answer) { return runtime::trim(answer) == "/"; }
-
-// The next data file name of the list, padded to 60 characters; false at the end of the list
+// The next data file name of the list, padded to the name field; false at the end of the list
 // (the end of the file, or a name whose first ten characters are blank).
 bool next_listed_name(std::string& name) {
   std::string record;
   if (runtime::read_record(kListUnit, record) != runtime::IoStatus::ok) return false;
-  name = padded(record, 60);
+  name = padded(record, kNameField);
   return !blank_start(name, 10);
 }
 
@@ -183,7 +181,7 @@ ListOutcome type_names(int& count) {
     return ListOutcome::ask_again;
   }
   line(" okay, so enter your data file name(s)");
-  line(" which will be stored in the new file: " + padded(name, 60));
+  line(" which will be stored in the new file: " + padded(name, kNameField));
   line(" when done, hit <ret> to process the data file(s).");
   line();
   count = 0;
@@ -194,7 +192,7 @@ ListOutcome type_names(int& count) {
       refuse_long_name(line_typed);
       continue;
     }
-    std::string typed = padded(line_typed, 60);
+    std::string typed = padded(line_typed, kNameField);
     if (five_is(typed, 'b')) {
       if (count == 0) {
         runtime::close_unit(kListUnit, runtime::CloseStatus::remove);
@@ -242,11 +240,11 @@ ListOutcome list_names(const std::string& name, int& count) {
   }
   runtime::rewind_unit(kListUnit);
   line();
-  line(" " + padded(name, 60) + " opened");
+  line(" " + padded(name, kNameField) + " opened");
   count = 0;
   while (count < toolkit::kMaxYears &&
          runtime::read_record(kListUnit, record) == runtime::IoStatus::ok) {
-    std::string entry = padded(record, 60);
+    std::string entry = padded(record, kNameField);
     if (blank_start(entry, 5)) {
       if (count > 0) break;
       line();
@@ -266,12 +264,12 @@ bool list_prompt(RunState& run) {
     line();
     line(" open the file listing the data file names");
     const std::string typed = runtime::console::ask(" type h for help or <ret> to enter them");
-    if (bail_out_answer(typed)) runtime::stop(kBailout, 0);
+    if (toolkit::exit_answer(typed)) runtime::stop(kBailout, 0);
     if (!name_fits(typed)) {
       refuse_long_name(typed);
       continue;
     }
-    std::string answer = padded(typed, 60);
+    std::string answer = padded(typed, kNameField);
     commands.file_prefix().assign(answer);
     if (five_is(answer, 'b')) return false;
     if (five_is(answer, 'h')) {

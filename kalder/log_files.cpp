@@ -73,8 +73,7 @@ bool curve_parameter_admissible(const std::vector<int>& values, bool second) {
   if (!curve_code_admissible(code, second)) return false;
   switch (code) {
     case -6:
-      return parameter >= (second ? kLeastSecondStiffness : std::numeric_limits<int>::min()) &&
-             parameter <= kGreatestStiffness;
+      return (!second || parameter >= kLeastSecondStiffness) && parameter <= kGreatestStiffness;
     case -5:
       return second || (parameter >= 0 && parameter <= 9);
     case -4:

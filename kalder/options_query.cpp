@@ -318,20 +318,21 @@ void second_detrending() {
     if (reply.kind == Kind::empty) insist_on_answer();
     if (reply.kind != Kind::number) continue;
     const int v = reply.value;
-    if (v != -2 && !curve_code_admissible(v, true)) continue;
     if (v == -2) {
       console::line();
       console::line(" *** rcs option not allowed for 2nd detrending ***");
       continue;
     }
+    if (!curve_code_admissible(v, true)) continue;
     bool done = true;
     if (v == -6 && regional) {
       icom(35) = 10;
       ask_spline_stiffness(35, 10, kLeastSecondStiffness);
     } else if (v == -6) {
-      // No stiffness is asked here: the one the parameter holds starts the spline, and without
-      // one (below the 5 years the stiffness questions take) the spline's default of 50 does, so
-      // that the option table and the log file show the stiffness that is used.
+      // No stiffness is asked here: the one the parameter holds starts the spline, and when it
+      // holds none the stiffness questions take (kLeastSecondStiffness to kGreatestStiffness
+      // years), the spline's default of 50 does, so that the option table and the log file show
+      // the stiffness that is used.
       if (icom(35) < kLeastSecondStiffness || icom(35) > kGreatestStiffness) {
         icom(35) = kDefaultStiffness;
       }

@@ -12,9 +12,10 @@ namespace kalder {
 // The variance stabilization option takes the same codes for its spline.
 constexpr int kLeastCurveCode = -99999;
 constexpr int kGreatestCurveCode = 999999;
-// An age-dependent spline gets one year stiffer per ring from its starting stiffness, and the
-// bootstrap limits are smoothed by a spline of a stiffness in years: neither can be stiffer than
-// the longest series the store holds.
+// An age-dependent spline gets one year stiffer per ring from its starting stiffness, the
+// bootstrap limits are smoothed by a spline of a stiffness in years, and a median or lowess
+// smoother's window is a width in years: none can be stiffer or wider than the longest series the
+// store holds.
 constexpr int kGreatestStiffness = toolkit::kMaxYears;
 // The bootstrap spline is at least this stiff.
 constexpr int kLeastBootstrapStiffness = 5;

@@ -103,9 +103,8 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
     console::line();
     console::line(" open rcs pith offset file:");
     name = runtime::trim_right(console::ask(" file name (/ to exit, 0 = none)"));
-    const std::string whole = runtime::trim(name);
-    if (whole == "/") runtime::stop("", 0);
-    if (name.empty() || name[0] == ' ' || whole == "0") {
+    if (toolkit::exit_answer(name)) runtime::stop("", 0);
+    if (name.empty() || name[0] == ' ' || runtime::trim(name) == "0") {
       for (int i = 1; i <= nser; ++i) pith_offsets(i) = 0;
       return;
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "runtime/stop.hpp"
 
@@ -181,19 +181,20 @@ constexpr int kMostForWork = 1 << 16;
 
 // The work storage of one fast sort of n values, made by the sort itself so that sorts may run
 // on several threads at once: on the stack for the short arrays that the robust means sort again
-// and again, from the heap for longer ones.
+// and again, from the heap for longer ones. Neither is preset: every sort writes each cell of
+// its work storage before reading it.
 template <class T>
 class SortWork {
  public:
   explicit SortWork(int n) {
-    if (n > kOnStack) heap_.resize(static_cast<size_t>(n));
+    if (n > kOnStack) heap_ = std::make_unique_for_overwrite<T[]>(static_cast<size_t>(n));
   }
-  T* data() { return heap_.empty() ? stack_.data() : heap_.data(); }
+  T* data() { return heap_ ? heap_.get() : stack_.data(); }
 
  private:
   static constexpr int kOnStack = 512;
   std::array<T, kOnStack> stack_;
-  std::vector<T> heap_;
+  std::unique_ptr<T[]> heap_;
 };
 
 // Whether arr(1..n) holds neither NaN nor -0: then values that compare equal are equal bit for
@@ -356,7 +357,7 @@ void pearsn1(Span1<const float> x, Span1<const float> y, Span1<const int> valid,
 void qcksrt(int n, Span1<float> arr) {
   // Arrays of plain values have only one sorted order, which faster ways reach as well: one
   // merge for two monotone runs, sorting by bits for longer arrays.
-  // Their work arrays are kept from call to call, so only arrays up to a modest length take them.
+  // Their work arrays are made for each call, so only arrays up to a modest length take them.
   constexpr int kLeastForBits = 64;
   if (n >= 2 && n <= kMostForWork && plain_values(n, arr)) {
     if (merge_two_runs(n, arr)) return;

@@ -125,6 +125,8 @@ std::string data_file_prefix(std::string_view data_file_name) {
   return prefix;
 }
 
+bool exit_answer(std::string_view answer) { return runtime::trim(answer) == "/"; }
+
 void openit(runtime::TextRef fname, std::string_view status, int unit) {
   blank(fname);
   runtime::FileStatus file_status;

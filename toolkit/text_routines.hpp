@@ -41,6 +41,10 @@ void stringclean(runtime::TextRef text, int n);
 // character, less a final ".txt" (in lower case exactly; "site.TXT" keeps its ending).
 std::string data_file_prefix(std::string_view data_file_name);
 
+// Whether an answer to a file name question is "/" alone (blanks around it allowed), which leaves
+// the program; any other answer is a file name, one that begins with "/" included.
+bool exit_answer(std::string_view answer);
+
 // Asks for a file name ("/" ends the program) and opens unit on it with the status named by the
 // first letter of status (o old, n new, u unknown, s scratch), asking again while the open fails.
 void openit(runtime::TextRef fname, std::string_view status, int unit);

@@ -219,14 +219,6 @@ TEST_F(StartUp, ASetWithoutYearsOfTwoSeriesIsNotUsable) {
       std::string::npos);
 }
 
-TEST(ExitAnswer, OnlyASlashAloneLeaves) {
-  EXPECT_TRUE(fellstrand::exit_answer("/"));
-  EXPECT_TRUE(fellstrand::exit_answer("  /  "));
-  EXPECT_FALSE(fellstrand::exit_answer("/home/user/site.rwl"));
-  EXPECT_FALSE(fellstrand::exit_answer("//"));
-  EXPECT_FALSE(fellstrand::exit_answer(""));
-}
-
 TEST_F(StartUp, LengthReportCountsSeriesAtLeastAsLongAsEachStatistic) {
   // Lengths 10, 20, 20, 40: minimum 10, hinges (10+20)/2 = 15 and (20+40)/2 = 30, median 20,
   // maximum 40. Series at least 15, 20 and 30 long: 3, 3 and 1.

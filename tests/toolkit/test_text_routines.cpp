@@ -139,6 +139,14 @@ TEST(TextRoutines, DataFilePrefixLosesTrailingBlanksAndAFinalLowerCaseTxt) {
   }
 }
 
+TEST(ExitAnswer, OnlyASlashAloneLeaves) {
+  EXPECT_TRUE(toolkit::exit_answer("/"));
+  EXPECT_TRUE(toolkit::exit_answer("  /  "));
+  EXPECT_FALSE(toolkit::exit_answer("/home/user/site.rwl"));
+  EXPECT_FALSE(toolkit::exit_answer("//"));
+  EXPECT_FALSE(toolkit::exit_answer(""));
+}
+
 using test_support::ConsoleScript;
 
 TEST(TextRoutines, OpenitAsksAgainUntilTheFileOpens) {
