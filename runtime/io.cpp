@@ -582,6 +582,8 @@ IoStatus read_record(int unit, std::string& record) {
         if (c != EOF || std::ferror(u.file) == 0) {
           if (used == 0) return IoStatus::end;
           if (!record.empty() && record.back() == '\r') record.pop_back();
+          // A UTF-8 byte-order mark, as some editors put before a file's first line, is no text.
+          if (u.position == 0 && record.compare(0, 3, "\xEF\xBB\xBF") == 0) record.erase(0, 3);
           u.position += used;
           ++u.record;
           return IoStatus::ok;

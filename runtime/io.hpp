@@ -62,7 +62,9 @@ int unit_record_number(int unit);
 void close_all_units();
 bool file_exists(std::string_view name);
 
-// Reads the next record (without its end of line). end when the file has no more records.
+// Reads the next record (without its end of line). end when the file has no more records. A UTF-8
+// byte-order mark at the very start of the file is skipped, so every reader sees the first line's
+// own text in its own columns.
 IoStatus read_record(int unit, std::string& record);
 // Writes one record; with advance false the record stays open and the next write continues it.
 void write_record(int unit, std::string_view record, bool advance = true);

@@ -78,6 +78,25 @@ TEST_F(InFolder, RecordsAreWrittenKeptAndReadBack) {
   EXPECT_EQ(contents("b.txt"), "first\nreplaced\n");
 }
 
+TEST_F(InFolder, AByteOrderMarkIsSkippedAtTheFileStartOnly) {
+  // Plain and formatted reads alike start at the first line's own text; a mark anywhere else is
+  // text of its record. The fixed-column read would date the series 3 bytes out otherwise.
+  std::ofstream("bom.txt") << "\xEF\xBB\xBFSAA01A  1706\n\xEF\xBB\xBFrest\n";
+  ASSERT_EQ(runtime::open_unit(22, "bom.txt", FileStatus::old_file), 0);
+  std::string id;
+  int year = 0;
+  ASSERT_EQ(runtime::read(22, "(a6,i6)", id, year), IoStatus::ok);
+  EXPECT_EQ(id, "SAA01A");
+  EXPECT_EQ(year, 1706);
+  std::string record;
+  ASSERT_EQ(runtime::read_record(22, record), IoStatus::ok);
+  EXPECT_EQ(record, "\xEF\xBB\xBFrest");
+  runtime::rewind_unit(22);
+  ASSERT_EQ(runtime::read_record(22, record), IoStatus::ok);
+  EXPECT_EQ(record, "SAA01A  1706");
+  runtime::close_unit(22);
+}
+
 TEST_F(InFolder, AppendCloseDeleteAndScratch) {
   { std::ofstream("c.txt") << "one\r\ntwo"; }  // CR LF and a last line without an end
   ASSERT_EQ(runtime::open_unit(22, "c.txt", FileStatus::old_file, true), 0);
