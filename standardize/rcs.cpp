@@ -1,5 +1,6 @@
 #include "standardize/rcs.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -130,6 +131,56 @@ void report_fit(const RegionalCurveFit& fit, runtime::Span1<const float> params,
   if (printout == 4) {
     toolkit::pltdec1(mean, curve, indices, length, 1, block_years(length), general_output(), 4,
                      interactive);
+  }
+}
+
+// The shortest fitting length at which the curve of `code` (with its converted parameter
+// `param`) is fitted at all: a spline takes at least four values and a period of a year or more,
+// a median smoother its whole window, a smoother or a line two values, and a curve of three to
+// five coefficients as many values. Codes that make no curve at any length take 1: their fit
+// fails the test of the curve.
+int shortest_fit_length(int code, int param) {
+  if (code >= 10) return 4;
+  if (code <= -10) return std::max(4, (100 - code - 1) / -code);
+  switch (code) {
+    case -6:
+      return 4;
+    case -5:
+    case -4:
+      return 2;
+    case -3:
+      return std::max(param, 1);
+    case -1:
+      return 5;
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+      return 2;
+    case 3:
+      return 3;
+    case 7:
+      return 5;
+    case 8:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// The new fitting length, 1 to `length`; one below the shortest length the curve takes is refused
+// with that length.
+int ask_fit_length(int length, int shortest, int code) {
+  int n_fit = 0;
+  for (;;) {
+    console::line(runtime::write_text("(1x,a,i4,a)", "new length must be <", length, " years"));
+    const std::string typed = console::ask(prompt("please enter the new rcs curve length"));
+    if (console::read_free_integer(typed, n_fit) && n_fit >= 1 && n_fit <= length) {
+      if (n_fit >= shortest) return n_fit;
+      say("*** curve option " + std::to_string(code) + " takes a length of at least " +
+          std::to_string(shortest) + " years");
+    }
+    console::stop_at_end_of_input();
   }
 }
 
@@ -269,12 +320,20 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
                       "indices (z)", 6, curve.plot_flag, params, code);
   };
 
+  // The curve a truncated fit is made over: that of the last full fit, or of the last truncated
+  // fit that passed its test.
+  runtime::Vec1<float> in_use(L, 0.0f);
+  auto keep_in_use = [&] {
+    for (int a = 1; a <= L; ++a) in_use(a) = detrend_work(a);
+  };
+
   bool refit = true;
   for (;;) {
     if (refit) {
       refit = false;
       param = rcs_curve_parameter(code, param, L);
       const RegionalCurveFit f = fit(L);
+      keep_in_use();
       if (f.above_zero()) {
         report_fit(f, params, year_work1, detrend_work, work_series, L, options.printout,
                    options.interactive);
@@ -287,28 +346,38 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
       char answer =
           runtime::first_char(console::ask(prompt("truncate rcs calculation length? y/<n>/h")));
       if (runtime::same_letter(answer, 'y')) {
-        int n_fit = 0;
-        for (;;) {
-          console::line(runtime::write_text("(1x,a,i4,a)", "new length must be <", L, " years"));
-          std::string typed = console::ask(prompt("please enter the new rcs curve length"));
-          if (console::read_free_integer(typed, n_fit) && n_fit >= 1 && n_fit <= L) break;
-          console::stop_at_end_of_input();
+        const int shortest = shortest_fit_length(code, param);
+        if (shortest > L) {
+          say("*** curve option " + std::to_string(code) + " takes a length of at least " +
+              std::to_string(shortest) + " years: the curve is not truncated");
+        } else {
+          const int n_fit = ask_fit_length(L, shortest, code);
+          // The truncated fit is made over the curve in use (the smoothers and splines give only
+          // the ages fitted, the later ages stay as that curve has them) and tested over every
+          // age like any other fit. A fit that fails is announced and shown, and the plot and the
+          // questions come again; it never stands. One that passes is taken without a report row
+          // or an N-year table.
+          for (int a = 1; a <= L; ++a) detrend_work(a) = in_use(a);
+          const RegionalCurveFit f =
+              dispatch_fit(mean, L, n_fit, code, param, options.first_option, params, detrend_work,
+                           work_series, year_work1, year_work2, year_work3);
+          code = f.option;
+          param = f.param;
+          curve.fit_length = f.fit_length;
+          const int bad = first_not_above_zero(detrend_work, L);
+          curve_negative = bad != 0;
+          if (curve_negative) {
+            negative_seen = true;
+            say_negative(bad, detrend_work(bad));
+            continue;
+          }
+          keep_in_use();
+          runtime::write(unit, "(t17,a,i5)",
+                         "*** rcs curve and data truncated for fitting at age: ", n_fit);
+          calind(work_series, detrend_work, L, options.index);
+          for (int a = 1; a <= L; ++a) year_work2(a) = 1.0f;
+          plot();
         }
-        runtime::write(unit, "(t17,a,i5)",
-                       "*** rcs curve and data truncated for fitting at age: ", n_fit);
-        // The refit of the truncation is taken as it stands: fitted to the leading ages over the
-        // curve in use (whose later ages stay where the fit does not reach them), with no test,
-        // no report row and no N-year table; the verdict on the curve in use stays as its last
-        // test left it.
-        const RegionalCurveFit f =
-            dispatch_fit(mean, L, n_fit, code, param, options.first_option, params, detrend_work,
-                         work_series, year_work1, year_work2, year_work3);
-        calind(work_series, detrend_work, L, options.index);
-        code = f.option;
-        param = f.param;
-        curve.fit_length = f.fit_length;
-        for (int a = 1; a <= L; ++a) year_work2(a) = 1.0f;
-        plot();
       }
     }
 

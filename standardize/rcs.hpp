@@ -75,10 +75,12 @@ struct RegionalCurve {
 // file and, when the options or a curve that is not above zero ask for it, draws it and offers
 // the truncation of the fitting length and other curve options. A fitted curve with a value at or
 // below zero is never used: the user changes the option or the program ends, deleting the data
-// set's table, chronology and error files (the run's generic chronology files are kept). The
-// refit of a truncation is taken as it stands, without that test, a report row or an N-year
-// table: fitted to the leading ages, it replaces the curve at the ages it gives (every age for the
-// parametric codes, the fitted ones for the smoothers and splines). On return
+// set's table, chronology and error files (the run's generic chronology files are kept). A
+// truncation asks for a fitting length of at least the shortest the curve takes; its refit,
+// fitted to the leading ages, replaces the curve at the ages it gives (every age for the
+// parametric codes, the fitted ones for the smoothers and splines) and is tested like every fit:
+// one that is not above zero at every age is announced and never used, one that is stands
+// without a report row or an N-year table. On return
 // detrend_work(1..length) and column 12 hold the accepted curve, work_series the indices of the
 // mean and year_work1 the mean; year_work2 to year_work4 are work. Each fit is made by
 // fit_regional_curve; this routine adds its report, plots and questions.

@@ -229,8 +229,8 @@ TEST_F(RegionalCurveTest, ChangeAfterTruncationFitsAllAgesAgain) {
 }
 
 // A spline fitted to the first 100 of 200 ages gives only those ages: the later ages keep the
-// curve of the full fit before the truncation, and the curve is taken as it stands, with no test
-// and no report row; the mean becomes its indices about it.
+// curve of the full fit before the truncation; the curve, above zero, stands without a report
+// row; the mean becomes its indices about it.
 TEST_F(RegionalCurveTest, TruncatedSplineKeepsTheFullFitBeyondItsAges) {
   auto mean = [](int a) { return 2.0 + 0.3 * std::cos(a / 9.0); };
   set_mean(200, mean);
@@ -255,6 +255,100 @@ TEST_F(RegionalCurveTest, TruncatedSplineKeepsTheFullFitBeyondItsAges) {
     EXPECT_EQ(toolkit::tsi2(a, chron::rcs_curve), expected) << a;
     EXPECT_NEAR(toolkit::tsi1.work_series(a), given(a) / expected, kSingle) << a;
   }
+}
+
+// A truncated fit is held to the rule of every fit. A length shorter than the curve can be fitted
+// to is refused at the question with the shortest length the curve takes; a truncated curve that
+// reaches zero or below at some age is announced with that age and its value, is never used (the
+// terminate question follows when it is kept), and the truncation is offered again. Every case
+// ends with a curve above zero at all ages.
+TEST_F(RegionalCurveTest, TruncatedFitsAreTestedLikeEveryFit) {
+  struct Case {
+    std::string what;
+    int code, param;
+    std::vector<std::string> typed;  // from the truncation question on
+    int shortest;                    // the shortest length told; 0: a fit that crosses zero
+    bool kept;                       // the crossing curve kept up to the terminate question
+    int fit_length;
+  };
+  const Case cases[] = {
+      {"spline of 50 years", 50, 0, {"y", "3", "4", "", "n"}, 4, false, 4},
+      {"spline of 20 per cent", -20, 0, {"y", "4", "5", "", "n"}, 5, false, 5},
+      {"age-dependent spline", -6, 10, {"y", "3", "60", "", "n"}, 4, false, 60},
+      {"median window 21", -3, 21, {"y", "20", "21", "", "n"}, 21, false, 21},
+      {"lowess", -4, 20, {"y", "1", "2", "", "n"}, 2, false, 2},
+      {"super smoother", -5, 0, {"y", "1", "50", "", "n"}, 2, false, 50},
+      {"hugershoff", 7, 0, {"y", "4", "100", "", "n"}, 5, false, 100},
+      {"general exponential", 8, 0, {"y", "3", "100", "", "n"}, 4, false, 100},
+      // The line of the first 30 ages of the steep mean is 3 - 0.09 a, below zero from age 34.
+      // Kept, it leads to the terminate question; "n" there shows it again, and a truncation to
+      // all 100 ages gives a line above zero.
+      {"line crossing zero",
+       4,
+       0,
+       {"y", "30", "", "", "n", "n", "n", "", "y", "100", "", "n"},
+       0,
+       true,
+       100},
+      // Fewer than 20 ages: the negative exponential falls back to that line.
+      {"negative exponential", 1, 0, {"y", "15", "", "", "y", "100", "", "n"}, 0, false, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool steep = c.shortest == 0;
+    set_mean(100, [&](int a) {
+      if (steep) return a <= 30 ? 3.0 - 0.09 * a : 1.0;
+      return 2.0 + 0.3 * std::cos(a / 9.0);
+    });
+    options_.curve_option = c.code;
+    options_.curve_param = c.param;
+    options_.interactive = 2;
+    std::vector<std::string> typed = {""};
+    typed.insert(typed.end(), c.typed.begin(), c.typed.end());
+    const size_t earlier = console().size();
+    fit_curve(typed);
+    EXPECT_TRUE(answers_used_up());
+    const std::string shown = console().substr(earlier);
+    if (steep) {
+      EXPECT_TRUE(
+          contains(shown, "\n *** rcs growth curve goes negative! ***\n year:     34   -0.060\n"))
+          << shown;
+    } else {
+      EXPECT_TRUE(contains(shown, " *** curve option " + std::to_string(c.code) +
+                                      " takes a length of at least " + std::to_string(c.shortest) +
+                                      " years\n new length must be < 100 years\n"))
+          << shown;
+    }
+    EXPECT_EQ(contains(shown, "\n option to avoid a negative fit.\n"), c.kept);
+    EXPECT_EQ(curve_.fit_length, c.fit_length);
+    for (int a = 1; a <= 100; ++a) {
+      ASSERT_GT(toolkit::tsi2(a, chron::rcs_curve), 0.0f) << a;
+      ASSERT_TRUE(std::isfinite(toolkit::tsi1.work_series(a))) << a;
+    }
+    // Only a truncated curve that stands is recorded in the general output file.
+    const std::vector<std::string> out = lines_of(general_output());
+    EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                            [](const std::string& line) {
+                              return line.find("truncated for fitting at age:") !=
+                                     std::string::npos;
+                            }),
+              1);
+  }
+}
+
+// A curve that takes more ages than the regional curve has cannot be truncated: the question says
+// so, and the dialogue goes on (here the spline of 3 ages has failed, and a mean line follows).
+TEST_F(RegionalCurveTest, ACurveLongerThanTheAgesIsNotTruncated) {
+  set_mean(3, [](int a) { return 2.0 + 0.1 * a; });
+  options_.curve_option = 50;
+  options_.interactive = 2;
+  fit_curve({"", "", "y", "y", "6", "", "n", "n"});
+  EXPECT_TRUE(answers_used_up());
+  EXPECT_TRUE(contains(console(),
+                       " *** curve option 50 takes a length of at least 4 years: the "
+                       "curve is not truncated\n"));
+  EXPECT_EQ(curve_.option, 6);
+  EXPECT_NEAR(toolkit::tsi2(3, chron::rcs_curve), 2.2, kSingle);
 }
 
 // The parameter questions of the change dialogue, seen in the report row of the refit.

@@ -395,13 +395,14 @@ TEST_F(RcsRun, DifferenceIndicesWithPlotsAndNoFiles) {
   }
 }
 
-// A truncated refit, one case per kind of curve: the curve is fitted to the first 60 of the 110
-// ages and kept as the refit leaves it, without a test, a report row or an N-year table. A line
-// is evaluated at every age, and this one, fitted to the steep first 20 ages, runs below zero
-// beyond them; the window and spline codes give only the 60 ages fitted and leave the later ages
-// of the curve as the full fit before the truncation left them. Every series is then taken
-// against that curve at its own ages, and the run goes on.
-TEST_F(RcsRun, TruncatedRefitIsKeptWithoutTestReportOrTable) {
+// A truncated refit above zero, one case per kind of curve: the curve is fitted to the first ages
+// of the 110 and kept as the refit leaves it, without a report row or an N-year table. A line is
+// evaluated at every age (this one, fitted to the first 90 ages, stays above zero to the last);
+// the window and spline codes give only the 60 ages fitted and leave the later ages of the curve
+// as the full fit before the truncation left them. Every series is then taken against that curve
+// at its own ages, and the run goes on. (A truncated curve that is not above zero is refused like
+// any other, see TruncatedFitsAreTestedLikeEveryFit.)
+TEST_F(RcsRun, TruncatedRefitIsKeptWithoutReportOrTable) {
   struct Case {
     const char* what;
     int code, param, fit_length;
@@ -410,7 +411,7 @@ TEST_F(RcsRun, TruncatedRefitIsKeptWithoutTestReportOrTable) {
   const Case cases[] = {
       {"spline", 20, 0, 60, false},
       {"lowess window", -4, 30, 60, false},
-      {"line", 4, 0, 20, true},
+      {"line", 4, 0, 90, true},
   };
   std::vector<double> mean;
   std::vector<int> count;
@@ -456,7 +457,7 @@ TEST_F(RcsRun, TruncatedRefitIsKeptWithoutTestReportOrTable) {
     if (c.evaluated_at_every_age) {  // and the line is the least-squares line of the N ages
       const rcs_test::Line line = rcs_test::least_squares(
           [&](int a) { return static_cast<double>(given(a)); }, c.fit_length);
-      EXPECT_LT(line.at(110), 0.0);
+      EXPECT_GT(line.at(110), 0.0);
       for (int a = 1; a <= 110; ++a) EXPECT_NEAR(truncated(a), line.at(a), 1e-4) << a;
     }
     for (int a = 1; a <= 110; ++a) {

@@ -1,0 +1,76 @@
+// Whole runs of kalder's regional curve standardization on the example data set with the curve
+// dialogue on: a truncated regional curve is held to the test of every curve.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kalder_data_sets.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+using e2e::count_of;
+
+const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
+
+// The example's log file with regional curve standardization (line 5), the regional curve option
+// given (line 6), the curve dialogue on (line 8), arithmetic means (line 13) and no variance
+// stabilisation (line 14); the labels stay.
+std::string example_log(const std::string& regional_curve) {
+  const std::map<size_t, std::string> values = {
+      {5, "-2     0     0"}, {6, regional_curve}, {8, "2"}, {13, "1   0   0    0"}, {14, "0"}};
+  std::vector<std::string> lines =
+      e2e::lines_of(test_support::ScratchFolder::read(kExamples / "ex1_log.txt"));
+  std::string text;
+  for (size_t k = 1; k <= lines.size(); ++k) {
+    std::string line = lines[k - 1];
+    if (values.count(k) != 0) {
+      std::string value = values.at(k);
+      value.resize(19, ' ');
+      line = value + line.substr(19);
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+// A batch run of the example with this regional curve and these answers after the batch answer.
+int run_example(e2e::Run& run, const std::string& regional_curve, const std::string& list,
+                const std::string& answers) {
+  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+  run.write("ex1_log.txt", example_log(regional_curve));
+  run.write("files.txt", list);
+  return run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt") + answers);
+}
+
+// The straight line fitted to the first 50 ages falls below zero long before the last age and is
+// refused; the full length is asked for instead. A 50-year spline cannot be fitted to 3 ages: the
+// length is refused at the question, and 4 is taken. Both runs end with sound chronologies.
+TEST(KalderRegionalCurve, ATruncatedCurveIsTestedLikeEveryCurve) {
+  struct Case {
+    std::string what, regional_curve, answers, told;
+  };
+  const Case cases[] = {
+      {"line to 50 ages", "4      0     0", "\ny\n50\n\n\ny\n339\n\nn\n",
+       "\n *** rcs growth curve goes negative! ***\n year:"},
+      {"spline to 3 ages", "50     0     0", "\ny\n3\n4\n\nn\n",
+       " *** curve option 50 takes a length of at least 4 years\n new length must be < 339"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("rcs_truncated");
+    EXPECT_EQ(run_example(run, c.regional_curve, "ex1.txt\n", c.answers), 0) << run.transcript();
+    EXPECT_NE(run.transcript().find(c.told), std::string::npos) << run.transcript();
+    EXPECT_EQ(run.transcript().find("written as asterisks"), std::string::npos);
+    EXPECT_EQ(run.transcript().find("the program will terminate now if"), std::string::npos);
+    for (const std::string name : {"ex1_crns.txt", "ex1_tabs.txt"}) {
+      ASSERT_TRUE(run.exists(name)) << name;
+      EXPECT_EQ(count_of(run.read(name), "**"), 0) << name;
+    }
+  }
+}
+
+}  // namespace
