@@ -12,6 +12,7 @@
 #include "runtime/plot.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "standardize/curve_dialogue.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/plot_library_folder.hpp"
 #include "toolkit/text_routines.hpp"
@@ -404,6 +405,26 @@ void list_names_not_reached(RunState& run) {
   }
 }
 
+// The closing list of the data sets that the run did not process, when there are any.
+void say_not_processed(const RunState& run) {
+  if (run.not_processed.empty()) return;
+  line();
+  line(" *** data sets not processed:");
+  for (const std::string& entry : run.not_processed) line(" ***   " + entry);
+}
+
+// The run ended at the data set `name` by the user at a growth curve that cannot stand: its stop
+// message, then the data set and every one after it in the list as not processed. The stop itself
+// stays as the user chose it (the data set's files already removed, status 1).
+[[noreturn]] void end_at_curve_termination(RunState& run, const std::string& name,
+                                           const standardize::CurveTermination& end) {
+  run.not_processed.push_back(runtime::trim_right(name) + ": " + end.reason);
+  list_names_not_reached(run);
+  line(end.message);
+  say_not_processed(run);
+  runtime::stop("", end.status);
+}
+
 }  // namespace
 
 void close_generic_files(bool keep) {
@@ -417,11 +438,7 @@ void end_of_run(RunState& run) {
   runtime::close_unit(kListUnit);
   close_data_set_files();
   close_generic_files(run.data_set_count > 1);
-  if (!run.not_processed.empty()) {
-    line();
-    line(" *** data sets not processed:");
-    for (const std::string& entry : run.not_processed) line(" ***   " + entry);
-  }
+  say_not_processed(run);
   line();
   line(std::string(" |====== as Zef Ormandly would say, \"THIS IS THE END.\" ======|"));
   line();
@@ -472,7 +489,11 @@ void run_kalder() {
       list_names_not_reached(run);
       break;
     }
-    process_data_set(run);
+    try {
+      process_data_set(run);
+    } catch (const standardize::CurveTermination& end) {
+      end_at_curve_termination(run, name, end);
+    }
   }
   end_of_run(run);
 }

@@ -97,8 +97,8 @@ void confirm_termination(bool failed) {
   for (int entry : {4, 5, 9}) {
     runtime::close_unit(toolkit::logunits(entry), runtime::CloseStatus::remove);
   }
-  runtime::stop(
-      failed ? " *** growth curve fit failed ***" : " *** negative growth curve value ***", 1);
+  const std::string reason = failed ? "growth curve fit failed" : "negative growth curve value";
+  throw CurveTermination{{" *** " + reason + " ***", 1}, reason};
 }
 
 int ask_window(int code, int length, PercentWindow percent) {

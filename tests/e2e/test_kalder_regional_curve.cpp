@@ -1,5 +1,6 @@
 // Whole runs of kalder's regional curve standardization on the example data set with the curve
-// dialogue on: a truncated regional curve is held to the test of every curve.
+// dialogue on: a truncated regional curve is held to the test of every curve, and a run the user
+// ends at a negative curve lists the data sets it did not process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +71,29 @@ TEST(KalderRegionalCurve, ATruncatedCurveIsTestedLikeEveryCurve) {
       ASSERT_TRUE(run.exists(name)) << name;
       EXPECT_EQ(count_of(run.read(name), "**"), 0) << name;
     }
+  }
+}
+
+// A user who keeps the refused curve ends the run at the terminate question: the data set before
+// keeps its files, the data set's own table, chronology and error files are removed, and the
+// closing lines list it and the data set after it, with status 1.
+TEST(KalderRegionalCurve, EndingTheRunAtANegativeCurveListsTheDataSetsNotProcessed) {
+  e2e::Run run("rcs_terminated");
+  run.write("oak.txt", e2e::oakhill_file());
+  run.write("oak_log.txt", e2e::log_file("oak.txt", {}));
+  EXPECT_EQ(
+      run_example(run, "4      0     0", "oak.txt\nex1.txt\nlate.txt\n", "\ny\n50\n\n\nn\nn\ny\n"),
+      1);
+  EXPECT_NE(run.transcript().find("\n okay, hasta la vista, baby!\n\n"
+                                  " *** negative growth curve value ***\n\n"
+                                  " *** data sets not processed:\n"
+                                  " ***   ex1.txt: negative growth curve value\n"
+                                  " ***   late.txt: not reached\n"),
+            std::string::npos)
+      << run.transcript();
+  EXPECT_TRUE(run.exists("oak_crns.txt"));
+  for (const std::string name : {"ex1_crns.txt", "ex1_tabs.txt", "ex1_errs.txt"}) {
+    EXPECT_FALSE(run.exists(name)) << name;
   }
 }
 
