@@ -3,26 +3,17 @@
 // the expressed population signal (EPS) and a chronology stabilised for its changing sample depth;
 // with the RBAR table file and the engine's step that writes and draws them.
 //
-// How the windows are computed: each series' values, less its mean, are scaled by a power of two
-// and rounded to whole numbers (at least as many significant bits as single precision keeps);
-// over a window the sums of each series, of its squares and of the products of each pair of
-// series that cover the window are kept in 64-bit integers. A window one year after the window
-// computed before is reached from it, adding the year that enters and taking out the year that
-// leaves (pairs of a series that has just come in are summed over the window); any other window
-// is summed afresh. The correlation of a pair is worked out from its sums: in double precision,
-// and in 128-bit integers where the covariance is too close to 0 for the sign of the rounded one
-// to be sure, so that a covariance of exactly 0 gives r = 0, which is not positive.
-// The guarantee: integer sums are exact, so a window's sums, correlations, count, rbar, sdev and
-// serr are the same bit for bit whether the window was slid to or computed afresh, whatever
-// window came before it; the windows can therefore be computed in stretches on several threads.
+// The correlations of each window come from WindowCorrelations (sigfree/window_correlations.hpp),
+// whose results do not depend on the window computed before; the windows are therefore computed
+// in stretches on several threads, with the same results as one after the other.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "runtime/array.hpp"
 #include "fellstrand/limits.hpp"
+#include "runtime/array.hpp"
 
 namespace sigfree {
 
@@ -33,13 +24,13 @@ constexpr int kRbarTableUnit = 33;
 
 // The correlations of the window of `window` years from calendar year first_year: every pair of
 // series i < k (in that order) that both cover the whole window is correlated (Pearson) over it
-// as described above,
-// and the correlations above 0 go to corr(1..ncorr) in pair order. With ncorr >= 3: rbar their
-// mean, sdev their standard deviation (about the rounded rbar), serr = sdev / sqrt(ncorr);
-// otherwise rbar, sdev and serr are kNoRbar. series_indices: calendar rows from the data set's
-// first year (series_table(nser + 1, 1)); series_table columns 1 and 2 the first and last years.
-// last_year, mxy and maxnum are not used; corr_len is the declared length of corr (a window with
-// more positive correlations than that ends the program).
+// by WindowCorrelations, and the correlations above 0 go to corr(1..ncorr) in pair order. With
+// ncorr >= 3: rbar their mean, sdev their standard deviation (about the rounded rbar) and serr
+// the standard error sdev / sqrt(ncorr); otherwise rbar, sdev and serr are kNoRbar.
+// series_indices: calendar rows from the data set's first year (series_table(nser + 1, 1));
+// series_table columns 1 and 2 the first and last years. last_year, mxy and maxnum are not used;
+// corr_len is the declared length of corr (a window with more positive correlations than that
+// ends the program).
 void rrbar(const runtime::Mat<float>& series_indices, runtime::Span1<float> corr,
            const runtime::Mat<int>& series_table, int nser, int first_year, int last_year,
            int& ncorr, float& rbar, float& sdev, float& serr, int window, int mxy, int maxnum,
