@@ -362,6 +362,83 @@ TEST(Runbar, SeriesComingAndGoingInTheSameYearsKeepEveryWindowsCorrelations) {
   }
 }
 
+// Whole-number values give pairs whose covariance over a window is exactly zero, and whose
+// correlation is then neither positive nor negative. A window's count, rbar, sdev and serr must
+// not depend on how it was reached: every window of a run of windows one year apart (each carried
+// from the one before) must equal the same window computed on its own, bit for bit, and its count
+// must be that of the pairs whose covariance is above zero, decided here in integer arithmetic.
+TEST(Runbar, TheTableOfCarriedWindowsEqualsWindowsComputedAfresh) {
+  chron_test::TempFolder folder;
+  constexpr int kSeries = 12;
+  constexpr int kYears = 600;
+  DataSet d(1, kYears, kSeries);
+  unsigned state = 12345u;
+  auto next_digit = [&state]() {  // a small linear congruential generator: values 0..3
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) % 4u);
+  };
+  for (int k = 1; k <= kSeries; ++k) {
+    const int first = 1 + 37 * (k % 4);
+    const int last = kYears - 23 * (k % 3);
+    d.series(k, first, last, [&](int) { return 100.0 * k + next_digit(); });
+  }
+  // The exact count of a window: the pairs that cover it with w Sxy - Sx Sy > 0.
+  auto exact_count = [&](int start, int window, int& zero_pairs) {
+    int count = 0;
+    for (int i = 1; i < kSeries; ++i) {
+      for (int k = i + 1; k <= kSeries; ++k) {
+        if (std::max(d.table(i, 1), d.table(k, 1)) > start) continue;
+        if (std::min(d.table(i, 2), d.table(k, 2)) < start + window - 1) continue;
+        long long sx = 0, sy = 0, sxy = 0, sxx = 0, syy = 0;
+        for (int y = start; y < start + window; ++y) {
+          const long long x = static_cast<long long>(d.values(y, i));
+          const long long z = static_cast<long long>(d.values(y, k));
+          sx += x;
+          sy += z;
+          sxy += x * z;
+          sxx += x * x;
+          syy += z * z;
+        }
+        const long long covariance = window * sxy - sx * sy;
+        const bool varies = window * sxx - sx * sx > 0 && window * syy - sy * sy > 0;
+        if (varies && covariance == 0) ++zero_pairs;
+        if (varies && covariance > 0) ++count;
+      }
+    }
+    return count;
+  };
+  for (const int window : {5, 9}) {
+    SCOPED_TRACE(window);
+    Runbar rb(d);
+    int w = window;
+    int overlap = window - 1;
+    rb.run(w, overlap, 1);
+    int k = 0;
+    int zero_pairs = 0;
+    int windows = 0;
+    Vec1<float> corr(kSeries * kSeries);
+    for (int start = 1; start + window - 1 <= kYears; ++start) {
+      int ncorr = 0;
+      float rbar, sdev, serr;
+      sigfree::rrbar(d.values, corr, d.table, kSeries, start, 0, ncorr, rbar, sdev, serr, window,
+                     sigfree::mxy, sigfree::MAXNUM, corr.size());
+      ++windows;
+      ASSERT_EQ(ncorr, exact_count(start, window, zero_pairs)) << start;
+      if (rbar == sigfree::kNoRbar) continue;
+      ++k;
+      ASSERT_LE(k, rb.segments);
+      ASSERT_EQ(rb.table(k, 1), static_cast<float>(start + window / 2)) << start;
+      EXPECT_EQ(rb.table(k, 2), static_cast<float>(ncorr)) << start;
+      EXPECT_EQ(rb.table(k, 3), rbar) << start;
+      EXPECT_EQ(rb.table(k, 4), sdev) << start;
+      EXPECT_EQ(rb.table(k, 5), serr) << start;
+    }
+    EXPECT_EQ(k, rb.segments);
+    // The data must hold what the test is about: many windows with pairs of zero covariance.
+    EXPECT_GT(zero_pairs, windows / 10);
+  }
+}
+
 TEST(Runbar, ConstantDepthGivesTheOverallMeanAsConstantSampleRbar) {
   chron_test::TempFolder folder;
   DataSet d(1801, 1840, 4);
