@@ -1,7 +1,9 @@
 #include "fellstrand/input_menu.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -293,23 +295,19 @@ bool row_fits(const std::vector<std::string>& fields, int columns, int line_numb
 
 // A series of the multiple-column layout holds the sentinel between its first and last values.
 // Its later values cannot be given their years by packing them, so the file is refused.
-void code_inside_series(runtime::TextRef id, int column, const runtime::Text<8>& year,
+void code_inside_series(int unit, runtime::TextRef id, const runtime::Text<8>& year,
                         int line_number) {
-  console::line();
-  console::line(" Series " + id.trimmed() + " (column " + std::to_string(column) +
-                ") holds the missing-value code in line " + std::to_string(line_number) +
-                ", year " + year.trimmed() + ",");
-  console::line(" between its first and last values. A series must run without gaps: fill the");
-  console::line(" gap (for example with KALDER) or split the series.");
+  refuse_record(unit, line_number, id.trimmed(), "a value for " + year.trimmed(),
+                "the missing-value code");
+  console::line(" A series must run without gaps: fill the gap (for example with KALDER) or split");
+  console::line(" the series.");
 }
 
 // A row after a series' first value whose year is not the next year of that series.
-void year_out_of_turn(runtime::TextRef id, int column, const runtime::Text<8>& year,
+void year_out_of_turn(int unit, runtime::TextRef id, const runtime::Text<8>& year,
                       long long expected, int line_number) {
-  console::line();
-  console::line(" Series " + id.trimmed() + " (column " + std::to_string(column) + "): line " +
-                std::to_string(line_number) + " gives the year " + year.trimmed() +
-                " where the year " + std::to_string(expected) + " follows.");
+  refuse_record(unit, line_number, id.trimmed(), "the year " + std::to_string(expected),
+                visible(year.trimmed()));
   console::line(" The years of the first column must follow one another without gaps.");
 }
 
@@ -319,7 +317,130 @@ void not_read() {
   console::pause("             Hit RETURN to Continue");
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The format with every numeric or logical edit (Iw, Iw.m, Fw.d, Ew.d, Ew.dEe, Dw.d, Lw) made a
+// text edit Aw of the same width: read by it, the same records give each item's field as written.
+std::string field_text_format(std::string_view format) {
+  std::string out;
+  size_t i = 0;
+  auto skip_digits = [&] {
+    while (i < format.size() && is_digit(format[i])) ++i;
+  };
+  while (i < format.size()) {
+    const char c = format[i];
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == '\'' || c == '"') {
+      // A quoted literal, doubled quotes included, as it stands.
+      const size_t start = i++;
+      while (i < format.size()) {
+        if (format[i] == c && (i + 1 >= format.size() || format[i + 1] != c)) break;
+        i += format[i] == c ? 2 : 1;
+      }
+      i = std::min(i + 1, format.size());
+      out.append(format.substr(start, i - start));
+    } else if (letter == 'T' || letter == 'B') {
+      // T, TL, TR and BN, BZ: their second letter is no edit of its own.
+      out += c;
+      ++i;
+      if (i < format.size() && std::isalpha(static_cast<unsigned char>(format[i])))
+        out += format[i++];
+    } else if (letter == 'I' || letter == 'F' || letter == 'E' || letter == 'D' || letter == 'L') {
+      ++i;
+      const size_t width = i;
+      skip_digits();
+      out += 'A';
+      out.append(format.substr(width, i - width));
+      if (i < format.size() && format[i] == '.') {
+        ++i;
+        skip_digits();
+      }
+      if (letter == 'E' && i < format.size() &&
+          std::toupper(static_cast<unsigned char>(format[i])) == 'E') {
+        ++i;
+        skip_digits();
+      }
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
+                   std::string_view found) {
+  console::line();
+  console::line(" " + runtime::unit_file_name(unit) + ", line " + std::to_string(line) +
+                ": series " + std::string(series) + ": expected " + std::string(expected) +
+                ", found " + std::string(found));
+}
+
+std::string visible(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      out += "<tab>";
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      char code[8];
+      std::snprintf(code, sizeof code, "<0x%02X>", byte);
+      out += code;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+runtime::IoStatus read_items_with_fields(int unit, const runtime::Format& format,
+                                         const std::vector<runtime::InItem>& items,
+                                         ReadFields& read) {
+  read = ReadFields();
+  read.first_line = runtime::unit_record_number(unit) + 1;
+  const runtime::IoStatus status = runtime::format_read(format, items, [&](std::string& record) {
+    if (runtime::read_record(unit, record) != runtime::IoStatus::ok) return false;
+    read.records.push_back(record);
+    return true;
+  });
+  if (status != runtime::IoStatus::ok) return status;
+
+  // The same records again, every field taken as text. Items are filled in order, so the items
+  // filled when a record is asked for stand on the records handed out before it.
+  runtime::Format text_format;
+  try {
+    text_format = runtime::Format::parse(field_text_format(format.text()));
+  } catch (const runtime::FormatError&) {
+    return status;
+  }
+  std::vector<std::string> texts(items.size());
+  std::vector<runtime::InItem> text_items;
+  text_items.reserve(texts.size());
+  for (std::string& text : texts) text_items.emplace_back(&text);
+  std::vector<int> lines(items.size(), 0);
+  size_t given = 0;
+  size_t placed = 0;
+  auto place = [&] {
+    while (placed < texts.size() && !texts[placed].empty()) {
+      lines[placed++] = read.first_line + static_cast<int>(given) - 1;
+    }
+  };
+  const runtime::IoStatus again =
+      runtime::format_read(text_format, text_items, [&](std::string& record) {
+        place();
+        if (given == read.records.size()) return false;
+        record = read.records[given++];
+        return true;
+      });
+  place();
+  if (again == runtime::IoStatus::ok && placed == texts.size()) {
+    read.fields = std::move(texts);
+    read.lines = std::move(lines);
+  }
+  return status;
+}
 
 void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
              runtime::Mat<int>& series_table, runtime::Span1<runtime::Text<8>> series_ids, int unit,
@@ -409,20 +530,37 @@ void rd1col(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
     long long m = 0;
     if (error == nullptr) {
       series_table(nser, 1) = ify;
+      // The first blank line after a value of the series: passed over when no value follows it
+      // (it ends the series), refused when one does, since the later values would move to
+      // earlier years.
+      int blank_line = 0;
       for (;;) {
+        std::string record;
+        if (runtime::read_record(unit, record) != runtime::IoStatus::ok) break;
+        if (record.find_first_not_of(" \t") == std::string::npos) {
+          if (m > 0 && blank_line == 0) blank_line = runtime::unit_record_number(unit);
+          continue;
+        }
         float value = 0.0f;
-        const runtime::IoStatus status = runtime::read_list(unit, value);
-        if (status == runtime::IoStatus::end) break;
-        if (status == runtime::IoStatus::error) {
+        if (runtime::read_list_text(record, value) != runtime::IoStatus::ok) {
           // That line is the identifier line of the next series.
           runtime::backspace_unit(unit);
+          break;
+        }
+        if (blank_line != 0) {
+          refuse_record(unit, blank_line, id.trimmed(),
+                        "the value for " + std::to_string(static_cast<long long>(ify) + m),
+                        "a blank line");
+          error = "";
           break;
         }
         ++m;
         if (m <= mxy) series_values(static_cast<int>(m), nser) = value;
       }
       int ily = 0;
-      if (m > mxy) {
+      if (error != nullptr) {
+        // Refused above.
+      } else if (m > mxy) {
         too_long(id, nser, m, mxy);
         error = "";
       } else if (m == 0) {
@@ -536,7 +674,7 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
         continue;
       }
       if (gap_row != 0) {
-        code_inside_series(series_ids(i), j, field(gap_row, 1), line_of(gap_row));
+        code_inside_series(unit, series_ids(i), field(gap_row, 1), line_of(gap_row));
         return;
       }
       float value = 0.0f;
@@ -559,7 +697,7 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
       if (p > 1 && expected <= sigfree::kLatestYear &&
           (runtime::read_list_text(field(r, 1).view(), year) != runtime::IoStatus::ok ||
            year != expected)) {
-        year_out_of_turn(series_ids(i), j, field(r, 1), expected, line_of(r));
+        year_out_of_turn(unit, series_ids(i), field(r, 1), expected, line_of(r));
         return;
       }
       ++p;

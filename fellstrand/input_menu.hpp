@@ -2,7 +2,12 @@
 // single-column and multiple-column layouts (the Tucson layouts are read through trrw).
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "runtime/array.hpp"
+#include "runtime/format.hpp"
 #include "runtime/text.hpp"
 
 namespace fellstrand {
@@ -21,8 +26,9 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
 
 // Reads the rest of the file open on `unit` in the single-column layout (per series an identifier
 // line, a first-year line and one value per line). `success` is 1 when the file was read to its
-// end, 0 after an error and its message; a series without values, one of more than `mxy` values
-// and more than `MAXNUM` - 1 series are such errors. `nser` holds the series read on return.
+// end, 0 after an error and its message; a series without values, one of more than `mxy` values,
+// more than `MAXNUM` - 1 series, and a blank line between two values of a series (the later
+// values would move to earlier years) are such errors. `nser` holds the series read on return.
 void rd1col(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
             runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
             int& success);
@@ -36,5 +42,38 @@ void rd1col(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
 void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
             runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
             int& success);
+
+// ---- what the readers share ----
+
+// Refuses a record of the file open on `unit` that is not the one its place in the series
+// requires: after an empty line, "<file>, line <line>: series <series>: expected <expected>, found
+// <found>". The reader then fails as it does on a line it cannot read.
+void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
+                   std::string_view found);
+
+// The text as it can be shown in a message: a tab as "<tab>", another control character or a
+// byte beyond plain text as "<0xNN>".
+std::string visible(std::string_view text);
+
+// What a formatted read took from the file: the text of each item's field as written
+// (blank-padded to its width) and the line it stands on, and the lines read. A blank field reads
+// as zero, and only its text tells it from a written zero.
+struct ReadFields {
+  std::vector<std::string> fields;
+  std::vector<int> lines;
+  std::vector<std::string> records;  // the lines read, the first of them line first_line
+  int first_line = 0;
+
+  // The whole line item k was read from.
+  const std::string& record_of(size_t k) const {
+    return records[static_cast<size_t>(lines[k] - first_line)];
+  }
+};
+
+// Reads `items` by `format` from the records of `unit`, as runtime::read_items does, and gives in
+// `read` what each item was read from; `read.fields` is left empty when the read does not succeed.
+runtime::IoStatus read_items_with_fields(int unit, const runtime::Format& format,
+                                         const std::vector<runtime::InItem>& items,
+                                         ReadFields& read);
 
 }  // namespace fellstrand

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "fellstrand/driver.hpp"
+#include "fellstrand/input_menu.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
@@ -31,6 +33,8 @@ constexpr int kTitleWidth = 80;
 
 enum class Outcome { done, read_error };
 
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
 // Reads the offsets after the h title lines of the open file into pith_offsets(1), (2), ...
 Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
                      runtime::Span1<int> pith_offsets, int& pith_file_flag) {
@@ -45,9 +49,27 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
   int count = 0;
   for (;;) {
     int offset = 0;
-    const runtime::IoStatus status = runtime::read(unit, format, offset);
+    ReadFields read;
+    const runtime::IoStatus status = read_items_with_fields(unit, format, {&offset}, read);
     if (status == runtime::IoStatus::end) return Outcome::done;
-    if (status == runtime::IoStatus::error) return Outcome::read_error;
+    // The offset of line k belongs to series k: a refusal names the line and the series' number.
+    auto refuse = [&](int line, const std::string& found) {
+      refuse_record(unit, line, "number " + std::to_string(count + 1),
+                    "an offset in the field of " + format.text(), found);
+    };
+    if (status == runtime::IoStatus::error) {
+      if (!read.records.empty()) {
+        refuse(read.first_line + static_cast<int>(read.records.size()) - 1,
+               "\"" + visible(runtime::trim_right(read.records.back())) + "\"");
+      }
+      return Outcome::read_error;
+    }
+    // A blank line is the offset 0 of its series; a blank field on a line that holds text
+    // elsewhere would read as 0 and lose the offset written beside the field.
+    if (!read.fields.empty() && blank(read.fields[0]) && !blank(read.record_of(0))) {
+      refuse(read.lines[0], "\"" + visible(runtime::trim_right(read.record_of(0))) + "\"");
+      return Outcome::read_error;
+    }
     ++count;
     if (count >= MAXNUM) too_many_offsets();
     if (count <= pith_offsets.size()) pith_offsets(count) = offset;

@@ -11,8 +11,10 @@ namespace fellstrand {
 // `pith_file_flag` 0. With one, the file named by the user is read on `unit` (closed on return),
 // after the header lines the user gives, one whole number per line in the first four columns or
 // with the user's format, into `pith_offsets`(1), (2), ...; `pith_file_flag` becomes 1. Entries
-// after the last offset read keep what they held. A file with MAXNUM or more offsets stops the
-// program. `data_file_name` is shown as a reminder of the order the offsets must follow.
+// after the last offset read keep what they held. A line that does not read, or whose field is
+// blank while it holds text elsewhere, is refused with its line named, and the method is asked
+// again. A file with MAXNUM or more offsets stops the program. `data_file_name` is shown as a
+// reminder of the order the offsets must follow.
 void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
            runtime::TextRef data_file_name);
 

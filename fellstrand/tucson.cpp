@@ -4,9 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fellstrand/input_menu.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -69,11 +71,105 @@ bool carries_identifier(std::string_view line, const std::string& id, int width)
   return static_cast<int>(id.size()) == width && (next == '-' || (next >= '0' && next <= '9'));
 }
 
+bool plain(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x7f;
+}
+
+// An identifier as a message names it: up to a tab or another control character, which would
+// separate it from the year, trimmed, and with every other byte that is not plain text shown as
+// "?".
+std::string shown_id(std::string_view id) {
+  std::string out;
+  for (const char c : id) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) break;
+    out += plain(c) ? c : '?';
+  }
+  return runtime::trim(out);
+}
+
+// What the first byte that is not plain text among the columns is, and where it stands; empty when
+// every byte is plain text.
+std::string unplain_byte(std::string_view columns) {
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const char c = columns[k];
+    if (plain(c)) continue;
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+    const std::string where = " in column " + std::to_string(k + 1);
+    if (c == '\t') return "a tab" + where;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      return "a control character (" + std::string(code) + ")" + where;
+    }
+    return "a byte that is not plain text (" + std::string(code) + ")" + where;
+  }
+  return "";
+}
+
+// The columns of a line's value field (a ring width, or an index without its depth), 1 to 10.
+std::string_view value_field(std::string_view line, bool index, int field) {
+  return index ? line.substr(10 + 7 * static_cast<size_t>(field - 1), 4)
+               : line.substr(12 + 6 * static_cast<size_t>(field - 1), 6);
+}
+
+// The first field of a data line that does not read as a whole number (the year or a value), as
+// `"text" in columns a to b`.
+std::string unreadable_field(std::string_view line, bool index, int id_width) {
+  const int fixed = index ? 10 : 12;
+  auto shown = [](std::string_view text, int from) {
+    return "\"" + visible(text) + "\" in columns " + std::to_string(from) + " to " +
+           std::to_string(from + static_cast<int>(text.size()) - 1);
+  };
+  static constexpr std::string_view kYearFormats[] = {"(i4)", "(i5)", "(i6)"};
+  const std::string_view year_field =
+      line.substr(static_cast<size_t>(id_width), static_cast<size_t>(fixed - id_width));
+  int year = 0;
+  if (runtime::read_text(year_field, kYearFormats[year_field.size() - 4], year) !=
+      runtime::IoStatus::ok) {
+    return shown(year_field, id_width + 1);
+  }
+  const size_t width = index ? 7 : 6;
+  for (size_t field = 0; field < 10; ++field) {
+    const size_t from = static_cast<size_t>(fixed) + width * field;
+    const std::string_view text = line.substr(from, width);
+    int value = 0;
+    int depth = 0;
+    const runtime::IoStatus status = index ? runtime::read_text(text, "(i4,i3)", value, depth)
+                                           : runtime::read_text(text, "(i6)", value);
+    if (status != runtime::IoStatus::ok) return shown(text, static_cast<int>(from) + 1);
+  }
+  return "a field that does not read";
+}
+
+// True when two lines carry the same identifier. Years of more digits leave fewer columns to the
+// identifier, so a series may cut its identifier on some lines (to 6 characters on a ring-width
+// line, to 4 on an index line, at the least): the shorter may be the start of the longer.
+bool same_identifier(std::string_view first, std::string_view other, bool index) {
+  const std::string a = runtime::trim(first);
+  const std::string b = runtime::trim(other);
+  if (a == b) return true;
+  const std::string& shorter = a.size() < b.size() ? a : b;
+  const std::string& longer = a.size() < b.size() ? b : a;
+  return shorter.size() >= (index ? 4u : 6u) && longer.compare(0, shorter.size(), shorter) == 0;
+}
+
 struct Call {
   int title_lines = 0;
   int data_lines = 0;
   int stored = 0;         // values that x can take
   int stored_depths = 0;  // depths that depth can take
+};
+
+// The series being read, from its first data line on.
+struct OpenSeries {
+  std::string id;        // its identifier, trimmed
+  std::string id_field;  // its identifier's columns on its first line
+  // The last data line whose last value fields were blank without the end of the series: it is
+  // the series' last line only when the file ends before another data line (0: none).
+  int short_line = 0;
+  long long short_year = 0;
+  int short_room = 0;
+  int short_values = 0;
 };
 
 // A line that is not a data line: shown, and kept as title or header line. Returns false when it
@@ -109,10 +205,13 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
   Call call;
   call.stored = std::clamp(dimension, 0, x.size());
   call.stored_depths = index ? std::min(call.stored, depth.size()) : 0;
+  // The identifier and year columns of a data line.
+  const int fixed_columns = index ? 10 : 12;
+  const std::string fixed_text =
+      "plain text in the identifier and year columns 1 to " + std::to_string(fixed_columns);
+  const char* const end_text = index ? "the filler 9990" : "a stop marker";
 
-  // The identifier of the series being read and the width of its field, from its first data line.
-  std::string series_id;
-  int series_id_width = 0;
+  OpenSeries open;
   for (;;) {
     std::string line;
     if (runtime::read_record(unit, line) != runtime::IoStatus::ok) {
@@ -128,8 +227,9 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
       return;
     }
     line.resize(kLineWidth, ' ');
+    const int line_number = runtime::unit_record_number(unit);
 
-    if (n == 0 && line[79] == '#') {
+    if (n == 0 && call.data_lines == 0 && line[79] == '#') {
       runtime::backspace_unit(unit);
       datar(title, n, x, first_year, unit, dimension);
       name.assign(title.sub(1, 8));
@@ -161,17 +261,27 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
       format = line[7] == '-' ? "(a7,i5,10i6)" : line[6] == '-' ? "(a6,i6,10i6)" : "(a8,i4,10i6)";
       for (int& v : value) items.emplace_back(&v);
     }
+    const int id_width = format[2] - '0';  // the identifier's field: "(aW,..."
+    const std::string_view id_columns = std::string_view(line).substr(0, id_width);
+    const std::string unplain = unplain_byte(std::string_view(line).substr(0, fixed_columns));
+    // The series a refusal names: the one being read, or the one the line would begin.
+    const std::string series = call.data_lines > 0 ? open.id : shown_id(id_columns);
+    auto refuse = [&](int at, const std::string& expected, const std::string& found) {
+      refuse_record(unit, at, series, expected, found);
+      n = 0;
+    };
+
     if (runtime::read_text_items(line, runtime::cached_format(format), items) !=
         runtime::IoStatus::ok) {
       // A line of the series being read that does not read as its values would shift every later
       // value of the series to another year: the file is refused instead.
-      if (call.data_lines > 0 && carries_identifier(line, series_id, series_id_width)) {
-        runtime::write(runtime::kConsoleOut,
-                       "(/1x,'*** trrw: ',a,', line',i7,': series ',a8,' has a line that cannot be "
-                       "read as its values (tabs are not read as blanks) ***')",
-                       runtime::unit_file_name(unit), runtime::unit_record_number(unit),
-                       name.view());
-        n = 0;
+      if (call.data_lines > 0 && carries_identifier(line, open.id, id_width)) {
+        if (!unplain.empty()) {
+          refuse(line_number, fixed_text, unplain);
+        } else {
+          refuse(line_number, "whole numbers in the year and value fields",
+                 unreadable_field(line, index, id_width));
+        }
         return;
       }
       if (!title_line(line, call, echo_unit, title, header_lines)) {
@@ -180,14 +290,43 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
       }
       continue;
     }
+    // A tab or another byte that is not plain text moves the identifier or the year out of its
+    // columns: the year read would not be the year written.
+    if (!unplain.empty()) {
+      refuse(line_number, fixed_text, unplain);
+      return;
+    }
+
+    // Every line after a series' first continues it: the same identifier, the year after the
+    // values taken so far, and a line before it that was full.
+    if (call.data_lines > 0) {
+      const long long next_year = static_cast<long long>(first_year) + n;
+      if (open.short_line != 0) {
+        refuse(open.short_line,
+               std::to_string(open.short_room) + " values (" + std::to_string(open.short_year) +
+                   " to " + std::to_string(open.short_year + open.short_room - 1) + ") or " +
+                   end_text,
+               std::to_string(open.short_values));
+        return;
+      }
+      if (!same_identifier(open.id_field, id_columns, index)) {
+        refuse(line_number, open.id + " " + std::to_string(next_year),
+               shown_id(id_columns) + " " + std::to_string(year));
+        return;
+      }
+      if (year != next_year) {
+        refuse(line_number, "the year " + std::to_string(next_year), std::to_string(year));
+        return;
+      }
+    }
 
     ++call.data_lines;
     int first_field = 1;
     int last_field = 10;
     if (call.data_lines == 1) {
       name.assign(id.view());
-      series_id = runtime::trim(id.view());
-      series_id_width = static_cast<int>(format[2] - '0');  // the identifier's field: "(aW,..."
+      open.id = shown_id(id.view());
+      open.id_field = std::string(id_columns);
       first_year = year;
       if (index) {
         first_field = decade_place(year) + 1;
@@ -195,7 +334,18 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
         last_field = 10 - decade_place(year);
       }
     }
+    // Fields left blank read as zero: only blank fields after the line's last value are let be,
+    // as the end of a series' last line.
+    int last_filled = first_field - 1;
     for (int field = first_field; field <= last_field; ++field) {
+      if (!blank(value_field(line, index, field))) last_filled = field;
+    }
+    for (int field = first_field; field <= last_filled; ++field) {
+      if (blank(value_field(line, index, field))) {
+        refuse(line_number, "a value for " + std::to_string(static_cast<long long>(first_year) + n),
+               "a blank field");
+        return;
+      }
       const int v = value[static_cast<size_t>(field - 1)];
       if (index) {
         if (v >= kIndexFiller) return;
@@ -212,6 +362,12 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
         ++n;
         if (n <= call.stored) x(n) = static_cast<float>(v) * 0.01f;
       }
+    }
+    if (last_filled < last_field) {
+      open.short_line = line_number;
+      open.short_room = last_field - first_field + 1;
+      open.short_values = last_filled - first_field + 1;
+      open.short_year = static_cast<long long>(first_year) + n - open.short_values;
     }
   }
 }
@@ -369,13 +525,38 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
            int dimension) {
   const int title_length = std::clamp(title.len(), 0, kBlockLineWidth);
   const runtime::TextRef block_title(title.data(), title_length);
+  // The line the block begins on and the identifier it has there, for the messages.
+  int block_line = 0;
+  std::string block_id;
+  auto begin_block = [&](const std::string& line, int line_number) {
+    block_line = line_number;
+    block_id = shown_id(std::string_view(line).substr(0, 8));
+  };
   for (;;) {
     std::string line;
     if (runtime::read_record(unit, line) != runtime::IoStatus::ok) {
+      if (block_line != 0) {
+        refuse_record(unit, block_line, block_id, "a count line of the block",
+                      "none before the end of the file");
+      }
       n = -999;
       return;
     }
     line.resize(kBlockLineWidth, ' ');
+    const int line_number = runtime::unit_record_number(unit);
+    if (block_line == 0) {
+      begin_block(line, line_number);
+    } else if (line[79] == '#') {
+      // Another block begins after lines of this one and before its count line was found: this
+      // one is passed over, and said so. (A second title line marked "#" right after the first
+      // only renames the block.)
+      if (line_number > block_line + 1) {
+        refuse_record(unit, block_line, block_id, "a count line of the block",
+                      "none before the next block in line " + std::to_string(line_number) +
+                          "; the block is skipped");
+      }
+      begin_block(line, line_number);
+    }
     if (line.compare(0, 3, "n  ") != 0) block_title.assign(line);
 
     int count = 0;
@@ -396,16 +577,28 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
 
     runtime::IoStatus read_status = runtime::IoStatus::error;
     std::vector<float> values(static_cast<size_t>(n), 0.0f);
+    ReadFields read;
     try {
       const runtime::Format format = runtime::Format::parse(f);
       std::vector<runtime::InItem> items;
       items.reserve(values.size());
       for (float& v : values) items.emplace_back(&v);
-      read_status = runtime::read_items(unit, format, items);
+      read_status = read_items_with_fields(unit, format, items, read);
     } catch (const runtime::FormatError&) {
       read_status = runtime::IoStatus::error;
     }
     if (read_status == runtime::IoStatus::ok) {
+      // A blank field reads as zero: a line cut short or left blank would put zeros in the
+      // series and move nothing, or give values to years that are not theirs.
+      for (size_t k = 0; k < read.fields.size(); ++k) {
+        if (!blank(read.fields[k])) continue;
+        refuse_record(unit, read.lines[k], shown_id(block_title.view().substr(0, 8)),
+                      "a value for " + std::to_string(static_cast<long long>(first_year) +
+                                                      static_cast<long long>(k)),
+                      blank(read.record_of(k)) ? "a blank line" : "a blank field");
+        n = 0;
+        return;
+      }
       for (int i = 1; i <= n; ++i) x(i) = values[static_cast<size_t>(i - 1)];
       return;
     }

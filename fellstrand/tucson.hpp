@@ -22,6 +22,11 @@ namespace fellstrand {
 // (and on `echo_unit` when it is above 0); the first of a call becomes `title`, the first three of
 // a call become header lines 1 to 3. More than 25 of them in one call end the call with n = 0. A
 // line with "#" in column 80 before the first value of a call hands the series to `datar`.
+// Every data line after a series' first must continue it (its identifier, the year after the
+// values taken so far, and a full line before it), every value field before the series' end must
+// be filled, and the identifier and year columns must hold plain text: a line that breaks this is
+// refused with the file, the line and the series named, and the call returns with n = 0. A series
+// whose last line is cut short or lacks its end at the end of the file is dropped, and said so.
 // At most min(`dimension`, size of x) values are stored (and depths, at most the size of depth);
 // a longer series is returned with its full count in `n`, so that the caller can refuse it, and
 // the values beyond the limit are not stored.
@@ -41,9 +46,10 @@ void trrw(runtime::TextRef name, int& first_year, int& n, runtime::Span1<float> 
 // it begins with "n" and two blanks); the count line holds n in columns 3-10, the first year in
 // 13-20 and the values' format in 23-30; the n values follow in that format. A count line never
 // found gives n = -999. Values that cannot all be read give ">> sbr datar:  error reading data" or
-// ">> sbr datar:  unexpected end reading data", keep n, and leave x beyond the values read as it
-// was. At most min(`dimension`, size of x) values are stored; a longer count is returned as it is
-// with no values read, for the caller to refuse.
+// ">> sbr datar:  unexpected end reading data" and n = 0, and a value field left blank is refused
+// with its line named (n = 0). A block that meets the next block or the end of the file before
+// its count line is named on the console. At most min(`dimension`, size of x) values are stored;
+// a longer count is returned as it is with no values read, for the caller to refuse.
 void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_year, int unit,
            int dimension);
 

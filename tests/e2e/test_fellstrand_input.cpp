@@ -32,8 +32,8 @@ TEST(FellstrandInput, AMissingValueCodeInsideASeriesRefusesTheFile) {
   // The multiple-column layout, 4 columns, the code; the error pause; then quit.
   EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "site.txt\n4\n0\n4\n-9.99\n\nq\n"), 1);
   const std::string& out = run.transcript();
-  EXPECT_NE(out.find("\n Series S02 (column 3) holds the missing-value code in line 7, year 1900,\n"
-                     " between its first and last values."),
+  EXPECT_NE(out.find("\n site.txt, line 7: series S02: expected a value for 1900, found the "
+                     "missing-value code\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("\n Input data not read in successfully\n"), std::string::npos);
@@ -48,6 +48,30 @@ TEST(FellstrandInput, AMissingValueCodeInsideASeriesRefusesTheFile) {
   EXPECT_NE(fine.transcript().find(" Total series read in:            3  1895  1905    11"),
             std::string::npos)
       << fine.transcript();
+}
+
+TEST(FellstrandInput, ASeriesWithoutItsStopMarkerRefusesTheExample) {
+  // SAA01A's last line without its stop marker: read on, the series would take SAA01B's rings as
+  // its years 1971 on. The data set is refused with the file, the line and the series named, and
+  // the run offers to try again instead of going on.
+  e2e::Run run("fs_no_stop_marker");
+  std::string text = test_support::ScratchFolder::read(std::filesystem::path(DENDRO_SOURCE_DIR) /
+                                                       "examples" / "ex1.txt");
+  const std::string last_line = "SAA01A  1970    45   999\n";
+  const size_t at = text.find(last_line);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, last_line.size(), "SAA01A  1970    45\n");
+  run.write("ex1.txt", text);
+  EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "ex1.txt\n1\n\nq\n"), 1);
+  const std::string& out = run.transcript();
+  EXPECT_NE(out.find("\n ex1.txt, line 31: series SAA01A: expected 10 values (1970 to 1979) or a "
+                     "stop marker, found 1\n"
+                     "\n WARNING: Fatal error reading data from input file.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" [T]ry again or [Q]uit the program now?"), std::string::npos);
+  EXPECT_EQ(out.find("Total series read in"), std::string::npos);
+  EXPECT_EQ(run.files(), (std::set<std::string>{"ex1.txt", "ex1_out_49d1_Mac.txt"}));
 }
 
 TEST(FellstrandInput, NamesWithFoldersAbsoluteNamesAndLongNames) {

@@ -1,5 +1,6 @@
 // Reading fellstrand's data set through the input data format menu: hand-made files of each
 // layout, the limits of the arrays and their messages, and files that break their layout.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,15 @@ namespace {
 
 constexpr float kRelative = 1e-6f;
 constexpr int kDataUnit = 10;
+// Rows enough for the series of the tables of misplaced records.
+constexpr int kRoomyRows = 40;
+
+// A file with a record out of place, and the refusal it must meet.
+struct Misplaced {
+  std::string what;
+  std::string file;
+  std::string refusal;  // "line <n>: series <id>: expected ..., found ..."
+};
 
 class InputMenu : public InputFiles {
  protected:
@@ -23,6 +33,19 @@ class InputMenu : public InputFiles {
                         d.nser, d.header_lines, d.load_error_flag);
     runtime::close_unit(kDataUnit);
     return d;
+  }
+
+  // Each file must be refused with the file, the line and the series named, through the reader's
+  // failure, and must not be taken as a data set.
+  void expect_refusals(const std::vector<Misplaced>& cases, const std::string& typed) {
+    for (const Misplaced& c : cases) {
+      SCOPED_TRACE(c.what);
+      console_->clear_transcript();
+      DataSet d = load(c.file, typed, kRoomyRows);
+      EXPECT_EQ(d.load_error_flag, 1);
+      EXPECT_NE(console().find("\n data.txt, " + c.refusal + "\n"), std::string::npos) << console();
+      EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
+    }
   }
 };
 
@@ -110,24 +133,28 @@ TEST_F(InputMenu, ALineOfTheSeriesThatCannotBeReadRefusesTheFile) {
   struct Case {
     std::string choice;
     std::string file;
-    std::string named;  // the line and the series the message names
+    std::string named;  // the line, the series and the field the message names
   };
   const std::vector<Case> cases = {
       {"1\n", "title\nAAA     1950" + full + "AAA     1960   1a1   200 -9999\n",
-       "line      3: series AAA"},
+       "line 3: series AAA: expected whole numbers in the year and value fields, found \"   1a1\" "
+       "in columns 13 to 18"},
       // Tabs are not expanded.
-      {"1\n", "AAA     1950" + full + "AAA     1960\t100\t200\t-9999\n", "line      2: series AAA"},
+      {"1\n", "AAA     1950" + full + "AAA     1960\t100\t200\t-9999\n",
+       "line 2: series AAA: expected whole numbers in the year and value fields, found "
+       "\"<tab>100<tab>2\" in columns 13 to 18"},
       {"2\n",
        "CHR1  1950 900  31100  3 950  2 950  2 950  2 950  2 950  2 950  2 950  2 950  2  std\n"
        "CHR1  1960 9x0  39990  09990  09990  09990  09990  09990  09990  09990  09990  0  std\n",
-       "line      2: series CHR1"},
+       "line 2: series CHR1: expected whole numbers in the year and value fields, found "
+       "\" 9x0  3\" in columns 11 to 17"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     console_->clear_transcript();
     DataSet d = load(c.file, c.choice);
     EXPECT_EQ(d.load_error_flag, 1);
-    EXPECT_NE(console().find(" *** trrw: data.txt, " + c.named), std::string::npos) << console();
+    EXPECT_NE(console().find("\n data.txt, " + c.named + "\n"), std::string::npos) << console();
     EXPECT_NE(console().find(" WARNING: Fatal error reading data from input file."),
               std::string::npos);
   }
@@ -205,6 +232,208 @@ TEST_F(InputMenu, EndOfInputAtTheMenuQuits) {
   EXPECT_EQ(d.load_error_flag, 1);
 }
 
+// ---- records that do not belong to the series being read ----
+
+// A ring-width line: the identifier in columns 1-8, the year in 9-12, the values in 6 columns each.
+std::string ring_line(const std::string& id, int year, const std::vector<int>& values) {
+  char field[16];
+  std::snprintf(field, sizeof field, "%-8s%4d", id.c_str(), year);
+  std::string line = field;
+  for (int v : values) {
+    std::snprintf(field, sizeof field, "%6d", v);
+    line += field;
+  }
+  return line + "\n";
+}
+
+// An index line: the identifier in columns 1-6, the year in 7-10, then (index, depth) pairs in
+// 4 and 3 columns, after `fillers` pairs of the filler 9990 and before the fillers that complete
+// the ten.
+std::string index_line(const std::string& id, int year, int fillers, const std::vector<int>& values,
+                       int closing_fillers = -1) {
+  char field[16];
+  std::snprintf(field, sizeof field, "%-6s%4d", id.c_str(), year);
+  std::string line = field;
+  auto pair = [&](int v, int depth) {
+    std::snprintf(field, sizeof field, "%4d%3d", v, depth);
+    line += field;
+  };
+  for (int k = 0; k < fillers; ++k) pair(9990, 0);
+  for (int v : values) pair(v, 3);
+  const int closing =
+      closing_fillers >= 0 ? closing_fillers : 10 - fillers - static_cast<int>(values.size());
+  for (int k = 0; k < closing; ++k) pair(9990, 0);
+  return line + "\n";
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+const std::vector<int> kDecade1960 = {140, 150, 160, 170, 180, 190, 200, 210, 220, 230};
+
+// Two short ring-width series: AAA 1958-1970 in hundredths, BBB 1962-1970 in thousandths.
+std::vector<std::string> two_ring_series() {
+  return {ring_line("AAA", 1958, {120, 130}), ring_line("AAA", 1960, kDecade1960),
+          ring_line("AAA", 1970, {240, 999}),
+          ring_line("BBB", 1962, {100, 110, 120, 130, 140, 150, 160, 170}),
+          ring_line("BBB", 1970, {180, -9999})};
+}
+
+TEST_F(InputMenu, RingWidthRecordsOutOfPlaceAreRefused) {
+  const std::vector<std::string> good = two_ring_series();
+  auto with = [&](std::vector<std::string> lines) { return joined(lines); };
+  std::string blank_field = good[1];
+  blank_field.replace(24, 6, "      ");  // 1962
+  std::string two_byte = good[3];
+  two_byte.replace(1, 1, "\xC3\x84");  // "BÄB": every later column moves one byte
+  std::string tab = good[0];
+  tab.replace(3, 5, "\t");  // "AAA\t1958   120": the year read from the wrong columns
+  const std::vector<Misplaced> cases = {
+      {"a series without its stop marker before the next",
+       with({good[0], good[1], ring_line("AAA", 1970, {240}), good[3], good[4]}),
+       "line 3: series AAA: expected 10 values (1970 to 1979) or a stop marker, found 1"},
+      {"a full last line without the line of its stop marker",
+       with({good[0], good[1], good[3], good[4]}),
+       "line 3: series AAA: expected AAA 1970, found BBB 1962"},
+      {"a line given twice", with({good[0], good[1], good[1], good[2], good[3], good[4]}),
+       "line 3: series AAA: expected the year 1970, found 1960"},
+      {"two lines swapped", with({good[0], good[2], good[1], good[3], good[4]}),
+       "line 2: series AAA: expected the year 1960, found 1970"},
+      {"a mid-series line short of three values",
+       with({good[0], ring_line("AAA", 1960, {140, 150, 160, 170, 180, 190, 200}), good[2], good[3],
+             good[4]}),
+       "line 2: series AAA: expected 10 values (1960 to 1969) or a stop marker, found 7"},
+      {"a blank field inside a line", with({good[0], blank_field, good[2], good[3], good[4]}),
+       "line 2: series AAA: expected a value for 1962, found a blank field"},
+      {"a tab between identifier and year", with({tab, good[1], good[2], good[3], good[4]}),
+       "line 1: series AAA: expected plain text in the identifier and year columns 1 to 12, "
+       "found a tab in column 4"},
+      {"a two-byte character in an identifier",
+       with({good[0], good[1], good[2], two_byte, good[4]}),
+       "line 4: series B??B: expected plain text in the identifier and year columns 1 to 12, "
+       "found a byte that is not plain text (0xC3) in column 2"},
+      {"a later line of the series that does not read",
+       with({good[0], "AAA     1960   140   1a0\n", good[2], good[3], good[4]}),
+       "line 2: series AAA: expected whole numbers in the year and value fields, found \"   1a0\" "
+       "in columns 19 to 24"},
+  };
+  expect_refusals(cases, "1\n");
+  EXPECT_NE(console().find(" WARNING: Fatal error reading data from input file."),
+            std::string::npos);
+
+  // The file itself reads, with or without a byte-order mark before its first line, which is
+  // then no title line.
+  for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    SCOPED_TRACE(mark.empty() ? "no byte-order mark" : "a byte-order mark");
+    console_->clear_transcript();
+    DataSet d = load(mark + joined(good), "1\n", kRoomyRows);
+    EXPECT_EQ(d.load_error_flag, 0);
+    ASSERT_EQ(d.nser, 2);
+    expect_series(d, 1, "AAA", 1958,
+                  {1.2f, 1.3f, 1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f, 2.0f, 2.1f, 2.2f, 2.3f, 2.4f});
+    expect_series(d, 2, "BBB", 1962,
+                  {0.1f, 0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f, 0.17f, 0.18f});
+    EXPECT_EQ(console().find("title of data"), std::string::npos) << console();
+  }
+}
+
+TEST_F(InputMenu, IndexRecordsOutOfPlaceAreRefused) {
+  // IDXA 1957-1971, IDXB 1965-1979 with its closing line of fillers.
+  const std::vector<int> decade = {1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1090};
+  const std::vector<std::string> good = {
+      index_line("IDXA", 1957, 7, {900, 1100, 950}), index_line("IDXA", 1960, 0, decade),
+      index_line("IDXA", 1970, 0, {990, 1010}),      index_line("IDXB", 1965, 5, {1, 2, 3, 4, 5}),
+      index_line("IDXB", 1970, 0, decade),           index_line("IDXB", 1980, 10, {})};
+  std::string tab = good[0];
+  tab.replace(5, 1, "\t");
+  const std::vector<Misplaced> cases = {
+      {"a chronology without its closing fillers before the next",
+       joined({good[0], good[1], good[3], good[4], good[5]}),
+       "line 3: series IDXA: expected IDXA 1970, found IDXB 1965"},
+      {"a line given twice", joined({good[0], good[1], good[1], good[2], good[3]}),
+       "line 3: series IDXA: expected the year 1970, found 1960"},
+      {"a mid-series line short of three values",
+       joined({good[0], index_line("IDXA", 1960, 0, {1000, 1010, 1020, 1030, 1040, 1050, 1060}, 0),
+               good[2]}),
+       "line 2: series IDXA: expected 10 values (1960 to 1969) or the filler 9990, found 7"},
+      {"a tab in the identifier columns", joined({tab, good[1], good[2]}),
+       "line 1: series IDXA: expected plain text in the identifier and year columns 1 to 10, "
+       "found a tab in column 6"},
+  };
+  expect_refusals(cases, "2\n");
+
+  console_->clear_transcript();
+  DataSet d = load(joined(good), "2\n", kRoomyRows);
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 2);
+  EXPECT_EQ(d.series_table(1, 3), 15);
+  EXPECT_EQ(d.series_table(2, 1), 1965);
+  EXPECT_EQ(d.series_table(2, 3), 15);
+}
+
+// A block line with '#' in column 80.
+std::string block_start(const std::string& title) {
+  std::string line = title;
+  line.resize(79, ' ');
+  return line + "#\n";
+}
+
+TEST_F(InputMenu, BlockValuesLeftBlankAreRefusedAndASkippedBlockIsNamed) {
+  const std::vector<std::string> good = {block_start("BLKA"),
+                                         "n        3      1901  (3f6.2)\n",
+                                         "  1.10  2.20  3.30\n",
+                                         block_start("BLKB"),
+                                         "n        7      1950  (3f6.2)\n",
+                                         "  1.00  2.00  3.00\n",
+                                         "  4.00  5.00  6.00\n",
+                                         "  7.00\n"};
+  const std::vector<Misplaced> cases = {
+      {"a line of values cut short",
+       joined({good[0], good[1], good[2], good[3], good[4], good[5], "  4.00\n", good[7]}),
+       "line 7: series BLKB: expected a value for 1954, found a blank field"},
+      {"a blank line among the values",
+       joined({good[0], good[1], good[2], good[3], good[4], good[5], "\n", good[6], good[7]}),
+       "line 7: series BLKB: expected a value for 1953, found a blank line"},
+  };
+  expect_refusals(cases, "1\n");
+
+  // A count line that cannot be read passes its block over, by the layout's rule: the block is
+  // named, and the next one is read.
+  console_->clear_transcript();
+  DataSet d = load(joined({good[0], "n\t3\t1901\t(3f6.2)\n", good[2], good[3], good[4], good[5],
+                           good[6], good[7]}),
+                   "1\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 1);
+  expect_series(d, 1, "BLKB", 1950, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f});
+  EXPECT_NE(console().find("\n data.txt, line 1: series BLKA: expected a count line of the "
+                           "block, found none before the next block in line 4; the block is "
+                           "skipped\n"),
+            std::string::npos)
+      << console();
+}
+
+TEST_F(InputMenu, SingleColumnBlankLineInsideASeriesIsRefused) {
+  const std::vector<Misplaced> cases = {
+      {"in the first series", "AAA\n1950\n1.0\n\n2.0\nBBB\n1952\n4.0\n5.0\n",
+       "line 4: series AAA: expected the value for 1951, found a blank line"},
+      {"in the last series", "AAA\n1950\n1.0\n2.0\nBBB\n1952\n4.0\n \t\n\n5.0\n",
+       "line 8: series BBB: expected the value for 1953, found a blank line"},
+  };
+  expect_refusals(cases, "3\n0\n\n\n");
+
+  // Blank lines after a series' last value, and before its first, are passed over.
+  console_->clear_transcript();
+  DataSet d = load("AAA\n\n1950\n\n1.0\n2.0\n\nBBB\n1952\n4.0\n5.0\n\n", "3\n0\n");
+  EXPECT_EQ(d.load_error_flag, 0);
+  ASSERT_EQ(d.nser, 2);
+  expect_series(d, 1, "AAA", 1950, {1.0f, 2.0f});
+  expect_series(d, 2, "BBB", 1952, {4.0f, 5.0f});
+}
+
 // ---- the limits ----
 
 TEST_F(InputMenu, TucsonFileBeyondTheLimitsIsRefused) {
@@ -250,11 +479,11 @@ TEST_F(InputMenu, TucsonFileBeyondTheLimitsIsRefused) {
 // ---- the single-column layout ----
 
 TEST_F(InputMenu, SingleColumnSeriesFollowOneAnother) {
-  // Two header lines skipped; empty lines passed over; only the first number of a line taken; the
-  // last series runs to the end of the file.
+  // Two header lines skipped; empty lines between the series and before a series' values passed
+  // over; only the first number of a line taken; the last series runs to the end of the file.
   DataSet d = load(
       "header one\nheader two\n"
-      "abscdef\n1771\n0.1\n\n0.2 9.9\n0.3\n"
+      "abscdef\n\n1771\n0.1\n0.2 9.9\n0.3\n"
       "\n"
       "bbscdef_longer\n"
       "1772\n1.5\n2.5\n",
@@ -458,12 +687,11 @@ TEST_F(InputMenu, MultipleColumnErrorsAndLimits) {
       // The years of a series are never packed: a gap inside it refuses the file.
       {"the sentinel between two values of a series",
        "Y A B\n1899 1.0 2.0\n1900 1.0 -9\n1901 1.0 3.0\n", "3",
-       "\n Series B (column 3) holds the missing-value code in line 3, year 1900,\n"
-       " between its first and last values."},
+       "\n data.txt, line 3: series B: expected a value for 1900, found the missing-value code\n"},
       {"a year missing from the year column", "Y A\n1899 1.0\n1901 2.0\n", "2",
-       "\n Series A (column 2): line 3 gives the year 1901 where the year 1900 follows.\n"},
+       "\n data.txt, line 3: series A: expected the year 1900, found 1901\n"},
       {"a later year that is no number", "Y A\n1899 1.0\nzzzz 2.0\n", "2",
-       "\n Series A (column 2): line 3 gives the year zzzz where the year 1900 follows.\n"},
+       "\n data.txt, line 3: series A: expected the year 1900, found zzzz\n"},
       {"13 rows where 12 fit", thirteen_rows, "2",
        " The file holds more than   12 rows of data, the most it can hold."},
       {"four series where three fit", "Y A B C D\n1950 1 1 1 1\n", "5",

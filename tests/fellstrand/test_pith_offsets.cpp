@@ -42,11 +42,11 @@ TEST_F(PithOffsets, AnswersThatTakeNoFile) {
 }
 
 TEST_F(PithOffsets, FourColumnsAfterTitleLines) {
-  // A blank line reads as 0, 12 in columns 3-4 as 12, and a number from column 5 on is not seen.
-  make_file("pith.txt", "Offsets of Hollow Creek\n  12\n\n   5\n    7\n");
+  // A blank line reads as 0 and 12 in columns 3-4 as 12.
+  make_file("pith.txt", "Offsets of Hollow Creek\n  12\n\n   5\n");
   run("t\npith.txt\n1\n1\n");
   EXPECT_EQ(flag_, 1);
-  const std::vector<int> expected = {12, 0, 5, 0, -7, -7};
+  const std::vector<int> expected = {12, 0, 5, -7, -7, -7};
   for (int k = 1; k <= kSeries; ++k) EXPECT_EQ(offsets_(k), expected[static_cast<size_t>(k - 1)]);
   EXPECT_NE(console().find(" of the file raw ring width records: site.rwl\n"), std::string::npos);
   EXPECT_NE(
@@ -63,6 +63,34 @@ TEST_F(PithOffsets, UserFormat) {
   EXPECT_EQ(offsets_(1), 10);
   EXPECT_EQ(offsets_(2), 3);
   EXPECT_EQ(offsets_(3), -7);
+}
+
+TEST_F(PithOffsets, AnOffsetOutsideItsFieldIsRefused) {
+  // The field is blank while the line holds the offset elsewhere: it would read as 0.
+  struct Case {
+    std::string method;  // the answers from the method on
+    std::string file;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"1\n0\n", "  12\n    7\n",
+       "line 2: series number 2: expected an offset in the field of (i4), found \"    7\""},
+      {"2\n1\n(2x,i3)\n", "title\nab 10\nab\t  3\nab   4\n",
+       "line 3: series number 2: expected an offset in the field of (2x,i3), found \"ab<tab>  3\""},
+      {"2\n0\n(2x,i3)\n", "ab 10\nab    3\n",
+       "line 2: series number 2: expected an offset in the field of (2x,i3), found \"ab    3\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    make_file("pith.txt", c.file);
+    console_->clear_transcript();
+    expect_stop([&] { run("t\npith.txt\n" + c.method + "\\\n"); });
+    EXPECT_NE(console().find("\n pith.txt, " + c.refusal +
+                             "\n\n"
+                             "          There was an error reading the pith offset \n"),
+              std::string::npos)
+        << console();
+  }
 }
 
 TEST_F(PithOffsets, FileWithoutOffsetsChangesNone) {

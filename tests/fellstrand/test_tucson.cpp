@@ -274,7 +274,7 @@ TEST_F(Tucson, MoreThanTwentyFiveTitleLinesEndTheCallWithNoValues) {
 TEST_F(Tucson, SeriesWithoutStopMarkerRunsIntoTheEndOfTheFile) {
   open_input(10,
              "AAA     1950   100   999\n"
-             "BBB     1950   100   200\n"
+             "BBB     1950   100   200   100   200   100   200   100   200   100   200\n"
              "BBB     1960   300   400\n");
   EXPECT_EQ(read("mr").n, 1);
   Series cut = read("mr");
@@ -382,6 +382,7 @@ TEST_F(Tucson, BlockTitleTakesAtMostEightyCharacters) {
   Series s = read("mr");
   EXPECT_EQ(s.name.trimmed(), "IDENT");
   EXPECT_EQ(title_.trimmed().size(), 80u);
+  EXPECT_EQ(console().find("skipped"), std::string::npos) << "two title lines are one block";
 }
 
 }  // namespace
