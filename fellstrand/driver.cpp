@@ -124,15 +124,18 @@ void preset_missing(RunStorage& run) {
 
 std::string ask_line(std::string_view question) { return runtime::console::ask(question, 50); }
 
-int ask_integer(const std::vector<std::string>& lines, int default_value) {
+int ask_integer_width_as_typed(const std::vector<std::string>& lines, int default_value) {
   for (;;) {
     for (size_t k = 0; k + 1 < lines.size(); ++k) runtime::console::line(lines[k]);
-    runtime::Text<10> answer;
-    answer = ask_line(lines.empty() ? std::string(" ") : lines.back());
+    const std::string typed = ask_line(lines.empty() ? std::string(" ") : lines.back());
+    runtime::Text<kTypedAnswerWidth> answer(typed);
     if (answer(1) == '/') runtime::stop("", 0);
     if (answer.trimmed().empty()) return default_value;
     int value = 0;
-    if (toolkit::read_integer_width_as_typed(answer, value)) return value;
+    if (runtime::console::answer_fits(typed, kTypedAnswerWidth) &&
+        toolkit::read_integer_width_as_typed(answer, value)) {
+      return value;
+    }
     stop_at_end_of_input();
   }
 }

@@ -104,11 +104,15 @@ void run_fellstrand();
 
 // Writes the question, keeps the cursor on the line and reads the answer line.
 std::string ask_line(std::string_view question);
+// The characters of an answer that fellstrand's width-as-typed questions read.
+constexpr int kTypedAnswerWidth = 10;
 // Writes the lines of a question (the last one gets the "==> " at column 50) and reads the answer
-// as a text: "/" as its first character stops the program; an empty answer gives the default;
-// otherwise the answer must read as an integer (left-justified and read with a field as wide as
-// its characters), and any other answer shows the question again.
-int ask_integer(const std::vector<std::string>& lines, int default_value);
+// as a text of kTypedAnswerWidth characters: "/" as its first character stops the program; an
+// empty answer gives the default; a longer answer is refused with its width said; otherwise the
+// answer must read as an integer width as typed (left-justified and read with a field as wide as
+// its characters, so "1 23" reads as 12: runtime/console.hpp lists the readings), and any other
+// answer shows the question again.
+int ask_integer_width_as_typed(const std::vector<std::string>& lines, int default_value);
 // Stops the program when input has ended: a question whose answer was refused cannot be answered.
 using runtime::console::stop_at_end_of_input;
 

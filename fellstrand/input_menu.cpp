@@ -143,7 +143,8 @@ bool skip_header_lines(int unit) {
   console::line();
   console::line(" Enter number of file header lines to skip");
   console::line(" before reading data or columns. If none then");
-  const int count = console::ask_integer(" enter a zer[0] for none", nullptr, "", kPromptColumn);
+  const int count =
+      console::ask_free_integer(" enter a zer[0] for none", nullptr, "", kPromptColumn);
   for (int k = 1; k <= count; ++k) {
     std::string skipped;
     if (runtime::read_record(unit, skipped) != runtime::IoStatus::ok) {

@@ -113,10 +113,11 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
     console::line(" Select method to read the offset information:");
     console::line(" Single column offset i.e.  <i4>   [1]");
     console::line(" User defined fortran format       [2]");
-    const int option = console::ask_integer(" Enter option number", nullptr, "", kPromptColumn);
+    const int option =
+        console::ask_free_integer(" Enter option number", nullptr, "", kPromptColumn);
     console::line();
-    const int h = console::ask_integer(" Enter number of header lines to skip [none=0]", nullptr,
-                                       "", kPromptColumn);
+    const int h = console::ask_free_integer(" Enter number of header lines to skip [none=0]",
+                                            nullptr, "", kPromptColumn);
 
     runtime::Text<40> format_text("(i4)");
     if (option == 2) {

@@ -15,7 +15,6 @@
 namespace fellstrand {
 
 using runtime::kConsoleOut;
-using runtime::console::ask_integer;
 using runtime::console::line;
 using sigfree::kMissing;
 using sigfree::MAXNUM;
@@ -24,6 +23,20 @@ using sigfree::mxy;
 namespace {
 
 constexpr int kPromptColumn = 50;
+// The values that the summary output file's five- and six-column fields (I5, I6) hold: a length
+// or year of a censoring or truncation rule is written there, so one beyond is refused.
+constexpr int kLeastFive = -9999;
+constexpr int kGreatestFive = 99999;
+constexpr int kLeastSix = -99999;
+constexpr int kGreatestSix = 999999;
+
+// A length or year read free-form ("1 23" reads as 1), asked again with its limits said until
+// the summary file's field of that width holds it.
+int ask_rule_value(std::string_view question, int low, int high) {
+  return runtime::console::ask_free_integer(
+      question, [low, high](int v) { return runtime::console::value_fits(v, low, high); }, "",
+      kPromptColumn);
+}
 // Fewest values a truncated series may keep.
 constexpr int kMinTruncatedLength = 20;
 
@@ -144,7 +157,7 @@ char select_series(RunStorage& run) {
     switch (choice) {
       case '2': {
         const int length =
-            ask_integer(" Enter the MINIMUM segment length", nullptr, "", kPromptColumn);
+            ask_rule_value(" Enter the MINIMUM segment length", kLeastFive, kGreatestFive);
         // A length that no series reaches would leave no series to process.
         const auto long_enough = [&](int i) { return run.series_table(i, 3) >= length; };
         if (count_series(run, long_enough) == 0) {
@@ -161,7 +174,7 @@ char select_series(RunStorage& run) {
       }
       case '3': {
         const int typed =
-            ask_integer(" Enter the MAXIMUM starting year", nullptr, "", kPromptColumn);
+            ask_rule_value(" Enter the MAXIMUM starting year", kLeastFive, kGreatestFive);
         int year = typed;
         const auto early = [&](int i) { return run.series_table(i, 1) <= typed; };
         if (count_series(run, early) > 0) keep_origins(run, early);
@@ -176,7 +189,8 @@ char select_series(RunStorage& run) {
         break;
       }
       case '4': {
-        const int typed = ask_integer(" Enter the MINIMUM start year", nullptr, "", kPromptColumn);
+        const int typed =
+            ask_rule_value(" Enter the MINIMUM start year", kLeastFive, kGreatestFive);
         int year = typed;
         const auto late = [&](int i) { return run.series_table(i, 1) >= typed; };
         if (count_series(run, late) > 0) keep_origins(run, late);
@@ -191,8 +205,8 @@ char select_series(RunStorage& run) {
         break;
       }
       case '5': {
-        const int year =
-            ask_integer(" Truncate series BEFORE a MINIMUM start year", nullptr, "", kPromptColumn);
+        const int year = ask_rule_value(" Truncate series BEFORE a MINIMUM start year", kLeastFive,
+                                        kGreatestFive);
         truncate_before(run, year);
         runtime::write(kSummaryUnit, "(1x,a,i5)",
                        "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: ", year);
@@ -201,7 +215,7 @@ char select_series(RunStorage& run) {
       }
       case '6': {
         const int year =
-            ask_integer(" Truncate series AFTER a MAXIMUM end year", nullptr, "", kPromptColumn);
+            ask_rule_value(" Truncate series AFTER a MAXIMUM end year", kLeastFive, kGreatestFive);
         truncate_after(run, year);
         runtime::write(kSummaryUnit, "(1x,a,i5)",
                        "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: ", year);
@@ -212,8 +226,9 @@ char select_series(RunStorage& run) {
         int start = 0;
         int end = 0;
         for (;;) {
-          start = ask_integer(" Enter the common start year", nullptr, "", kPromptColumn);
-          if (!runtime::console::read_free_integer(ask_line(" Enter the common end year"), end)) {
+          start = ask_rule_value(" Enter the common start year", kLeastFive, kGreatestFive);
+          if (!runtime::console::read_free_integer(ask_line(" Enter the common end year"), end) ||
+              !runtime::console::value_fits(end, kLeastSix, kGreatestSix)) {
             stop_at_end_of_input();
             continue;
           }
@@ -440,7 +455,7 @@ void radial_growth(RunStorage& run) {
   lines.emplace_back(" ");
   for (;;) {
     line();
-    const int answer = ask_integer(lines, 0);
+    const int answer = ask_integer_width_as_typed(lines, 0);
     if (answer == 0) {
       runtime::write(kConsoleOut, "(/,1x,a)",
                      "Radial grwoth differences have been left in the data.");

@@ -22,6 +22,8 @@ namespace {
 // The greatest starting stiffness of the age-dependent spline: one year more per ring from it
 // stays within the integers, and a stiffer start than the longest series changes nothing.
 constexpr int kGreatestStiffness = mxy;
+// The least starting stiffness the summary output file's five columns hold.
+constexpr int kLeastStiffness = -9999;
 
 // A menu line: the text from column 2 and the choice from the given column.
 std::string choice_line(std::string_view text, std::string_view choice, int column) {
@@ -55,13 +57,16 @@ void curve_fit_menu(EngineSettings& s) {
       choice_line("Spline filter in years (fixed .ge. 10)", "10", 45),
       " Opt <8> is default, hit <RET> for it"};
   for (;;) {
-    const int option = ask_integer(lines, 8);
+    const int option = ask_integer_width_as_typed(lines, 8);
     // The codes between the offered ones compute no curve, and a spline code beyond the range the
     // summary file's five columns hold is stiffer than any series the program can read.
-    const bool in_range = curve_code_in_range(option);
+    if (!curve_code_in_range(option)) {
+      runtime::console::value_fits(option, kLeastCurveCode, kGreatestCurveCode);
+      continue;
+    }
     const bool offered = option <= -10 || option == -5 || option == -2 || option == 0 ||
                          (option >= 1 && option <= 4) || option == 6 || option == 8 || option >= 9;
-    if (in_range && offered) {
+    if (offered) {
       s.curve_option = option;
       return;
     }
@@ -78,7 +83,7 @@ int friedman_alpha_question() {
        "It imparts moderate flexibility to the", "super smoother. Alpha=9 is the stiffest",
        "and alpha=0 is the most flexible curve.", "Enter your value, hit <RET> for 7", ""});
   for (;;) {
-    const int alpha = ask_integer(lines, 7);
+    const int alpha = ask_integer_width_as_typed(lines, 7);
     if (alpha >= 0 && alpha <= 9) return alpha;
     runtime::write(kConsoleOut, "(/,1x,a)", "Friedman tweeter not in admissible range");
   }
@@ -89,10 +94,14 @@ int friedman_alpha_question() {
 // again.
 int stiffness_question(const std::vector<std::string>& lines, int default_value) {
   for (;;) {
-    const int stiffness = ask_integer(lines, default_value);
-    if (stiffness <= kGreatestStiffness) return stiffness;
+    const int stiffness = ask_integer_width_as_typed(lines, default_value);
+    if (stiffness >= kLeastStiffness && stiffness <= kGreatestStiffness) return stiffness;
     line();
-    line(" Spline stiffness must be .le. " + std::to_string(kGreatestStiffness) + " years");
+    if (stiffness > kGreatestStiffness) {
+      line(" Spline stiffness must be .le. " + std::to_string(kGreatestStiffness) + " years");
+    } else {
+      line(" Spline stiffness must be .ge. " + std::to_string(kLeastStiffness) + " years");
+    }
     stop_at_end_of_input();
   }
 }
@@ -113,7 +122,7 @@ void age_dependent_spline_questions(EngineSettings& s) {
   end_lines.push_back(choice_line("Force the spline to be non-increasing", "1", 46));
   end_lines.emplace_back(" ");
   for (;;) {
-    const int end = ask_integer(end_lines, 0);
+    const int end = ask_integer_width_as_typed(end_lines, 0);
     if (end == 0 || end == 1) {
       s.spline_end_option = end;
       return;
@@ -234,6 +243,10 @@ bool rcs_options_menu(EngineSettings& s) {
       stop_at_end_of_input();
       return false;
     }
+    if (!curve_code_in_range(option)) {
+      runtime::console::value_fits(option, kLeastCurveCode, kGreatestCurveCode);
+      continue;
+    }
     if (!rcs_code_fits(option)) {
       runtime::write(kConsoleOut, "(/,1x,a,a,a)", "RCS option", toolkit::full_integer(option, 6),
                      " fits no regional curve: choose one of the options listed.");
@@ -321,7 +334,7 @@ void rbar_window_question(EngineSettings& s) {
                   "stabilization. Must be .ge. 25 years and odd.",
                   "The default window width is 51 years.", ""});
   for (;;) {
-    int window = ask_integer(lines, 51);
+    int window = ask_integer_width_as_typed(lines, 51);
     if (window < 25) {
       line(" Running RBAR window width must be .ge. 25");
       continue;
@@ -354,7 +367,7 @@ void stabilisation_question(EngineSettings& s) {
       choice_line("Smoothing spline (fixed Yrs cutoff)", ">+9", 39),
       " "};
   for (;;) {
-    const int option = ask_integer(lines, 1);
+    const int option = ask_integer_width_as_typed(lines, 1);
     if (stabilisation_code(option)) {
       s.stabilization_option = option;
       return;

@@ -98,15 +98,16 @@ bool ask_change_spline() {
 
 // A whole number of years, 5 or more; a smaller one is refused with a message.
 int ask_stiffness() {
-  return runtime::console::ask_integer(" enter the new spline smoothing in years", [](int years) {
-    if (years >= kLeastBootstrapStiffness && years <= kGreatestStiffness) return true;
-    line();
-    line(years < kLeastBootstrapStiffness
-             ? " --> spline cutoff must be .ge. 5 years"
-             : " --> spline cutoff must be .le. " + std::to_string(kGreatestStiffness) + " years");
-    line();
-    return false;
-  });
+  return runtime::console::ask_free_integer(
+      " enter the new spline smoothing in years", [](int years) {
+        if (years >= kLeastBootstrapStiffness && years <= kGreatestStiffness) return true;
+        line();
+        line(years < kLeastBootstrapStiffness ? " --> spline cutoff must be .ge. 5 years"
+                                              : " --> spline cutoff must be .le. " +
+                                                    std::to_string(kGreatestStiffness) + " years");
+        line();
+        return false;
+      });
 }
 
 // The bootstrap limits of the raw chronology: the window, the splines and, while the bootstrap

@@ -20,6 +20,8 @@ namespace console = runtime::console;
 constexpr int kRegionalCurve = -2;
 // Column where the label of a menu line starts.
 constexpr int kLabelColumn = 47;
+// The characters of the answer to "enter the option to change" that are read.
+constexpr int kMenuAnswerWidth = 8;
 
 // Every word of the option table at its default, but for the plot flags of options 2 and 20.
 void set_defaults(toolkit::ICommands& block, runtime::TextRef mask) {
@@ -212,10 +214,12 @@ void menu(toolkit::ICommands& icom_block, runtime::TextRef mask) {
     int option = 0;
     for (;;) {
       console::line();
-      runtime::Text<8> answer(console::ask(" enter the option to change (<ret> = go)"));
+      const std::string typed = console::ask(" enter the option to change (<ret> = go)");
+      runtime::Text<kMenuAnswerWidth> answer(typed);
       const char first = answer(1);
       if (first == ' ') return;
       if (first == '/') runtime::stop("", 0);
+      if (!console::answer_fits(typed, kMenuAnswerWidth)) continue;
       if (!toolkit::read_integer_width_as_typed(answer.ref(), option) || option < 0) continue;
       if (option == 0) return;
       break;

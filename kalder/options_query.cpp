@@ -1,7 +1,7 @@
 #include "kalder/options_query.hpp"
 
+#include <algorithm>
 #include <functional>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,10 +90,12 @@ struct Reply {
 
 // Asks a numeric question until it gets an answer that is not "/" or "h" where these are taken:
 // "/" ends the program, "h" writes the help page and asks again. An answer whose first character
-// is a blank is empty; otherwise it is read as an integer (10 characters count).
+// is a blank is empty; an answer longer than kAnswerWidth characters is refused with that width
+// said and the question asked again; otherwise it is read as an integer width as typed.
 Reply ask_number(const Lines& lines, Rules rules) {
   for (;;) {
-    runtime::Text<10> answer(ask_lines(lines));
+    const std::string typed = ask_lines(lines);
+    runtime::Text<kAnswerWidth> answer(typed);
     const char first = answer(1);
     if (first == '/' && rules.takes_stop) runtime::stop("", 0);
     if ((first == 'h' || first == 'H') && rules.help_page != 0) {
@@ -101,6 +103,7 @@ Reply ask_number(const Lines& lines, Rules rules) {
       continue;
     }
     if (first == ' ') return Reply{Kind::empty, 0};
+    if (!console::answer_fits(typed, kAnswerWidth)) continue;
     int value = 0;
     if (toolkit::read_integer_width_as_typed(answer.ref(), value))
       return Reply{Kind::number, value};
@@ -126,7 +129,11 @@ std::function<bool(int)> range(int lo, int hi) {
   return [lo, hi](int v) { return v >= lo && v <= hi; };
 }
 
-bool any_integer(int) { return true; }
+// Whether a value fits the six-column field of the log file that keeps it; when it does not, the
+// limits are said, and the question is asked again.
+bool in_six_columns(int value) {
+  return console::value_fits(value, kLeastSixColumns, kGreatestSixColumns);
+}
 
 // A yes/no question that sets a plot flag: 0 for a blank, "n" or "N", 1 for "y" or "Y"; any
 // other answer asks again. It takes neither "/" nor "h".
@@ -202,7 +209,9 @@ void add_curve_choices(Lines& lines, bool second) {
 }
 
 // The stiffness prompt of the age-dependent spline: an empty answer keeps the default already in
-// the slot; an integer from the minimum to kGreatestStiffness is stored; anything else asks again.
+// the slot; an integer from the minimum to kGreatestStiffness is stored; anything else asks again,
+// with the limits said for a value beyond what the log file's six columns hold or beyond
+// kGreatestStiffness.
 void ask_spline_stiffness(int word, int default_years, int minimum) {
   const std::string years = std::to_string(default_years);
   const Lines lines = {"",
@@ -217,7 +226,12 @@ void ask_spline_stiffness(int word, int default_years, int minimum) {
   for (;;) {
     Reply reply = ask_number(lines, Rules{0, true});
     if (reply.kind == Kind::empty) return;
-    if (reply.kind == Kind::number && reply.value >= minimum && reply.value <= kGreatestStiffness) {
+    if (reply.kind != Kind::number) continue;
+    if (reply.value < kLeastSixColumns || reply.value > kGreatestStiffness) {
+      console::value_fits(reply.value, std::max(minimum, kLeastSixColumns), kGreatestStiffness);
+      continue;
+    }
+    if (reply.value >= minimum) {
       icom(word) = reply.value;
       return;
     }
@@ -273,13 +287,14 @@ void first_detrending() {
                  text_line("  enter (/ to exit, h for help):"), ""};
   add_curve_choices(lines, false);
   for (;;) {
-    const int v =
-        ask_choice(lines, 4, -6, [](int code) { return curve_code_admissible(code, false); });
+    const int v = ask_choice(lines, 4, -6, [](int code) {
+      return in_six_columns(code) && curve_code_admissible(code, false);
+    });
     bool done = true;
     switch (v) {
       case -6:
         icom(34) = kDefaultStiffness;
-        ask_spline_stiffness(34, kDefaultStiffness, std::numeric_limits<int>::min());
+        ask_spline_stiffness(34, kDefaultStiffness, kLeastSixColumns);
         break;
       case -5:
         done = ask_smoother_alpha(34);
@@ -318,6 +333,7 @@ void second_detrending() {
     if (reply.kind == Kind::empty) insist_on_answer();
     if (reply.kind != Kind::number) continue;
     const int v = reply.value;
+    if (!in_six_columns(v)) continue;
     if (v == -2) {
       console::line();
       console::line(" *** rcs option not allowed for 2nd detrending ***");
@@ -373,6 +389,7 @@ void missing_data() {
   for (;;) {
     Reply reply = ask_number(lines, Rules{0, true});
     if (reply.kind == Kind::text) continue;
+    if (reply.kind == Kind::number && !in_six_columns(reply.value)) continue;
     icom(2) = reply.kind == Kind::empty ? -9 : reply.value;
     break;
   }
@@ -503,7 +520,8 @@ void variance_stabilization() {
                        choice("both briffa & 67%n spline methods", " 2"),
                        choice("smoothing spline (fixed n cutoff)", ">9"),
                        choice("smoothing spline (pct n cutoff)", "<-9")};
-  icom(13) = ask_choice(lines, 13, 1, stabilization_admissible);
+  icom(13) = ask_choice(lines, 13, 1,
+                        [](int v) { return in_six_columns(v) && stabilization_admissible(v); });
   if (icom(13) != 0 && icom(72) == 1) {
     console::line();
     console::line(" bootstrap limits will be calculated.");
@@ -512,19 +530,14 @@ void variance_stabilization() {
   }
 }
 
-// A question that takes any integer, with a default for an empty answer.
-int ask_integer(const Lines& lines, int option, int default_value) {
-  return ask_choice(lines, option, default_value, any_integer);
-}
-
 // The first and last year of the common period, 0 for none; not checked against each other, only
-// against the years a data set can have.
+// against the years a data set can have and the log file's six columns.
 void common_period() {
+  const auto year = [](int y) { return in_six_columns(y) && common_period_year_admissible(y); };
   icom(14) = ask_choice({"", text_line("common period analysis (/ to exit, h for help):"),
                          text_line("first year (<ret> for none)")},
-                        14, 0, common_period_year_admissible);
-  icom(44) =
-      ask_choice({text_line("last year (<ret> for none)")}, 14, 0, common_period_year_admissible);
+                        14, 0, year);
+  icom(44) = ask_choice({text_line("last year (<ret> for none)")}, 14, 0, year);
 }
 
 // The site-tree-core mask: the first 8 characters of the answer, case kept; an empty answer
@@ -553,13 +566,14 @@ void site_tree_core_mask() {
   icom(15) = 0;
 }
 
-// The running rbar window and overlap (0 for an empty answer, not checked against each other)
-// and its plot flag: always all three questions.
+// The running rbar window and overlap (0 for an empty answer, not checked against each other,
+// only against the log file's six columns) and its plot flag: always all three questions.
 void running_rbar() {
-  icom(16) = ask_integer({"", text_line("running rbar options (/ to exit, h for help):"),
-                          text_line("enter rbar window length, <ret> for none")},
-                         16, 0);
-  icom(46) = ask_integer({text_line("enter the running rbar window overlap")}, 16, 0);
+  icom(16) = ask_choice({"", text_line("running rbar options (/ to exit, h for help):"),
+                         text_line("enter rbar window length, <ret> for none")},
+                        16, 0, in_six_columns);
+  icom(46) =
+      ask_choice({text_line("enter the running rbar window overlap")}, 16, 0, in_six_columns);
   ask_plot_flag(76, "plot running rbar and eps? y/<n>");
 }
 

@@ -2,16 +2,25 @@
 // block (icommands) or, for option 15, the site-tree-core mask of commands.
 #pragma once
 
+#include "standardize/refit_dialogue.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace kalder {
 
 // ---- the values a setting can hold, shared by the questions and the log file reader ----
+// The characters of an answer that the option questions read (width as typed: "1 23" reads as
+// 12); a longer answer is refused with this width said.
+constexpr int kAnswerWidth = 10;
+// What a six-column field of the log file holds: the questions whose values are kept in one
+// (the missing-data flag, the curve parameters, the common period years, the running rbar window
+// and overlap) refuse any other value with these limits said.
+constexpr int kLeastSixColumns = -99999;
+constexpr int kGreatestSixColumns = 999999;
 // A curve option code is written into the six columns of the batch detail file, and a spline
 // period or percentage of that size is already far stiffer than any series the store can hold.
 // The variance stabilization option takes the same codes for its spline.
-constexpr int kLeastCurveCode = -99999;
-constexpr int kGreatestCurveCode = 999999;
+constexpr int kLeastCurveCode = standardize::kLeastCurveCode;
+constexpr int kGreatestCurveCode = standardize::kGreatestCurveCode;
 // An age-dependent spline gets one year stiffer per ring from its starting stiffness, the
 // bootstrap limits are smoothed by a spline of a stiffness in years, and a median or lowess
 // smoother's window is a width in years: none can be stiffer or wider than the longest series the

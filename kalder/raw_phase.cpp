@@ -89,7 +89,8 @@ bool ask_yes_no(std::string_view question) {
 
 // A whole number within lo..hi, asked until one comes.
 int ask_in_range(std::string_view question, int lo, int hi) {
-  return runtime::console::ask_integer(question, [lo, hi](int v) { return v >= lo && v <= hi; });
+  return runtime::console::ask_free_integer(question,
+                                            [lo, hi](int v) { return v >= lo && v <= hi; });
 }
 
 void detect_releases(RunState& run) {

@@ -238,8 +238,8 @@ bool read_free_integer(std::string_view answer, int& value) {
   return read_free(answer, value) == FreeForm::read;
 }
 
-int ask_integer(std::string_view question, const std::function<bool(int)>& admissible,
-                std::string_view again, int column) {
+int ask_free_integer(std::string_view question, const std::function<bool(int)>& admissible,
+                     std::string_view again, int column) {
   int value = 0;
   ask_until(
       question,
@@ -251,6 +251,23 @@ int ask_integer(std::string_view question, const std::function<bool(int)>& admis
       },
       again, column);
   return value;
+}
+
+bool answer_fits(std::string_view answer, int width) {
+  size_t end = answer.size();
+  while (end > 0 && answer[end - 1] == ' ') --end;
+  if (end <= static_cast<size_t>(width)) return true;
+  line();
+  line(" *** at most " + std::to_string(width) +
+       " characters are read here: the answer is not taken ***");
+  return false;
+}
+
+bool value_fits(long long value, long long low, long long high) {
+  if (value >= low && value <= high) return true;
+  line();
+  line(" *** enter a value from " + std::to_string(low) + " to " + std::to_string(high) + " ***");
+  return false;
 }
 
 void set_streams(std::istream* in, std::ostream* out, std::ostream* errors) {

@@ -83,32 +83,50 @@ enum class FreeForm {
 FreeForm read_free(std::string_view answer, int& value);
 FreeForm read_free(std::string_view answer, float& value);
 
-// ---- integer answers: three readings, each named by its rule ----
-// Which kinds of question read their integers which way:
-// - free-form reading (read_free_integer and ask_integer below; read_free where "/" keeps a
-//   value): blanks or a comma separate values and the first is taken, so "1 23" and "1,2" read
-//   as 1. Used by fellstrand's selection and truncation years, its input layout questions, its
-//   regional-curve menu and window questions, the regional curve's truncation age and the final
-//   detrending of its chronology; kalder's detrending, refit and regional-curve dialogues, the
+// ---- integer answers: the readings, each named by its rule ----
+// Every question that reads a whole number reads it by one of these rules, and its routine's name
+// says which:
+// - free-form (read_free_integer, ask_free_integer; read_free where "/" keeps a value): blanks or
+//   a comma separate values and the first is taken, so "1 23" and "1,2" read as 1. Used by
+//   fellstrand's selection and truncation years, its input layout questions, its regional-curve
+//   menu and window questions, the regional curve's truncation age and the final detrending of
+//   its chronology; kalder's detrending refit, regional-curve and smoother dialogues, the
 //   bootstrap spline question and the principal-component count.
-// - width-as-typed reading (toolkit::read_integer_width_as_typed): the answer is left-justified
+// - width as typed (toolkit::read_integer_width_as_typed; asked through kalder's option questions,
+//   its run time menu and fellstrand::ask_integer_width_as_typed): the answer is left-justified
 //   and read with an integer field as wide as its non-blank characters, blanks inside it
-//   ignored, so "1 23" reads as 12 and "1,2" is no number. Used by the option menus: kalder's
-//   run time menu and its option questions, fellstrand's engine settings questions, its
-//   radial-growth question and its stabilisation menu, and kalder's gap-filling period.
+//   ignored, so "1 23" reads as 12 and "1,2" is no number. Used by kalder's run time menu and
+//   its option questions, its gap-filling period, and fellstrand's engine settings questions,
+//   its radial-growth question and its stabilisation menu.
 // - the plot dialogues' reading (toolkit/plot_answers.hpp): a plot menu's option number is the
 //   whole answer, a value prompt reads free-form, and the four-column prompts read the first
 //   four characters with blanks ignored.
+// Where the dialogue's layout fixes a read width, an answer longer than it is refused with the
+// width said (answer_fits), never cut to it: 10 characters at kalder's option questions and
+// fellstrand's width-as-typed questions, 8 at kalder's run time menu and gap-filling period, 7
+// and 6 at the age-dependent spline stiffness of kalder's refit and of its regional curve. A value
+// that the file keeping it cannot hold is refused with the values it can (value_fits), so that what
+// was typed is what is written and read back.
 
 // A whole number typed afresh, read free-form. True when the answer gives one (value set); false,
 // value untouched, when it gives none: "/" and a null value keep a current value, and a number
 // typed afresh has none to keep.
 bool read_free_integer(std::string_view answer, int& value);
-// Asks until the answer gives a whole number that `admissible` (when given) accepts. After a
-// refused answer it writes `again` (when not empty) and asks again. At end of input a question
-// still without its number stops the program.
-int ask_integer(std::string_view question, const std::function<bool(int)>& admissible = nullptr,
-                std::string_view again = "", int column = kAnswerColumn);
+// Asks until the answer gives a whole number, read free-form, that `admissible` (when given)
+// accepts. After a refused answer it writes `again` (when not empty) and asks again. At end of
+// input a question still without its number stops the program.
+int ask_free_integer(std::string_view question,
+                     const std::function<bool(int)>& admissible = nullptr,
+                     std::string_view again = "", int column = kAnswerColumn);
+
+// Whether an answer fits the `width` characters its question reads (up to its last non-blank).
+// When it does not, writes an empty line and " *** at most W characters are read here: the
+// answer is not taken ***" and returns false, for the question to be asked again.
+bool answer_fits(std::string_view answer, int width);
+// Whether a typed value lies within low..high. When it does not, writes an empty line and
+// " *** enter a value from LOW to HIGH ***" and returns false, for the question to be asked
+// again.
+bool value_fits(long long value, long long low, long long high);
 
 // Standard input, output and error by default; tests hand scripted streams in their place.
 // `errors` takes the message of an output that fails and every console line after it.

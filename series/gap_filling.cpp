@@ -99,16 +99,23 @@ void draw_gap_plot(Span1<const float> values, Span1<const float> trend, int n, i
                     Span1<const int>(missing_years.data(), count), plot_flag);
 }
 
+// The characters of the answer to the trend period question that are read.
+constexpr int kPeriodAnswerWidth = 8;
+
 // The console question of the interactive trend: 0 keeps the trend, otherwise the new period.
-// A period must be a whole number of at least one year; anything else asks again.
+// A period must be a whole number of at least one year, read width as typed ("1 23" reads as 12);
+// an answer longer than kPeriodAnswerWidth is refused with that width said; anything else asks
+// again.
 int ask_trend_period() {
   for (;;) {
     runtime::console::line();
     runtime::console::line(" the default setting is a 20 year");
     runtime::console::line(" spline for the low-frequency gap filling");
     runtime::console::line(" part. hit <ret> to accept and continue or");
-    runtime::Text<8> answer(runtime::console::ask(" enter in your new spline value"));
+    const std::string typed = runtime::console::ask(" enter in your new spline value");
+    runtime::Text<kPeriodAnswerWidth> answer(typed);
     if (answer(1) == ' ') return 0;
+    if (!runtime::console::answer_fits(typed, kPeriodAnswerWidth)) continue;
     int period = 0;
     if (toolkit::read_integer_width_as_typed(answer, period) && period >= 1) return period;
   }

@@ -568,7 +568,7 @@ void rcs_final_detrending(int code, Span1<float> chronology, int chron_years, in
       runtime::write_text("(a,t39,a)", " Smoothing spline (fixed Yrs cutoff)", ">+9");
   for (;;) {
     console::line(intro);
-    int v = console::ask_integer(
+    int v = console::ask_free_integer(
         question, [](int typed) { return curve_code_in_range(typed) && (typed < -9 || typed > 9); },
         intro, kPromptColumn);
     if (v < -9) {

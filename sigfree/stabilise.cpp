@@ -248,6 +248,7 @@ int spline_option_menu() {
     if (typed(1) == '/') runtime::stop("", 0);
     if (typed(1) == ' ') typed(1) = '0';
     int option = 0;
+    if (!runtime::console::answer_fits(answer, typed.len())) continue;
     if (!toolkit::read_integer_width_as_typed(typed, option)) continue;
     if (stabilisation_code(option)) return option;
   }

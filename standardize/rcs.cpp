@@ -80,6 +80,7 @@ int ask_stiffness() {
                 stiffness = kDefaultStiffness;
                 return true;
               }
+              if (!console::answer_fits(answer, 6)) return false;
               int value = 0;
               if (!console::read_free_integer(text, value) || value < 5) return false;
               stiffness = value;

@@ -223,15 +223,15 @@ bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> r
   runtime::rewind_unit(copy);
 
   const int max_columns = row_buffer.size();
-  int columns = console::ask_integer(" how many columns in file",
-                                     [&](int v) { return v >= 1 && v <= max_columns; });
-  int column = console::ask_integer(" which column has the pith offset data?",
-                                    [&](int v) { return v >= 1 && v <= columns; });
+  int columns = console::ask_free_integer(" how many columns in file",
+                                          [&](int v) { return v >= 1 && v <= max_columns; });
+  int column = console::ask_free_integer(" which column has the pith offset data?",
+                                         [&](int v) { return v >= 1 && v <= columns; });
   console::line(" is each listed pith offset value the");
   console::line("       number of years missing         (1)");
   console::line("               or the");
-  int kind = console::ask_integer("   first cambial age year present?     (2)",
-                                  [](int v) { return v == 1 || v == 2; });
+  int kind = console::ask_free_integer("   first cambial age year present?     (2)",
+                                       [](int v) { return v == 1 || v == 2; });
 
   runtime::Span1<int> row = row_buffer.sub(1, columns);
   int count = 0;

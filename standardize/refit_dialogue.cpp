@@ -31,10 +31,11 @@ int ask_stiffness(int slot) {
   ask_block({"", prompt("Age-dependent spline starting stiffness"),
              prompt("is needed. Must be .ge. 5. Hit <RET> for")},
             prompt("a default of 50 years or enter you own."), [&](const std::string& answer) {
-              const std::string text = answer.substr(0, 7);
+              const std::string text = answer.substr(0, kStiffnessAnswerWidth);
               const char first = runtime::first_char(text);
               if (first == '/') runtime::stop(" ", 0);
               if (first == ' ') return true;
+              if (!console::answer_fits(answer, kStiffnessAnswerWidth)) return false;
               int value = 0;
               if (!console::read_free_integer(text, value) || value < 5) return false;
               stiffness = value;
@@ -119,9 +120,13 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
       option_list();
       if (is_answer(answer, 'y')) {
         console::line();
+        // A code beyond what the batch detail file keeps is asked for again with the limits said.
         int code = 0;
-        const bool readable =
-            console::read_free_integer(console::ask(prompt("enter new option (h for help)")), code);
+        bool readable = false;
+        do {
+          readable = console::read_free_integer(
+              console::ask(prompt("enter new option (h for help)")), code);
+        } while (readable && !console::value_fits(code, kLeastCurveCode, kGreatestCurveCode));
         const bool offered = readable && code != -9 && code != -8 && code != -7 && code != -2 &&
                              code != -1 && code != 0 && code != 9;
         if (offered) {

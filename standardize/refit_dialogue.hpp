@@ -10,6 +10,14 @@
 
 namespace standardize {
 
+// The curve option codes a series can be given: the batch detail file keeps each series' code in
+// six columns, and a spline period or percentage of that size is already far stiffer than any
+// series the store can hold. A refit code beyond them is refused with these limits said.
+constexpr int kLeastCurveCode = -99999;
+constexpr int kGreatestCurveCode = 999999;
+// The characters of the answer to the age-dependent spline's stiffness question that are read.
+constexpr int kStiffnessAnswerWidth = 7;
+
 // The settings of one detrending pass that the dialogue reads, and the answers it keeps for the
 // rest of the pass.
 struct RefitPass {

@@ -74,6 +74,33 @@ TEST(SettingLimits, KalderLogValuesTheDialogueRefusesStopTheDataSet) {
   }
 }
 
+TEST(SettingLimits, KalderRefitCodeBeyondTheBatchDetailFileIsAskedAgain) {
+  // Interactive detrending of the example data set: at the second series the code 2147483647 is
+  // refused with the limits the batch detail file's six columns set, and 999999 is taken. The
+  // batch detail file holds it as typed, and a batch run reads the file without a word of error.
+  e2e::Run run("limits_refit");
+  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+  run.copy_in(kExamples / "files.txt", "files.txt");
+  const std::string answers =
+      "\nfiles.txt\nrefit\nn\n7\n3\n\n\n"  // interactive gap filling and detrending
+      "\n\n\n"                             // first series: plot, keep its fit, go on
+      "\ny\n2147483647\n999999\n"          // second series: plot, a new code
+      "\nn\nn\n";                          // its refit kept, the dialogue switched off
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, answers), 0) << run.transcript();
+  EXPECT_EQ(e2e::count_of(run.transcript(), "\n *** enter a value from -99999 to 999999 ***\n"), 1)
+      << run.transcript();
+  const std::vector<std::string> detail = e2e::lines_of(run.read("ex1_detail.txt"));
+  ASSERT_GE(detail.size(), 10u);
+  EXPECT_EQ(detail[9].substr(38, 6), "999999") << detail[9];
+  EXPECT_EQ(run.read("ex1_detail.txt").find("******"), std::string::npos);
+
+  // The batch run, without the interactive dialogue, reads every row of the file.
+  run.write("ex1_log.txt", e2e::log_file("ex1.txt", {}));
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0) << run.transcript();
+  EXPECT_NE(run.transcript().find(" batch detail file opened:  ex1_detail.txt"), std::string::npos);
+  EXPECT_EQ(run.transcript().find("defaults are used"), std::string::npos) << run.transcript();
+}
+
 TEST(SettingLimits, KalderRunningRbarOfTwoYearsHasNoEpsValue) {
   // Over two years every correlation is +1 or -1, and an rbar of -1 puts the EPS formula at its
   // pole. Every EPS is the no-value code -99.9; no file holds an infinity or asterisks. Windows

@@ -152,6 +152,56 @@ TEST_F(Selection, SlashAtALengthOrYearIsAskedAgain) {
   EXPECT_FALSE(std::filesystem::exists("site_mnsl= 0.txt"));
 }
 
+TEST_F(Selection, LengthsAndYearsBeyondTheirSummaryFieldAreAskedAgainWithTheLimitsSaid) {
+  // Each rule's value is written to the summary output file in five columns (the common end year
+  // in six): a value beyond is refused with the limits said and asked again; the limit itself is
+  // taken and written as typed (or named in the warning when no series meets it). The values are
+  // read free-form, so "1 23" is 1.
+  struct Case {
+    const char* answers;
+    const char* refusal;  // nullptr: nothing is refused
+    const char* shown;    // in the summary file or on the console
+  };
+  const char* const five = "\n *** enter a value from -9999 to 99999 ***\n";
+  const char* const six = "\n *** enter a value from -99999 to 999999 ***\n";
+  const Case cases[] = {
+      {"2\n-10000\n-9999\n", five, " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: -9999\n"},
+      {"2\n100000\n99999\n\n1\n", five, "with a segment length of 99999\n"},
+      {"2\n1 23\n", nullptr, " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:     1\n"},
+      {"3\n-10000\n-9999\n\n1\n", five, "start ON or BEFORE -9999\n"},
+      {"3\n100000\n99999\n", five, " DATA ARE CENSORED BY MAXIMUM START YEAR: 99999\n"},
+      {"4\n-10000\n-9999\n", five, " DATA ARE CENSORED BY MINIMUM START YEAR: -9999\n"},
+      {"4\n100000\n99999\n\n1\n", five, "start ON or AFTER 99999\n"},
+      {"5\n-10000\n-9999\n", five, " DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: -9999\n"},
+      {"5\n100000\n1900\n", five, " DATA ARE TRUNCATED BEFORE MINIMUM START YEAR:  1900\n"},
+      {"6\n-10000\n1960\n", five, " DATA ARE TRUNCATED AFTER MAXIMUM END YEAR:  1960\n"},
+      {"6\n100000\n99999\n", five, " DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: 99999\n"},
+      {"7\n-10000\n1930\n1960\n", five, " COMMON START AND END YEARS:  1930  1960\n"},
+      {"7\n100000\n1930\n1960\n", five, " COMMON START AND END YEARS:  1930  1960\n"},
+      {"7\n1930\n-100000\n1930\n1960\n", six, " COMMON START AND END YEARS:  1930  1960\n"},
+      {"7\n1930\n1000000\n1930\n1960\n", six, " COMMON START AND END YEARS:  1930  1960\n"},
+      {"7\n-9999\n999999\n\n1\n", nullptr, "cover the years from -9999\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    runtime::close_unit(fellstrand::kSummaryUnit);
+    TearDown();
+    SetUp();
+    answers(c.answers);
+    fellstrand::select_series(run_);
+    const std::string said = console();
+    const size_t refused = said.find("\n *** enter a value from ");
+    EXPECT_EQ(refused != std::string::npos, c.refusal != nullptr);
+    if (refused != std::string::npos) {
+      EXPECT_EQ(said.find("\n *** enter a value from ", refused + 1), std::string::npos);
+    }
+    if (c.refusal != nullptr) {
+      EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+    }
+    EXPECT_NE((summary() + said).find(c.shown), std::string::npos) << summary() << said;
+  }
+}
+
 TEST_F(Selection, ARuleNoSeriesMeetsWarnsAndShowsTheMenuAgain) {
   answers("3\n1800\n\n4\n2000\n\n2\n500\n\n1\n");
   EXPECT_EQ(fellstrand::select_series(run_), '1');

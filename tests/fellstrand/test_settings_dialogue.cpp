@@ -144,9 +144,10 @@ TEST_F(Settings, CurveOptionsNotOfferedAreRefusedAndAskedAgain) {
 
 TEST_F(Settings, IntegerAnswersBeyondWhatTheirUseHoldsAreAskedAgain) {
   // Each question in turn gets a value its use cannot hold and then the greatest (or least) one
-  // it takes; every other question takes its default. Curve options are written in five columns
-  // of the summary file; a stiffness or window beyond the 9001 years of the store has nothing to
-  // act on.
+  // it takes; every other question takes its default. Curve options and the stiffness are
+  // written in five columns of the summary file; a stiffness or window beyond the 9001 years of
+  // the store has nothing to act on. An answer longer than the ten characters read is refused,
+  // not cut; an answer is read width as typed, so "1 23" is 12.
   struct Case {
     const char* answers;
     int fellstrand::EngineSettings::*setting;
@@ -155,11 +156,18 @@ TEST_F(Settings, IntegerAnswersBeyondWhatTheirUseHoldsAreAskedAgain) {
   };
   using S = fellstrand::EngineSettings;
   const Case cases[] = {
-      {"100000\n99999\n", &S::curve_option, 99999, " Curve fit option 100000 is not offered"},
-      {"-10000\n-9999\n", &S::curve_option, -9999, " Curve fit option -10000 is not offered"},
-      {"2147483647\n3\n", &S::curve_option, 3, " Curve fit option 2147483647 is not offered"},
+      {"100000\n99999\n", &S::curve_option, 99999,
+       "\n *** enter a value from -9999 to 99999 ***\n"},
+      {"-10000\n-9999\n", &S::curve_option, -9999,
+       "\n *** enter a value from -9999 to 99999 ***\n"},
+      {"2147483647\n3\n", &S::curve_option, 3, "\n *** enter a value from -9999 to 99999 ***\n"},
+      {"1 23\n", &S::curve_option, 12, nullptr},
       {"8\n2147483647\n9001\n", &S::spline_stiffness, 9001,
        "\n Spline stiffness must be .le. 9001 years\n"},
+      {"8\n-10000\n-9999\n", &S::spline_stiffness, -9999,
+       "\n Spline stiffness must be .ge. -9999 years\n"},
+      {"8\n12345678901\n30\n", &S::spline_stiffness, 30,
+       "\n *** at most 10 characters are read here: the answer is not taken ***\n"},
       {"\n\n\n\n2147483647\n9000\n", &S::rbar_window, 9001,
        " Running RBAR window width must be .le. 9001\n"},
       {"\n\n\n\n\n100000\n99999\n", &S::stabilization_option, 99999, nullptr},
@@ -250,11 +258,14 @@ TEST_F(Settings, RcsMenuSlashKeepsTheCodeAndCodesWithoutAFitAreRefused) {
     fellstrand::settings_dialogue(s, run_, true);
     EXPECT_EQ(s.curve_option, c.option);
     EXPECT_EQ(s.rcs_window, c.window);
+    // Codes beyond the range are refused with the range said, the others as fitting no curve.
     int refused = 0;
     const std::string out = console();
-    for (size_t at = out.find("fits no regional curve"); at != std::string::npos;
-         at = out.find("fits no regional curve", at + 1)) {
-      ++refused;
+    for (const char* refusal :
+         {"fits no regional curve", " *** enter a value from -9999 to 99999"}) {
+      for (size_t at = out.find(refusal); at != std::string::npos; at = out.find(refusal, at + 1)) {
+        ++refused;
+      }
     }
     EXPECT_EQ(refused, c.refused);
     EXPECT_EQ(out.find("RCS option*"), std::string::npos);

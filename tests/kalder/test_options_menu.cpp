@@ -112,12 +112,15 @@ TEST_F(MenuTest, AnswersThatEndTheMenuOrAskAgain) {
   struct Case {
     std::vector<std::string> answers;
     int prompts;
+    int too_long = 0;  // answers refused as longer than the 8 characters read
   };
   const Case cases[] = {
       {{" 5"}, 1},                        // a first blank ends it
       {{"0"}, 1},                         // so does 0
       {{"-3", "abc", "h", "3x", ""}, 5},  // refused answers ask again without a redraw
       {{"-1", "00"}, 2},
+      // Cut to 8 characters the first would be 0, which ends the menu.
+      {{"000000005", "0"}, 2, 1},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -126,6 +129,9 @@ TEST_F(MenuTest, AnswersThatEndTheMenuOrAskAgain) {
     EXPECT_TRUE(script.all_answers_read_exactly());
     EXPECT_EQ(count_of(script.transcript(), kTitle), 1) << c.answers.front();
     EXPECT_EQ(count_of(script.transcript(), kPrompt), c.prompts) << c.answers.front();
+    EXPECT_EQ(count_of(script.transcript(),
+                       "\n *** at most 8 characters are read here: the answer is not taken ***\n"),
+              c.too_long);
     EXPECT_EQ(icom(1), 1);
   }
 }
@@ -256,9 +262,10 @@ TEST_F(MenuTest, RegionalCurveGivesOptionFiveItsOwnDefaultsOnce) {
 }
 
 TEST_F(MenuTest, FieldsTooNarrowForTheirValuesShowAsterisks) {
-  Script script({"2", "-123456", "", ""});
+  // The least flag the log file's six columns hold is wider than the screen's five.
+  Script script({"2", "-99999", "", ""});
   run_menu();
-  EXPECT_EQ(icom(2), -123456);
+  EXPECT_EQ(icom(2), -99999);
   EXPECT_NE(script.transcript().find("  [2] missing data in gap*****            0   "),
             std::string::npos);
 }

@@ -50,11 +50,11 @@ const std::vector<QueryCase> kCases = {
     {"2: h is text, -999 stored", 2, {"h", "-999", ""}, {}, {{2, -999}, {32, 0}}},
     {"2: empty stores -9, plots asked", 2, {"", "y"}, {}, {{2, -9}, {32, 1}}},
     {"2: any integer stored", 2, {"12345", "N"}, {}, {{2, 12345}, {32, 0}}},
-    {"2: the answer's first 10 characters count",
+    {"2: an answer longer than its 10 characters is refused, never cut",
      2,
-     {"12345678901", ""},
+     {"12345678901", "-2147483648", "-5", ""},
      {},
-     {{2, 1234567890}, {32, 0}}},
+     {{2, -5}, {32, 0}}},
     {"2: a number beyond the integers asks again",
      2,
      {"9999999999", "-1", ""},
@@ -176,11 +176,11 @@ const std::vector<QueryCase> kCases = {
      {"1000000", "-100000", "999999"},
      {{72, 0}},
      {{13, 999999}}},
-    {"14: years beyond those of the data readers asked again",
-     14,
-     {"100000000", "99999999", "-10000000", "-9999999"},
+    {"16: read width as typed, so 1 23 is 12",
+     16,
+     {"1 23", "", ""},
      {},
-     {{14, 99999999}, {44, -9999999}}},
+     {{16, 12}, {46, 0}, {76, 0}}},
     // options 6 to 8
     {"6: 2 refused, empty stores 1", 6, {"2", ""}, {}, {{6, 1}}},
     {"7: 4 refused, 3 stored", 7, {"4", "3"}, {}, {{7, 3}}},
@@ -298,6 +298,71 @@ TEST_F(QueryTest, AnswersGiveTheDocumentedOptionWords) {
       if (auto a = c.after.find(k); a != c.after.end()) expected = a->second;
       EXPECT_EQ(icom(k), expected) << c.what << ": word " << k;
     }
+  }
+}
+
+TEST_F(QueryTest, ValuesBeyondTheirLogFileFieldAreRefusedWithTheLimitsSaid) {
+  // Each question whose value is kept in a six-column field of the log file, against the least
+  // and the greatest value it takes: one beyond is refused with the limits said, and the limit
+  // itself is stored, so that the log file holds what was typed. (The stiffness ends at the
+  // store's 5001 years; the common period years lie within the years the data readers take.)
+  struct LimitCase {
+    const char* what;
+    int option;
+    std::vector<std::string> before;  // answers that lead to the question
+    int word;
+    int low;
+    int high;
+    std::vector<std::string> after;  // answers to the questions after it
+  };
+  const LimitCase cases[] = {
+      {"missing-data flag", 2, {}, 2, -99999, 999999, {""}},
+      {"first detrending code", 4, {}, 4, -99999, 999999, {""}},
+      {"first detrending stiffness", 4, {"-6"}, 34, -99999, 5001, {""}},
+      {"second detrending code", 5, {}, 5, -99999, 999999, {""}},
+      {"variance stabilization", 13, {}, 13, -99999, 999999, {}},
+      {"common period first year", 14, {}, 14, -99999, 999999, {""}},
+      {"common period last year", 14, {""}, 44, -99999, 999999, {}},
+      {"running rbar window", 16, {}, 16, -99999, 999999, {"", ""}},
+      {"running rbar overlap", 16, {""}, 46, -99999, 999999, {""}},
+  };
+  for (const LimitCase& c : cases) {
+    for (const bool top : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (top ? ": greatest" : ": least"));
+      SetUp();
+      icom(4) = -6;
+      icom(72) = 0;
+      const long long limit = top ? c.high : c.low;
+      std::vector<std::string> answers = c.before;
+      answers.push_back(std::to_string(top ? limit + 1 : limit - 1));
+      answers.push_back(std::to_string(limit));
+      answers.insert(answers.end(), c.after.begin(), c.after.end());
+      Script script(answers);
+      auto stop = Script::run([&] { kalder::query(c.option); });
+      ASSERT_FALSE(stop.has_value()) << stop->message;
+      EXPECT_TRUE(script.all_answers_read_exactly());
+      EXPECT_EQ(icom(c.word), limit);
+      EXPECT_EQ(count_of(script.transcript(), "\n *** enter a value from " + std::to_string(c.low) +
+                                                  " to " + std::to_string(c.high) + " ***\n"),
+                1)
+          << script.transcript();
+    }
+  }
+}
+
+TEST_F(QueryTest, AnAnswerLongerThanItsTenCharactersIsRefusedWithItsWidthSaid) {
+  // Cut to ten characters "-2147483648" would read as -214748364; it is refused instead, and so
+  // is an answer of eleven digits that would read as ten of them.
+  for (const char* typed : {"-2147483648", "12345678901", "00000000001"}) {
+    SetUp();
+    Script script({typed, "-999", ""});
+    kalder::query(2);
+    EXPECT_TRUE(script.all_answers_read_exactly());
+    EXPECT_EQ(icom(2), -999) << typed;
+    EXPECT_EQ(count_of(script.transcript(),
+                       "\n *** at most 10 characters are read here: the answer is not taken ***\n"),
+              1)
+        << typed;
   }
 }
 

@@ -599,6 +599,8 @@ TEST(Console, IntegerAnswers) {
       {" / 5", false, 42},
       {",", false, 42},
       {", 5", false, 42},
+      // Free-form: the first of the values is taken.
+      {"1 23", true, 1},
       // No number at all.
       {"", false, 42},
       {"    ", false, 42},
@@ -621,12 +623,48 @@ TEST(Console, IntegerAnswers) {
   }
 }
 
-TEST(Console, AskIntegerAsksUntilAnAdmissibleNumberAndStopsAtEndOfInput) {
+TEST(Console, AnswersAndValuesBeyondTheirLimitsAreRefusedWithTheLimitsSaid) {
+  // An answer is measured up to its last non-blank; a refusal says the width or the limits.
+  struct Case {
+    const char* answer;
+    int width;
+    bool fits;
+  };
+  const Case answers[] = {{"1234567890", 10, true},
+                          {"1234567890   ", 10, true},
+                          {"12345678901", 10, false},
+                          {"   12345678", 10, false},
+                          {"", 7, true},
+                          {"12345678", 7, false}};
+  for (const Case& c : answers) {
+    SCOPED_TRACE(c.answer);
+    ConsoleScript script("");
+    EXPECT_EQ(runtime::console::answer_fits(c.answer, c.width), c.fits);
+    EXPECT_EQ(script.transcript(),
+              c.fits ? std::string()
+                     : "\n *** at most " + std::to_string(c.width) +
+                           " characters are read here: the answer is not taken ***\n");
+  }
+  struct Value {
+    long long value;
+    bool fits;
+  };
+  for (const Value& v :
+       {Value{-99999, true}, Value{999999, true}, Value{-100000, false}, Value{1000000, false}}) {
+    SCOPED_TRACE(v.value);
+    ConsoleScript script("");
+    EXPECT_EQ(runtime::console::value_fits(v.value, -99999, 999999), v.fits);
+    EXPECT_EQ(script.transcript(),
+              v.fits ? std::string() : "\n *** enter a value from -99999 to 999999 ***\n");
+  }
+}
+
+TEST(Console, AskFreeIntegerAsksUntilAnAdmissibleNumberAndStopsAtEndOfInput) {
   const auto at_least_ten = [](int v) { return v >= 10; };
   {
     // "/", an empty line, a word, an overflow and a number refused by the check are asked again.
     ConsoleScript script("/\n\nten\n99999999999\n5\n10 3\n");
-    EXPECT_EQ(runtime::console::ask_integer(" length", at_least_ten), 10);
+    EXPECT_EQ(runtime::console::ask_free_integer(" length", at_least_ten), 10);
     std::string asked;
     for (int k = 0; k < 6; ++k) asked += runtime::console::prompt_text(" length");
     EXPECT_EQ(script.transcript(), asked);
@@ -635,7 +673,7 @@ TEST(Console, AskIntegerAsksUntilAnAdmissibleNumberAndStopsAtEndOfInput) {
   {
     // Without a check every number is taken; the again text and the column are the caller's.
     ConsoleScript script("x\n-3\n");
-    EXPECT_EQ(runtime::console::ask_integer(" option", nullptr, " again", 50), -3);
+    EXPECT_EQ(runtime::console::ask_free_integer(" option", nullptr, " again", 50), -3);
     const std::string prompt = runtime::console::prompt_text(" option", 50);
     EXPECT_EQ(script.transcript(), prompt + " again\n" + prompt);
   }
@@ -644,7 +682,7 @@ TEST(Console, AskIntegerAsksUntilAnAdmissibleNumberAndStopsAtEndOfInput) {
     SCOPED_TRACE(std::string("answers \"") + answers + "\"");
     ConsoleScript script(answers);
     EXPECT_NE(test_support::expect_stop([&] {
-                runtime::console::ask_integer(" length", at_least_ten);
+                runtime::console::ask_free_integer(" length", at_least_ten);
               }).status,
               0);
   }

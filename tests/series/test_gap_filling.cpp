@@ -642,9 +642,10 @@ TEST_F(FillIn, InteractiveTrendTakesANewPeriodAndAsksUntilItIsAWholePositiveNumb
   load(fixtures);
   icom(3) = 1;
   icom(7) = 1;
-  // B: continue the plot; three answers that are no period; 30 years; continue; accept.
+  // B: continue the plot; three answers that are no period and one longer than the eight
+  // characters read (cut, it would be a period of 12345678 years); 30 years; continue; accept.
   // C: continue; accept.
-  answers("c\nabc\n0\n-5\n30\nc\n\nc\n\n");
+  answers("c\nabc\n0\n-5\n123456789\n30\nc\n\nc\n\n");
   runtime::plot::start_recording(false);
   run();
   const std::vector<Page> pages = gap_pages(runtime::plot::stop_recording());
@@ -653,7 +654,10 @@ TEST_F(FillIn, InteractiveTrendTakesANewPeriodAndAsksUntilItIsAWholePositiveNumb
       "\n the default setting is a 20 year\n spline for the low-frequency gap filling\n part. "
       "hit <ret> to accept and continue or\n" +
       runtime::console::prompt_text(" enter in your new spline value");
-  EXPECT_EQ(occurrences(console(), question), 6);
+  EXPECT_EQ(occurrences(console(), question), 7);
+  EXPECT_EQ(occurrences(console(),
+                        "\n *** at most 8 characters are read here: the answer is not taken ***\n"),
+            1);
 
   ASSERT_EQ(pages.size(), 3u);  // B twice, C once; A has no gap
   EXPECT_EQ(pages[0].title, "B02 in-filled growth trend");

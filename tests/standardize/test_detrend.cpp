@@ -407,6 +407,36 @@ TEST_F(Detrend, HelpAndRefusedCodesLeaveTheFit) {
   }
 }
 
+TEST_F(Detrend, RefitCodesBeyondTheBatchDetailFieldAreAskedAgainWithTheLimitsSaid) {
+  // The code goes into the six columns of the series' row of the batch detail file: one beyond
+  // them is refused with the limits said and the question comes again; the limit itself is
+  // taken, kept in the series table, and so written as typed.
+  icom(7) = 2;
+  for (const int limit : {-99999, 999999}) {
+    SCOPED_TRACE(limit);
+    load_store({{"A", 1900, wavy(30, 1.0f)}});
+    const int beyond = limit < 0 ? limit - 1 : limit + 1;
+    ASSERT_FALSE(pass({"", "y", std::to_string(beyond), std::to_string(limit), "", "h"}));
+    EXPECT_TRUE(all_answers_read());
+    EXPECT_EQ(count_of(console(), "\n *** enter a value from -99999 to 999999 ***\n"), 1);
+    EXPECT_EQ(count_of(console(), " enter new option (h for help)"), 2);
+    EXPECT_EQ(tsi1.series_table(1, idt), limit);
+  }
+}
+
+TEST_F(Detrend, AStiffnessLongerThanItsSevenCharactersIsRefusedNotCut) {
+  // Cut to seven characters, "12345678" would be a stiffness of 1234567.
+  icom(7) = 2;
+  icom(34) = 40;
+  load_store({{"A", 1900, wavy(60, 1.0f)}});
+  ASSERT_FALSE(pass({"", "y", "-6", "12345678", "30", "", "h"}));
+  EXPECT_TRUE(all_answers_read());
+  EXPECT_EQ(count_of(console(),
+                     "\n *** at most 7 characters are read here: the answer is not taken ***\n"),
+            1);
+  EXPECT_EQ(icom(34), 30);
+}
+
 TEST_F(Detrend, AgeDependentSplineRefitsAndItsStiffnessSlot) {
   const std::vector<float> values = wavy(60, 1.0f);
   icom(7) = 2;

@@ -185,8 +185,8 @@ TEST(TextRoutines, ReadIntegerReadsTypedAnswersLikeTheDialogues) {
     const char* answer;
     bool ok;
     int value;
-  } cases[] = {{"  42      ", true, 42}, {"-7", true, -7}, {"", false, 0},
-               {"abc", false, 0},        {"4 2", true, 4}, {"1.5", false, 0}};
+  } cases[] = {{"  42      ", true, 42}, {"-7", true, -7},  {"", false, 0},    {"abc", false, 0},
+               {"4 2", true, 4},         {"1.5", false, 0}, {"1 23", true, 12}};
   for (const Case& c : cases) {
     runtime::Text<10> answer(c.answer);
     int value = -1;
