@@ -138,7 +138,7 @@ int ask_integer(const std::vector<std::string>& lines, int default_value) {
 }
 
 int prefix_length_of(std::string_view data_file_name) {
-  return static_cast<int>(sigfree::data_file_prefix(data_file_name).size());
+  return static_cast<int>(sigfree::fellstrand_file_prefix(data_file_name).size());
 }
 
 std::string summary_file_name(std::string_view data_file_name, std::string_view version) {

@@ -197,7 +197,7 @@ void write_tucson_chronology(RunStorage& run, EngineResults& results) {
 
 void write_spectra(RunStorage& run, EngineResults& results, int n) {
   const std::string name = runtime::file_name(
-      sigfree::data_file_prefix(run.data_file_name.view(), " ."), "_spectra.txt");
+      sigfree::fellstrand_file_prefix(run.data_file_name.view(), " ."), "_spectra.txt");
   const int lags = n >= 1001 ? n / 5 : n / 3;
   const bool raw = results.saved_curve_option == 0;
 

@@ -7,7 +7,7 @@
 
 namespace sigfree {
 
-std::string data_file_prefix(std::string_view data_file_name, std::string_view ends) {
+std::string fellstrand_file_prefix(std::string_view data_file_name, std::string_view ends) {
   std::string name = runtime::trim_right(data_file_name);
   // A "." of a folder ("../", "./", "v1.2/") is no end of the prefix: the output files of a name
   // with a folder go into that folder, named after the file.
