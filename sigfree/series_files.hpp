@@ -20,6 +20,10 @@ enum class SeriesFile { data, curves, index };
 // too (`ends` " .").
 std::string fellstrand_file_prefix(std::string_view data_file_name, std::string_view ends = ".");
 
+// The folder of the data file name as given, up to and with its last "/"; empty when the name has
+// none. Every output file of the data set is written there.
+std::string_view fellstrand_file_folder(std::string_view data_file_name);
+
 // The suffix of a series file, e.g. "_STD_RAW_Data.txt" or "_SSF_PTR_Resids.txt": RAW unless
 // residuals were power-transformed (PTR), and Ratios or Resids for the index file.
 std::string series_file_suffix(SeriesPass pass, SeriesFile file, int residuals_flag,
