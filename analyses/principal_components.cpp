@@ -510,7 +510,7 @@ void pca(runtime::Span1<float> common_data, runtime::Span1<float> rotated,
   a.corr = corr;
   a.ids = common_ids;
   a.file_prefix = file_prefix;
-  a.stem = toolkit::data_file_prefix(file_prefix);
+  a.stem = toolkit::kalder_file_prefix(file_prefix);
   a.n = n;
   a.first_year = years(1);
   a.last_year = years(2);

@@ -20,7 +20,7 @@ constexpr int kMaxChronologies = kTableColumns - 1;
 }  // namespace
 
 std::string spectra_file_name(std::string_view file_prefix) {
-  std::string name = runtime::file_name(toolkit::data_file_prefix(file_prefix), "_spectra.txt");
+  std::string name = runtime::file_name(toolkit::kalder_file_prefix(file_prefix), "_spectra.txt");
   toolkit::stringclean(runtime::TextRef(name.data(), static_cast<int>(name.size())),
                        static_cast<int>(name.size()));
   return runtime::trim_right(name);

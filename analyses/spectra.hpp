@@ -22,7 +22,7 @@ constexpr int kSpectraRows = 1668;
 void sfreq(int ld, runtime::Span1<const float> chron_store, int chron_years, int nchron,
            int first_col, int summary_plots_option, std::string_view file_prefix, int unit);
 
-// The spectra file name of a file prefix: the data set's prefix (toolkit::data_file_prefix)
+// The spectra file name of a file prefix: the data set's prefix (toolkit::kalder_file_prefix)
 // followed by "_spectra.txt", with every blank squeezed out.
 std::string spectra_file_name(std::string_view file_prefix);
 

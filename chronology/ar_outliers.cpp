@@ -103,7 +103,7 @@ void save_outlier_corrected_series(std::string_view file_prefix, ParkedSeries& c
   toolkit::Tsi1& store = toolkit::tsi1;
   const int nser = store.nser;
   const int unit = toolkit::logunits(6);
-  const std::string prefix = toolkit::data_file_prefix(file_prefix);
+  const std::string prefix = toolkit::kalder_file_prefix(file_prefix);
   const int first = store.series_table(nser + 1, ify);
 
   cleaned.rewind();

@@ -56,7 +56,7 @@ constexpr std::string_view kPlotTitle[4] = {" Raw Biweights", " Index Biweights"
 // after the header lines of the data file with their characters 83 to 85 cleared.
 void write_weights_file(char kind) {
   for (int line = 2; line <= 3; ++line) toolkit::commands.header_line(line).set(83, 85, "");
-  series::open_saved_series(toolkit::data_file_prefix(toolkit::commands.file_prefix().view()),
+  series::open_saved_series(toolkit::kalder_file_prefix(toolkit::commands.file_prefix().view()),
                             kSuffix[kind_number(kind) - 1], toolkit::commands.at(88, 387));
   std::vector<int> valid_flags(toolkit::kMaxYears, 0);
   std::vector<int> series_marks(toolkit::kMaxSeries, 0);

@@ -58,7 +58,7 @@ void savcen(char answer, int value, int second_value, runtime::Mat<float>& serie
     runtime::stop(" *** savcen: the data set is larger than its arrays ***", 1);
   }
 
-  const std::string prefix = sigfree::data_file_prefix(data_file_name.view());
+  const std::string prefix = sigfree::fellstrand_file_prefix(data_file_name.view());
   std::string suffix(rule->suffix);
   suffix += name_number(value, rule->four_positions);
   if (answer == '7') suffix += "-" + name_number(second_value, true);

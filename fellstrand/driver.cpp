@@ -141,18 +141,32 @@ int ask_integer_width_as_typed(const std::vector<std::string>& lines, int defaul
 }
 
 int prefix_length_of(std::string_view data_file_name) {
-  return static_cast<int>(sigfree::data_file_prefix(data_file_name).size());
+  return static_cast<int>(sigfree::fellstrand_file_prefix(data_file_name).size());
 }
 
 std::string summary_file_name(std::string_view data_file_name, std::string_view version) {
-  const int b = prefix_length_of(data_file_name);
-  std::string joined = std::string(data_file_name.substr(0, static_cast<size_t>(b))) + "_out_" +
-                       std::string(version) + ".txt";
+  const std::string prefix = sigfree::fellstrand_file_prefix(data_file_name);
+  // Blanks leave the file's own name only: the folder is the one the data file is in.
+  const std::string_view folder = sigfree::fellstrand_file_folder(prefix);
   // The name is squeezed over a text one longer than itself, so that its last position is blank.
-  std::string padded = joined + " ";
-  runtime::TextRef text(padded.data(), static_cast<int>(padded.size()));
+  std::string own = prefix.substr(folder.size()) + "_out_" + std::string(version) + ".txt ";
+  runtime::TextRef text(own.data(), static_cast<int>(own.size()));
   toolkit::stringclean(text, text.len());
-  return text.trimmed();
+  return std::string(folder) + text.trimmed();
+}
+
+runtime::Text<8> chronology_title(std::string_view data_file_name) {
+  const std::string_view own =
+      data_file_name.substr(sigfree::fellstrand_file_folder(data_file_name).size());
+  runtime::Text<8> title;
+  title = own.substr(0, std::min<size_t>(own.size(), 6));
+  return title;
+}
+
+std::string output_folder(std::string_view data_file_name) {
+  std::string folder(sigfree::fellstrand_file_folder(runtime::trim_right(data_file_name)));
+  if (folder.size() > 1) folder.pop_back();
+  return folder;
 }
 
 void show_banner(const RunStorage& run) {
@@ -175,6 +189,10 @@ void write_summary_header(RunStorage& run) {
             "****  Version " + run.version.str() + "  ****");
   runtime::write(kSummaryUnit, "(/,1x,a)", "THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   runtime::write(kSummaryUnit, "(/,1x,a,a)", "DATA FILE TO PROCESS: ", run.data_file_name.str());
+  const std::string folder = output_folder(run.data_file_name.view());
+  if (!folder.empty()) {
+    runtime::write(kSummaryUnit, "(1x,a,a)", "OUTPUT FILES ARE WRITTEN TO THE FOLDER ", folder);
+  }
   run.retry_count = 0;
 }
 
@@ -219,6 +237,11 @@ void enter_data_file(RunStorage& run) {
   // Files that cannot be made or written are reported in the summary output file too.
   runtime::set_report_unit(kSummaryUnit);
   write_summary_header(run);
+  const std::string folder = output_folder(run.data_file_name.view());
+  if (!folder.empty()) {
+    runtime::console::line();
+    runtime::console::line(" The output files are written to the folder " + folder);
+  }
 }
 
 bool read_data_set(RunStorage& run) {

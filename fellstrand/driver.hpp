@@ -121,12 +121,21 @@ using runtime::console::stop_at_end_of_input;
 // The number of characters of a data file name before the first "." of the file's own name
 // (after its last "/"), the whole trimmed length when that has none.
 int prefix_length_of(std::string_view data_file_name);
-// The summary output file's name: the prefix, "_out_", the version and ".txt", blanks removed.
+// The summary output file's name: the prefix, "_out_", the version and ".txt", blanks removed
+// from the file's own name (a folder keeps its blanks).
 std::string summary_file_name(std::string_view data_file_name, std::string_view version);
-// The console banner and the summary output file's header.
+// The identifier of the Tucson chronology file's lines: the first six characters of the data
+// file's own name (after its folder), as the output file names are.
+runtime::Text<8> chronology_title(std::string_view data_file_name);
+// The folder the output files are written to, as the data file name gives it (without the final
+// "/", but "/" itself); empty for a name without a folder, whose files go to the working folder.
+std::string output_folder(std::string_view data_file_name);
+// The console banner and the summary output file's header (which names the data file and, for a
+// name with a folder, the folder the output files are written to).
 void show_banner(const RunStorage& run);
 void write_summary_header(RunStorage& run);
-// Asks for the data file until one exists, opens the summary output file for it; "/" stops.
+// Asks for the data file until one exists, opens the summary output file for it and, for a name
+// with a folder, says the folder the output files are written to; "/" stops.
 void enter_data_file(RunStorage& run);
 // Opens the data file and reads the set through the input menu, then presets every cell of the
 // series columns that holds no value (and the index columns) to the missing value. False, with

@@ -170,8 +170,7 @@ int write_column_chronology(RunStorage& run, EngineResults& results) {
 
 void write_tucson_chronology(RunStorage& run, EngineResults& results) {
   runtime::create_file(kTucsonChronologyUnit, prefixed_name(run, "_crns_tuc.txt"));
-  runtime::Text<8> title;
-  title = run.data_file_name.sub(1, 6);
+  runtime::Text<8> title = chronology_title(run.data_file_name.view());
   const bool raw = results.saved_curve_option == 0;
   const char* const tags[4] = {raw ? "rawcrn" : "stdcrn", raw ? "adjcrn" : "ssfcrn",
                                raw ? "rawstb" : "stdstb", raw ? "adjstb" : "ssfstb"};
@@ -197,7 +196,7 @@ void write_tucson_chronology(RunStorage& run, EngineResults& results) {
 
 void write_spectra(RunStorage& run, EngineResults& results, int n) {
   const std::string name = runtime::file_name(
-      sigfree::data_file_prefix(run.data_file_name.view(), " ."), "_spectra.txt");
+      sigfree::fellstrand_file_prefix(run.data_file_name.view(), " ."), "_spectra.txt");
   const int lags = n >= 1001 ? n / 5 : n / 3;
   const bool raw = results.saved_curve_option == 0;
 

@@ -383,7 +383,7 @@ bool select_usable_series(RunStorage& run) {
   bool censored = choice != '1';
   bool shown_again = false;
   for (;;) {
-    if (run.residuals_flag == 0) leave_out_zero_series(run);
+    leave_out_zero_series(run);
     const std::vector<int> years = uncovered_years(run);
     if (!years.empty()) {
       const std::string list = year_ranges(years);

@@ -26,11 +26,12 @@ char select_series(RunStorage& run);
 void truncate_before(RunStorage& run, int year);
 // Truncates every series that ends after year so that it ends there; the same stop.
 void truncate_after(RunStorage& run, int year);
-// The selection menu until the series set can be processed: after each answer, a ratio run
-// leaves out (naming them) the series whose rings are all zero, which have no mean to divide by;
-// then years of the data set that no series covers are named and the menu is shown again. Keeping
-// the set as it is at that menu (answer 1) stops the run with a message, as does a set left
-// without series. Returns true when the set was censored or truncated.
+// The selection menu until the series set can be processed: after each answer, the series whose
+// rings are all zero are left out (naming them): a ratio has no mean to divide by, and residual
+// indices of 0 would lower the chronology in every year such a series covers; then years of the
+// data set that no series covers are named and the menu is shown again. Keeping the set as it is
+// at that menu (answer 1) stops the run with a message, as does a set left without series.
+// Returns true when the set was censored or truncated.
 bool select_usable_series(RunStorage& run);
 // The years from the data set's first to its last year that no series covers.
 std::vector<int> uncovered_years(const RunStorage& run);

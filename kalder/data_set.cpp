@@ -146,7 +146,7 @@ void write_option_table(const RunState& run) {
 
 bool set_up_data_set(RunState& run) {
   const std::string field = commands.file_prefix().str();
-  run.prefix_length = static_cast<int>(toolkit::data_file_prefix(field).size());
+  run.prefix_length = static_cast<int>(toolkit::kalder_file_prefix(field).size());
 
   create(kOut, run.output_name("_out.txt"));
   write_output_head(run);

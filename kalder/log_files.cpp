@@ -199,7 +199,7 @@ void report_end_of_file() {
 }  // namespace
 
 std::string data_set_file_name(std::string_view data_file_name, std::string_view suffix) {
-  return toolkit::data_file_prefix(data_file_name) + std::string(suffix);
+  return toolkit::kalder_file_prefix(data_file_name) + std::string(suffix);
 }
 
 std::string log_file_name(std::string_view data_file_name) {

@@ -575,7 +575,7 @@ void sigfree(runtime::Mat<float>& series_values, runtime::Span1<float> year_work
                 0,
                 0,
                 0,
-                data_file_prefix(data_file_name.view())};
+                fellstrand_file_prefix(data_file_name.view())};
   if (!standard_pass(run)) return;
   if (!signal_free_iterations(run)) return;
   finish_run(run);

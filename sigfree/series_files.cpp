@@ -7,13 +7,18 @@
 
 namespace sigfree {
 
-std::string data_file_prefix(std::string_view data_file_name, std::string_view ends) {
+std::string fellstrand_file_prefix(std::string_view data_file_name, std::string_view ends) {
   std::string name = runtime::trim_right(data_file_name);
   // A "." of a folder ("../", "./", "v1.2/") is no end of the prefix: the output files of a name
   // with a folder go into that folder, named after the file.
-  const size_t slash = name.rfind('/');
-  const size_t end = name.find_first_of(ends, slash == std::string::npos ? 0 : slash + 1);
+  const size_t own = fellstrand_file_folder(name).size();
+  const size_t end = name.find_first_of(ends, own);
   return end == std::string::npos ? name : name.substr(0, end);
+}
+
+std::string_view fellstrand_file_folder(std::string_view data_file_name) {
+  const size_t slash = data_file_name.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : data_file_name.substr(0, slash + 1);
 }
 
 std::string series_file_suffix(SeriesPass pass, SeriesFile file, int residuals_flag,

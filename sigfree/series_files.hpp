@@ -18,7 +18,11 @@ enum class SeriesFile { data, curves, index };
 // blanks dropped), or the whole trimmed name when the file's own name has none. Every output file
 // of a data set is named by it; the spectra file's name ends at a blank of the file's own name
 // too (`ends` " .").
-std::string data_file_prefix(std::string_view data_file_name, std::string_view ends = ".");
+std::string fellstrand_file_prefix(std::string_view data_file_name, std::string_view ends = ".");
+
+// The folder of the data file name as given, up to and with its last "/"; empty when the name has
+// none. Every output file of the data set is written there.
+std::string_view fellstrand_file_folder(std::string_view data_file_name);
 
 // The suffix of a series file, e.g. "_STD_RAW_Data.txt" or "_SSF_PTR_Resids.txt": RAW unless
 // residuals were power-transformed (PTR), and Ratios or Resids for the index file.

@@ -55,7 +55,7 @@ int percent_of(int n, int percent) {
 
 // The data set's file prefix, from the file prefix field.
 std::string file_prefix() {
-  return toolkit::data_file_prefix(toolkit::commands.file_prefix().view());
+  return toolkit::kalder_file_prefix(toolkit::commands.file_prefix().view());
 }
 
 void write_table_heading(int unit) {

@@ -458,7 +458,7 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
   // Step 3: the aligned measurements.
   if (options.save >= 1) {
     // The aligned measurements' file is named by the prefix without ".txt", unlike the others.
-    save_rcs_series(toolkit::data_file_prefix(rcs_prefix()), "_rcs_raw.txt", "raw", options.save,
+    save_rcs_series(toolkit::kalder_file_prefix(rcs_prefix()), "_rcs_raw.txt", "raw", options.save,
                     year_work1, data_title);
   }
 

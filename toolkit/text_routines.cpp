@@ -115,7 +115,7 @@ void stringclean(runtime::TextRef text, int n) {
   }
 }
 
-std::string data_file_prefix(std::string_view data_file_name) {
+std::string kalder_file_prefix(std::string_view data_file_name) {
   constexpr std::string_view kTxt = ".txt";
   std::string prefix = runtime::trim_right(data_file_name);
   if (prefix.size() >= kTxt.size() &&

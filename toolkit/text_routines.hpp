@@ -39,7 +39,7 @@ void stringclean(runtime::TextRef text, int n);
 
 // The prefix that names every file of a data set: the data file's name up to its last non-blank
 // character, less a final ".txt" (in lower case exactly; "site.TXT" keeps its ending).
-std::string data_file_prefix(std::string_view data_file_name);
+std::string kalder_file_prefix(std::string_view data_file_name);
 
 // Whether an answer to a file name question is "/" alone (blanks around it allowed), which leaves
 // the program; any other answer is a file name, one that begins with "/" included.

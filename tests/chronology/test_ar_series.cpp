@@ -190,7 +190,7 @@ TEST(OutlierFile, NameKeepsItsFullLength) {
   // A 58-character prefix is not cut to fit 60 characters.
   const std::string long_prefix(58, 'p');
   EXPECT_EQ(
-      runtime::file_name(toolkit::data_file_prefix(long_prefix + ".txt  "), "_no_outliers.txt"),
+      runtime::file_name(toolkit::kalder_file_prefix(long_prefix + ".txt  "), "_no_outliers.txt"),
       long_prefix + "_no_outliers.txt");
 }
 

@@ -97,24 +97,50 @@ TEST(FellstrandInput, NamesWithFoldersAbsoluteNamesAndLongNames) {
 }
 
 TEST(FellstrandInput, AWholeRunOnANameWithAFolderWritesItsFilesBesideTheData) {
-  // "./v1.2/site.txt": the "." of the folders does not cut the prefix; every file goes into
-  // v1.2 under the prefix "site", and nothing is written into the working folder.
-  e2e::Run run("fs_folder");
-  std::filesystem::create_directory(run.path() / "v1.2");
-  run.write("v1.2/site.txt", e2e::fellstrand_single_column(6, 40, 1901, 2));
-  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "./v1.2/site.txt\n3\n0\nr\n\n\n\n"), 0)
-      << run.transcript();
-  EXPECT_EQ(run.files(), (std::set<std::string>{"v1.2"}));
-  std::set<std::string> written;
-  for (const auto& entry : std::filesystem::directory_iterator(run.path() / "v1.2")) {
-    written.insert(entry.path().filename().string());
-  }
-  for (const char* file : {"site_out_49d1_Mac.txt", "site_crns_col.txt", "site_crns_tuc.txt",
-                           "site_spectra.txt", "site_STD_RAW_Data.txt", "site_Std_RBAR.txt"}) {
-    EXPECT_EQ(written.count(file), 1u) << file;
-  }
-  for (const std::string& file : written) {
-    EXPECT_EQ(file.rfind("site", 0), 0u) << file;
+  // "./v1.2/site.txt": the "." of the folders does not cut the prefix; "my data/site.txt": the
+  // blank of the folder stays (only the summary file's own name loses its blanks). Every file
+  // goes into the folder under the prefix "site", nothing is written into the working folder,
+  // the transcript and the summary file say where the files go, and the Tucson chronology's
+  // lines are headed by the file's own name.
+  struct Case {
+    const char* folder;
+    const char* answer;
+    const char* said;  // the folder as the run names it
+  };
+  const Case cases[] = {{"v1.2", "./v1.2/site.txt", "./v1.2"},
+                        {"my data", "my data/site.txt", "my data"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    e2e::Run run("fs_folder");
+    std::filesystem::create_directory(run.path() / c.folder);
+    run.write(std::string(c.folder) + "/site.txt", e2e::fellstrand_single_column(6, 40, 1901, 2));
+    ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, std::string(c.answer) + "\n3\n0\nr\n\n\n\n"), 0)
+        << run.transcript();
+    EXPECT_EQ(run.files(), (std::set<std::string>{c.folder}));
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(run.path() / c.folder)) {
+      written.insert(entry.path().filename().string());
+    }
+    for (const char* file : {"site_out_49d1_Mac.txt", "site_crns_col.txt", "site_crns_tuc.txt",
+                             "site_spectra.txt", "site_STD_RAW_Data.txt", "site_Std_RBAR.txt"}) {
+      EXPECT_EQ(written.count(file), 1u) << file;
+    }
+    for (const std::string& file : written) {
+      EXPECT_EQ(file.rfind("site", 0), 0u) << file;
+    }
+    const std::string folder = std::string(c.folder) + "/";
+    EXPECT_NE(run.transcript().find("\n The output files are written to the folder " +
+                                    std::string(c.said) + "\n"),
+              std::string::npos)
+        << run.transcript();
+    EXPECT_NE(run.read(folder + "site_out_49d1_Mac.txt")
+                  .find("\n DATA FILE TO PROCESS: " + std::string(c.answer) +
+                        std::string(50 - std::string(c.answer).size(), ' ') +
+                        "\n OUTPUT FILES ARE WRITTEN TO THE FOLDER " + c.said + "\n"),
+              std::string::npos);
+    const std::string tucson = run.read(folder + "site_crns_tuc.txt");
+    EXPECT_NE(tucson.find("\nsite.t1901"), std::string::npos) << tucson.substr(0, 400);
+    EXPECT_EQ(tucson.find(std::string(c.answer).substr(0, 6) + "19"), std::string::npos);
   }
 }
 

@@ -339,28 +339,36 @@ TEST(FellstrandRuns, YearsThatNoSeriesCoversAreNamedBeforeTheSettings) {
   }
 }
 
-TEST(FellstrandRuns, ASeriesOfZeroRingsIsLeftOutOfARatioRun) {
-  // Six ordinary series and T07 of 40 zero rings: a ratio run cannot divide by its mean of 0.
-  // The series is named and left out; the chronologies hold numbers only.
+TEST(FellstrandRuns, ASeriesOfZeroRingsIsLeftOutOfRatioAndResidualRuns) {
+  // Six ordinary series and T07 of 40 zero rings: a ratio run cannot divide by its mean of 0, and
+  // in a residual run its indices of 0 would lower the chronology in every year it covers. The
+  // series is named and left out of both; the chronologies are those of the six series alone.
   std::string data = six_series() + "T07\n1905\n";
   for (int k = 0; k < 40; ++k) data += "0.000\n";
-  e2e::Run run("fs_zero_series");
-  run.write("site.txt", data);
-  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "")), 0);
-  const std::string message =
-      " Series T07 has only zero rings (mean 0): it is left out of the run.";
-  EXPECT_NE(run.transcript().find(message), std::string::npos);
-  const std::string summary = run.read("site_out_49d1_Mac.txt");
-  EXPECT_NE(summary.find(" SERIES T07 HAS ONLY ZERO RINGS (MEAN 0): IT IS LEFT OUT OF THE RUN."),
-            std::string::npos);
-  const std::string col = run.read("site_crns_col.txt");
-  ASSERT_EQ(lines_of(col).size(), 51u);
-  EXPECT_EQ(col.find("nan"), std::string::npos);
-  EXPECT_EQ(col.find("*"), std::string::npos);
-  // Six series remain in every year 1909-1942 (at most six ever).
-  for (const std::string& line : lines_of(col)) {
-    if (line.rfind("  Year", 0) == 0) continue;
-    EXPECT_LE(std::stoi(line.substr(6, 6)), 6) << line;
+  for (const char* index_type : {"r", "s\nf"}) {
+    SCOPED_TRACE(index_type);
+    e2e::Run without("fs_zero_series_without");
+    without.write("site.txt", six_series());
+    ASSERT_EQ(without.run(DENDRO_FELLSTRAND_BIN, answers(index_type, "")), 0);
+    e2e::Run run("fs_zero_series");
+    run.write("site.txt", data);
+    ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers(index_type, "")), 0);
+    const std::string message =
+        " Series T07 has only zero rings (mean 0): it is left out of the run.";
+    EXPECT_NE(run.transcript().find(message), std::string::npos);
+    const std::string summary = run.read("site_out_49d1_Mac.txt");
+    EXPECT_NE(summary.find(" SERIES T07 HAS ONLY ZERO RINGS (MEAN 0): IT IS LEFT OUT OF THE RUN."),
+              std::string::npos);
+    const std::string col = run.read("site_crns_col.txt");
+    ASSERT_EQ(lines_of(col).size(), 51u);
+    EXPECT_EQ(col.find("nan"), std::string::npos);
+    EXPECT_EQ(col.find("*"), std::string::npos);
+    // Six series remain in every year 1909-1942 (at most six ever).
+    for (const std::string& line : lines_of(col)) {
+      if (line.rfind("  Year", 0) == 0) continue;
+      EXPECT_LE(std::stoi(line.substr(6, 6)), 6) << line;
+    }
+    EXPECT_EQ(col, without.read("site_crns_col.txt"));
   }
 }
 

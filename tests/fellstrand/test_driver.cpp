@@ -9,29 +9,36 @@ namespace {
 
 using fellstrand_driver_test::DriverTest;
 
-TEST(SummaryFileName, PrefixVersionAndNoBlanks) {
+TEST(OutputNames, PrefixSummaryFileAndChronologyTitle) {
   struct Case {
     const char* data_file;
     int prefix_length;
     const char* summary;
+    const char* title;  // the identifier of the Tucson chronology file's lines
   };
   const Case cases[] = {
-      {"site.rwl", 4, "site_out_49d1_Mac.txt"},
-      {"a b.txt", 3, "ab_out_49d1_Mac.txt"},
-      {"site", 4, "site_out_49d1_Mac.txt"},
-      {".rwl", 0, "_out_49d1_Mac.txt"},
-      {"a.b.rwl", 1, "a_out_49d1_Mac.txt"},
+      {"site.rwl", 4, "site_out_49d1_Mac.txt", "site.r"},
+      {"a b.txt", 3, "ab_out_49d1_Mac.txt", "a b.tx"},
+      {"site", 4, "site_out_49d1_Mac.txt", "site  "},
+      {".rwl", 0, "_out_49d1_Mac.txt", ".rwl  "},
+      {"a.b.rwl", 1, "a_out_49d1_Mac.txt", "a.b.rw"},
       // A path: the prefix is cut in the file's own name, so the files go beside the data file.
-      {"../data/nm046.rwl", 13, "../data/nm046_out_49d1_Mac.txt"},
-      {"./nm046.rwl", 7, "./nm046_out_49d1_Mac.txt"},
-      {"/srv/v1.2/site.rwl", 14, "/srv/v1.2/site_out_49d1_Mac.txt"},
-      {"data/site", 9, "data/site_out_49d1_Mac.txt"},
-      {"data/.rwl", 5, "data/_out_49d1_Mac.txt"},
+      {"../data/nm046.rwl", 13, "../data/nm046_out_49d1_Mac.txt", "nm046."},
+      {"./nm046.rwl", 7, "./nm046_out_49d1_Mac.txt", "nm046."},
+      {"/srv/v1.2/site.rwl", 14, "/srv/v1.2/site_out_49d1_Mac.txt", "site.r"},
+      {"data/site", 9, "data/site_out_49d1_Mac.txt", "site  "},
+      {"data/.rwl", 5, "data/_out_49d1_Mac.txt", ".rwl  "},
+      {"ex1.txt", 3, "ex1_out_49d1_Mac.txt", "ex1.tx"},
+      {"sub/ex1.txt", 7, "sub/ex1_out_49d1_Mac.txt", "ex1.tx"},
+      // Blanks leave the summary file's own name only: the folder is the one the data is in.
+      {"my data/ex1.txt", 11, "my data/ex1_out_49d1_Mac.txt", "ex1.tx"},
+      {"my data/a b.txt", 11, "my data/ab_out_49d1_Mac.txt", "a b.tx"},
   };
   for (const Case& c : cases) {
     runtime::Text<50> name(c.data_file);
     EXPECT_EQ(fellstrand::prefix_length_of(name), c.prefix_length) << c.data_file;
     EXPECT_EQ(fellstrand::summary_file_name(name, "49d1_Mac"), c.summary) << c.data_file;
+    EXPECT_EQ(fellstrand::chronology_title(name).str(), std::string(c.title) + "  ") << c.data_file;
   }
 }
 

@@ -45,14 +45,14 @@ using sigfree::SeriesPass;
 // File names and tags
 
 TEST(EngineSeriesFiles, PrefixIsTheNameUpToTheFirstDotOfTheFileItself) {
-  EXPECT_EQ(sigfree::data_file_prefix("oak2019.raw"), "oak2019");
-  EXPECT_EQ(sigfree::data_file_prefix("site.v2.rwl                 "), "site");
-  EXPECT_EQ(sigfree::data_file_prefix("nodot                      "), "nodot");
-  EXPECT_EQ(sigfree::data_file_prefix("../data/nm046.rwl   "), "../data/nm046");
-  EXPECT_EQ(sigfree::data_file_prefix("./v1.0/site.rwl"), "./v1.0/site");
+  EXPECT_EQ(sigfree::fellstrand_file_prefix("oak2019.raw"), "oak2019");
+  EXPECT_EQ(sigfree::fellstrand_file_prefix("site.v2.rwl                 "), "site");
+  EXPECT_EQ(sigfree::fellstrand_file_prefix("nodot                      "), "nodot");
+  EXPECT_EQ(sigfree::fellstrand_file_prefix("../data/nm046.rwl   "), "../data/nm046");
+  EXPECT_EQ(sigfree::fellstrand_file_prefix("./v1.0/site.rwl"), "./v1.0/site");
   // The spectra file's prefix ends at a blank of the file's own name too.
-  EXPECT_EQ(sigfree::data_file_prefix("oak site.rwl   ", " ."), "oak");
-  EXPECT_EQ(sigfree::data_file_prefix("../my data/oak2019", " ."), "../my data/oak2019");
+  EXPECT_EQ(sigfree::fellstrand_file_prefix("oak site.rwl   ", " ."), "oak");
+  EXPECT_EQ(sigfree::fellstrand_file_prefix("../my data/oak2019", " ."), "../my data/oak2019");
 }
 
 TEST(EngineSeriesFiles, SuffixesFollowTheIndexKindAndThePowerTransformation) {

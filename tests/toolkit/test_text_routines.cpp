@@ -112,7 +112,7 @@ TEST(TextRoutines, StringcleanClosesUpTheFirstNCharacters) {
 
 // The prefix of a data set's file names, from the data file name as the prefix field holds it
 // (blank-padded) or as typed.
-TEST(TextRoutines, DataFilePrefixLosesTrailingBlanksAndAFinalLowerCaseTxt) {
+TEST(TextRoutines, KalderFilePrefixLosesTrailingBlanksAndAFinalLowerCaseTxt) {
   struct Case {
     std::string name, prefix;
   };
@@ -135,7 +135,7 @@ TEST(TextRoutines, DataFilePrefixLosesTrailingBlanksAndAFinalLowerCaseTxt) {
       {long_name, long_name},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(toolkit::data_file_prefix(c.name), c.prefix) << "'" << c.name << "'";
+    EXPECT_EQ(toolkit::kalder_file_prefix(c.name), c.prefix) << "'" << c.name << "'";
   }
 }
 
