@@ -21,8 +21,11 @@ constexpr int kMaxChronologies = kTableColumns - 1;
 
 std::string spectra_file_name(std::string_view file_prefix) {
   std::string name = runtime::file_name(toolkit::kalder_file_prefix(file_prefix), "_spectra.txt");
-  toolkit::stringclean(runtime::TextRef(name.data(), static_cast<int>(name.size())),
-                       static_cast<int>(name.size()));
+  // Blanks leave the file's own name only: the folder it goes to is the data file's, as typed.
+  const size_t slash = name.rfind('/');
+  const size_t own = slash == std::string::npos ? 0 : slash + 1;
+  toolkit::stringclean(runtime::TextRef(name.data() + own, static_cast<int>(name.size() - own)),
+                       static_cast<int>(name.size() - own));
   return runtime::trim_right(name);
 }
 

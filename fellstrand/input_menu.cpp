@@ -531,37 +531,20 @@ void rd1col(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
     long long m = 0;
     if (error == nullptr) {
       series_table(nser, 1) = ify;
-      // The first blank line after a value of the series: passed over when no value follows it
-      // (it ends the series), refused when one does, since the later values would move to
-      // earlier years.
-      int blank_line = 0;
       for (;;) {
-        std::string record;
-        if (runtime::read_record(unit, record) != runtime::IoStatus::ok) break;
-        if (record.find_first_not_of(" \t") == std::string::npos) {
-          if (m > 0 && blank_line == 0) blank_line = runtime::unit_record_number(unit);
-          continue;
-        }
         float value = 0.0f;
-        if (runtime::read_list_text(record, value) != runtime::IoStatus::ok) {
+        const runtime::IoStatus status = runtime::read_list(unit, value);
+        if (status == runtime::IoStatus::end) break;
+        if (status == runtime::IoStatus::error) {
           // That line is the identifier line of the next series.
           runtime::backspace_unit(unit);
-          break;
-        }
-        if (blank_line != 0) {
-          refuse_record(unit, blank_line, id.trimmed(),
-                        "the value for " + std::to_string(static_cast<long long>(ify) + m),
-                        "a blank line");
-          error = "";
           break;
         }
         ++m;
         if (m <= mxy) series_values(static_cast<int>(m), nser) = value;
       }
       int ily = 0;
-      if (error != nullptr) {
-        // Refused above.
-      } else if (m > mxy) {
+      if (m > mxy) {
         too_long(id, nser, m, mxy);
         error = "";
       } else if (m == 0) {

@@ -96,6 +96,8 @@ TEST_F(Spectra, FileNamesLoseTxtAndBlanks) {
   EXPECT_EQ(analyses::spectra_file_name("oak.txt     "), "oak_spectra.txt");
   EXPECT_EQ(analyses::spectra_file_name("my oak.txt"), "myoak_spectra.txt");
   EXPECT_EQ(analyses::spectra_file_name(" my oak "), "myoak_spectra.txt");
+  // A folder with a blank is where the data file is: only the file's own name loses its blanks.
+  EXPECT_EQ(analyses::spectra_file_name("my data/my oak.txt"), "my data/myoak_spectra.txt");
   fill(30);
   run(30, (dir() / "my oak.txt").string());
   EXPECT_TRUE(fs::exists(dir() / "myoak_spectra.txt"));

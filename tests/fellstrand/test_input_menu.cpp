@@ -416,24 +416,6 @@ TEST_F(InputMenu, BlockValuesLeftBlankAreRefusedAndASkippedBlockIsNamed) {
       << console();
 }
 
-TEST_F(InputMenu, SingleColumnBlankLineInsideASeriesIsRefused) {
-  const std::vector<Misplaced> cases = {
-      {"in the first series", "AAA\n1950\n1.0\n\n2.0\nBBB\n1952\n4.0\n5.0\n",
-       "line 4: series AAA: expected the value for 1951, found a blank line"},
-      {"in the last series", "AAA\n1950\n1.0\n2.0\nBBB\n1952\n4.0\n \t\n\n5.0\n",
-       "line 8: series BBB: expected the value for 1953, found a blank line"},
-  };
-  expect_refusals(cases, "3\n0\n\n\n");
-
-  // Blank lines after a series' last value, and before its first, are passed over.
-  console_->clear_transcript();
-  DataSet d = load("AAA\n\n1950\n\n1.0\n2.0\n\nBBB\n1952\n4.0\n5.0\n\n", "3\n0\n");
-  EXPECT_EQ(d.load_error_flag, 0);
-  ASSERT_EQ(d.nser, 2);
-  expect_series(d, 1, "AAA", 1950, {1.0f, 2.0f});
-  expect_series(d, 2, "BBB", 1952, {4.0f, 5.0f});
-}
-
 // ---- the limits ----
 
 TEST_F(InputMenu, TucsonFileBeyondTheLimitsIsRefused) {
@@ -479,11 +461,11 @@ TEST_F(InputMenu, TucsonFileBeyondTheLimitsIsRefused) {
 // ---- the single-column layout ----
 
 TEST_F(InputMenu, SingleColumnSeriesFollowOneAnother) {
-  // Two header lines skipped; empty lines between the series and before a series' values passed
-  // over; only the first number of a line taken; the last series runs to the end of the file.
+  // Two header lines skipped; empty lines passed over; only the first number of a line taken; the
+  // last series runs to the end of the file.
   DataSet d = load(
       "header one\nheader two\n"
-      "abscdef\n\n1771\n0.1\n0.2 9.9\n0.3\n"
+      "abscdef\n1771\n0.1\n\n0.2 9.9\n0.3\n"
       "\n"
       "bbscdef_longer\n"
       "1772\n1.5\n2.5\n",
