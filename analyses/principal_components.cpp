@@ -176,6 +176,7 @@ void draw_pages(const Analysis& a, bool loadings, runtime::Span1<float> m,
                         a.file_prefix, pc_title.view(), more_plots, a.ld, kPageComponents,
                         percent_view, a.kind, code, number_view, count);
     }
+    runtime::console::note_progress();  // a page done: the run moves on
   }
 }
 

@@ -328,6 +328,7 @@ void armod(runtime::Mat<float>& chron_work, Span1<float> year_work1, Span1<float
     store.series_table(i, ips) = run.order_option;
     if (run.method >= 3) cleaned.put(store.series_ids(i), first, last, year_work2.sub(1, n));
     if (run.robust()) residuals.put(store.series_ids(i), first, last, x.sub(1, n));
+    runtime::console::note_progress();  // a series done: the run moves on
   }
 
   // Step 7: the outlier-corrected series (the store is their work space).

@@ -12,6 +12,7 @@
 #include "kalder/chronology_files.hpp"
 #include "kalder/chronology_phase.hpp"
 #include "kalder/phase_support.hpp"
+#include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "toolkit/autoregression.hpp"
 #include "toolkit/biweight.hpp"
@@ -195,6 +196,7 @@ void endogenous_outliers(RunState& run, const chronology::PooledAr& pooled) {
           " residuals with mean", " endogenous outliers (>3.5 sd) with impulse response", "years",
           "measurements (y)", "years", "indices (z)", 8, more_plots, run.params, curve_code);
     }
+    runtime::console::note_progress();  // a series done: the run moves on
   }
 
   // The outliers of each year: negative ones counted -1 each, positive ones +1, and both as

@@ -117,6 +117,7 @@ void detect_releases(RunState& run) {
       se_threshold = ask_in_range(" standard error threshold (0-5)", 0, 5);
       prefilter = ask_yes_no(" prefilter with 3-point binomial? y/<n>") ? "Y" : "N";
     }
+    runtime::console::note_progress();  // a series done: the run moves on
   }
 }
 

@@ -39,6 +39,9 @@ struct ConsoleState {
   std::uint64_t since_read = kHashStart;
   // The questions (as hashes of their text) asked since input ended.
   std::set<std::uint64_t> asked_after_end;
+  // The line the cursor stands on, as far as the console wrote it: the question an answer is
+  // given to, written again after a refused answer line.
+  std::string open_line;
 };
 
 ConsoleState& state() {
@@ -58,6 +61,14 @@ void emit(std::string_view text, bool end_line) {
   }
   s.since_read = hash_more(s.since_read, text);
   if (end_line) s.since_read = hash_more(s.since_read, "\n");
+  const size_t line_end = text.rfind('\n');
+  if (end_line) {
+    s.open_line.clear();
+  } else if (line_end != std::string_view::npos) {
+    s.open_line.assign(text.substr(line_end + 1));
+  } else if (s.open_line.size() < kMaxAnswerLength) {
+    s.open_line.append(text);
+  }
   std::ostream& out = *s.out;
   errno = 0;
   out << text;
@@ -69,6 +80,59 @@ void emit(std::string_view text, bool end_line) {
   *s.errors << " *** cannot write to standard output" << system_reason(error) << " ***\n";
   s.errors->flush();
   stop("", 1);
+}
+
+// Reads one line of input, a character at a time from `next` (which gives EOF at the end): up
+// to one character more than an answer can have is kept in `text`, and `length` is the whole
+// line's length; a carriage return before the end of line is left out of both. A longer line is
+// read to its end without being kept, so that no line, however long, fills memory. False at the
+// end of input, nothing read.
+template <class Next>
+bool read_input_line(Next next, std::string& text, std::uint64_t& length) {
+  text.clear();
+  length = 0;
+  bool any = false;
+  bool carriage_return = false;
+  for (int c = next(); c != EOF; c = next()) {
+    any = true;
+    if (c == '\n') break;
+    ++length;
+    carriage_return = c == '\r';
+    if (text.size() <= kMaxAnswerLength) text.push_back(static_cast<char>(c));
+  }
+  if (carriage_return) {
+    --length;
+    if (text.size() > length) text.pop_back();
+  }
+  return any;
+}
+
+// One line of the console's input. Standard input is read through the C stream that std::cin
+// shares, a character at a time without a lock for each, so that skipping a long line is quick.
+bool read_input_line(std::istream& in, std::string& text, std::uint64_t& length) {
+  if (!in.good()) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  bool any = false;
+  if (&in == &std::cin) {
+    flockfile(stdin);
+    any = read_input_line([] { return getc_unlocked(stdin); }, text, length);
+    funlockfile(stdin);
+  } else {
+    std::streambuf& buffer = *in.rdbuf();
+    any = read_input_line(
+        [&buffer] {
+          const std::streambuf::int_type c = buffer.sbumpc();
+          return std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())
+                     ? EOF
+                     : static_cast<int>(static_cast<unsigned char>(
+                           std::streambuf::traits_type::to_char_type(c)));
+        },
+        text, length);
+  }
+  if (!any) in.setstate(std::ios::eofbit | std::ios::failbit);
+  return any;
 }
 
 // A read from standard input that the system refused stops the program; the end of a scripted
@@ -121,17 +185,26 @@ std::string read_line() {
   check_io_allowed();
   ConsoleState& s = state();
   flush();
-  std::string answer;
-  const std::uint64_t question = s.since_read;
-  s.since_read = kHashStart;
   if (!s.ended) {
-    errno = 0;
-    if (std::getline(*s.in, answer)) {
-      if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-      return answer;
+    std::string answer;
+    std::uint64_t length = 0;
+    for (;;) {
+      errno = 0;
+      if (!read_input_line(*s.in, answer, length)) break;
+      if (length <= kMaxAnswerLength) {
+        s.since_read = kHashStart;
+        return answer;
+      }
+      // More than any question can use: refused whole, and the question asked again.
+      const std::string question = s.open_line;
+      line(" *** the answer has " + std::to_string(length) +
+           " characters; an answer can have at most " + std::to_string(kMaxAnswerLength) + " ***");
+      put(question);
     }
     stop_at_read_error();
   }
+  const std::uint64_t question = s.since_read;
+  s.since_read = kHashStart;
   s.ended = true;
   if (s.asked_after_end.insert(question).second) s.reads_without_progress = 0;
   if (++s.reads_without_progress > s.max_reads_after_end) {
@@ -280,6 +353,7 @@ void set_streams(std::istream* in, std::ostream* out, std::ostream* errors) {
   s.reads_without_progress = 0;
   s.since_read = kHashStart;
   s.asked_after_end.clear();
+  s.open_line.clear();
 }
 
 void use_standard_streams() { set_streams(&std::cin, &std::cout); }

@@ -5,17 +5,24 @@
 // default go on; a question whose empty answer is not admissible stops the program instead of
 // asking again. A run may go on without answers for as long as it makes progress, but no
 // dialogue may loop on a closed input: once input has ended, the program stops when
-// kMaxReadsAfterEnd reads come one after another without progress between them. Progress is a
-// file completed (closed and kept, or every file flushed at the end of a data set: see
-// note_progress) or a question that has not been asked since input ended (a question is all the
-// console wrote since the read before). A menu read once per data set thus never stops a run over
-// many data sets, while a dialogue that asks the same questions again and again still stops.
+// kMaxReadsAfterEnd reads come one after another without progress between them. Progress is the
+// run moving on: a file completed (closed and kept, or every file flushed at the end of a data
+// set), an item of a loop over a finite set done (a series, a page: see note_progress), or a
+// question that has not been asked since input ended (a question is all the console wrote since
+// the read before). A menu read once per data set or per series thus never stops a run over many
+// data sets or series, while a dialogue that asks the same questions again and again without
+// moving on still stops.
+//
+// Answers: a line of standard input is an answer of at most kMaxAnswerLength characters, more
+// than any question can use. A longer line is refused whole, in bounded memory: the rest of it is
+// skipped, a message gives its length, and the question is asked again.
 //
 // Output: a write or flush on standard output that the system refuses (a full disk, a closed
 // output) stops the program with status 1 after a message on standard error; whatever the console
 // writes from then on goes to standard error, so the stop's own messages still reach the user.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -25,6 +32,7 @@ namespace runtime::console {
 
 constexpr int kAnswerColumn = 45;
 constexpr int kMaxReadsAfterEnd = 200;
+constexpr std::size_t kMaxAnswerLength = 4096;
 
 // Writes one line.
 void line(std::string_view text = "");
@@ -35,11 +43,16 @@ void flush();
 // a line of its own. Where the console cannot take even that, it has said so on standard error and
 // the stop's message goes there too: the message is not lost to this line's failure.
 void fresh_line_before_message();
-// Reads one answer line (without its end of line; a trailing carriage return is dropped).
+// Reads one answer line (without its end of line; a trailing carriage return is dropped). A line
+// longer than kMaxAnswerLength is refused with " *** the answer has <length> characters; an
+// answer can have at most 4096 ***" and the line that the cursor stood on (the question) is
+// written again before the next line is read.
 std::string read_line();
 // True once standard input has ended.
 bool input_ended();
-// A step of the run that the count of reads after the end of input must not hold against it.
+// A step of the run that the count of reads after the end of input must not hold against it:
+// called where a loop over a finite set has finished one of its items (a series detrended or
+// plotted, a page shown), never inside a dialogue that may ask again about the same item.
 void note_progress();
 // The number of reads without progress after the end of input that stops the program: the
 // default is kMaxReadsAfterEnd; tests set a smaller one (0: the default).

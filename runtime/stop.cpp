@@ -1,5 +1,6 @@
 #include "runtime/stop.hpp"
 
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -22,6 +23,13 @@ std::string system_reason(int error) {
 }
 
 int run_program(const std::function<void()>& body) {
+#ifdef SIGPIPE
+  // A closed standard output (its reader gone: a pager quit early, "| head", a dropped session)
+  // must come back as a refused write, which the console says and stops on with the files
+  // closed; the broken-pipe signal would end the process at once, without a word, its files
+  // left as they were.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   int status = 0;
   // Writes a message of the stop. A console that fails on it stops nothing more: the failure
   // is said on standard error, the status becomes a failure and the message follows it there.

@@ -24,7 +24,8 @@ struct StopRequest {
 std::string system_reason(int error);
 
 // Runs a program's main routine: catches a stop, writes its message, closes every unit and
-// returns the status (1 after an unexpected exception).
+// returns the status (1 after an unexpected exception). A write to a closed output is refused
+// with an error from then on, instead of ending the process by a signal.
 int run_program(const std::function<void()>& body);
 
 }  // namespace runtime

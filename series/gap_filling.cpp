@@ -308,6 +308,7 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
     }
     keep_trend(name, year_work2, integers, n, trends);
     trend_start[static_cast<size_t>(i)] = trends.size() - static_cast<size_t>(n);
+    runtime::console::note_progress();  // a series' trend done: the run moves on
   }
 
   // The site index, from the biweight means of the series in every year.
@@ -392,6 +393,7 @@ void fillin(runtime::Mat<float>& series_values, Span1<int> valid_flags, Span1<fl
       toolkit::stringclean(plot_name, 8);
       draw_gap_plot(values, trend, n, first_year, plot_name, missing_years, plot_flag);
       icom(32) = plot_flag;
+      runtime::console::note_progress();  // a series plotted: the run moves on
     }
   }
 }

@@ -238,6 +238,7 @@ void trnfrm(runtime::Mat<float>& series_values, Span1<float> year_work1, Span1<f
                         Span1<const int>(), n, first_year, 1, name.view(), " original series",
                         label.view(), "years", "measurement (y)", "years", "measurement (z)", 2,
                         plot_flag, params, curve_code);
+      runtime::console::note_progress();  // a series plotted: the run moves on
     }
   }
 

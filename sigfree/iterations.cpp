@@ -293,6 +293,7 @@ void refit_regional_curve(EngineRun& run) {
                        run.series_table.all(), kMissing, rc.rc_length, i, n, run.series_ids, title,
                        more_plots, run.pith_offsets, rc.age_offset);
       if (more_plots == 0) rc.plot_switch = false;
+      runtime::console::note_progress();  // a series plotted: the run moves on
     }
     signal_free_indices(run, i, sf, curve, index, run.year_work1);
     write_signal_free_series(run, i, sf, curve, index);

@@ -393,6 +393,7 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
       }
     }
     table(i, idt) = fit.code;
+    console::note_progress();  // a series detrended: the run moves on
   }
 
   follow_first_year();

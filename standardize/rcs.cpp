@@ -513,6 +513,7 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
     plot_rcs_series(i, pith_offsets(i) - m + 1, detrend_work, options.index, levels.mean(i),
                     levels.sdev(i), year_work1, year_work2, year_work3, year_work4, sample_depth,
                     curve.params, curve.option, curve.plot_flag);
+    console::note_progress();  // a series plotted: the run moves on
   }
 
   // Step 13: the statistics of the indices.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,60 @@ TEST(UnattendedRuns, ABatchRunWithPlotsGoesOnOverEveryDataSetAfterTheAnswersEnd)
   }
 }
 
+// A per-series dialogue after the answers end: every series' questions and plot menus take their
+// defaults, so the run goes on to its end over a data set with more series than the cap of reads
+// after the end, exactly as when each of those answers is typed.
+TEST(UnattendedRuns, APerSeriesDialogueGoesOnOverEverySeriesAfterTheAnswersEnd) {
+  constexpr int kSeries = runtime::console::kMaxReadsAfterEnd + 20;
+  struct Case {
+    const char* what;
+    const char* program;
+    std::string answers;
+    const char* asked;      // asked once for every series at least
+    const char* completed;  // a file of the data set's end
+  };
+  const std::string kalder_start = "\nfiles.txt\nmany series\nn\n";
+  const Case cases[] = {
+      {"kalder's interactive detrending", DENDRO_KALDER_BIN, kalder_start + "7\n2\n\n\n",
+       "continue interactive detrending?", "many_crns.txt"},
+      {"kalder's plots of the data with their curve fits", DENDRO_KALDER_BIN,
+       kalder_start + "4\n\n\ny\n\n\n", "continue interactive detrending?", "many_crns.txt"},
+      // Regional curve standardization, with "Plot lots of tree rings?" answered true.
+      {"fellstrand's plots of every series", DENDRO_FELLSTRAND_BIN,
+       "many.txt\n1\nr\n\n\n-2\n" + std::string(11, '\n') + "T\n", "enter option number >",
+       "many_crns_tuc.txt"},
+  };
+  // The date is fixed so that the two runs can be compared.
+  const std::vector<std::pair<std::string, std::string>> fixed_date = {{"SOURCE_DATE_EPOCH", "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run ended("unattended_series_ended");
+    e2e::Run typed("unattended_series_typed");
+    for (const e2e::Run* run : {&ended, &typed}) {
+      const std::string command = std::string("'") + DENDRO_MAKE_DATASET_BIN + "' --series " +
+                                  std::to_string(kSeries) +
+                                  " --min-length 100 --max-length 150 --first-year 1800 "
+                                  "--last-year 2000 --seed 2 --output '" +
+                                  (run->path() / "many.txt").string() + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      run->write("files.txt", "many.txt\n");
+    }
+    ASSERT_EQ(ended.run(c.program, c.answers, fixed_date), 0) << ended.transcript().substr(
+        ended.transcript().size() - std::min<size_t>(ended.transcript().size(), 2000));
+    EXPECT_EQ(ended.transcript().find("input ended"), std::string::npos);
+    EXPECT_GE(e2e::count_of(ended.transcript(), c.asked), kSeries);
+    EXPECT_TRUE(ended.exists(c.completed));
+
+    // Every default typed as an empty line: the same run, the same files.
+    ASSERT_EQ(typed.run(c.program, c.answers + std::string(10 * kSeries, '\n'), fixed_date), 0);
+    EXPECT_EQ(ended.transcript(), typed.transcript());
+    EXPECT_EQ(ended.files(), typed.files());
+    for (const std::string& name : typed.files()) {
+      EXPECT_EQ(ended.read(name), typed.read(name)) << name;
+    }
+  }
+}
+
 // A standard output the system refuses (a full disk) stops either program with status 1 and says
 // so on standard error, instead of losing the transcript in silence.
 TEST(UnattendedRuns, ARefusedStandardOutputStopsEitherProgram) {
@@ -82,6 +137,46 @@ TEST(UnattendedRuns, ARefusedStandardOutputStopsEitherProgram) {
     EXPECT_EQ(run.run_with_output(c.program, answers, "/dev/full"), 1);
     EXPECT_EQ(run.errors(), std::string(" *** cannot write to standard output: ") +
                                 std::strerror(ENOSPC) + " ***\n");
+  }
+}
+
+// A standard output whose reader goes away part-way (a pager quit early, "| head") stops either
+// program with status 1 and a message on standard error, instead of the broken-pipe signal ending
+// it without a word; the files under way keep everything written to them.
+TEST(UnattendedRuns, AClosedStandardOutputStopsEitherProgramKeepingItsFiles) {
+  struct Case {
+    const char* program;
+    const char* answers;
+    const char* marker;     // written after the last answer is taken
+    const char* under_way;  // a file written to when the output closes
+  };
+  const Case cases[] = {
+      {DENDRO_FELLSTRAND_BIN, "ex1.txt\n1\nr\n", "COMMON PERIOD only", "ex1_out_49d1_Mac.txt"},
+      // Interactive detrending: the run waits at the first series' plot menu.
+      {DENDRO_KALDER_BIN, "\nfiles.txt\nexample run\nn\n7\n2\n\n\n", "enter option number >",
+       "ex1_out.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::vector<std::string> inputs = {"ex1.txt", "files.txt"};
+    e2e::Run whole("unattended_whole");
+    for (const std::string& name : inputs) whole.copy_in(kExamples / name, name);
+    ASSERT_EQ(whole.run(c.program, c.answers), 0) << whole.transcript();
+
+    e2e::Run closed("unattended_closed");
+    for (const std::string& name : inputs) closed.copy_in(kExamples / name, name);
+    EXPECT_EQ(closed.run_until_output_closes(c.program, c.answers, c.marker), 1);
+    EXPECT_EQ(closed.errors(), std::string(" *** cannot write to standard output: ") +
+                                   std::strerror(EPIPE) + " ***\n");
+    // Every file holds what the whole run had written to it by then (the whole run's end removes
+    // kalder's generic chronology files of a run with one data set).
+    EXPECT_FALSE(closed.read(c.under_way).empty());
+    for (const std::string& name : closed.files()) {
+      if (!whole.exists(name)) continue;
+      SCOPED_TRACE(name);
+      const std::string written = closed.read(name);
+      EXPECT_EQ(whole.read(name).compare(0, written.size(), written), 0);
+    }
   }
 }
 

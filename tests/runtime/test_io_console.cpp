@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -520,6 +522,84 @@ TEST_F(InFolder, ARefusedConsoleOutputStopsTheProgram) {
       << both_errors.str();
   EXPECT_NE(both_errors.str().find(" *** cannot write the file /dev/full"), std::string::npos)
       << both_errors.str();
+}
+
+// Answers whose first line is `length` characters long, without its end of line when
+// `ended` is false, followed by the text `rest`; the long line is made as it is read, never held
+// whole.
+class LongLineInput : public std::streambuf {
+ public:
+  LongLineInput(std::uint64_t length, bool ended, std::string rest)
+      : left_(length), rest_((ended ? "\n" : "") + std::move(rest)), chunk_(1 << 16, 'x') {}
+
+ protected:
+  int_type underflow() override {
+    if (left_ > 0) {
+      const std::uint64_t n = std::min<std::uint64_t>(left_, chunk_.size());
+      left_ -= n;
+      setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+    } else if (!rest_given_) {
+      rest_given_ = true;
+      setg(rest_.data(), rest_.data(), rest_.data() + rest_.size());
+    }
+    return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+  }
+
+ private:
+  std::uint64_t left_;
+  std::string rest_;
+  std::string chunk_;
+  bool rest_given_ = false;
+};
+
+// An answer line longer than any question can use is refused with its whole length said, the rest
+// of the line skipped and the question asked again; a line up to the limit is an answer as typed.
+TEST(Console, AnAnswerLineBeyondTheLimitIsRefusedAndTheQuestionAskedAgain) {
+  constexpr std::uint64_t kLimit = runtime::console::kMaxAnswerLength;
+  const std::string prompt = runtime::console::prompt_text(" continue?");
+  const auto refusal = [](std::uint64_t length) {
+    return " *** the answer has " + std::to_string(length) +
+           " characters; an answer can have at most " + std::to_string(kLimit) + " ***\n";
+  };
+  struct Case {
+    std::uint64_t length;
+    bool ended;        // the long line has its end of line
+    const char* rest;  // what follows it
+    const char* answer;
+    bool refused;
+  };
+  const Case cases[] = {
+      {30000000, true, "yes\n", "yes", true},
+      {kLimit + 1, true, "yes\n", "yes", true},
+      {kLimit, true, "yes\n", nullptr, false},  // the long line itself is the answer
+      // The last line, without its end: refused, and the end of input answers.
+      {kLimit + 5, false, "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("a line of " + std::to_string(c.length) + " characters");
+    LongLineInput buffer(c.length, c.ended, c.rest);
+    std::istream in(&buffer);
+    std::ostringstream out;
+    test_support::ConsoleScript script;
+    runtime::console::set_streams(&in, &out);
+    const std::string answer = runtime::console::ask(" continue?");
+    if (c.refused) {
+      EXPECT_TRUE(answer == c.answer) << "an answer of " << answer.size() << " characters";
+      EXPECT_EQ(out.str(), prompt + refusal(c.length) + prompt);
+    } else {
+      EXPECT_TRUE(answer == std::string(c.length, 'x')) << answer.size() << " characters";
+      EXPECT_EQ(out.str(), prompt);
+    }
+  }
+  // A line that ends in a carriage return is the answer without it, up to the limit as well.
+  LongLineInput buffer(kLimit, false, "\r\nnext\n");
+  std::istream in(&buffer);
+  std::ostringstream out;
+  test_support::ConsoleScript script;
+  runtime::console::set_streams(&in, &out);
+  EXPECT_TRUE(runtime::console::read_line() == std::string(kLimit, 'x'));
+  EXPECT_EQ(runtime::console::read_line(), "next");
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST(Console, AskUntilAsksAgainAndStopsAtEndOfInput) {
