@@ -176,6 +176,7 @@ void fresh_line_before_message() {
 }
 
 void flush() {
+  check_io_allowed();
   ConsoleState& s = state();
   if (s.output_failed) return;
   emit("", false);

@@ -473,6 +473,7 @@ void backspace_unit(int unit) {
 }
 
 void flush_unit(int unit) {
+  console::check_io_allowed();
   std::string failure;
   {
     std::lock_guard<std::mutex> guard(table().lock);

@@ -1,6 +1,8 @@
 #include "runtime/plot.hpp"
 
+#include <fcntl.h>
 #include <plplot.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -239,6 +241,39 @@ std::string landscape_page(const std::string& drawn, double aspect) {
   return out;
 }
 
+// Opens the file for writing without changing it, as the page's own write will open it (through
+// a symbolic link, to the file the link names), creating it when it is not there. Returns 0 or
+// the system's error number; `made` is the file the open created, by its own name with every
+// link resolved, or "" when the file was there before: the one file a save may remove again, so
+// that neither a file of the user's nor a link that leads to where the page goes is ever lost.
+int probe_for_writing(const std::string& name, std::string& made) {
+  made.clear();
+  errno = 0;
+  int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  bool created = false;
+  if (fd < 0 && errno == ENOENT) {
+    errno = 0;
+    fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    created = fd >= 0;
+  }
+  if (fd < 0) return errno != 0 ? errno : EIO;
+  ::close(fd);
+  if (created) {
+    // A file that cannot be named for certain is left where it is rather than a wrong one taken.
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::canonical(name, ec);
+    if (!ec) made = file.string();
+  }
+  return 0;
+}
+
+// Removes the file that a save created, when it is still a plain file.
+void remove_made(const std::string& made) {
+  std::error_code ec;
+  if (!made.empty() && std::filesystem::is_regular_file(std::filesystem::symlink_status(made, ec)))
+    std::filesystem::remove(made, ec);
+}
+
 // Writes the page into its file and checks that every byte reached it. Returns 0, or the
 // system's error number.
 int write_checked(const std::string& name, const std::string& page) {
@@ -267,15 +302,12 @@ SaveResult save_postscript(std::string_view file_name, std::string_view geometry
     result.reason = std::strerror(EISDIR);
     return result;
   }
-  bool existed = std::filesystem::exists(name, ec);
-  errno = 0;
-  std::FILE* probe = std::fopen(name.c_str(), "a");
-  if (probe == nullptr) {
-    if (errno != 0) result.reason = std::strerror(errno);
+  std::string made;
+  if (int error = probe_for_writing(name, made); error != 0) {
+    result.reason = std::strerror(error);
     return result;
   }
-  std::fclose(probe);
-  if (!existed) std::filesystem::remove(name, ec);
+  remove_made(made);
   result.opened = true;
 
   PLINT current = 0;
@@ -323,7 +355,7 @@ SaveResult save_postscript(std::string_view file_name, std::string_view geometry
   // A file begun here and not finished is no page: it goes. A file of another kind (a device,
   // a pipe) is left as it is, and so is a file that was there before, which now holds what part
   // of the page reached it.
-  if (!existed && std::filesystem::is_regular_file(name, ec)) std::filesystem::remove(name, ec);
+  remove_made(made);
   return result;
 }
 

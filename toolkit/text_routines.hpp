@@ -47,6 +47,9 @@ bool exit_answer(std::string_view answer);
 
 // Asks for a file name ("/" ends the program) and opens unit on it with the status named by the
 // first letter of status (o old, n new, u unknown, s scratch), asking again while the open fails.
+// Neither program calls it. It ends the program on any answer whose first character is "/", an
+// absolute file name included; the programs' own file questions end only on "/" alone
+// (exit_answer), and a new file question must follow that rule, not this one.
 void openit(runtime::TextRef fname, std::string_view status, int unit);
 
 // Reads a typed answer as an integer the way the option menus do (runtime/console.hpp lists which

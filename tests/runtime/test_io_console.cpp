@@ -191,6 +191,48 @@ TEST_F(InFolder, RecordsReachTheFileWhileTheUnitIsOpen) {
   EXPECT_TRUE(runtime::unit_is_open(31));
 }
 
+// A thread computing an item of a shared-out loop has neither the console nor any unit: every
+// use of them throws ItemNeedsIo and leaves the console, the units and the folder as they were.
+TEST_F(InFolder, AnItemThreadHasNeitherTheConsoleNorAnyUnit) {
+  test_support::ConsoleScript script("answer\n");
+  runtime::create_file(20, "out.txt");
+  runtime::write_record(20, "kept");
+  std::string record;
+  struct Use {
+    const char* what;
+    std::function<void()> body;
+  };
+  const Use uses[] = {
+      {"open", [] { runtime::open_unit(21, "other.txt", FileStatus::unknown); }},
+      {"create", [] { runtime::create_file(21, "other.txt"); }},
+      {"read", [&record] { runtime::read_record(20, record); }},
+      {"write", [] { runtime::write_record(20, "item"); }},
+      {"rewind", [] { runtime::rewind_unit(20); }},
+      {"backspace", [] { runtime::backspace_unit(20); }},
+      {"flush", [] { runtime::flush_unit(20); }},
+      {"flush every unit", [] { runtime::flush_all_units(); }},
+      {"close", [] { runtime::close_unit(20); }},
+      {"console line", [] { runtime::console::line("item"); }},
+      {"console put", [] { runtime::console::put("item"); }},
+      {"console flush", [] { runtime::console::flush(); }},
+      {"console read", [] { runtime::console::read_line(); }},
+  };
+  {
+    runtime::console::ItemThread item;
+    for (const Use& use : uses) {
+      EXPECT_THROW(use.body(), runtime::console::ItemNeedsIo) << use.what;
+    }
+  }
+  // The record is still only in the unit's buffer: nothing flushed it.
+  EXPECT_EQ(contents("out.txt"), "");
+  EXPECT_TRUE(runtime::unit_is_open(20));
+  EXPECT_FALSE(fs::exists("other.txt"));
+  EXPECT_EQ(script.transcript(), "");
+  EXPECT_EQ(runtime::console::read_line(), "answer");
+  runtime::close_unit(20);
+  EXPECT_EQ(contents("out.txt"), "kept\n");
+}
+
 // Every way a file can be lost stops the program with a message that names it and a non-zero
 // status; the report file (the run's general output) gets the message too, and files that were
 // complete stay.

@@ -99,26 +99,71 @@ TEST(PlotDevice, APageThatDoesNotReachItsFileIsNotSaved) {
   EXPECT_TRUE(after.saved && after.reason.empty());
 }
 
-TEST(PlotDevice, AFileBegunByASaveThatCouldNotTakeThePageIsRemoved) {
-  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
-  test_support::ScratchFolder folder("dendro_small_disk");
-  const fs::path file = folder.path() / "big.ps";
-  // A file size limit of 4000 bytes stands for a disk that fills up while the page (some 10 kB)
-  // is written: the write fails with "file too large" instead of the process being stopped.
+// Saves draw_frame into the file under a file size limit of 4000 bytes, which stands for a disk
+// that fills up while the page (some 10 kB) is written: the write fails with "file too large"
+// instead of the process being stopped.
+runtime::plot::SaveResult save_onto_a_full_disk(const fs::path& file) {
   struct rlimit before {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   struct rlimit small = before;
   small.rlim_cur = 4000;
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   runtime::plot::SaveResult result =
       runtime::plot::save_postscript(file.string(), "600x1000", draw_frame);
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, old_handler);
+  return result;
+}
+
+TEST(PlotDevice, AFileBegunByASaveThatCouldNotTakeThePageIsRemoved) {
+  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
+  test_support::ScratchFolder folder("dendro_small_disk");
+  const fs::path file = folder.path() / "big.ps";
+  runtime::plot::SaveResult result = save_onto_a_full_disk(file);
   EXPECT_TRUE(result.opened);
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.reason, std::strerror(EFBIG));
   EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(PlotDevice, ASaveUnderASymbolicLinkWritesThroughItAndKeepsTheLink) {
+  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
+  test_support::ScratchFolder folder("dendro_plot_link");
+  // The link lies in a folder of its own and names its target from there.
+  const fs::path link = folder.path() / "links" / "plot.ps";
+  const fs::path target = folder.path() / "target.ps";
+  auto is_link_to_target = [&] {
+    return fs::is_symlink(fs::symlink_status(link)) && fs::read_symlink(link) == "../target.ps";
+  };
+
+  // A link whose target is not there yet: the page goes to the target, the link stays.
+  fs::create_directory(link.parent_path());
+  fs::create_symlink("../target.ps", link);
+  ASSERT_TRUE(runtime::plot::save_postscript(link.string(), "600x1000", draw_frame).saved);
+  EXPECT_TRUE(is_link_to_target());
+  EXPECT_EQ(test_support::ScratchFolder::read(target).rfind("%!PS-Adobe", 0), 0u);
+
+  // A save that only records its calls writes nothing: the link still leads nowhere.
+  fs::remove(target);
+  runtime::plot::start_recording();
+  EXPECT_TRUE(runtime::plot::save_postscript(link.string(), "600x1000", draw_frame).saved);
+  runtime::plot::stop_recording();
+  EXPECT_TRUE(is_link_to_target());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+
+  // A save that cannot finish removes the file it began at the target, never the link.
+  runtime::plot::SaveResult full = save_onto_a_full_disk(link);
+  EXPECT_TRUE(full.opened && !full.saved);
+  EXPECT_EQ(full.reason, std::strerror(EFBIG));
+  EXPECT_TRUE(is_link_to_target());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+
+  // A file that was there before stays, link and all, whatever part of the page reached it.
+  test_support::ScratchFolder::write(target, "the user's own file\n");
+  EXPECT_FALSE(save_onto_a_full_disk(link).saved);
+  EXPECT_TRUE(is_link_to_target());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
 }
 
 TEST(PlotDevice, TextsPrintAsGivenWithTheEscapeCharacterDoubled) {

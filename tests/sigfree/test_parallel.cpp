@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/stop.hpp"
 #include "sigfree/parallel.hpp"
 #include "tests/support/console_script.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/support/stop_capture.hpp"
 
 namespace {
 
@@ -76,6 +81,54 @@ TEST(SharedOutLoop, ItemsThatUseTheConsoleOrAFileComeInTheirOrder) {
   // or a file.
   EXPECT_GE(computed.load(), kItems);
   EXPECT_EQ(contents("output.txt"), expected_file);
+  EXPECT_EQ(script.transcript(), expected_console);
+}
+
+// An item that stops the program stops it as the ordered loop would: every item before it done
+// (its lines said, its after called), nothing after it, and the stop reaching the loop's caller
+// with its message and status. Wherever there are worker threads the stop is first made on one:
+// the calling thread holds its first item until a worker has met the stopping item (a bound of
+// some seconds only keeps a broken loop from hanging the test).
+TEST(SharedOutLoop, AnItemThatStopsTheProgramOnAWorkerStopsItAfterTheItemsBeforeIt) {
+  constexpr int kItems = 300;
+  constexpr int kStopping = 218;
+  test_support::ConsoleScript script;
+  std::vector<int> after_order;
+  std::mutex lock;
+  std::condition_variable met;
+  int stopping_slot = -1;  // the thread that met the stopping item first
+  const runtime::StopRequest stop = test_support::expect_stop([&] {
+    sigfree::for_each_item(
+        kItems,
+        [&](int k, int slot) {
+          if (k == kStopping) {
+            {
+              std::lock_guard<std::mutex> guard(lock);
+              if (stopping_slot < 0) stopping_slot = slot;
+            }
+            met.notify_all();
+            runtime::stop(" *** item " + std::to_string(k) + " stops ***", 3);
+          }
+          if (slot == 0 && sigfree::thread_count() > 1) {
+            std::unique_lock<std::mutex> wait(lock);
+            met.wait_for(wait, std::chrono::seconds(20), [&] { return stopping_slot >= 0; });
+          }
+          if (k % 10 == 7) runtime::console::line(" item " + std::to_string(k));
+        },
+        [&](int k) { after_order.push_back(k); });
+  });
+  if (sigfree::thread_count() > 1) {
+    EXPECT_NE(stopping_slot, 0);
+  }
+  EXPECT_EQ(stop.message, " *** item 218 stops ***");
+  EXPECT_EQ(stop.status, 3);
+  std::vector<int> expected_after;
+  std::string expected_console;
+  for (int k = 1; k < kStopping; ++k) {
+    expected_after.push_back(k);
+    if (k % 10 == 7) expected_console += " item " + std::to_string(k) + "\n";
+  }
+  EXPECT_EQ(after_order, expected_after);
   EXPECT_EQ(script.transcript(), expected_console);
 }
 
