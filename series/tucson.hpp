@@ -49,4 +49,9 @@ void trrw(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<f
 // The place of a year in its decade, 0 to 9 for negative years too (-15 has place 5).
 int decade_place(int year);
 
+// The width of the identifier field on a ring-width (8) or index (6) line of the year, as the
+// writer narrows it for long negative years (one column less from -1001 to -9999, two for -1000
+// and from -10000 on). A line's identifier is compared with its series' over these columns.
+int identifier_width(int year, bool index);
+
 }  // namespace series
