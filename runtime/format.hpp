@@ -67,10 +67,20 @@ struct WriteResult {
 
 WriteResult format_write(const Format& format, const std::vector<OutItem>& items);
 
+// What a formatted read saw of an item's field: the record it was read from (1 for the read's
+// first record) and whether the field of a numeric item was blank (all blanks, or past the end of
+// a short record), which reads as zero. Data readers tell a missing value from a zero by it.
+struct FieldTrace {
+  int record = 0;
+  bool blank = false;
+};
+
 // Reads items by the format from records handed out by next_record (which returns false at the
-// end of the file). Returns end when the file ends before the read is complete.
+// end of the file). Returns end when the file ends before the read is complete. With `trace`,
+// the trace of every item read goes there, in item order.
 IoStatus format_read(const Format& format, const std::vector<InItem>& items,
-                     const std::function<bool(std::string&)>& next_record);
+                     const std::function<bool(std::string&)>& next_record,
+                     std::vector<FieldTrace>* trace = nullptr);
 
 // List-directed input: values separated by blanks, commas or ends of record; r*value repeats,
 // an empty value between commas leaves its item unchanged, '/' ends the read.

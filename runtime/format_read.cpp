@@ -152,6 +152,7 @@ class RecordReader {
   explicit RecordReader(const std::function<bool(std::string&)>& next) : next_(next) {}
   bool next_record() {
     position_ = 0;
+    ++records_;
     return next_(record_);
   }
   // The characters of a field of width w that the record holds (fewer when it is short).
@@ -162,8 +163,12 @@ class RecordReader {
       f = std::string_view(record_).substr(at, static_cast<std::size_t>(w));
     }
     position_ += w;
+    last_blank_ = f.find_first_not_of(' ') == std::string_view::npos;
     return f;
   }
+  // The number of records handed out so far, and whether the last field taken was blank.
+  int records() const { return records_; }
+  bool last_blank() const { return last_blank_; }
   // The rest of the record.
   std::string_view rest() {
     std::string_view f;
@@ -181,6 +186,8 @@ class RecordReader {
   const std::function<bool(std::string&)>& next_;
   std::string record_;
   long long position_ = 0;
+  int records_ = 0;
+  bool last_blank_ = false;
 };
 
 std::string padded(std::string_view field, int w) {
@@ -365,7 +372,9 @@ std::function<bool(std::string&)> single_record(std::string_view record) {
 }  // namespace
 
 IoStatus format_read(const Format& format, const std::vector<InItem>& items,
-                     const std::function<bool(std::string&)>& next_record) {
+                     const std::function<bool(std::string&)>& next_record,
+                     std::vector<FieldTrace>* trace) {
+  if (trace != nullptr) trace->clear();
   const FormatNode& node = format.root();
   FormatWalker walker(node);
   RecordReader in(next_record);
@@ -385,6 +394,10 @@ IoStatus format_read(const Format& format, const std::vector<InItem>& items,
     if (is_data_edit(edit->op)) {
       if (next >= items.size()) break;
       if (!read_edit(*edit, items[next], in, scale, zeros)) return IoStatus::error;
+      if (trace != nullptr) {
+        const bool numeric = edit->op != EditOp::text_a && edit->op != EditOp::logical_l;
+        trace->push_back({in.records(), numeric && in.last_blank()});
+      }
       ++next;
       continue;
     }

@@ -55,6 +55,14 @@ bool same_letter(char a, char b) {
 
 char first_char(std::string_view answer) { return answer.empty() ? ' ' : answer.front(); }
 
+int first_unplain(std::string_view text) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    if (c < 0x20 || c > 0x7e) return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
 std::string file_name(std::string_view prefix, std::string_view suffix) {
   return trim_right(prefix) + std::string(suffix);
 }

@@ -73,6 +73,10 @@ std::string trim(std::string_view text);
 bool same_letter(char a, char b);
 // The first character of an answer, or a blank for an empty answer.
 char first_char(std::string_view answer);
+// The position (1-based) of the first character of the text that is not plain text (a tab,
+// another control character, or a byte outside printable ASCII), or 0 when every one is plain.
+// Fixed-column records are checked with it: such a character shifts or hides the columns.
+int first_unplain(std::string_view text);
 
 // The name of an output file of a data set: the prefix without its trailing blanks followed by
 // the suffix, at full length, so that no two output files collapse into one cut-off name.

@@ -9,6 +9,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "series/reader.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace series {
@@ -49,13 +50,16 @@ double scale_by_ten(double value, int k) {
   compact_error("*** error reading data in sbr cdf: ", identifier, first_year, n, format, line);
 }
 
-// Reads `count` values by `format` into x(1..count); false when they cannot all be read.
-bool read_values(int unit, const runtime::Format& format, runtime::Span1<float> x, int count) {
+// Reads `count` values by `format` into x(1..count), and where each came from into `fields`;
+// false when they cannot all be read.
+bool read_values(int unit, const runtime::Format& format, runtime::Span1<float> x, int count,
+                 std::vector<ValueField>& fields) {
+  fields.clear();
   if (count == 0) return true;
   std::vector<runtime::InItem> items;
   items.reserve(static_cast<size_t>(count));
   for (int i = 1; i <= count; ++i) items.emplace_back(&x(i));
-  return runtime::read_items(unit, format, items) == runtime::IoStatus::ok;
+  return read_traced(unit, format, items, fields) == runtime::IoStatus::ok;
 }
 
 // Multiplies x(1..count) by 10^e; false when a value leaves the range of a float.
@@ -217,6 +221,12 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
     }
   }
 
+  // A tab or a byte beyond plain text before the identifier's end has moved the header's fields.
+  if (const int unplain = runtime::first_unplain(std::string_view(record).substr(0, 29))) {
+    refuse_record(unit, runtime::unit_record_number(unit), identifier.view(),
+                  "plain text in the count, year and identifier columns 1-29",
+                  unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
+  }
   if (n < 0) {
     compact_error("*** header line read error in sbr cdf: ", identifier, first_year, n,
                   format_text.view(), record);
@@ -245,9 +255,12 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
     compact_error("*** header line read error in sbr cdf: ", identifier, first_year, n,
                   format_text.view(), record);
   }
-  if (!read_values(unit, format, x, n) || !apply_exponent(x, n, e)) {
+  std::vector<ValueField> fields;
+  if (!read_values(unit, format, x, n, fields)) {
     data_error(identifier, first_year, n, format_text.view(), unit);
   }
+  refuse_blank_values(unit, identifier.view(), first_year, fields);
+  if (!apply_exponent(x, n, e)) data_error(identifier, first_year, n, format_text.view(), unit);
   ++counter;
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "series/reader.hpp"
 #include "series/tucson.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -20,6 +21,20 @@ constexpr int kMaxTextLines = 5;
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
+// Value lines that cannot be read end the run: the series, then the line on which the read
+// failed (the last line of the file when it ended first).
+[[noreturn]] void values_unreadable(int unit, runtime::TextRef identifier) {
+  runtime::write(runtime::kConsoleOut,
+                 "(/1x,'*** error reading tree-ring data in uea cru data format: series ',a6)",
+                 identifier.sub(1, 6));
+  runtime::backspace_unit(unit);
+  std::string line;
+  runtime::read_record(unit, line);
+  runtime::write(runtime::kConsoleOut, "(1x,'line: ',a)", line);
+  runtime::console::pause();
+  runtime::stop("", 1);
+}
+
 }  // namespace
 
 void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
@@ -29,8 +44,8 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
   toolkit::blank(title);
   runtime::Text<8> id;
   int last_year = 0;
+  std::string record;
   for (;;) {
-    std::string record;
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
       n = -999;
       counter = -999;
@@ -55,6 +70,12 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
       runtime::stop("", 1);
     }
   }
+  // A tab or a byte beyond plain text in the header's columns has moved its fields.
+  if (const int unplain = runtime::first_unplain(std::string_view(record).substr(0, 14))) {
+    refuse_record(unit, runtime::unit_record_number(unit), id.view(),
+                  "plain text in the identifier and year columns 1-14",
+                  unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
+  }
 
   identifier.assign(id.sub(1, 6));
   n = last_year - first_year + 1;
@@ -63,16 +84,60 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
     return;
   }
   // Exactly p leading pairs and n value pairs are read, ten to a line, each line with the
-  // layout's format; pairs beyond the storage are counted only.
+  // layout's format; pairs beyond the storage are counted only. Every line starts with the
+  // series' identifier and the year of its first value (the first line may give its decade's
+  // first year instead), and every value the series needs has its field filled.
   const int p = decade_place(first_year);
   const int stored = std::min({year_limit, x.size(), depths.size()});
   float skipped_value = 0.0f;
   int skipped_depth = 0;
   std::vector<runtime::InItem> items;
   for (int line_start = 1; line_start <= p + n; line_start += 10) {
+    const long long expected_year =
+        static_cast<long long>(first_year) - p + line_start - 1 + (line_start == 1 ? p : 0);
+    if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
+      values_unreadable(unit, identifier);
+    }
+    const int line = runtime::unit_record_number(unit);
+    record.resize(std::max<size_t>(record.size(), kLineWidth), ' ');
+    if (const int unplain = runtime::first_unplain(std::string_view(record).substr(0, 10))) {
+      refuse_record(unit, line, identifier.view(),
+                    "plain text in the identifier and year columns 1-10",
+                    unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
+    }
+    const std::string expected =
+        runtime::trim_right(identifier.sub(1, 6)) + " " + std::to_string(expected_year);
+    runtime::Text<8> line_id;
+    int line_year = 0;
+    const std::string_view label_format = record[5] == '-'   ? "(a5,i5)"
+                                          : record[4] == '-' ? "(a4,i6)"
+                                                             : "(a6,i4)";
+    if (blank(record)) {
+      refuse_record(unit, line, identifier.view(), expected, "a blank line");
+    }
+    if (runtime::read_text(record, label_format, line_id, line_year) != runtime::IoStatus::ok) {
+      refuse_record(unit, line, identifier.view(), expected,
+                    "\"" + runtime::trim_right(std::string_view(record).substr(0, 10)) + "\"");
+    }
+    const int width = identifier_width(line_year, true);
+    const bool decade_start = line_start == 1 && line_year == expected_year - p;
+    if (line_id.sub(1, width) != identifier.sub(1, width) ||
+        (line_year != expected_year && !decade_start)) {
+      refuse_record(unit, line, identifier.view(), expected,
+                    runtime::trim_right(line_id.view()) + " " + std::to_string(line_year));
+    }
     items.clear();
     for (int k = line_start; k <= std::min(line_start + 9, p + n); ++k) {
       const int i = k - p;
+      if (i >= 1) {
+        const size_t at = 10 + 7 * static_cast<size_t>(k - line_start);
+        if (blank(std::string_view(record).substr(at, 4))) {
+          refuse_record(
+              unit, line, identifier.view(),
+              "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
+              "a blank field in columns " + std::to_string(at + 1) + "-" + std::to_string(at + 4));
+        }
+      }
       if (i >= 1 && i <= stored) {
         items.emplace_back(&x(i));
         items.emplace_back(&depths(i));
@@ -81,17 +146,9 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
         items.emplace_back(&skipped_depth);
       }
     }
-    if (runtime::read_items(unit, runtime::cached_format("(10x,10(f4.2,i3))"), items) !=
+    if (runtime::read_text_items(record, runtime::cached_format("(10x,10(f4.2,i3))"), items) !=
         runtime::IoStatus::ok) {
-      runtime::write(runtime::kConsoleOut,
-                     "(/1x,'*** error reading tree-ring data in uea cru data format: series ',a6)",
-                     identifier.sub(1, 6));
-      runtime::backspace_unit(unit);
-      std::string line;
-      runtime::read_record(unit, line);
-      runtime::write(runtime::kConsoleOut, "(1x,'line: ',a)", line);
-      runtime::console::pause();
-      runtime::stop("", 1);
+      values_unreadable(unit, identifier);
     }
   }
   ++counter;

@@ -13,7 +13,11 @@ namespace series {
 // year, number of values n (last year - first year + 1), values x and sample depths. Up to five
 // text lines may stand before a header (the first is the title, shown on the console and copied
 // to `title`); a sixth stops the run, as do value lines that cannot be read. All-blank lines are
-// skipped, and a line whose year columns are blank is a text line, not a header. `counter` is
+// skipped, and a line whose year columns are blank is a text line, not a header. Each value line
+// must carry the series' identifier and the year of its first value (the first line may give its
+// decade's first year) and a filled field for every value; a line that does not, and a tab or
+// other character that is not plain text in the header's or a value line's identifier and year
+// columns, stop the run naming the file, the line and the series. `counter` is
 // incremented per series read. At the end of the file n and counter become -999. Values beyond
 // `year_limit` are counted in n but not stored.
 void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,

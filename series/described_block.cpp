@@ -7,6 +7,8 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "series/reader.hpp"
+#include "toolkit/blocks.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace series {
@@ -26,12 +28,29 @@ constexpr int kLineWidth = 100;
   runtime::fatal(std::string(message) + "\n" + detail);
 }
 
+// A block skipped for want of a header: named on the console and in the general output file.
+void skipped_block(int unit, int block_line, const std::string& first_line) {
+  const std::string message =
+      " *** " + runtime::unit_file_name(unit) + ", line " + std::to_string(block_line) +
+      ": series " + series_name(std::string_view(first_line).substr(0, 8)) +
+      ": expected its block's header line (count, first year, format), found the next block at "
+      "line " +
+      std::to_string(runtime::unit_record_number(unit)) + ": block skipped ***";
+  runtime::write(runtime::kConsoleOut, "(a)", message);
+  if (runtime::unit_is_open(toolkit::unit::kGeneralOutput)) {
+    runtime::write(toolkit::unit::kGeneralOutput, "(a)", message);
+  }
+}
+
 }  // namespace
 
 void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_year, int unit,
            int year_limit) {
   const int width = std::min(line.len(), kLineWidth);
   runtime::TextRef kept(line.data(), width);
+  // The first line of the block being read and its line in the file.
+  std::string block_start;
+  int block_line = 0;
   for (;;) {
     std::string record;
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
@@ -39,6 +58,14 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
       return;
     }
     if (record.size() > kLineWidth) record.resize(kLineWidth);
+    // Another block's first line before a header: the block begun earlier has no header that
+    // reads (a tab in it, say) and the layout takes its lines as comments of the next block, so
+    // its series is skipped; it is named, so that it is not lost without a word.
+    if (record.size() >= 80 && record[79] == '#') {
+      if (block_line != 0) skipped_block(unit, block_line, block_start);
+      block_start = record;
+      block_line = runtime::unit_record_number(unit);
+    }
     const bool count_line = record.rfind("n  ", 0) == 0;
     if (!count_line) kept.assign(record);
 
@@ -71,13 +98,15 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
     std::vector<runtime::InItem> items;
     items.reserve(static_cast<size_t>(count));
     for (int i = 1; i <= count; ++i) items.emplace_back(&x(i));
-    const runtime::IoStatus status = runtime::read_items(unit, format, items);
+    std::vector<ValueField> fields;
+    const runtime::IoStatus status = read_traced(unit, format, items, fields);
     if (status == runtime::IoStatus::end) {
       values_unreadable(">> sbr datar:  unexpected end reading data", line, count, year, f);
     }
     if (status != runtime::IoStatus::ok) {
       values_unreadable(">> sbr datar:  error reading data", line, count, year, f);
     }
+    refuse_blank_values(unit, line.sub(1, 8), year, fields);
     return;
   }
 }

@@ -20,8 +20,11 @@ namespace series {
 // On return `n` is the header's count, or -999 when the file ends before a header. Values 1 to
 // min(n, year_limit) are stored in x; a count above the year limit is returned with no values
 // read, so that the caller's length test ends the run. A header with a negative count, a format
-// text that is no valid format, and values that cannot all be read stop the run with a message:
-// no value of an earlier series stands in for one that was not read.
+// text that is no valid format, values that cannot all be read and a value field left blank stop
+// the run with a message: no value of an earlier series stands in for one that was not read, and
+// no blank reads as a zero. Another block's first line before the header means that this block
+// has no header that reads: the layout takes its lines as comments of the next block, and the
+// skipped block is named on the console and in the general output file.
 void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_year, int unit,
            int year_limit);
 

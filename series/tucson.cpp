@@ -11,6 +11,7 @@
 #include "runtime/stop.hpp"
 #include "series/cru.hpp"
 #include "series/described_block.hpp"
+#include "series/reader.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -122,18 +123,62 @@ bool carries_identifier(const std::string& line, const runtime::Text<8>& identif
   return next == ' ' || next == '\t';
 }
 
-// A line of the series being read that does not read as its values: taken as a text line it
-// would date every later value of the series ten years early, so the data set is refused. Tabs
-// are not expanded, since where a tab stands for how many columns cannot be known.
-[[noreturn]] void unreadable_series_line(int unit, const runtime::Text<8>& identifier) {
-  const std::string message =
-      " *** sbr trrw: line " + std::to_string(runtime::unit_record_number(unit)) + " of " +
-      runtime::unit_file_name(unit) + " cannot be read as values of series " +
-      runtime::trim_right(identifier.view()) + " ***";
-  if (runtime::unit_is_open(toolkit::unit::kGeneralOutput)) {
-    runtime::write(toolkit::unit::kGeneralOutput, "(a)", message);
+// The columns of value field `pos` (1 to 10) of a line: six columns from 13 on for ring widths,
+// seven (a four-column index and its sample depth) from 11 on for indices.
+std::string_view value_field(const std::string& record, int pos, bool index) {
+  const size_t at =
+      index ? 10 + 7 * static_cast<size_t>(pos - 1) : 12 + 6 * static_cast<size_t>(pos - 1);
+  return std::string_view(record).substr(at, index ? 4 : 6);
+}
+
+// What keeps a line carrying the series' identifier from reading as its values: a character that
+// is not plain text, a value field (with its sample depth for indices) that is no number, or
+// else the year.
+std::string unreadable_part(const std::string& record, bool index) {
+  if (const int c = runtime::first_unplain(record)) {
+    return unplain_found(record[static_cast<size_t>(c - 1)], c);
   }
-  runtime::fatal(message);
+  const int first = index ? 11 : 13;
+  const int width = index ? 7 : 6;
+  for (int k = 0; k < 10; ++k) {
+    const int from = first + width * k;
+    const std::string_view field =
+        std::string_view(record).substr(static_cast<size_t>(from - 1), static_cast<size_t>(width));
+    int v = 0;
+    int d = 0;
+    const runtime::IoStatus status =
+        index ? runtime::read_text(field, "(i4,i3)", v, d) : runtime::read_text(field, "(i6)", v);
+    if (status != runtime::IoStatus::ok) {
+      return "a field that is no number in columns " + std::to_string(from) + "-" +
+             std::to_string(from + width - 1);
+    }
+  }
+  return std::string("a year that is no number in columns 1-") + (index ? "10" : "12");
+}
+
+std::string label(const runtime::Text<8>& identifier, int year) {
+  const std::string id = series_name(identifier.view());
+  return id.empty() ? "no identifier and " + std::to_string(year) : id + " " + std::to_string(year);
+}
+
+// A value field left blank before the series' end: a missing value read as zero, unless the line is
+// the series' last in the file (its stop marker or filler lost with the end of the file, which
+// drops the series with today's report). Refused as soon as another line follows.
+struct BlankField {
+  int line = 0;  // 0: none
+  int year = 0;
+  int first_column = 0;
+};
+
+[[noreturn]] void refuse_blank(int unit, const BlankField& blank, const runtime::Text<8>& id,
+                               bool index) {
+  const int width = index ? 4 : 6;
+  refuse_record(
+      unit, blank.line, id.view(),
+      (index ? "an index or the filler 9990 for " : "a ring width or the stop marker for ") +
+          std::to_string(blank.year),
+      "a blank field in columns " + std::to_string(blank.first_column) + "-" +
+          std::to_string(blank.first_column + width - 1));
 }
 
 void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
@@ -147,8 +192,11 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
   ReadState state;
   state.stored = std::min(year_limit, x.size());
   state.stored_depths = store_depths ? std::min(state.stored, depths.size()) : 0;
+  // The identifier and year columns of a line: 12 for ring widths, 10 for indices.
+  const int fixed_columns = index ? 10 : 12;
 
   runtime::Text<8> series_id;
+  BlankField blank_field;
   for (;;) {
     std::string record;
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
@@ -163,7 +211,7 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
     }
     record.resize(kLineWidth, ' ');
 
-    if (n == 0 && record[79] == '#') {
+    if (blank_field.line == 0 && n == 0 && record[79] == '#') {
       runtime::backspace_unit(unit);
       runtime::Text<kLineWidth> block_line;
       datar(block_line, n, x, first_year, unit, year_limit);
@@ -202,13 +250,42 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
         items.emplace_back(&depth[k]);
       }
     }
+    const int line = runtime::unit_record_number(unit);
+    if (blank_field.line != 0) refuse_blank(unit, blank_field, series_id, index);
+    const int unplain = runtime::first_unplain(std::string_view(record).substr(0, fixed_columns));
     if (runtime::read_text_items(record, runtime::cached_format(format), items) !=
         runtime::IoStatus::ok) {
       if (state.data_lines > 0 && carries_identifier(record, series_id, index ? 6 : 8)) {
-        unreadable_series_line(unit, series_id);
+        refuse_record(unit, line, series_id.view(),
+                      "the values of " + label(series_id, first_year + n),
+                      unreadable_part(record, index));
+      }
+      // A data line that a tab (or another character that is not plain text) in its identifier
+      // and year columns keeps from reading: taken as a text line, its series would lose the
+      // line's years without a word. It reads once those characters are blanks.
+      if (unplain != 0) {
+        std::string plain = record;
+        for (char& c : plain) {
+          if (runtime::first_unplain(std::string_view(&c, 1)) != 0) c = ' ';
+        }
+        if (runtime::read_text_items(plain, runtime::cached_format(format), items) ==
+            runtime::IoStatus::ok) {
+          refuse_record(
+              unit, line, state.data_lines > 0 ? series_id.view() : id.view(),
+              "plain text in the identifier and year columns 1-" + std::to_string(fixed_columns),
+              unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
+        }
       }
       text_line(record, state, echo_unit, title, header_lines);
       continue;
+    }
+    // A tab, a control character or a byte beyond plain text in the identifier and year columns
+    // moves the fields that follow: the year and every value would be read from other columns.
+    if (unplain != 0) {
+      refuse_record(
+          unit, line, state.data_lines > 0 ? series_id.view() : id.view(),
+          "plain text in the identifier and year columns 1-" + std::to_string(fixed_columns),
+          unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
     }
 
     ++state.data_lines;
@@ -224,8 +301,27 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
       } else {
         last_position = 10 - p;
       }
+    } else {
+      // A later line carries the series' identifier and the year of its next value.
+      const int width =
+          std::min(identifier_width(first_year, index), identifier_width(year, index));
+      const long long expected_year = static_cast<long long>(first_year) + n;
+      if (id.sub(1, width) != series_id.sub(1, width) || year != expected_year) {
+        refuse_record(unit, line, series_id.view(),
+                      label(series_id, static_cast<int>(expected_year)), label(id, year));
+      }
     }
     for (int pos = first_position; pos <= last_position; ++pos) {
+      if (blank(value_field(record, pos, index))) {
+        // Blank to the end of the line: the series' last line if the file ends here.
+        blank_field = {line, first_year + n, index ? 11 + 7 * (pos - 1) : 13 + 6 * (pos - 1)};
+        for (int later = pos + 1; later <= last_position; ++later) {
+          if (!blank(value_field(record, later, index))) {
+            refuse_blank(unit, blank_field, series_id, index);
+          }
+        }
+        break;
+      }
       const int v = value[static_cast<size_t>(pos - 1)];
       if (!index && v == kRingStopHundredths) {
         scale_values(x, std::min(n, state.stored), 100.0);
@@ -363,6 +459,13 @@ void write_index_lines(runtime::TextRef identifier, int first_year, int n, runti
 }  // namespace
 
 int decade_place(int year) { return ((year % 10) + 10) % 10; }
+
+int identifier_width(int year, bool index) {
+  const int full = index ? 6 : 8;
+  if (year >= -999) return full;
+  if (year >= -9999 && year <= -1001) return full - 1;
+  return full - 2;
+}
 
 void trrw(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
           runtime::Span1<int> depths, int& counter, int unit, int echo_unit, std::string_view code,

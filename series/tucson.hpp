@@ -23,10 +23,13 @@ constexpr int kHeaderLineLength = 100;
 // (millimetres, or index values), and for "ir" the sample depths (unless `identifier` is passed
 // in beginning with "******"). Lines that are not data lines are text lines: the first of a call
 // is the title (shown on the console, copied to `title` and header line 1), the second and third
-// become header lines 2 and 3; more than 25 in one call stop the run. A line after the first data
-// line of a series that starts with the series' identifier but does not read as its values (tabs
-// between the fields, say) stops the run, naming the file, the line and the series, since taking
-// it as text would date the rest of the series ten years early. A line with "#" in column
+// become header lines 2 and 3; more than 25 in one call stop the run. Every data line after a
+// series' first must carry the series' identifier and the year of its next value, and every value
+// field up to the stop marker or filler must be filled; a line that is not, a line of the series
+// that does not read as its values, and a tab or other character that is not plain text in the
+// identifier and year columns of a data line stop the run, naming the file, the line and the
+// series (refuse_record), since read on they would move values to other years. A blank field on
+// the last line of the file keeps the report of a series cut off there. A line with "#" in column
 // 80 before the first value hands the series to the self-describing block reader (datar).
 // `counter` counts the calls of a file (0 before the first; the header lines are blanked on the
 // first). At the end of the file `n` and `counter` become -999; a series cut off by the end of the
@@ -48,5 +51,10 @@ void trrw(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<f
 
 // The place of a year in its decade, 0 to 9 for negative years too (-15 has place 5).
 int decade_place(int year);
+
+// The width of the identifier field on a ring-width (8) or index (6) line of the year, as the
+// writer narrows it for long negative years (one column less from -1001 to -9999, two for -1000
+// and from -10000 on). A line's identifier is compared with its series' over these columns.
+int identifier_width(int year, bool index);
 
 }  // namespace series

@@ -78,29 +78,62 @@ TEST(Example, ABatchRunWritesEveryFileOfTheDataSet) {
   EXPECT_EQ(table[339].substr(0, 7), "   2000");
 }
 
-// One ring-width line of SAA01A with tabs between its fields: read as a text line it would date
-// the rest of the series ten years early (ending in 1960, not 1970); the data set is refused,
-// naming the file, the line and the series, and no chronology is written.
-TEST(Example, ALineOfASeriesWithTabsRefusesTheDataSet) {
-  e2e::Run run("example_tabs");
-  for (const char* name : {"files.txt", "ex1_log.txt"}) run.copy_in(kExamples / name, name);
-  std::vector<std::string> lines = e2e::lines_of(file_text(kExamples / "ex1.txt"));
-  ASSERT_EQ(lines[7].substr(0, 12), "SAA01A  1740");
+// The example data set with one fault of a real file: a line that does not belong where it
+// stands would move rings to other years or drop them without a word, so the data set is refused,
+// naming the file, the line and the series, and no chronology is written. A byte-order mark
+// before a first line that is data changes nothing.
+TEST(Example, RecordsOutOfTheirPlaceRefuseTheDataSet) {
+  const std::vector<std::string> example = e2e::lines_of(file_text(kExamples / "ex1.txt"));
+  ASSERT_EQ(example[7].substr(0, 12), "SAA01A  1740");
+  ASSERT_EQ(example[30], "SAA01A  1970    45   999");
+  struct Case {
+    std::string what;
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  std::vector<Case> cases;
+  // Tabs between the fields of one line of SAA01A: taken as text it would date the rest of the
+  // series ten years early.
+  cases.push_back({"tabs between the fields of a line", example,
+                   " *** ex1.txt, line 8: series SAA01A: expected the values of SAA01A 1740, found "
+                   "a tab in column 7 ***"});
   std::string tabbed;
-  std::istringstream words(lines[7]);
+  std::istringstream words(example[7]);
   for (std::string word; words >> word;) tabbed += (tabbed.empty() ? "" : "\t") + word;
-  lines[7] = tabbed;
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  run.write("ex1.txt", text);
+  cases.back().lines[7] = tabbed;
+  // SAA01A without its stop marker would swallow SAA01B: 29 series, SAA01A to 2249.
+  cases.push_back({"a stop marker lost", example,
+                   " *** ex1.txt, line 31: series SAA01A: expected a ring width or the stop marker "
+                   "for 1971, found a blank field in columns 19-24 ***"});
+  cases.back().lines[30] = "SAA01A  1970    45";
 
-  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 1);
-  EXPECT_NE(run.transcript().find(
-                " *** sbr trrw: line 8 of ex1.txt cannot be read as values of series SAA01A ***"),
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("example_refused");
+    for (const char* name : {"files.txt", "ex1_log.txt"}) run.copy_in(kExamples / name, name);
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\n";
+    run.write("ex1.txt", text);
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 1);
+    EXPECT_NE(run.transcript().find(c.message + "\n"), std::string::npos) << run.transcript();
+    EXPECT_EQ(run.transcript().find("series from"), std::string::npos);
+    EXPECT_EQ(run.read("ex1_crns.txt"), "");
+    EXPECT_FALSE(run.exists("ex1_detail.txt"));
+  }
+
+  // Without its three title lines and with a byte-order mark in front, the first line is data:
+  // the data set reads as the example does.
+  e2e::Run run("example_byte_order_mark");
+  for (const char* name : {"files.txt", "ex1_log.txt"}) run.copy_in(kExamples / name, name);
+  std::string text = "\xEF\xBB\xBF";
+  for (size_t k = 3; k < example.size(); ++k) text += example[k] + "\n";
+  run.write("ex1.txt", text);
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0) << run.transcript();
+  EXPECT_NE(run.transcript().find("\n     30 series from   1662 to   2000     339 years\n"),
             std::string::npos)
       << run.transcript();
-  EXPECT_EQ(run.read("ex1_crns.txt"), "");
-  EXPECT_FALSE(run.exists("ex1_detail.txt"));
+  EXPECT_NE(run.read("ex1_out.txt").find("     1   SAA01A   1706   1970    265"),
+            std::string::npos);
 }
 
 }  // namespace

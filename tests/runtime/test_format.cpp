@@ -425,6 +425,43 @@ TEST(FormatRead, RecordsSlashAndReversion) {
   EXPECT_EQ(read_records({"  7"}, "(i3/)", runtime::in_items(v[0])), IoStatus::end);
 }
 
+// The trace tells a blank numeric field (within the record or past a short record's end), which
+// reads as zero like a written zero, and the record each item came from; a blank text field is
+// text and not marked.
+TEST(FormatRead, TraceMarksBlankNumericFieldsAndTheirRecords) {
+  const std::vector<std::string> records = {"ab  1.5  0.0", "       2.0", ""};
+  size_t next = 0;
+  auto source = [&](std::string& record) {
+    if (next >= records.size()) return false;
+    record = records[next++];
+    return true;
+  };
+  float x[5] = {9, 9, 9, 9, 9};
+  runtime::Text<2> name;
+  std::vector<runtime::FieldTrace> trace(9, {9, true});  // what an earlier read left
+  ASSERT_EQ(
+      runtime::format_read(Format::parse("(a2,3f5.1/f10.1/f10.1)"),
+                           runtime::in_items(name, x[0], x[1], x[2], x[3], x[4]), source, &trace),
+      IoStatus::ok);
+  EXPECT_EQ(std::vector<float>(x, x + 5), (std::vector<float>{1.5f, 0.0f, 0.0f, 2.0f, 0.0f}));
+  ASSERT_EQ(trace.size(), 6u);
+  const std::vector<int> record = {1, 1, 1, 1, 2, 3};
+  // The written zero is no blank; the field past the short record's end and the blank record are.
+  const std::vector<bool> blank = {false, false, false, true, false, true};
+  for (size_t k = 0; k < trace.size(); ++k) {
+    EXPECT_EQ(trace[k].record, record[k]) << "item " << k + 1;
+    EXPECT_EQ(trace[k].blank, blank[k]) << "item " << k + 1;
+  }
+  // A blank text field is text, not a missing number.
+  next = 2;
+  ASSERT_EQ(runtime::format_read(Format::parse("(a2,f5.1)"), runtime::in_items(name, x[0]), source,
+                                 &trace),
+            IoStatus::ok);
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_FALSE(trace[0].blank);
+  EXPECT_TRUE(trace[1].blank);
+}
+
 // ---- list-directed input ----
 
 TEST(ListRead, SeparatorsNullsRepeatsAndSlash) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runtime/text.hpp"
 
 namespace {
@@ -35,6 +37,18 @@ TEST(Text, OneLetterAnswersCompareWithoutCase) {
   EXPECT_TRUE(runtime::same_letter('y', 'Y'));
   EXPECT_FALSE(runtime::same_letter('y', 'n'));
   EXPECT_EQ(runtime::first_char(""), ' ');
+}
+
+TEST(Text, FirstUnplainFindsTabsControlsAndBytesBeyondAscii) {
+  EXPECT_EQ(runtime::first_unplain("SAA01A  1706 ~"), 0);
+  EXPECT_EQ(runtime::first_unplain(""), 0);
+  EXPECT_EQ(runtime::first_unplain("SAA01A\t1706"), 7);
+  EXPECT_EQ(runtime::first_unplain("SAA01A  1706\r"), 13);
+  EXPECT_EQ(runtime::first_unplain("S\xc3\x84"
+                                   "A01B"),
+            2);
+  EXPECT_EQ(runtime::first_unplain(std::string("AB\0C", 4)), 3);
+  EXPECT_EQ(runtime::first_unplain("AB\x7f"), 3);
 }
 
 }  // namespace

@@ -243,20 +243,27 @@ TEST_F(Tucson, AnUnreadableLineOfTheSeriesBeingReadRefusesTheFile) {
        "SAA01A  1706    94   180   123   128\n"
        "SAA01A\t1710\t179\t121\t148\t158\t107\t115\t148\t94\t110\t106\n"
        "SAA01A  1720   156   999\n",
-       " *** sbr trrw: line 2 of data.txt cannot be read as values of series SAA01A ***"},
+       " *** data.txt, line 2: series SAA01A: expected the values of SAA01A 1710, found a tab in "
+       "column 7 ***"},
       {"a letter in a value field", "mr",
        "ABC01   1873   123    45     0    -5  1000     2     3\n"
        "ABC01   1880    10    2O   999\n",
-       " *** sbr trrw: line 2 of data.txt cannot be read as values of series ABC01 ***"},
+       " *** data.txt, line 2: series ABC01: expected the values of ABC01 1880, found a field that "
+       "is "
+       "no number in columns 19-24 ***"},
       {"an identifier that fills its field", "mr",
        "ABCDEFGH1873   123    45     0    -5  1000     2     3\n"
        "ABCDEFGH1880\t10   999\n",
-       " *** sbr trrw: line 2 of data.txt cannot be read as values of series ABCDEFGH ***"},
+       " *** data.txt, line 2: series ABCDEFGH: expected the values of ABCDEFGH 1880, found a tab "
+       "in "
+       "column 13 ***"},
       {"tabs in an index line", "ir",
        "Tucson index file\n"
        "IDX1  18739990  09990  09990  01000  51100  6 950  71020  8   0  9 999 101001 11  std\n"
        "IDX1\t1880\t1010\t12\t9990\t0\n",
-       " *** sbr trrw: line 3 of data.txt cannot be read as values of series IDX1 ***"},
+       " *** data.txt, line 3: series IDX1: expected the values of IDX1 1880, found a tab in "
+       "column 5 "
+       "***"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
