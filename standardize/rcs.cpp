@@ -324,8 +324,32 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
   // The curve a truncated fit is made over: that of the last full fit, or of the last truncated
   // fit that passed its test.
   runtime::Vec1<float> in_use(L, 0.0f);
+  struct Standing {
+    int code = 0, param = 0, fit_length = 0;
+    bool negative = false;
+    std::vector<float> params, indices;
+  } standing;
   auto keep_in_use = [&] {
     for (int a = 1; a <= L; ++a) in_use(a) = detrend_work(a);
+    standing = {code,
+                param,
+                curve.fit_length,
+                curve_negative,
+                std::vector<float>(params.begin(), params.end()),
+                std::vector<float>(work_series.begin(), work_series.begin() + L)};
+  };
+  // After a truncated fit that failed has been shown, the curve in use stands again, with its
+  // option, parameters and indices, so that declining to truncate again or to change the curve
+  // goes on with it.
+  bool failed_shown = false;
+  auto restore_in_use = [&] {
+    for (int a = 1; a <= L; ++a) detrend_work(a) = in_use(a);
+    std::copy(standing.indices.begin(), standing.indices.end(), work_series.begin());
+    std::copy(standing.params.begin(), standing.params.end(), params.begin());
+    code = standing.code;
+    param = standing.param;
+    curve.fit_length = standing.fit_length;
+    curve_negative = standing.negative;
   };
 
   bool refit = true;
@@ -343,6 +367,10 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
 
     if (dialogue_due()) {
       plot();
+      if (failed_shown) {
+        failed_shown = false;
+        restore_in_use();
+      }
       console::line();
       char answer =
           runtime::first_char(console::ask(prompt("truncate rcs calculation length? y/<n>/h")));
@@ -370,12 +398,13 @@ void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
           if (curve_negative) {
             negative_seen = true;
             say_negative(bad, detrend_work(bad));
+            failed_shown = true;
             continue;
           }
-          keep_in_use();
           runtime::write(unit, "(t17,a,i5)",
                          "*** rcs curve and data truncated for fitting at age: ", n_fit);
           calind(work_series, detrend_work, L, options.index);
+          keep_in_use();
           for (int a = 1; a <= L; ++a) year_work2(a) = 1.0f;
           plot();
         }

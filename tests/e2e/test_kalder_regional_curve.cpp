@@ -74,27 +74,75 @@ TEST(KalderRegionalCurve, ATruncatedCurveIsTestedLikeEveryCurve) {
   }
 }
 
-// A user who keeps the refused curve ends the run at the terminate question: the data set before
-// keeps its files, the data set's own table, chronology and error files are removed, and the
-// closing lines list it and the data set after it, with status 1.
+// Three series of 220 rings, 20 wide ones and 200 narrow ones: the straight line through their
+// regional curve runs below zero before the last age (about 36 - 0.65 (a - 110)).
+std::string steep_file() {
+  std::string text = "STP    1 Wide young rings, narrow old ones\n";
+  for (int k = 1; k <= 3; ++k) {
+    const std::string id = "STP0" + std::to_string(k) + "A  ";
+    const int first = 1700 + 10 * k;
+    for (int year = first; year < first + 220;) {
+      std::string line = id + std::to_string(year);
+      const int decade_end = (year / 10) * 10 + 9;
+      for (; year <= decade_end && year < first + 220; ++year) {
+        const std::string value = std::to_string(year - first < 20 ? 300 : 10);
+        line += std::string(6 - value.size(), ' ') + value;
+      }
+      text += line + "\n";
+    }
+    // The last decade is full: the stop marker stands on a line of its own, for the next year.
+    text += id + std::to_string(first + 220) + "   999\n";
+  }
+  return text;
+}
+
+// A user who keeps a curve that goes negative ends the run at the terminate question: the data set
+// before keeps its files, the data set's own table, chronology and error files are removed, and
+// the closing lines list it and the data set after it, with status 1.
 TEST(KalderRegionalCurve, EndingTheRunAtANegativeCurveListsTheDataSetsNotProcessed) {
   e2e::Run run("rcs_terminated");
   run.write("oak.txt", e2e::oakhill_file());
   run.write("oak_log.txt", e2e::log_file("oak.txt", {}));
-  EXPECT_EQ(
-      run_example(run, "4      0     0", "oak.txt\nex1.txt\nlate.txt\n", "\ny\n50\n\n\nn\nn\ny\n"),
-      1);
+  run.write("steep.txt", steep_file());
+  std::string log = example_log("4      0     0");
+  log.replace(log.find("ex1.txt"), 7, "steep.txt");
+  run.write("steep_log.txt", log);
+  run.write("files.txt", "oak.txt\nsteep.txt\nlate.txt\n");
+  // The pause after the negative curve, its plot menu, no truncation, no change, and "y" at the
+  // terminate question.
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt") + "\n\nn\nn\ny\n"), 1)
+      << run.transcript();
+  EXPECT_NE(run.transcript().find("\n *** rcs growth curve goes negative! ***\n"),
+            std::string::npos);
   EXPECT_NE(run.transcript().find("\n okay, hasta la vista, baby!\n\n"
                                   " *** negative growth curve value ***\n\n"
                                   " *** data sets not processed:\n"
-                                  " ***   ex1.txt: negative growth curve value\n"
+                                  " ***   steep.txt: negative growth curve value\n"
                                   " ***   late.txt: not reached\n"),
             std::string::npos)
       << run.transcript();
   EXPECT_TRUE(run.exists("oak_crns.txt"));
-  for (const std::string name : {"ex1_crns.txt", "ex1_tabs.txt", "ex1_errs.txt"}) {
+  for (const std::string name : {"steep_crns.txt", "steep_tabs.txt", "steep_errs.txt"}) {
     EXPECT_FALSE(run.exists(name)) << name;
   }
+}
+
+// A truncated fit that fails is shown and dropped: declining to truncate again or to change the
+// curve goes on with the full-length curve that stood before, and the run ends soundly.
+TEST(KalderRegionalCurve, DecliningAfterAFailedTruncationKeepsTheCurveThatStood) {
+  e2e::Run run("rcs_declined");
+  EXPECT_EQ(run_example(run, "4      0     0", "ex1.txt\n", "\ny\n50\n\n\nn\nn\n"), 0)
+      << run.transcript();
+  EXPECT_NE(run.transcript().find("\n *** rcs growth curve goes negative! ***\n year:"),
+            std::string::npos);
+  EXPECT_EQ(run.transcript().find("the program will terminate now if"), std::string::npos);
+  EXPECT_EQ(run.transcript().find("written as asterisks"), std::string::npos);
+  EXPECT_EQ(count_of(run.read("ex1_out.txt"), "truncated for fitting at age"), 0);
+  // The same chronologies as a run that never asked for the truncation.
+  e2e::Run plain("rcs_untruncated");
+  EXPECT_EQ(run_example(plain, "4      0     0", "ex1.txt\n", "\nn\nn\n"), 0) << plain.transcript();
+  EXPECT_EQ(run.read("ex1_crns.txt"), plain.read("ex1_crns.txt"));
+  EXPECT_EQ(run.read("ex1_tabs.txt"), plain.read("ex1_tabs.txt"));
 }
 
 }  // namespace

@@ -268,30 +268,25 @@ TEST_F(RegionalCurveTest, TruncatedFitsAreTestedLikeEveryFit) {
     int code, param;
     std::vector<std::string> typed;  // from the truncation question on
     int shortest;                    // the shortest length told; 0: a fit that crosses zero
-    bool kept;                       // the crossing curve kept up to the terminate question
+    int truncations;                 // truncated curves that stand (0 or 1)
     int fit_length;
   };
   const Case cases[] = {
-      {"spline of 50 years", 50, 0, {"y", "3", "4", "", "n"}, 4, false, 4},
-      {"spline of 20 per cent", -20, 0, {"y", "4", "5", "", "n"}, 5, false, 5},
-      {"age-dependent spline", -6, 10, {"y", "3", "60", "", "n"}, 4, false, 60},
-      {"median window 21", -3, 21, {"y", "20", "21", "", "n"}, 21, false, 21},
-      {"lowess", -4, 20, {"y", "1", "2", "", "n"}, 2, false, 2},
-      {"super smoother", -5, 0, {"y", "1", "50", "", "n"}, 2, false, 50},
-      {"hugershoff", 7, 0, {"y", "4", "100", "", "n"}, 5, false, 100},
-      {"general exponential", 8, 0, {"y", "3", "100", "", "n"}, 4, false, 100},
+      {"spline of 50 years", 50, 0, {"y", "3", "4", "", "n"}, 4, 1, 4},
+      {"spline of 20 per cent", -20, 0, {"y", "4", "5", "", "n"}, 5, 1, 5},
+      {"age-dependent spline", -6, 10, {"y", "3", "60", "", "n"}, 4, 1, 60},
+      {"median window 21", -3, 21, {"y", "20", "21", "", "n"}, 21, 1, 21},
+      {"lowess", -4, 20, {"y", "1", "2", "", "n"}, 2, 1, 2},
+      {"super smoother", -5, 0, {"y", "1", "50", "", "n"}, 2, 1, 50},
+      {"hugershoff", 7, 0, {"y", "4", "100", "", "n"}, 5, 1, 100},
+      {"general exponential", 8, 0, {"y", "3", "100", "", "n"}, 4, 1, 100},
       // The line of the first 30 ages of the steep mean is 3 - 0.09 a, below zero from age 34.
-      // Kept, it leads to the terminate question; "n" there shows it again, and a truncation to
-      // all 100 ages gives a line above zero.
-      {"line crossing zero",
-       4,
-       0,
-       {"y", "30", "", "", "n", "n", "n", "", "y", "100", "", "n"},
-       0,
-       true,
-       100},
-      // Fewer than 20 ages: the negative exponential falls back to that line.
-      {"negative exponential", 1, 0, {"y", "15", "", "", "y", "100", "", "n"}, 0, false, 100},
+      // It is shown and dropped: declining to truncate again or to change the curve goes on with
+      // the line of all 100 ages, which stood before, and never reaches the terminate question.
+      {"line crossing zero", 4, 0, {"y", "30", "", "", "n", "n"}, 0, 0, 100},
+      // Fewer than 20 ages: the negative exponential falls back to that line; a truncation to all
+      // 100 ages then stands.
+      {"negative exponential", 1, 0, {"y", "15", "", "", "y", "100", "", "n"}, 0, 1, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,7 +314,7 @@ TEST_F(RegionalCurveTest, TruncatedFitsAreTestedLikeEveryFit) {
                                       " years\n new length must be < 100 years\n"))
           << shown;
     }
-    EXPECT_EQ(contains(shown, "\n option to avoid a negative fit.\n"), c.kept);
+    EXPECT_FALSE(contains(shown, "\n option to avoid a negative fit.\n"));
     EXPECT_EQ(curve_.fit_length, c.fit_length);
     for (int a = 1; a <= 100; ++a) {
       ASSERT_GT(toolkit::tsi2(a, chron::rcs_curve), 0.0f) << a;
@@ -332,7 +327,7 @@ TEST_F(RegionalCurveTest, TruncatedFitsAreTestedLikeEveryFit) {
                               return line.find("truncated for fitting at age:") !=
                                      std::string::npos;
                             }),
-              1);
+              c.truncations);
   }
 }
 
