@@ -25,10 +25,10 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
              int& nser, runtime::Span1<runtime::Text<100>> header_lines, int& load_error_flag);
 
 // Reads the rest of the file open on `unit` in the single-column layout (per series an identifier
-// line, a first-year line and one value per line). `success` is 1 when the file was read to its
-// end, 0 after an error and its message; a series without values, one of more than `mxy` values,
-// more than `MAXNUM` - 1 series, and a blank line between two values of a series (the later
-// values would move to earlier years) are such errors. `nser` holds the series read on return.
+// line, a first-year line and one value per line; empty lines are passed over wherever a field is
+// expected). `success` is 1 when the file was read to its end, 0 after an error and its message;
+// a series without values, one of more than `mxy` values and more than `MAXNUM` - 1 series are
+// such errors. `nser` holds the series read on return.
 void rd1col(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
             runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
             int& success);

@@ -141,16 +141,34 @@ std::string unreadable_field(std::string_view line, bool index, int id_width) {
   return "a field that does not read";
 }
 
-// True when two lines carry the same identifier. Years of more digits leave fewer columns to the
-// identifier, so a series may cut its identifier on some lines (to 6 characters on a ring-width
-// line, to 4 on an index line, at the least): the shorter may be the start of the longer.
-bool same_identifier(std::string_view first, std::string_view other, bool index) {
+// True when two lines carry the same identifier. A year below -999 takes more than four columns
+// and leaves fewer to the identifier (a ring-width line 7 or 6, an index line 5 or 4, as the
+// writer cuts it), so on such a line the identifier may be the start of the longer one the
+// series' other lines carry. A line whose identifier field was not narrowed carries it whole: an
+// identifier that only begins with the series' own is another series.
+bool same_identifier(std::string_view first, bool first_narrowed, std::string_view other,
+                     bool other_narrowed, bool index) {
   const std::string a = runtime::trim(first);
   const std::string b = runtime::trim(other);
   if (a == b) return true;
-  const std::string& shorter = a.size() < b.size() ? a : b;
-  const std::string& longer = a.size() < b.size() ? b : a;
+  const bool a_shorter = a.size() < b.size();
+  const std::string& shorter = a_shorter ? a : b;
+  const std::string& longer = a_shorter ? b : a;
+  if (!(a_shorter ? first_narrowed : other_narrowed)) return false;
   return shorter.size() >= (index ? 4u : 6u) && longer.compare(0, shorter.size(), shorter) == 0;
+}
+
+// True when a line holds numbers and nothing else: the values of a block, not a title line.
+bool values_line(std::string_view line) {
+  bool digit = false;
+  for (const char c : line) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (std::string_view(" \t,.+-eEdD").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return digit;
 }
 
 struct Call {
@@ -162,8 +180,9 @@ struct Call {
 
 // The series being read, from its first data line on.
 struct OpenSeries {
-  std::string id;        // its identifier, trimmed
-  std::string id_field;  // its identifier's columns on its first line
+  std::string id;            // its identifier, trimmed
+  std::string id_field;      // its identifier's columns on its first line
+  bool id_narrowed = false;  // whether a long year narrowed those columns
   // The last data line whose last value fields were blank without the end of the series: it is
   // the series' last line only when the file ends before another data line (0: none).
   int short_line = 0;
@@ -262,6 +281,7 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
       for (int& v : value) items.emplace_back(&v);
     }
     const int id_width = format[2] - '0';  // the identifier's field: "(aW,..."
+    const bool id_narrowed = id_width < (index ? 6 : 8);
     const std::string_view id_columns = std::string_view(line).substr(0, id_width);
     const std::string unplain = unplain_byte(std::string_view(line).substr(0, fixed_columns));
     // The series a refusal names: the one being read, or the one the line would begin.
@@ -309,7 +329,7 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
                std::to_string(open.short_values));
         return;
       }
-      if (!same_identifier(open.id_field, id_columns, index)) {
+      if (!same_identifier(open.id_field, open.id_narrowed, id_columns, id_narrowed, index)) {
         refuse(line_number, open.id + " " + std::to_string(next_year),
                shown_id(id_columns) + " " + std::to_string(year));
         return;
@@ -327,6 +347,7 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
       name.assign(id.view());
       open.id = shown_id(id.view());
       open.id_field = std::string(id_columns);
+      open.id_narrowed = id_narrowed;
       first_year = year;
       if (index) {
         first_field = decade_place(year) + 1;
@@ -525,12 +546,15 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
            int dimension) {
   const int title_length = std::clamp(title.len(), 0, kBlockLineWidth);
   const runtime::TextRef block_title(title.data(), title_length);
-  // The line the block begins on and the identifier it has there, for the messages.
+  // The line the block begins on and the identifier it has there, for the messages, and whether
+  // a line of values has been passed over since (its count line was not found).
   int block_line = 0;
   std::string block_id;
+  bool values_passed = false;
   auto begin_block = [&](const std::string& line, int line_number) {
     block_line = line_number;
     block_id = shown_id(std::string_view(line).substr(0, 8));
+    values_passed = false;
   };
   for (;;) {
     std::string line;
@@ -547,15 +571,18 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
     if (block_line == 0) {
       begin_block(line, line_number);
     } else if (line[79] == '#') {
-      // Another block begins after lines of this one and before its count line was found: this
-      // one is passed over, and said so. (A second title line marked "#" right after the first
-      // only renames the block.)
-      if (line_number > block_line + 1) {
+      // Title lines, "#" lines among them, run up to the count line: a "#" line after title lines
+      // only renames the block. After lines of values, though, it begins another block, and the
+      // values passed over were those of a block whose count line was not found: that block is
+      // skipped, and said so.
+      if (values_passed) {
         refuse_record(unit, block_line, block_id, "a count line of the block",
                       "none before the next block in line " + std::to_string(line_number) +
                           "; the block is skipped");
       }
       begin_block(line, line_number);
+    } else if (values_line(line)) {
+      values_passed = true;
     }
     if (line.compare(0, 3, "n  ") != 0) block_title.assign(line);
 

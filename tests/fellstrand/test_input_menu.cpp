@@ -298,6 +298,12 @@ TEST_F(InputMenu, RingWidthRecordsOutOfPlaceAreRefused) {
       {"a full last line without the line of its stop marker",
        with({good[0], good[1], good[3], good[4]}),
        "line 3: series AAA: expected AAA 1970, found BBB 1962"},
+      {"a full last line without its stop marker before a series whose identifier begins with "
+       "this one's",
+       with({ring_line("TREE01", 1958, {120, 130}), ring_line("TREE01", 1960, kDecade1960),
+             ring_line("TREE01B", 1970, kDecade1960), ring_line("TREE01B", 1980, {120, 130, 999}),
+             good[3], good[4]}),
+       "line 3: series TREE01: expected TREE01 1970, found TREE01B 1970"},
       {"a line given twice", with({good[0], good[1], good[1], good[2], good[3], good[4]}),
        "line 3: series AAA: expected the year 1970, found 1960"},
       {"two lines swapped", with({good[0], good[2], good[1], good[3], good[4]}),
@@ -353,6 +359,10 @@ TEST_F(InputMenu, IndexRecordsOutOfPlaceAreRefused) {
       {"a chronology without its closing fillers before the next",
        joined({good[0], good[1], good[3], good[4], good[5]}),
        "line 3: series IDXA: expected IDXA 1970, found IDXB 1965"},
+      {"a chronology without its closing fillers before one whose identifier begins with its own",
+       joined({good[0], good[1], index_line("IDXAB", 1970, 0, decade),
+               index_line("IDXAB", 1980, 10, {})}),
+       "line 3: series IDXA: expected IDXA 1970, found IDXAB 1970"},
       {"a line given twice", joined({good[0], good[1], good[1], good[2], good[3]}),
        "line 3: series IDXA: expected the year 1970, found 1960"},
       {"a mid-series line short of three values",
@@ -411,6 +421,34 @@ TEST_F(InputMenu, BlockValuesLeftBlankAreRefusedAndASkippedBlockIsNamed) {
   expect_series(d, 1, "BLKB", 1950, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f});
   EXPECT_NE(console().find("\n data.txt, line 1: series BLKA: expected a count line of the "
                            "block, found none before the next block in line 4; the block is "
+                           "skipped\n"),
+            std::string::npos)
+      << console();
+
+  // Title lines run up to the count line, "#" lines and free comment lines among them: the block
+  // is read, and nothing is said to be skipped.
+  console_->clear_transcript();
+  DataSet titled = load(
+      joined({block_start("Hollow Creek pines, cored 1998"), "free comment line of the block\n",
+              block_start("BLKA"), good[1], good[2], good[3], good[4], good[5], good[6], good[7]}),
+      "1\n", 60);  // 1901 to 1956
+  EXPECT_EQ(titled.load_error_flag, 0);
+  ASSERT_EQ(titled.nser, 2);
+  expect_series(titled, 1, "BLKA", 1901, {1.1f, 2.2f, 3.3f});
+  expect_series(titled, 2, "BLKB", 1950, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f});
+  EXPECT_EQ(console().find("skipped"), std::string::npos) << console();
+
+  // A block whose count line is lost behind a comment line is passed over, and named, all the
+  // same.
+  console_->clear_transcript();
+  DataSet lost = load(joined({good[0], "free comment line of the block\n", "n  three  1901\n",
+                              good[2], good[3], good[4], good[5], good[6], good[7]}),
+                      "1\n");
+  EXPECT_EQ(lost.load_error_flag, 0);
+  ASSERT_EQ(lost.nser, 1);
+  expect_series(lost, 1, "BLKB", 1950, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f});
+  EXPECT_NE(console().find("\n data.txt, line 1: series BLKA: expected a count line of the "
+                           "block, found none before the next block in line 5; the block is "
                            "skipped\n"),
             std::string::npos)
       << console();

@@ -176,6 +176,47 @@ TEST_F(Tucson, NegativeYearsChooseTheWidthOfIdentifierAndYear) {
   EXPECT_EQ(b.n, 1);
 }
 
+TEST_F(Tucson, SeriesWhoseLongYearsCutTheIdentifierReadBackWhole) {
+  // Years below -999 leave the identifier 7 or 6 columns (rings), 5 or 4 (indices), and the cut
+  // differs from line to line: -10003 and -10000 take six year columns, -9990 five, -1003 five,
+  // -1000 six, -990 four. Each series still reads back as one.
+  struct Case {
+    std::string code;
+    int first_year;
+    std::vector<std::string> ids;  // the identifier as each line carries it
+  };
+  const std::vector<Case> cases = {
+      {"mw", -10003, {"NEGATI", "NEGATI", "NEGATIV"}},
+      {"mw", -1003, {"NEGATIV", "NEGATI", "NEGATIVE"}},
+      {"iw", -10003, {"NEGA", "NEGA", "NEGAT"}},
+      {"iw", -1003, {"NEGAT", "NEGA", "NEGATI"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code + " from " + std::to_string(c.first_year));
+    std::vector<float> values(22);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = 0.5f + 0.01f * static_cast<float>(i);
+    const std::string text = write(c.code, {series("NEGATIVEX", c.first_year, values)});
+    size_t at = 0;
+    for (const std::string& id : c.ids) {
+      EXPECT_EQ(text.substr(at, id.size()), id);
+      EXPECT_TRUE(text[at + id.size()] == ' ' || text[at + id.size()] == '-') << text;
+      at = text.find('\n', at) + 1;
+    }
+    runtime::close_unit(10);
+    open_input(10, text + text);  // twice: the second copy must start a series of its own
+    status_ = 0;
+    for (int copy = 1; copy <= 2; ++copy) {
+      Series s = read(c.code == "mw" ? "mr" : "ir");
+      EXPECT_EQ(s.name.trimmed(), c.ids[0]);
+      EXPECT_EQ(s.first_year, c.first_year);
+      ASSERT_EQ(s.n, 22);
+      EXPECT_NEAR(s.x[21], values[21], kThousandth);
+    }
+    EXPECT_EQ(read(c.code == "mw" ? "mr" : "ir").n, -999);
+    EXPECT_EQ(console().find("expected"), std::string::npos) << console();
+  }
+}
+
 TEST_F(Tucson, IndexLinesPutValuesInTheFieldsOfTheirYears) {
   // Hand-made: 1853 stands in field 4 behind three fillers; the next line is labelled 1860.
   // Without depths every value gets depth 1; with them, each value its own.
