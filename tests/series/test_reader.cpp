@@ -758,6 +758,31 @@ TEST_F(ForeignRecords, CruCompactAndBlockRecordsOutOfTheirPlaceAreRefused) {
                     at + "5: series SAA01A: expected a value for 1714, found a blank field ***"}});
 }
 
+// A CRU value line holds the identifier in columns 1-6 and the year in 7-10 (fewer identifier
+// columns only for years from -1000 down, which a four-column header year never reaches): an
+// identifier with a minus sign in column 5 or 6 is part of the identifier, not the sign of a year.
+TEST_F(ForeignRecords, CruIdentifiersWithAMinusSignReadByTheirFixedColumns) {
+  const std::string cru = "Test site\n" + test_support::cru("SAA0-1", 1706, kSeriesA) +
+                          test_support::cru("SAA01-", 1708, kSeriesB);
+  ASSERT_EQ(lines_of(cru)[2].substr(0, 10), "SAA0-11700");
+  read("cr", cru);
+  ASSERT_EQ(tsi1.nser, 2) << console();
+  EXPECT_EQ(console().find("***"), std::string::npos) << console();
+  EXPECT_EQ(tsi1.series_ids(1).trimmed(), "SAA0-1");
+  EXPECT_EQ(tsi1.series_ids(2).trimmed(), "SAA01-");
+  expect_column(1, 1, kSeriesA);
+  expect_column(2, 1, kSeriesB);
+
+  const std::string at = " *** data.txt, line ";
+  expect_refusals("cr", cru,
+                  {{"two decade lines swapped", swap_lines(3),
+                    at + "4: series SAA0-1: expected SAA0-1 1710, found SAA0-1 1720 ***"},
+                   {"a value line of another series", set_column(7, 6, "C"),
+                    at + "8: series SAA01-: expected SAA01- 1710, found SAA01C 1710 ***"},
+                   {"a decade line given twice", repeat_line(7),
+                    at + "9: series SAA01-: expected SAA01- 1720, found SAA01- 1710 ***"}});
+}
+
 // A block whose header line does not read (a tab in it) is taken by the layout as comment lines
 // of the next block, so its series is skipped: the block is named on the console and in the
 // general output file.
