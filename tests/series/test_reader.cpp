@@ -803,4 +803,79 @@ TEST_F(ForeignRecords, ABlockSkippedForWantOfAHeaderIsNamed) {
   EXPECT_NE(general_output().find(message), std::string::npos);
 }
 
+// Between a block's first line and its header the layout takes every line as a comment, one with
+// "#" in column 80 too. Only lines that hold series' values there (the block's own, or the decade
+// lines of a series) mean that a block's series is not read: then the block and every such decade
+// series are named; a comment line marked like a block's first line reads without a word.
+TEST_F(ForeignRecords, SeriesInsideABlockWithoutAHeaderAreNamedAndOnlyThey) {
+  const auto text_of = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  };
+  std::string marked_comment = "SAA01A  a comment line, also marked";
+  marked_comment.resize(79, ' ');
+  marked_comment += "#";
+  std::vector<std::string> commented = lines_of(
+      "Test site\n" + block("SAA01A", 1706, kSeriesA) +
+      test_support::tucson_rings("SAA01D", 1706, kSeriesA) + block("SAA01B", 1708, kSeriesB));
+  commented.insert(commented.begin() + 2, marked_comment);
+
+  // SAA01A's header (line 3) holds a tab; SAA01D's decade lines (lines 8-10) follow its values.
+  std::vector<std::string> spoiled = lines_of("Test site\n" + block("SAA01A", 1706, kSeriesA) +
+                                              test_support::tucson_rings("SAA01D", 1706, kSeriesA) +
+                                              block("SAA01B", 1708, kSeriesB));
+  spoiled[2][2] = '\t';
+  // The same, SAA01B first, and SAA01D's decade lines running to the end of the file.
+  std::vector<std::string> spoiled_last =
+      lines_of("Test site\n" + block("SAA01B", 1708, kSeriesB) + block("SAA01A", 1706, kSeriesA) +
+               test_support::tucson_rings("SAA01D", 1706, kSeriesA));
+  spoiled_last[7][2] = '\t';
+
+  const std::string at = " *** data.txt, line ";
+  struct Case {
+    std::string what;
+    std::string text;
+    std::vector<std::string> ids;  // the series read
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"a comment line marked like a block's first line",
+       text_of(commented),
+       {"SAA01A", "SAA01D", "SAA01B"},
+       {}},
+      {"decade lines after a block whose header does not read",
+       text_of(spoiled),
+       {"SAA01B"},
+       {at + "2: series SAA01A: expected its block's header line (count, first year, format), "
+             "found the next block at line 11: block skipped ***",
+        at + "8: series SAA01D: expected decade lines outside a block, found them inside the "
+             "block at line 2, which has no header line: series skipped ***"}},
+      {"decade lines to the end of the file after a block whose header does not read",
+       text_of(spoiled_last),
+       {"SAA01B"},
+       {" *** sbr trrw: series SAA01A   has no header line before the end of the file: "
+        "dropped ***",
+        at + "13: series SAA01D: expected decade lines outside a block, found them inside the "
+             "block at line 7, which has no header line: series skipped ***"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_afresh();
+    ASSERT_FALSE(test_support::run_to_stop([&] { read("mr", c.text); })) << console();
+    ASSERT_EQ(tsi1.nser, static_cast<int>(c.ids.size())) << console();
+    for (size_t k = 0; k < c.ids.size(); ++k) {
+      EXPECT_EQ(tsi1.series_ids(static_cast<int>(k) + 1).trimmed(), c.ids[k]);
+    }
+    const std::string general = general_output();
+    if (c.messages.empty()) {
+      EXPECT_EQ(console().find("***"), std::string::npos) << console();
+      EXPECT_EQ(general.find("***"), std::string::npos) << general;
+    }
+    for (const std::string& message : c.messages) {
+      EXPECT_NE(console().find(message + "\n"), std::string::npos) << console();
+      EXPECT_NE(general.find(message + "\n"), std::string::npos) << general;
+    }
+  }
+}
+
 }  // namespace
