@@ -878,4 +878,58 @@ TEST_F(ForeignRecords, SeriesInsideABlockWithoutAHeaderAreNamedAndOnlyThey) {
   }
 }
 
+// Under BZ the user has chosen that blanks in a field read as zeros: a blank field is a zero then,
+// in a block and in a compact series alike (both formats fit in eight columns, here one value to
+// a line); a field past the end of a short line is not in the line and still is a missing value,
+// and without BZ a blank field is refused.
+TEST_F(ForeignRecords, UnderBlanksAsZerosABlankFieldIsAZero) {
+  // Five values, 1950-1954: 101, a blank field (the line as given), "  1 2 " (1020 under BZ), 104
+  // and 105.
+  const auto values = [](const std::string& blank_line) {
+    return "   101\n" + blank_line + "\n  1 2 \n   104\n   105\n";
+  };
+  std::string first = "SAA01A   blanks are zeros";
+  first.resize(79, ' ');
+  const std::string block_head = "Test site\n" + first + "#\nn        5      1950  ";
+  // The compact header: count, first year, identifier, exponent -2 and the format.
+  std::string compact_head = "       5=n    1950=i SAA01A";
+  compact_head.resize(68, ' ');
+  compact_head += " -2";
+  struct Case {
+    std::string what;
+    std::string code;
+    std::string text;
+    std::string refusal;  // empty: read, with 10.20 mm for 1952
+  };
+  const std::string at = " *** data.txt, line ";
+  const std::vector<Case> cases = {
+      {"a block under BZ", "mr", block_head + "(bzf6.0)\n" + values("      "), ""},
+      {"a compact series under BZ", "cd", compact_head + "(bzf6.0)~\n" + values("      "), ""},
+      {"a block without BZ", "mr", block_head + "(f6.0)\n" + values("      "),
+       at + "5: series SAA01A: expected a value for 1951, found a blank line ***"},
+      {"a compact series without BZ", "cd", compact_head + "(f6.0)  ~\n" + values("      "),
+       at + "3: series SAA01A: expected a value for 1951, found a blank line ***"},
+      {"a block under BZ with an empty line", "mr", block_head + "(bzf6.0)\n" + values(""),
+       at + "5: series SAA01A: expected a value for 1951, found a blank line ***"},
+      {"a compact series under BZ with an empty line", "cd",
+       compact_head + "(bzf6.0)~\n" + values(""),
+       at + "3: series SAA01A: expected a value for 1951, found a blank line ***"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_afresh();
+    if (c.refusal.empty()) {
+      ASSERT_FALSE(test_support::run_to_stop([&] { read(c.code, c.text); })) << console();
+      ASSERT_EQ(tsi1.nser, 1);
+      EXPECT_EQ(console().find("***"), std::string::npos) << console();
+      EXPECT_EQ(tsi1.series_table(1, col::ify), 1950);
+      EXPECT_FLOAT_EQ(tsi1.series_values(3, 1), c.code == "cd" ? 10.20f : 1020.0f);
+      EXPECT_FLOAT_EQ(tsi1.series_values(4, 1), c.code == "cd" ? 1.04f : 104.0f);
+    } else {
+      const runtime::StopRequest stop = expect_stop([&] { read(c.code, c.text); });
+      EXPECT_EQ(stop.status, 1);
+      EXPECT_NE(console().find(c.refusal + "\n"), std::string::npos) << console();
+    }
+  }
+}
+
 }  // namespace
