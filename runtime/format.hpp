@@ -70,6 +70,8 @@ WriteResult format_write(const Format& format, const std::vector<OutItem>& items
 // What a formatted read saw of an item's field: the record it was read from (1 for the read's
 // first record) and whether the field of a numeric item was blank (all blanks, or past the end of
 // a short record), which reads as zero. Data readers tell a missing value from a zero by it.
+// Under BZ, where the format itself makes blanks zeros, only a field wholly past the end of a
+// short record is marked.
 struct FieldTrace {
   int record = 0;
   bool blank = false;

@@ -164,11 +164,14 @@ class RecordReader {
     }
     position_ += w;
     last_blank_ = f.find_first_not_of(' ') == std::string_view::npos;
+    last_past_end_ = f.empty();
     return f;
   }
   // The number of records handed out so far, and whether the last field taken was blank.
   int records() const { return records_; }
   bool last_blank() const { return last_blank_; }
+  // Whether the last field taken lay wholly past the end of the record.
+  bool last_past_end() const { return last_past_end_; }
   // The rest of the record.
   std::string_view rest() {
     std::string_view f;
@@ -188,6 +191,7 @@ class RecordReader {
   long long position_ = 0;
   int records_ = 0;
   bool last_blank_ = false;
+  bool last_past_end_ = false;
 };
 
 std::string padded(std::string_view field, int w) {
@@ -396,7 +400,9 @@ IoStatus format_read(const Format& format, const std::vector<InItem>& items,
       if (!read_edit(*edit, items[next], in, scale, zeros)) return IoStatus::error;
       if (trace != nullptr) {
         const bool numeric = edit->op != EditOp::text_a && edit->op != EditOp::logical_l;
-        trace->push_back({in.records(), numeric && in.last_blank()});
+        // Under BZ blanks within a field are zeros by the format's own choice; a field past the
+        // end of a short record is not in the record and stays a blank.
+        trace->push_back({in.records(), numeric && (zeros ? in.last_past_end() : in.last_blank())});
       }
       ++next;
       continue;

@@ -35,6 +35,21 @@ bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
   runtime::stop("", 1);
 }
 
+// The year of a value line read from the columns that a line of year `year` gives it: 7-10, or
+// fewer identifier columns and more year columns for years from -1000 down.
+bool label_reads(const std::string& record, long long year, int& line_year) {
+  const int width = identifier_width(static_cast<int>(year), true);
+  return runtime::read_text(std::string_view(record).substr(static_cast<size_t>(width),
+                                                            static_cast<size_t>(10 - width)),
+                            "(i6)", line_year) == runtime::IoStatus::ok;
+}
+
+// Whether a value line carries the series' identifier in the columns a line of `year` gives it.
+bool carries_label(const std::string& record, runtime::TextRef identifier, long long year) {
+  const int width = identifier_width(static_cast<int>(year), true);
+  return std::string_view(record).substr(0, static_cast<size_t>(width)) == identifier.sub(1, width);
+}
+
 }  // namespace
 
 void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
@@ -107,24 +122,29 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
     }
     const std::string expected =
         runtime::trim_right(identifier.sub(1, 6)) + " " + std::to_string(expected_year);
-    runtime::Text<8> line_id;
-    int line_year = 0;
-    const std::string_view label_format = record[5] == '-'   ? "(a5,i5)"
-                                          : record[4] == '-' ? "(a4,i6)"
-                                                             : "(a6,i4)";
     if (blank(record)) {
       refuse_record(unit, line, identifier.view(), expected, "a blank line");
     }
-    if (runtime::read_text(record, label_format, line_id, line_year) != runtime::IoStatus::ok) {
+    // The identifier and year stand in the columns that the year's width leaves them (a minus
+    // sign in the identifier's columns is part of the identifier); the first line may give its
+    // decade's first year instead of the series' first.
+    int line_year = 0;
+    if (!label_reads(record, expected_year, line_year)) {
       refuse_record(unit, line, identifier.view(), expected,
                     "\"" + runtime::trim_right(std::string_view(record).substr(0, 10)) + "\"");
     }
-    const int width = identifier_width(line_year, true);
-    const bool decade_start = line_start == 1 && line_year == expected_year - p;
-    if (line_id.sub(1, width) != identifier.sub(1, width) ||
-        (line_year != expected_year && !decade_start)) {
+    const long long decade_year = expected_year - p;
+    int decade_line_year = 0;
+    const bool decade_start =
+        line_start == 1 && p > 0 && label_reads(record, decade_year, decade_line_year) &&
+        decade_line_year == decade_year && carries_label(record, identifier, decade_year);
+    if (!decade_start &&
+        (line_year != expected_year || !carries_label(record, identifier, expected_year))) {
+      const size_t width =
+          static_cast<size_t>(identifier_width(static_cast<int>(expected_year), true));
       refuse_record(unit, line, identifier.view(), expected,
-                    runtime::trim_right(line_id.view()) + " " + std::to_string(line_year));
+                    runtime::trim_right(std::string_view(record).substr(0, width)) + " " +
+                        std::to_string(line_year));
     }
     items.clear();
     for (int k = line_start; k <= std::min(line_start + 9, p + n); ++k) {

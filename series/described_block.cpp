@@ -8,6 +8,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "series/reader.hpp"
+#include "series/tucson.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -28,43 +29,91 @@ constexpr int kLineWidth = 100;
   runtime::fatal(std::string(message) + "\n" + detail);
 }
 
-// A block skipped for want of a header: named on the console and in the general output file.
-void skipped_block(int unit, int block_line, const std::string& first_line) {
-  const std::string message =
-      " *** " + runtime::unit_file_name(unit) + ", line " + std::to_string(block_line) +
-      ": series " + series_name(std::string_view(first_line).substr(0, 8)) +
-      ": expected its block's header line (count, first year, format), found the next block at "
-      "line " +
-      std::to_string(runtime::unit_record_number(unit)) + ": block skipped ***";
+// Told on the console and in the general output file.
+void tell(const std::string& message) {
   runtime::write(runtime::kConsoleOut, "(a)", message);
   if (runtime::unit_is_open(toolkit::unit::kGeneralOutput)) {
     runtime::write(toolkit::unit::kGeneralOutput, "(a)", message);
   }
 }
 
+// A block skipped for want of a header, found when the next block begins.
+void skipped_block(int unit, int block_line, const std::string& first_line) {
+  tell(" *** " + runtime::unit_file_name(unit) + ", line " + std::to_string(block_line) +
+       ": series " + series_name(std::string_view(first_line).substr(0, 8)) +
+       ": expected its block's header line (count, first year, format), found the next block at "
+       "line " +
+       std::to_string(runtime::unit_record_number(unit)) + ": block skipped ***");
+}
+
+// A series of decade lines that stands among the lines of a block without a header, which the
+// layout takes as that block's comments.
+struct SwallowedSeries {
+  std::string identifier;
+  int line = 0;
+};
+
+void skipped_series(int unit, int block_line, const std::vector<SwallowedSeries>& swallowed) {
+  for (const SwallowedSeries& s : swallowed) {
+    tell(" *** " + runtime::unit_file_name(unit) + ", line " + std::to_string(s.line) +
+         ": series " + series_name(s.identifier) +
+         ": expected decade lines outside a block, found them inside the block at line " +
+         std::to_string(block_line) + ", which has no header line: series skipped ***");
+  }
+}
+
+// A line of nothing but numbers (a block's values, whatever their format).
+bool numbers_only(std::string_view record) {
+  bool digit = false;
+  for (const char c : record) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != ' ' && c != '\t' && c != '.' && c != '+' && c != '-' && c != 'e' && c != 'E' &&
+               c != 'd' && c != 'D') {
+      return false;
+    }
+  }
+  return digit;
+}
+
 }  // namespace
 
 void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_year, int unit,
-           int year_limit) {
+           int year_limit, bool index) {
   const int width = std::min(line.len(), kLineWidth);
   runtime::TextRef kept(line.data(), width);
-  // The first line of the block being read and its line in the file.
+  // The first line of the block being read and its line in the file; whether a line that holds
+  // values has come since, and the series of decade lines among them.
   std::string block_start;
   int block_line = 0;
+  bool values_seen = false;
+  std::vector<SwallowedSeries> swallowed;
   for (;;) {
     std::string record;
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
+      // No header before the end of the file: the block is named by its first line.
+      if (block_line != 0) {
+        skipped_series(unit, block_line, swallowed);
+        kept.assign(block_start);
+      }
       n = -999;
       return;
     }
     if (record.size() > kLineWidth) record.resize(kLineWidth);
-    // Another block's first line before a header: the block begun earlier has no header that
-    // reads (a tab in it, say) and the layout takes its lines as comments of the next block, so
-    // its series is skipped; it is named, so that it is not lost without a word.
-    if (record.size() >= 80 && record[79] == '#') {
-      if (block_line != 0) skipped_block(unit, block_line, block_start);
+    // Another block's first line before a header. If values stood between, the block begun
+    // earlier has no header that reads (a tab in it, say) and the layout takes its lines as
+    // comments of the next block: its series and any series of decade lines among them are
+    // skipped, and named so that they are not lost without a word. Otherwise the line is a
+    // comment of the block begun earlier.
+    if (record.size() >= 80 && record[79] == '#' && (block_line == 0 || values_seen)) {
+      if (block_line != 0) {
+        skipped_block(unit, block_line, block_start);
+        skipped_series(unit, block_line, swallowed);
+      }
       block_start = record;
       block_line = runtime::unit_record_number(unit);
+      values_seen = false;
+      swallowed.clear();
     }
     const bool count_line = record.rfind("n  ", 0) == 0;
     if (!count_line) kept.assign(record);
@@ -72,12 +121,25 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
     int count = 0;
     int year = 0;
     runtime::Text<8> format_text;
-    if (runtime::read_text(record, "(2(2x,i8),t23,a)", count, year, format_text) !=
-        runtime::IoStatus::ok) {
+    const bool header = runtime::read_text(record, "(2(2x,i8),t23,a)", count, year, format_text) ==
+                            runtime::IoStatus::ok &&
+                        format_text.view().find('(') != std::string_view::npos &&
+                        format_text.view().find(')') != std::string_view::npos;
+    if (!header) {
+      if (runtime::unit_record_number(unit) != block_line) {
+        runtime::Text<8> decade_id;
+        if (decade_line_identifier(record, index, decade_id)) {
+          if (swallowed.empty() || swallowed.back().identifier != decade_id.view()) {
+            swallowed.push_back({std::string(decade_id.view()), runtime::unit_record_number(unit)});
+          }
+          values_seen = true;
+        } else if (numbers_only(record)) {
+          values_seen = true;
+        }
+      }
       continue;
     }
     const std::string_view f = format_text.view();
-    if (f.find('(') == std::string_view::npos || f.find(')') == std::string_view::npos) continue;
 
     n = count;
     first_year = year;

@@ -22,10 +22,15 @@ namespace series {
 // read, so that the caller's length test ends the run. A header with a negative count, a format
 // text that is no valid format, values that cannot all be read and a value field left blank stop
 // the run with a message: no value of an earlier series stands in for one that was not read, and
-// no blank reads as a zero. Another block's first line before the header means that this block
-// has no header that reads: the layout takes its lines as comments of the next block, and the
-// skipped block is named on the console and in the general output file.
+// no blank reads as a zero.
+//
+// Before the header every line is a comment by the layout, one with "#" in column 80 too. When
+// lines of values (nothing but numbers, or decade lines of the Tucson layout, ring widths or
+// indices by `index`) come before another block's first line or the end of the file, this block
+// has no header that reads and its lines would be lost as comments: the block and every series of
+// decade lines among them are named on the console and in the general output file. At the end of
+// the file `line` then holds the block's first line, by which the caller names the block.
 void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_year, int unit,
-           int year_limit);
+           int year_limit, bool index = false);
 
 }  // namespace series

@@ -181,6 +181,19 @@ struct BlankField {
           std::to_string(blank.first_column + width - 1));
 }
 
+// The format of a data line of the layout (100 columns), by where the minus sign of a long
+// negative year stands; empty when the year columns are blank (a text line).
+std::string_view data_line_format(const std::string& record, bool index) {
+  if (!index) {
+    if (blank(std::string_view(record).substr(8, 4))) return {};
+    return record[7] == '-' ? "(a7,i5,10i6)" : record[6] == '-' ? "(a6,i6,10i6)" : "(a8,i4,10i6)";
+  }
+  if (blank(std::string_view(record).substr(6, 4))) return {};
+  return record[5] == '-'   ? "(a5,t6,i5,10(i4,i3))"
+         : record[4] == '-' ? "(a4,t5,i6,10(i4,i3))"
+                            : "(a6,t7,i4,10(i4,i3))";
+}
+
 void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
                  runtime::Span1<int> depths, int& counter, int unit, int echo_unit, bool index,
                  runtime::TextRef title, int year_limit, runtime::TextRef header_lines) {
@@ -214,7 +227,7 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
     if (blank_field.line == 0 && n == 0 && record[79] == '#') {
       runtime::backspace_unit(unit);
       runtime::Text<kLineWidth> block_line;
-      datar(block_line, n, x, first_year, unit, year_limit);
+      datar(block_line, n, x, first_year, unit, year_limit, index);
       identifier.assign(block_line.sub(1, 8));
       if (echo_unit > 0) {
         runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", block_line.trimmed());
@@ -227,28 +240,16 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
       return;
     }
 
-    // The layout of the line follows where the minus sign of a long negative year stands.
     runtime::Text<8> id;
     int year = 0;
     std::array<int, 10> value{};
     std::array<int, 10> depth{};
     std::vector<runtime::InItem> items{id.ref(), &year};
-    std::string_view format;
-    if (!index) {
-      if (blank(std::string_view(record).substr(8, 4))) continue;
-      format = record[7] == '-'   ? "(a7,i5,10i6)"
-               : record[6] == '-' ? "(a6,i6,10i6)"
-                                  : "(a8,i4,10i6)";
-      for (int& v : value) items.emplace_back(&v);
-    } else {
-      if (blank(std::string_view(record).substr(6, 4))) continue;
-      format = record[5] == '-'   ? "(a5,t6,i5,10(i4,i3))"
-               : record[4] == '-' ? "(a4,t5,i6,10(i4,i3))"
-                                  : "(a6,t7,i4,10(i4,i3))";
-      for (size_t k = 0; k < value.size(); ++k) {
-        items.emplace_back(&value[k]);
-        items.emplace_back(&depth[k]);
-      }
+    const std::string_view format = data_line_format(record, index);
+    if (format.empty()) continue;
+    for (size_t k = 0; k < value.size(); ++k) {
+      items.emplace_back(&value[k]);
+      if (index) items.emplace_back(&depth[k]);
     }
     const int line = runtime::unit_record_number(unit);
     if (blank_field.line != 0) refuse_blank(unit, blank_field, series_id, index);
@@ -459,6 +460,19 @@ void write_index_lines(runtime::TextRef identifier, int first_year, int n, runti
 }  // namespace
 
 int decade_place(int year) { return ((year % 10) + 10) % 10; }
+
+bool decade_line_identifier(std::string record, bool index, runtime::Text<8>& identifier) {
+  record.resize(kLineWidth, ' ');
+  if (record[0] == ' ') return false;
+  const std::string_view format = data_line_format(record, index);
+  if (format.empty()) return false;
+  int year = 0;
+  std::array<int, 20> fields{};
+  std::vector<runtime::InItem> items{identifier.ref(), &year};
+  for (size_t k = 0; k < (index ? 20u : 10u); ++k) items.emplace_back(&fields[k]);
+  return runtime::read_text_items(record, runtime::cached_format(format), items) ==
+         runtime::IoStatus::ok;
+}
 
 int identifier_width(int year, bool index) {
   const int full = index ? 6 : 8;

@@ -4,6 +4,7 @@
 // writes one series; with code "cr" the index writer also writes the CRU layout.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "runtime/array.hpp"
@@ -56,5 +57,9 @@ int decade_place(int year);
 // writer narrows it for long negative years (one column less from -1001 to -9999, two for -1000
 // and from -10000 on). A line's identifier is compared with its series' over these columns.
 int identifier_width(int year, bool index);
+
+// Whether a line reads as a data line of the ring-width or index layout whose identifier starts in
+// column 1 (as the writer places it); its identifier goes to `identifier`.
+bool decade_line_identifier(std::string record, bool index, runtime::Text<8>& identifier);
 
 }  // namespace series

@@ -462,6 +462,30 @@ TEST(FormatRead, TraceMarksBlankNumericFieldsAndTheirRecords) {
   EXPECT_TRUE(trace[1].blank);
 }
 
+// Under BZ a blank field within the record is a zero by the format's own choice and is not
+// marked; a field past the end of a short record is not in the record at all and still is. BN
+// brings the mark back for the fields after it.
+TEST(FormatRead, TraceUnderBlanksAsZerosMarksOnlyFieldsPastTheRecord) {
+  const std::string record = "1 2            7";
+  float x[5] = {9, 9, 9, 9, 9};
+  std::vector<runtime::FieldTrace> trace;
+  ASSERT_EQ(runtime::format_read(
+                Format::parse("(bz,2f4.0,bn,f4.0,bz,2f4.0)"),
+                runtime::in_items(x[0], x[1], x[2], x[3], x[4]),
+                [&, done = false](std::string& out) mutable {
+                  if (done) return false;
+                  done = true;
+                  out = record;
+                  return true;
+                },
+                &trace),
+            IoStatus::ok);
+  EXPECT_EQ(std::vector<float>(x, x + 5), (std::vector<float>{1020.0f, 0.0f, 0.0f, 7.0f, 0.0f}));
+  ASSERT_EQ(trace.size(), 5u);
+  const std::vector<bool> blank = {false, false, true, false, true};
+  for (size_t k = 0; k < trace.size(); ++k) EXPECT_EQ(trace[k].blank, blank[k]) << "item " << k + 1;
+}
+
 // ---- list-directed input ----
 
 TEST(ListRead, SeparatorsNullsRepeatsAndSlash) {

@@ -758,6 +758,31 @@ TEST_F(ForeignRecords, CruCompactAndBlockRecordsOutOfTheirPlaceAreRefused) {
                     at + "5: series SAA01A: expected a value for 1714, found a blank field ***"}});
 }
 
+// A CRU value line holds the identifier in columns 1-6 and the year in 7-10 (fewer identifier
+// columns only for years from -1000 down, which a four-column header year never reaches): an
+// identifier with a minus sign in column 5 or 6 is part of the identifier, not the sign of a year.
+TEST_F(ForeignRecords, CruIdentifiersWithAMinusSignReadByTheirFixedColumns) {
+  const std::string cru = "Test site\n" + test_support::cru("SAA0-1", 1706, kSeriesA) +
+                          test_support::cru("SAA01-", 1708, kSeriesB);
+  ASSERT_EQ(lines_of(cru)[2].substr(0, 10), "SAA0-11700");
+  read("cr", cru);
+  ASSERT_EQ(tsi1.nser, 2) << console();
+  EXPECT_EQ(console().find("***"), std::string::npos) << console();
+  EXPECT_EQ(tsi1.series_ids(1).trimmed(), "SAA0-1");
+  EXPECT_EQ(tsi1.series_ids(2).trimmed(), "SAA01-");
+  expect_column(1, 1, kSeriesA);
+  expect_column(2, 1, kSeriesB);
+
+  const std::string at = " *** data.txt, line ";
+  expect_refusals("cr", cru,
+                  {{"two decade lines swapped", swap_lines(3),
+                    at + "4: series SAA0-1: expected SAA0-1 1710, found SAA0-1 1720 ***"},
+                   {"a value line of another series", set_column(7, 6, "C"),
+                    at + "8: series SAA01-: expected SAA01- 1710, found SAA01C 1710 ***"},
+                   {"a decade line given twice", repeat_line(7),
+                    at + "9: series SAA01-: expected SAA01- 1720, found SAA01- 1710 ***"}});
+}
+
 // A block whose header line does not read (a tab in it) is taken by the layout as comment lines
 // of the next block, so its series is skipped: the block is named on the console and in the
 // general output file.
@@ -776,6 +801,135 @@ TEST_F(ForeignRecords, ABlockSkippedForWantOfAHeaderIsNamed) {
       "format), found the next block at line 12: block skipped ***\n";
   EXPECT_NE(console().find(message), std::string::npos) << console();
   EXPECT_NE(general_output().find(message), std::string::npos);
+}
+
+// Between a block's first line and its header the layout takes every line as a comment, one with
+// "#" in column 80 too. Only lines that hold series' values there (the block's own, or the decade
+// lines of a series) mean that a block's series is not read: then the block and every such decade
+// series are named; a comment line marked like a block's first line reads without a word.
+TEST_F(ForeignRecords, SeriesInsideABlockWithoutAHeaderAreNamedAndOnlyThey) {
+  const auto text_of = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  };
+  std::string marked_comment = "SAA01A  a comment line, also marked";
+  marked_comment.resize(79, ' ');
+  marked_comment += "#";
+  std::vector<std::string> commented = lines_of(
+      "Test site\n" + block("SAA01A", 1706, kSeriesA) +
+      test_support::tucson_rings("SAA01D", 1706, kSeriesA) + block("SAA01B", 1708, kSeriesB));
+  commented.insert(commented.begin() + 2, marked_comment);
+
+  // SAA01A's header (line 3) holds a tab; SAA01D's decade lines (lines 8-10) follow its values.
+  std::vector<std::string> spoiled = lines_of("Test site\n" + block("SAA01A", 1706, kSeriesA) +
+                                              test_support::tucson_rings("SAA01D", 1706, kSeriesA) +
+                                              block("SAA01B", 1708, kSeriesB));
+  spoiled[2][2] = '\t';
+  // The same, SAA01B first, and SAA01D's decade lines running to the end of the file.
+  std::vector<std::string> spoiled_last =
+      lines_of("Test site\n" + block("SAA01B", 1708, kSeriesB) + block("SAA01A", 1706, kSeriesA) +
+               test_support::tucson_rings("SAA01D", 1706, kSeriesA));
+  spoiled_last[7][2] = '\t';
+
+  const std::string at = " *** data.txt, line ";
+  struct Case {
+    std::string what;
+    std::string text;
+    std::vector<std::string> ids;  // the series read
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"a comment line marked like a block's first line",
+       text_of(commented),
+       {"SAA01A", "SAA01D", "SAA01B"},
+       {}},
+      {"decade lines after a block whose header does not read",
+       text_of(spoiled),
+       {"SAA01B"},
+       {at + "2: series SAA01A: expected its block's header line (count, first year, format), "
+             "found the next block at line 11: block skipped ***",
+        at + "8: series SAA01D: expected decade lines outside a block, found them inside the "
+             "block at line 2, which has no header line: series skipped ***"}},
+      {"decade lines to the end of the file after a block whose header does not read",
+       text_of(spoiled_last),
+       {"SAA01B"},
+       {" *** sbr trrw: series SAA01A   has no header line before the end of the file: "
+        "dropped ***",
+        at + "13: series SAA01D: expected decade lines outside a block, found them inside the "
+             "block at line 7, which has no header line: series skipped ***"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_afresh();
+    ASSERT_FALSE(test_support::run_to_stop([&] { read("mr", c.text); })) << console();
+    ASSERT_EQ(tsi1.nser, static_cast<int>(c.ids.size())) << console();
+    for (size_t k = 0; k < c.ids.size(); ++k) {
+      EXPECT_EQ(tsi1.series_ids(static_cast<int>(k) + 1).trimmed(), c.ids[k]);
+    }
+    const std::string general = general_output();
+    if (c.messages.empty()) {
+      EXPECT_EQ(console().find("***"), std::string::npos) << console();
+      EXPECT_EQ(general.find("***"), std::string::npos) << general;
+    }
+    for (const std::string& message : c.messages) {
+      EXPECT_NE(console().find(message + "\n"), std::string::npos) << console();
+      EXPECT_NE(general.find(message + "\n"), std::string::npos) << general;
+    }
+  }
+}
+
+// Under BZ the user has chosen that blanks in a field read as zeros: a blank field is a zero then,
+// in a block and in a compact series alike (both formats fit in eight columns, here one value to
+// a line); a field past the end of a short line is not in the line and still is a missing value,
+// and without BZ a blank field is refused.
+TEST_F(ForeignRecords, UnderBlanksAsZerosABlankFieldIsAZero) {
+  // Five values, 1950-1954: 101, a blank field (the line as given), "  1 2 " (1020 under BZ), 104
+  // and 105.
+  const auto values = [](const std::string& blank_line) {
+    return "   101\n" + blank_line + "\n  1 2 \n   104\n   105\n";
+  };
+  std::string first = "SAA01A   blanks are zeros";
+  first.resize(79, ' ');
+  const std::string block_head = "Test site\n" + first + "#\nn        5      1950  ";
+  // The compact header: count, first year, identifier, exponent -2 and the format.
+  std::string compact_head = "       5=n    1950=i SAA01A";
+  compact_head.resize(68, ' ');
+  compact_head += " -2";
+  struct Case {
+    std::string what;
+    std::string code;
+    std::string text;
+    std::string refusal;  // empty: read, with 10.20 mm for 1952
+  };
+  const std::string at = " *** data.txt, line ";
+  const std::vector<Case> cases = {
+      {"a block under BZ", "mr", block_head + "(bzf6.0)\n" + values("      "), ""},
+      {"a compact series under BZ", "cd", compact_head + "(bzf6.0)~\n" + values("      "), ""},
+      {"a block without BZ", "mr", block_head + "(f6.0)\n" + values("      "),
+       at + "5: series SAA01A: expected a value for 1951, found a blank line ***"},
+      {"a compact series without BZ", "cd", compact_head + "(f6.0)  ~\n" + values("      "),
+       at + "3: series SAA01A: expected a value for 1951, found a blank line ***"},
+      {"a block under BZ with an empty line", "mr", block_head + "(bzf6.0)\n" + values(""),
+       at + "5: series SAA01A: expected a value for 1951, found a blank line ***"},
+      {"a compact series under BZ with an empty line", "cd",
+       compact_head + "(bzf6.0)~\n" + values(""),
+       at + "3: series SAA01A: expected a value for 1951, found a blank line ***"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_afresh();
+    if (c.refusal.empty()) {
+      ASSERT_FALSE(test_support::run_to_stop([&] { read(c.code, c.text); })) << console();
+      ASSERT_EQ(tsi1.nser, 1);
+      EXPECT_EQ(console().find("***"), std::string::npos) << console();
+      EXPECT_EQ(tsi1.series_table(1, col::ify), 1950);
+      EXPECT_FLOAT_EQ(tsi1.series_values(3, 1), c.code == "cd" ? 10.20f : 1020.0f);
+      EXPECT_FLOAT_EQ(tsi1.series_values(4, 1), c.code == "cd" ? 1.04f : 104.0f);
+    } else {
+      const runtime::StopRequest stop = expect_stop([&] { read(c.code, c.text); });
+      EXPECT_EQ(stop.status, 1);
+      EXPECT_NE(console().find(c.refusal + "\n"), std::string::npos) << console();
+    }
+  }
 }
 
 }  // namespace
