@@ -384,28 +384,7 @@ TEST(Runbar, TheTableOfCarriedWindowsEqualsWindowsComputedAfresh) {
   }
   // The exact count of a window: the pairs that cover it with w Sxy - Sx Sy > 0.
   auto exact_count = [&](int start, int window, int& zero_pairs) {
-    int count = 0;
-    for (int i = 1; i < kSeries; ++i) {
-      for (int k = i + 1; k <= kSeries; ++k) {
-        if (std::max(d.table(i, 1), d.table(k, 1)) > start) continue;
-        if (std::min(d.table(i, 2), d.table(k, 2)) < start + window - 1) continue;
-        long long sx = 0, sy = 0, sxy = 0, sxx = 0, syy = 0;
-        for (int y = start; y < start + window; ++y) {
-          const long long x = static_cast<long long>(d.values(y, i));
-          const long long z = static_cast<long long>(d.values(y, k));
-          sx += x;
-          sy += z;
-          sxy += x * z;
-          sxx += x * x;
-          syy += z * z;
-        }
-        const long long covariance = window * sxy - sx * sy;
-        const bool varies = window * sxx - sx * sx > 0 && window * syy - sy * sy > 0;
-        if (varies && covariance == 0) ++zero_pairs;
-        if (varies && covariance > 0) ++count;
-      }
-    }
-    return count;
+    return chron_test::exact_positive_pairs(d.values, d.table, kSeries, start, window, zero_pairs);
   };
   for (const int window : {5, 9}) {
     SCOPED_TRACE(window);

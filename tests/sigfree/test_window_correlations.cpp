@@ -40,31 +40,8 @@ struct WholeNumberSet {
     }
   }
 
-  // The pairs that cover the window from `start` with w Sxy - Sx Sy > 0, worked out in integers;
-  // zero_pairs counts those of both series varying whose covariance is exactly 0.
   int exact_count(int start, int window, int& zero_pairs) const {
-    int count = 0;
-    for (int i = 1; i < kSeries; ++i) {
-      for (int k = i + 1; k <= kSeries; ++k) {
-        if (std::max(table(i, 1), table(k, 1)) > start) continue;
-        if (std::min(table(i, 2), table(k, 2)) < start + window - 1) continue;
-        long long sx = 0, sy = 0, sxy = 0, sxx = 0, syy = 0;
-        for (int y = start; y < start + window; ++y) {
-          const long long x = static_cast<long long>(values(y, i));
-          const long long z = static_cast<long long>(values(y, k));
-          sx += x;
-          sy += z;
-          sxy += x * z;
-          sxx += x * x;
-          syy += z * z;
-        }
-        const long long covariance = window * sxy - sx * sy;
-        const bool varies = window * sxx - sx * sx > 0 && window * syy - sy * sy > 0;
-        if (varies && covariance == 0) ++zero_pairs;
-        if (varies && covariance > 0) ++count;
-      }
-    }
-    return count;
+    return chron_test::exact_positive_pairs(values, table, kSeries, start, window, zero_pairs);
   }
 
   Mat<float> values;
