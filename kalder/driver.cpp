@@ -10,6 +10,7 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "standardize/curve_dialogue.hpp"
@@ -425,6 +426,17 @@ void say_not_processed(const RunState& run) {
   runtime::stop("", end.status);
 }
 
+// The run ended at a record of the data set's series file that does not belong to its series:
+// the refusal is written to the console and the general output file, and the run ends with
+// status 1 after a pause, as at a line of a series that cannot be read.
+[[noreturn]] void end_at_refused_record(const runtime::RecordRefusal& refusal) {
+  const std::string message = " *** " + refusal.text() + " ***";
+  if (runtime::unit_is_open(toolkit::unit::kGeneralOutput)) {
+    runtime::write(toolkit::unit::kGeneralOutput, "(a)", message);
+  }
+  runtime::fatal(message);
+}
+
 }  // namespace
 
 void close_generic_files(bool keep) {
@@ -493,6 +505,8 @@ void run_kalder() {
       process_data_set(run);
     } catch (const standardize::CurveTermination& end) {
       end_at_curve_termination(run, name, end);
+    } catch (const runtime::RecordRefusal& refusal) {
+      end_at_refused_record(refusal);
     }
   }
   end_of_run(run);
