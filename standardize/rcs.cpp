@@ -264,183 +264,244 @@ RegionalCurveFit fit_regional_curve(runtime::Span1<const float> mean, int length
   return fit;
 }
 
+namespace {
+
+// The truncation question; only "y" or "Y" truncates.
+bool truncation_asked() {
+  console::line();
+  const char answer =
+      runtime::first_char(console::ask(prompt("truncate rcs calculation length? y/<n>/h")));
+  return runtime::same_letter(answer, 'y');
+}
+
+// The change question, asked until it is answered by y, n, h or blank; blank is "n".
+bool change_asked() {
+  const std::string answer =
+      console::ask_until(prompt("change curve fit? y/<n>/h"), [](const std::string& a) {
+        const char c = runtime::first_char(a);
+        return c == ' ' || runtime::same_letter(c, 'y') || runtime::same_letter(c, 'n') ||
+               runtime::same_letter(c, 'h');
+      });
+  const char change = runtime::first_char(answer);
+  return change != ' ' && !runtime::same_letter(change, 'n');
+}
+
+// The curve in use: that of the last full fit, or of the last truncated fit that stood, with its
+// choices, its parameter record, its values by age and the indices of the mean about it.
+struct CurveInUse {
+  int option = 0, param = 0, fit_length = 0;
+  bool negative = false;  // not above zero at some age
+  std::vector<float> params, values, indices;
+};
+
+// The regional curve as its dialogue works on it. The curve's choices are in `curve`, its values
+// by age in detrend_work and the indices of the mean about it in work_series, where the plot
+// draws them; the curve in use is kept beside them, for a truncated fit to be made over and to
+// stand again after one that failed.
+class CurveDialogue {
+ public:
+  CurveDialogue(const RcsOptions& options, runtime::Span1<const float> mean, int length,
+                runtime::Span1<float> detrend_work, runtime::Span1<float> year_work1,
+                runtime::Span1<float> year_work2, runtime::Span1<float> year_work3,
+                runtime::Span1<float> year_work4, runtime::Span1<float> work_series,
+                runtime::Span1<const int> sample_depth, RegionalCurve& curve)
+      : options_(options),
+        mean_(mean),
+        L_(length),
+        values_(detrend_work),
+        indices_(work_series),
+        year_work1_(year_work1),
+        year_work2_(year_work2),
+        year_work3_(year_work3),
+        year_work4_(year_work4),
+        sample_depth_(sample_depth),
+        curve_(curve),
+        params_(curve.params) {
+    curve_.option = options.curve_option;
+    curve_.param = (curve_.option == -3 || curve_.option == -4 || curve_.option == -6)
+                       ? options.curve_param
+                       : 0;
+    curve_.plot_flag = options.plot_flag;
+  }
+
+  // The plot and the questions are due when the options ask for them, the plots go on, or some
+  // fitted curve was not above zero.
+  bool due() const {
+    return options_.interactive == 2 || curve_.plot_flag == 1 || negative_seen_ ||
+           options_.summary_plots == 2 || options_.summary_plots == 3;
+  }
+  // Whether the curve in use is not above zero at some age.
+  bool negative() const { return negative_; }
+
+  void fit_all_ages();
+  void plot();
+  bool truncate();
+  void take_new_option();
+
+ private:
+  void keep_in_use();
+  void restore_in_use();
+
+  const RcsOptions& options_;
+  runtime::Span1<const float> mean_;
+  int L_;
+  runtime::Span1<float> values_, indices_;
+  runtime::Span1<float> year_work1_, year_work2_, year_work3_, year_work4_;
+  runtime::Span1<const int> sample_depth_;
+  RegionalCurve& curve_;
+  runtime::Span1<float> params_;
+  bool negative_ = false;
+  bool negative_seen_ = false;  // some fitted curve was not above zero
+  CurveInUse in_use_;
+};
+
+// The curve of the option fitted to all ages, with its parameter converted for them; one that is
+// not above zero is announced, one that is is reported. It becomes the curve in use either way.
+void CurveDialogue::fit_all_ages() {
+  curve_.param = rcs_curve_parameter(curve_.option, curve_.param, L_);
+  const RegionalCurveFit fit = fit_regional_curve(
+      mean_, L_, L_, curve_.option, curve_.param, options_.index, options_.first_option, params_,
+      values_, indices_, year_work1_, year_work2_, year_work3_);
+  curve_.option = fit.option;
+  curve_.param = fit.param;
+  curve_.fit_length = fit.fit_length;
+  negative_ = !fit.above_zero();
+  if (negative_) {
+    negative_seen_ = true;
+    say_negative(fit.first_not_positive, fit.value_there);
+  }
+  keep_in_use();
+  if (fit.above_zero()) {
+    report_fit(fit, params_, year_work1_, values_, indices_, L_, options_.printout,
+               options_.interactive);
+  }
+}
+
+// The mean, the curve and the indices of the mean, with the line at 1.
+void CurveDialogue::plot() {
+  for (int a = 1; a <= L_; ++a) {
+    year_work2_(a) = 1.0f;
+    year_work1_(a) = mean_(a);
+  }
+  year_work4_(1) = kNoStartCurve;
+  graphics::crnplt1(year_work1_, values_, year_work3_, indices_, year_work2_, year_work4_,
+                    sample_depth_, L_, 1, 1, toolkit::commands.file_prefix().view(),
+                    " rcs growth trend", " rcs residuals", "years", "measurements (y)", "years",
+                    "indices (z)", 6, curve_.plot_flag, params_, curve_.option);
+}
+
+// The truncation of the fitting length, once the user has asked for it: the length, at least the
+// shortest the curve takes (a curve that takes more ages than there are is not truncated), and
+// the fit to that many leading ages over the curve in use (the smoothers and splines give only
+// the ages fitted, the later ages stay as that curve has them), tested over every age like any
+// other fit. One that passes is recorded in the general output file, without a report row or an
+// N-year table, becomes the curve in use and is shown. One that fails is announced and shown and
+// never stands: the curve in use stands again, and false tells that the question comes again.
+bool CurveDialogue::truncate() {
+  const int shortest = shortest_fit_length(curve_.option, curve_.param);
+  if (shortest > L_) {
+    say("*** curve option " + std::to_string(curve_.option) + " takes a length of at least " +
+        std::to_string(shortest) + " years: the curve is not truncated");
+    return true;
+  }
+  const int n_fit = ask_fit_length(L_, shortest, curve_.option);
+  std::copy(in_use_.values.begin(), in_use_.values.end(), values_.begin());
+  const RegionalCurveFit fit =
+      dispatch_fit(mean_, L_, n_fit, curve_.option, curve_.param, options_.first_option, params_,
+                   values_, indices_, year_work1_, year_work2_, year_work3_);
+  curve_.option = fit.option;
+  curve_.param = fit.param;
+  curve_.fit_length = fit.fit_length;
+  const int bad = first_not_above_zero(values_, L_);
+  negative_ = bad != 0;
+  if (negative_) {
+    negative_seen_ = true;
+    say_negative(bad, values_(bad));
+    plot();
+    restore_in_use();
+    return false;
+  }
+  runtime::write(general_output(), "(t17,a,i5)",
+                 "*** rcs curve and data truncated for fitting at age: ", n_fit);
+  calind(indices_, values_, L_, options_.index);
+  keep_in_use();
+  plot();
+  return true;
+}
+
+// Another curve option and its parameter, asked for; the series to fit is the mean again.
+void CurveDialogue::take_new_option() {
+  int& code = curve_.option;
+  int& param = curve_.param;
+  code = ask_new_option();
+  param = 0;
+  if (code == -5) param = negative_seen_ ? 5 : ask_alpha();
+  if (code == -3 || code == -4) param = ask_window(code, L_, PercentWindow::made_odd);
+  if (code == -6) param = ask_stiffness();
+  for (int a = 1; a <= L_; ++a) indices_(a) = year_work1_(a);
+}
+
+void CurveDialogue::keep_in_use() {
+  in_use_ = {curve_.option,
+             curve_.param,
+             curve_.fit_length,
+             negative_,
+             std::vector<float>(params_.begin(), params_.end()),
+             std::vector<float>(values_.begin(), values_.begin() + L_),
+             std::vector<float>(indices_.begin(), indices_.begin() + L_)};
+}
+
+void CurveDialogue::restore_in_use() {
+  curve_.option = in_use_.option;
+  curve_.param = in_use_.param;
+  curve_.fit_length = in_use_.fit_length;
+  negative_ = in_use_.negative;
+  std::copy(in_use_.params.begin(), in_use_.params.end(), params_.begin());
+  std::copy(in_use_.values.begin(), in_use_.values.end(), values_.begin());
+  std::copy(in_use_.indices.begin(), in_use_.indices.end(), indices_.begin());
+}
+
+}  // namespace
+
 void regional_curve(const RcsOptions& options, runtime::Mat<float>& chron,
                     runtime::Span1<float> detrend_work, runtime::Span1<float> year_work1,
                     runtime::Span1<float> year_work2, runtime::Span1<float> year_work3,
                     runtime::Span1<float> year_work4, runtime::Span1<float> work_series,
                     runtime::Span1<const int> sample_depth, int length, RegionalCurve& curve) {
   const int unit = general_output();
-  const int L = length;
-  runtime::Span1<const float> mean = chron.col(chron_col::rcs_mean);
-  runtime::Span1<float> params = curve.params;
-
   runtime::write_record(unit, "");
   runtime::write(unit, "(t2,a)", std::string(80, '='));
-  params.fill(0.0f);
+  curve.params.view().fill(0.0f);
   console::line();
   say("regional curve estimation");
   if (options.printout > 1) report_heading(options.robust);
 
-  int& code = curve.option;
-  code = options.curve_option;
-  int& param = curve.param;
-  param = (code == -3 || code == -4 || code == -6) ? options.curve_param : 0;
-  bool negative_seen = false;
-  bool curve_negative = false;
-  curve.plot_flag = options.plot_flag;
-
-  // Fits the curve to the first n_fit ages, evaluated at all L; a curve that is not above zero
-  // is announced and marked.
-  auto fit = [&](int n_fit) {
-    const RegionalCurveFit f =
-        fit_regional_curve(mean, L, n_fit, code, param, options.index, options.first_option, params,
-                           detrend_work, work_series, year_work1, year_work2, year_work3);
-    code = f.option;
-    param = f.param;
-    curve.fit_length = f.fit_length;
-    curve_negative = !f.above_zero();
-    if (curve_negative) {
-      negative_seen = true;
-      say_negative(f.first_not_positive, f.value_there);
-    }
-    return f;
-  };
-  auto dialogue_due = [&] {
-    return options.interactive == 2 || curve.plot_flag == 1 || negative_seen ||
-           options.summary_plots == 2 || options.summary_plots == 3;
-  };
-  auto plot = [&] {
-    for (int a = 1; a <= L; ++a) {
-      year_work2(a) = 1.0f;
-      year_work1(a) = mean(a);
-    }
-    year_work4(1) = kNoStartCurve;
-    graphics::crnplt1(year_work1, detrend_work, year_work3, work_series, year_work2, year_work4,
-                      sample_depth, L, 1, 1, toolkit::commands.file_prefix().view(),
-                      " rcs growth trend", " rcs residuals", "years", "measurements (y)", "years",
-                      "indices (z)", 6, curve.plot_flag, params, code);
-  };
-
-  // The curve a truncated fit is made over: that of the last full fit, or of the last truncated
-  // fit that passed its test.
-  runtime::Vec1<float> in_use(L, 0.0f);
-  struct Standing {
-    int code = 0, param = 0, fit_length = 0;
-    bool negative = false;
-    std::vector<float> params, indices;
-  } standing;
-  auto keep_in_use = [&] {
-    for (int a = 1; a <= L; ++a) in_use(a) = detrend_work(a);
-    standing = {code,
-                param,
-                curve.fit_length,
-                curve_negative,
-                std::vector<float>(params.begin(), params.end()),
-                std::vector<float>(work_series.begin(), work_series.begin() + L)};
-  };
-  // After a truncated fit that failed has been shown, the curve in use stands again, with its
-  // option, parameters and indices, so that declining to truncate again or to change the curve
-  // goes on with it.
-  bool failed_shown = false;
-  auto restore_in_use = [&] {
-    for (int a = 1; a <= L; ++a) detrend_work(a) = in_use(a);
-    std::copy(standing.indices.begin(), standing.indices.end(), work_series.begin());
-    std::copy(standing.params.begin(), standing.params.end(), params.begin());
-    code = standing.code;
-    param = standing.param;
-    curve.fit_length = standing.fit_length;
-    curve_negative = standing.negative;
-  };
-
-  bool refit = true;
+  CurveDialogue dialogue(options, chron.col(chron_col::rcs_mean), length, detrend_work, year_work1,
+                         year_work2, year_work3, year_work4, work_series, sample_depth, curve);
+  // The curve of all ages; then, while they are due, its plot, the truncation and the change of the
+  // curve, which fits all ages again. A curve in use that is not above zero is kept only at the
+  // terminate question, where "n" brings the dialogue back.
+  dialogue.fit_all_ages();
   for (;;) {
-    if (refit) {
-      refit = false;
-      param = rcs_curve_parameter(code, param, L);
-      const RegionalCurveFit f = fit(L);
-      keep_in_use();
-      if (f.above_zero()) {
-        report_fit(f, params, year_work1, detrend_work, work_series, L, options.printout,
-                   options.interactive);
+    if (dialogue.due()) {
+      dialogue.plot();
+      while (truncation_asked() && !dialogue.truncate()) {
+        // The truncated fit failed and has been shown; the curve in use stands again.
       }
     }
-
-    if (dialogue_due()) {
-      plot();
-      if (failed_shown) {
-        failed_shown = false;
-        restore_in_use();
-      }
-      console::line();
-      char answer =
-          runtime::first_char(console::ask(prompt("truncate rcs calculation length? y/<n>/h")));
-      if (runtime::same_letter(answer, 'y')) {
-        const int shortest = shortest_fit_length(code, param);
-        if (shortest > L) {
-          say("*** curve option " + std::to_string(code) + " takes a length of at least " +
-              std::to_string(shortest) + " years: the curve is not truncated");
-        } else {
-          const int n_fit = ask_fit_length(L, shortest, code);
-          // The truncated fit is made over the curve in use (the smoothers and splines give only
-          // the ages fitted, the later ages stay as that curve has them) and tested over every
-          // age like any other fit. A fit that fails is announced and shown, and the plot and the
-          // questions come again; it never stands. One that passes is taken without a report row
-          // or an N-year table.
-          for (int a = 1; a <= L; ++a) detrend_work(a) = in_use(a);
-          const RegionalCurveFit f =
-              dispatch_fit(mean, L, n_fit, code, param, options.first_option, params, detrend_work,
-                           work_series, year_work1, year_work2, year_work3);
-          code = f.option;
-          param = f.param;
-          curve.fit_length = f.fit_length;
-          const int bad = first_not_above_zero(detrend_work, L);
-          curve_negative = bad != 0;
-          if (curve_negative) {
-            negative_seen = true;
-            say_negative(bad, detrend_work(bad));
-            failed_shown = true;
-            continue;
-          }
-          runtime::write(unit, "(t17,a,i5)",
-                         "*** rcs curve and data truncated for fitting at age: ", n_fit);
-          calind(work_series, detrend_work, L, options.index);
-          keep_in_use();
-          for (int a = 1; a <= L; ++a) year_work2(a) = 1.0f;
-          plot();
-        }
-      }
-    }
-
-    char change = 'n';
-    if (dialogue_due()) {
-      std::string answer =
-          console::ask_until(prompt("change curve fit? y/<n>/h"), [](const std::string& a) {
-            const char c = runtime::first_char(a);
-            return c == ' ' || runtime::same_letter(c, 'y') || runtime::same_letter(c, 'n') ||
-                   runtime::same_letter(c, 'h');
-          });
-      change = runtime::first_char(answer);
-      if (change == ' ') change = 'n';
-    }
-    if (!runtime::same_letter(change, 'n')) {
-      code = ask_new_option();
-      param = 0;
-      if (code == -5) param = negative_seen ? 5 : ask_alpha();
-      if (code == -3 || code == -4) param = ask_window(code, L, PercentWindow::made_odd);
-      if (code == -6) param = ask_stiffness();
-      for (int a = 1; a <= L; ++a) work_series(a) = year_work1(a);
-      refit = true;
+    if (dialogue.due() && change_asked()) {
+      dialogue.take_new_option();
+      dialogue.fit_all_ages();
       continue;
     }
-
-    if (curve_negative) {
+    if (dialogue.negative()) {
       confirm_termination(false);
       continue;
     }
     break;
   }
 
-  for (int a = 1; a <= L; ++a) chron(a, chron_col::rcs_curve) = detrend_work(a);
+  for (int a = 1; a <= length; ++a) chron(a, chron_col::rcs_curve) = detrend_work(a);
   curve.plot_flag = options.plot_flag;
 }
 

@@ -331,6 +331,33 @@ TEST_F(RegionalCurveTest, TruncatedFitsAreTestedLikeEveryFit) {
   }
 }
 
+// A truncated fit that fails over a curve in use that is itself not above zero leaves that curve
+// standing, still not above zero: declining to truncate again or to change the curve leads to the
+// terminate question, and the curve of all ages, with the mean as its indices, is the one there.
+TEST_F(RegionalCurveTest, AFailedTruncationOfACurveNotAboveZeroStillEndsAtTheTerminateQuestion) {
+  // The line of all 100 ages is -0.013 at age 74; that of the first 30 is 3 - 0.09 a.
+  auto mean = [](int a) { return a <= 30 ? 3.0 - 0.09 * a : 1.51 - 0.02 * a; };
+  set_mean(100, mean);
+  options_.curve_option = 4;
+  options_.interactive = 2;
+  auto stop = run([&] { fit_curve({"", "", "y", "30", "", "", "n", "n", "y"}); });
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->message, " *** negative growth curve value ***");
+  EXPECT_TRUE(answers_used_up());
+  const std::string shown = console();
+  EXPECT_TRUE(contains(shown, "\n year:     74   -0.013\n")) << shown;
+  EXPECT_TRUE(contains(shown, "\n year:     34   -0.060\n")) << shown;
+  EXPECT_TRUE(contains(shown, "\n the program will terminate now if\n")) << shown;
+  EXPECT_FALSE(contains(general_output(), "truncated for fitting at age"));
+  EXPECT_EQ(curve_.option, 4);
+  EXPECT_EQ(curve_.fit_length, 100);
+  const Line line = least_squares(mean, 100);
+  for (int a = 1; a <= 100; ++a) {
+    ASSERT_NEAR(curve_work_(a), line.at(a), 1e-4) << a;
+    ASSERT_FLOAT_EQ(toolkit::tsi1.work_series(a), static_cast<float>(mean(a))) << a;
+  }
+}
+
 // A curve that takes more ages than the regional curve has cannot be truncated: the question says
 // so, and the dialogue goes on (here the spline of 3 ages has failed, and a mean line follows).
 TEST_F(RegionalCurveTest, ACurveLongerThanTheAgesIsNotTruncated) {
