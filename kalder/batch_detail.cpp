@@ -42,9 +42,13 @@ void write_batch_detail(RunState& run) {
   runtime::write(kWriteUnit, "(19x,a)", "-- do not delete these lines --");
   runtime::write(kWriteUnit, "(a)",
                  " num  ident      ify   ily   yfp   itn   idt   ips   isb   icu   ics   cpa");
+  // First differences moved the first year of every series that followed them (a row of 0; a
+  // series fitted with its own curve kept its years) one year later.
   const bool first_differences = run.options.word(4) == -1;
   for (int i = 1; i <= tsi1.nser; ++i) {
-    if (first_differences) tsi1.series_table(i, toolkit::col::ify) -= 1;
+    if (first_differences && tsi1.series_table(i, toolkit::col::idt) == 0) {
+      tsi1.series_table(i, toolkit::col::ify) -= 1;
+    }
     int row[10];
     for (int c = 1; c <= 10; ++c) row[c - 1] = tsi1.series_table(i, c);
     runtime::write(kWriteUnit, kRowFormat, i, tsi1.series_ids(i), row);

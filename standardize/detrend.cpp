@@ -112,14 +112,12 @@ void exchange_with_store(std::vector<float>& kept, const std::vector<std::size_t
   }
 }
 
-// When no series starts in the data set's first year any longer after first differences, the
-// data set starts with the earliest first year of its series and every column moves up with it.
+// When no series starts in the data set's first year any longer after first differences (called
+// only when a series was differenced), the data set starts with the earliest first year of its
+// series and every column moves up with it.
 void follow_first_year() {
   toolkit::Tsi1& store = toolkit::tsi1;
   const int nser = store.nser;
-  bool differenced = false;
-  for (int i = 1; i <= nser; ++i) differenced = differenced || store.series_table(i, idt) == -1;
-  if (!differenced) return;
   const int first = store.series_table(nser + 1, ify);
   const int last = store.series_table(nser + 1, ily);
   int earliest = store.series_table(1, ify);
@@ -179,6 +177,56 @@ void save_curves(int pass, Span1<float> year_work1) {
               Span1<const runtime::Text<8>>(store.series_id_store.data(), toolkit::kMaxSeries),
               flags, marks, title, toolkit::kMaxYears, toolkit::kMaxSeries, "crv");
   runtime::close_unit(toolkit::unit::kScratch);
+}
+
+// A series' own curve: the refit kept for it in the batch detail file, which keeps no curve
+// parameter. The parameter it is fitted with is the pass's (the log file's) where that serves the
+// curve as the refit dialogue takes one, else the dialogue's default for a stiffness or an alpha;
+// a smoother window of 2 or less has no default, and the series then follows the pass's curve.
+struct OwnCurve {
+  int code = 0;
+  int param = 0;
+  bool fitted = false;  // false: the series follows the pass's curve
+};
+
+OwnCurve own_curve(int code, int pass_param) {
+  OwnCurve own{code, pass_param, true};
+  switch (code) {
+    case -6:
+      if (pass_param < 5 || pass_param > toolkit::kMaxYears) own.param = kRefitStiffness;
+      break;
+    case -5:
+      if (pass_param < 0 || pass_param > 9) own.param = kRefitAlpha;
+      break;
+    case -4:
+    case -3:
+      if (pass_param >= 0 && pass_param <= 2) own.fitted = false;
+      own.param = std::max(pass_param, -100);
+      break;
+    default:
+      break;
+  }
+  return own;
+}
+
+// The line said, on the console and in the general output file, for a series whose own curve
+// needs a curve parameter: the parameter it was fitted with (`used`, as the fit resolved it) and
+// the log file's, or why the own curve was not fitted.
+void say_own_curve_parameter(std::string_view id, const OwnCurve& own, int pass_param, int used) {
+  const char* kind = own.code == -6 ? "stiffness" : own.code == -5 ? "alpha" : "window";
+  std::string text =
+      " series " + runtime::trim_right(id) + ": own curve " + std::to_string(own.code);
+  if (!own.fitted) {
+    text += " not refitted: the log file's curve parameter " + std::to_string(pass_param) +
+            " is no " + kind;
+  } else if (used == pass_param) {
+    text += std::string(" refitted with the log file's ") + kind + " " + std::to_string(used);
+  } else {
+    text += std::string(" refitted with ") + kind + " " + std::to_string(used) +
+            " (the log file's curve parameter " + std::to_string(pass_param) + ")";
+  }
+  console::line(text);
+  runtime::write(toolkit::logunits(3), "(a)", text);
 }
 
 // The report of one fit of series i (identifier id, first year of the fit first_year): for a
@@ -318,6 +366,7 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
   }
 
   const int first_year = table(nser + 1, ify);
+  bool differenced = false;  // a series was fitted by first differences
   const char* which = o.pass == 1 ? "first" : "second";
   console::line();
   console::line(std::string(" ") + which + " detrending of individual tree-ring series");
@@ -342,6 +391,23 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
 
     int code = o.option;
     int window = o.curve_param;
+    // The first pass fits a series with its own curve where its row holds one (a refit kept in the
+    // batch detail file); every other row is 0: the series follows the pass's curve.
+    bool own = false;
+    OwnCurve own_choice;
+    if (o.pass == 1) {
+      if (refit_code_offered(table(i, idt))) {
+        own_choice = own_curve(table(i, idt), o.curve_param);
+        own = true;
+        if (own_choice.fitted) {
+          code = own_choice.code;
+          window = own_choice.param;
+        }
+      } else {
+        table(i, idt) = 0;
+      }
+    }
+    const bool say_parameter = own && own_choice.code >= -6 && own_choice.code <= -3;
     bool refit = false;
     bool listed = false;  // a line of this series is in the curve table
     SeriesFit fit;
@@ -353,6 +419,9 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
       fit = detrend_series(column.from(r00), n0, code, window, o.index_option, detrend_work,
                            year_work2, year_work3, year_work4, params);
       table(i, ify) = first0 + fit.shift;
+      differenced = differenced || fit.shift != 0;
+      if (say_parameter && !refit)
+        say_own_curve_parameter(id, own_choice, o.curve_param, fit.window);
       const bool negative = fit.outcome != FitOutcome::stands;
       if (negative) continued.set = true;
       // The values before fitting, and the indices (the values when the curve cannot stand), in
@@ -392,11 +461,13 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
             detrend_work(k);
       }
     }
-    table(i, idt) = fit.code;
+    // The first pass keeps a series' own choice, the latest refit or the curve its row held,
+    // for the batch detail file; the second pass's choices have no place there.
+    if (o.pass == 1 && (refit || (own && own_choice.fitted))) table(i, idt) = code;
     console::note_progress();  // a series detrended: the run moves on
   }
 
-  follow_first_year();
+  if (differenced) follow_first_year();
 
   if (keep_curves) {
     exchange_with_store(curves, offset);

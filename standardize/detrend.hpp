@@ -61,7 +61,13 @@ SeriesFit detrend_series(runtime::Span1<float> values, int n, int code, int wind
 // icom(65) (pass 2), and reads the robust detrending, interactive, index, printout, series save
 // and summary plots options (icom(6), 7, 8, 17, 18, 19) at entry.
 //
-// idt(i) receives the curve option code finally used for series i. Under first differences (-1)
+// A series' own curve: in the first pass, a series whose idt holds a code the refit dialogue
+// offers (a refit kept in the batch detail file) is fitted with that code; the file keeps no
+// curve parameter, so a stiffness, alpha or window comes from the pass's curve parameter (the
+// dialogue's default for a stiffness or alpha it cannot serve; a window of 2 or less leaves the
+// series on the pass's curve), and one line on the console and in the general output file says
+// which. Every other series follows the pass's curve and its idt becomes 0. A refit in the first
+// pass puts its code into idt; the second pass leaves idt alone. Under first differences (-1)
 // a series has n-1 indices from one year later (its ify moves on by one); when no series starts
 // in the data set's first year any longer, the data set's first year moves on with it and the
 // columns follow. With the series save option above 0 the curves are saved as the file prefix

@@ -27,7 +27,7 @@ void option_list() { list_curve_options(); }
 // The starting stiffness of an age-dependent spline refit; a typed value is also kept in the
 // pass's curve parameter slot.
 int ask_stiffness(int slot) {
-  int stiffness = 50;
+  int stiffness = kRefitStiffness;
   ask_block({"", prompt("Age-dependent spline starting stiffness"),
              prompt("is needed. Must be .ge. 5. Hit <RET> for")},
             prompt("a default of 50 years or enter you own."), [&](const std::string& answer) {
@@ -83,6 +83,11 @@ bool is_answer(char c, char letter) { return runtime::same_letter(c, letter); }
 
 }  // namespace
 
+bool refit_code_offered(int code) {
+  return code >= kLeastCurveCode && code <= kGreatestCurveCode && code != -9 && code != -8 &&
+         code != -7 && code != -2 && code != -1 && code != 0 && code != 9;
+}
+
 bool dialogue_due(const RefitPass& pass, bool negative, bool continued) {
   return pass.interactive == 2 || pass.interactive == 3 || pass.plot_flag == 1 || negative ||
          continued;
@@ -127,12 +132,10 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
           readable = console::read_free_integer(
               console::ask(prompt("enter new option (h for help)")), code);
         } while (readable && !console::value_fits(code, kLeastCurveCode, kGreatestCurveCode));
-        const bool offered = readable && code != -9 && code != -8 && code != -7 && code != -2 &&
-                             code != -1 && code != 0 && code != 9;
-        if (offered) {
+        if (readable && refit_code_offered(code)) {
           Refit refit{true, code, 0};
           if (code == -5) {
-            refit.window = pass.pass_option != -5 && fit.negative ? 5 : ask_alpha();
+            refit.window = pass.pass_option != -5 && fit.negative ? kRefitAlpha : ask_alpha();
           } else if (code == -4 || code == -3) {
             refit.window = ask_window(code, fit.n, PercentWindow::as_computed);
           } else if (code == -6) {

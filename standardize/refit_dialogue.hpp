@@ -17,6 +17,15 @@ constexpr int kLeastCurveCode = -99999;
 constexpr int kGreatestCurveCode = 999999;
 // The characters of the answer to the age-dependent spline's stiffness question that are read.
 constexpr int kStiffnessAnswerWidth = 7;
+// The age-dependent spline's stiffness of an empty answer, and the super smoother's alpha taken
+// without a question after a curve that was not above zero.
+constexpr int kRefitStiffness = 50;
+constexpr int kRefitAlpha = 5;
+
+// Whether a curve option code is one the dialogue offers for a refit: a code within the limits
+// above that is a curve of its own (not -9, -8, -7, -2, -1, 0 or 9). A series' own curve in the
+// batch detail file is such a code.
+bool refit_code_offered(int code);
 
 // The settings of one detrending pass that the dialogue reads, and the answers it keeps for the
 // rest of the pass.

@@ -163,9 +163,9 @@ TEST(KalderPhases, HandCheckedChronologiesTableAndFiles) {
   const std::vector<std::string> detail = lines_of(run.read("oakhill_detail.txt"));
   ASSERT_EQ(detail.size(), 11u);
   EXPECT_EQ(detail[8],
-            "   1  ABC01A    1901  1940     0     0     6     0     0     1     1     1");
+            "   1  ABC01A    1901  1940     0     0     0     0     0     1     1     1");
   EXPECT_EQ(detail[10],
-            "   3  ABC02A    1901  1930     0     0     6     0     0     1     1     3");
+            "   3  ABC02A    1901  1930     0     0     0     0     0     1     1     3");
   for (const char* name : kGeneric) EXPECT_FALSE(run.exists(name)) << name;
 }
 

@@ -80,13 +80,20 @@ TEST(BatchDetail, LayoutAndRoundTrip) {
 }
 
 TEST(BatchDetail, FirstDifferencesMoveTheFirstYearBack) {
+  // ABC01A followed the first differences (idt 0) and begins a year later than read; ABC01B was
+  // fitted with its own curve 6 and kept its years.
   Folder folder("detail_diff");
   kalder::RunState run;
   fill_two_series(run);
+  tsi1.series_table(1, col::idt) = 0;
+  tsi1.series_table(2, col::idt) = 6;
+  tsi1.series_table(2, col::ify) = 1850;
   run.options.word_ref(4) = -1;
   Script script({});
   kalder::write_batch_detail(run);
-  EXPECT_NE(Folder::read("site_detail.txt").find("   1  ABC01A    1800  1990"), std::string::npos);
+  const std::string detail = Folder::read("site_detail.txt");
+  EXPECT_NE(detail.find("   1  ABC01A    1800  1990"), std::string::npos);
+  EXPECT_NE(detail.find("   2  ABC01B    1850"), std::string::npos);
 }
 
 TEST(BatchDetail, ZeroRowsBadFieldsMissingFilesAndTheSeriesLimit) {

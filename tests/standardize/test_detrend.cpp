@@ -137,8 +137,9 @@ TEST_F(Detrend, CurveTableOnASmallDataSet) {
   EXPECT_EQ(got[want.size()], "");
   EXPECT_EQ(got[want.size() + 1],
             " |-------------------- statistics of single tree-ring series -------------------|");
-  EXPECT_EQ(tsi1.series_table(1, idt), 5);
-  EXPECT_EQ(tsi1.series_table(2, idt), 5);
+  // Both followed the pass's curve: their rows of the batch detail file hold 0.
+  EXPECT_EQ(tsi1.series_table(1, idt), 0);
+  EXPECT_EQ(tsi1.series_table(2, idt), 0);
   // Ratio indices: values over the mean line 3 and over the line 6 - t.
   for (int y = 1901; y <= 1905; ++y) {
     EXPECT_FLOAT_EQ(value(1, y), static_cast<float>(y - 1900) / 3.0f);
@@ -202,9 +203,39 @@ TEST_F(Detrend, WindowsAndPeriodsAsShown) {
     icom(34) = c.param;
     ASSERT_FALSE(pass());
     EXPECT_EQ(count_lines(out(), c.line), 1);
-    EXPECT_EQ(tsi1.series_table(1, idt), c.code);
+    EXPECT_EQ(tsi1.series_table(1, idt), 0);
     EXPECT_EQ(icom(34), c.param);
   }
+}
+
+TEST_F(Detrend, ASeriesOwnCurveIsFittedInTheFirstPassOnly) {
+  // Rows read from a batch detail file: A's own curve 4 (a refit kept there) is fitted in place of
+  // the pass's mean line and says nothing, as it needs no curve parameter; B's -2 (the regional
+  // curve's mark) is no curve of its own, so B follows the pass and its row becomes 0. The second
+  // pass fits both with its own curve and leaves the rows as the first pass left them.
+  // The start of a series' line in the curve table: number, identifier and code.
+  auto line_of = [](int i, std::string id, int code) {
+    id.resize(8, ' ');
+    return runtime::write_text("(1x,i5,3x,a8,i7)", i, id, code);
+  };
+  load_store({{"A", 1900, wavy(30, 1.0f)}, {"B", 1900, wavy(30, 2.0f)}});
+  tsi1.series_table(1, idt) = 4;
+  tsi1.series_table(2, idt) = -2;
+  ASSERT_FALSE(pass());
+  std::string text = contents("out.txt");
+  EXPECT_EQ(count_of(text, "\n" + line_of(1, "A", 4) + " "), 1) << text;
+  EXPECT_EQ(count_of(text, "\n" + line_of(2, "B", 6) + " "), 1) << text;
+  EXPECT_EQ(count_of(console(), "own curve"), 0);
+  EXPECT_EQ(tsi1.series_table(1, idt), 4);
+  EXPECT_EQ(tsi1.series_table(2, idt), 0);
+
+  icom(151) = 2;
+  icom(5) = 6;
+  ASSERT_FALSE(pass());
+  text = contents("out.txt");
+  EXPECT_EQ(count_of(text, "\n" + line_of(1, "A", 6) + " "), 1) << text;
+  EXPECT_EQ(tsi1.series_table(1, idt), 4);
+  EXPECT_EQ(tsi1.series_table(2, idt), 0);
 }
 
 // ---- first differences ----
@@ -221,7 +252,7 @@ TEST_F(Detrend, FirstDifferencesMoveEverySeriesOneYearLater) {
     SCOPED_TRACE(i);
     const SeriesData& s = data[static_cast<size_t>(i - 1)];
     const int n = static_cast<int>(s.values.size());
-    EXPECT_EQ(tsi1.series_table(i, idt), -1);
+    EXPECT_EQ(tsi1.series_table(i, idt), 0);
     EXPECT_EQ(tsi1.series_table(i, ify), s.first_year + 1);
     EXPECT_EQ(tsi1.series_table(i, ily), s.first_year + n - 1);
     // Reference: the dispatcher on the series alone, centred on 1; difference k stands in the
@@ -262,7 +293,7 @@ TEST_F(Detrend, SeriesRefittedAwayFromFirstDifferencesKeepsItsYears) {
   EXPECT_EQ(tsi1.series_table(3, ify), 1900);
   EXPECT_EQ(tsi1.series_table(1, idt), 6);
   EXPECT_EQ(tsi1.series_table(1, ify), 1900);
-  EXPECT_EQ(tsi1.series_table(2, idt), -1);
+  EXPECT_EQ(tsi1.series_table(2, idt), 0);
   EXPECT_EQ(tsi1.series_table(2, ify), 1902);
   double mean = 0.0;
   for (float v : a) mean += v;
@@ -403,7 +434,7 @@ TEST_F(Detrend, HelpAndRefusedCodesLeaveTheFit) {
     EXPECT_TRUE(all_answers_read());
     EXPECT_EQ(count_of(console(), kOptionListHead), 1);
     EXPECT_EQ(count_of(console(), "  -6:  age dependent spline"), 2);
-    EXPECT_EQ(tsi1.series_table(1, idt), 6);
+    EXPECT_EQ(tsi1.series_table(1, idt), 0);  // no refit: the series follows the pass
   }
 }
 
@@ -595,7 +626,7 @@ TEST_F(Detrend, RefitAfterANegativeCurveAndTheContinuedBanner) {
   EXPECT_EQ(count_lines(lines, kCurveHeading), 1);
   EXPECT_EQ((heading + 1)->substr(0, 12), "     1   N1 ");
   EXPECT_FALSE(mark.set);
-  EXPECT_EQ(tsi1.series_table(2, idt), 4);  // the next series with the pass's option
+  EXPECT_EQ(tsi1.series_table(2, idt), 0);  // the next series with the pass's option
 
   // A pass whose last series needed a refit hands the banner on to the next pass.
   load_store({{"B", 1900, wavy(10, 1.0f)}, {"N1", 1900, kSteep}});

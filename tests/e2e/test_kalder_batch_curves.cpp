@@ -1,0 +1,133 @@
+// The curves a user chose for single series: an interactive run keeps each refit in the batch
+// detail file, and a batch run fits those series with them again, while the other series follow
+// the log file, whatever it holds now.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kalder_data_sets.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
+
+// The example data set, interactive detrending switched on in the run time menu (option 7 = 2):
+// SAA01A refitted with curve 2, SAA01B with curve 7, then the end of the input (every later
+// question takes its default).
+const char* const kRefitAnswers =
+    "\nfiles.txt\nrefits\nn\n7\n2\n\n\n"
+    "c\ny\n2\nc\nn\n"
+    "y\nc\ny\n7\nc\nn\n";
+
+// A batch run of the files listed in files.txt, with empty answers to every later question
+// (the log file of the refit run asks about every series' fit).
+std::string batch_answers() { return e2e::batch_answers("files.txt") + std::string(200, '\n'); }
+
+// The idt column of every series row of a batch detail file.
+std::vector<std::string> idt_column(const std::string& detail) {
+  std::vector<std::string> codes;
+  const std::vector<std::string> lines = e2e::lines_of(detail);
+  for (size_t k = 8; k < lines.size(); ++k) codes.push_back(lines[k].substr(38, 6));
+  return codes;
+}
+
+// The interactive refit run of the example data set in `run`.
+void refit_run(e2e::Run& run) {
+  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+  run.copy_in(kExamples / "files.txt", "files.txt");
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, kRefitAnswers), 0) << run.transcript();
+  const std::vector<std::string> idt = idt_column(run.read("ex1_detail.txt"));
+  ASSERT_EQ(idt.size(), 30u);
+  EXPECT_EQ(idt[0], "     2");
+  EXPECT_EQ(idt[1], "     7");
+  // The series that followed the log file's curve hold 0.
+  for (size_t k = 2; k < idt.size(); ++k) EXPECT_EQ(idt[k], "     0") << "row " << k + 1;
+}
+
+TEST(KalderBatchCurves, ABatchRunRepeatsTheRefitsOfTheRunItRepeats) {
+  e2e::Run run("batch_refits");
+  refit_run(run);
+  const std::string chronologies = run.read("ex1_crns.txt");
+  const std::string detail = run.read("ex1_detail.txt");
+
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, batch_answers()), 0) << run.transcript();
+  EXPECT_NE(run.transcript().find(" batch detail file opened:  ex1_detail.txt"), std::string::npos);
+  EXPECT_EQ(run.read("ex1_crns.txt"), chronologies);
+  EXPECT_EQ(run.read("ex1_detail.txt"), detail);
+  // Curves 2 and 7 need no curve parameter: nothing is said about one.
+  EXPECT_EQ(run.transcript().find("own curve"), std::string::npos) << run.transcript();
+}
+
+TEST(KalderBatchCurves, SeriesThatFollowTheLogFileFollowAChangedLogFile) {
+  e2e::Run run("batch_changed_log");
+  refit_run(run);
+  const std::string detail = run.read("ex1_detail.txt");
+  // The log file now asks for negative exponential curves (2) without interactive detrending.
+  run.write("ex1_log.txt", e2e::log_file("ex1.txt", {{4, "2 50 0"}}));
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, batch_answers()), 0) << run.transcript();
+
+  // Each series' first line in the curve table gives the code asked for after its identifier.
+  const std::vector<std::string> out = e2e::lines_of(run.read("ex1_out.txt"));
+  for (const char* line : {"     1   SAA01A        2", "     2   SAA01B        7",
+                           "     3   SAA02A        2", "    30   SAA16A        2"}) {
+    EXPECT_GE(e2e::line_holding(out, line), 0) << line;
+  }
+  EXPECT_EQ(e2e::line_holding(out, "       -6     0.000000"), -1);
+  EXPECT_EQ(run.read("ex1_detail.txt"), detail);
+}
+
+TEST(KalderBatchCurves, ARefitsCurveParameterIsTheLogFilesAndSaidSo) {
+  // A batch detail file of one row for SAA01A: its own curve, a stiffness, alpha or window that
+  // the file does not keep. The log file's curve parameter serves where it fits the curve; the
+  // refit dialogue's default stands in for a stiffness or an alpha it cannot be.
+  struct Case {
+    const char* log_line;
+    const char* own;
+    const char* said;
+    const char* table;  // the start of SAA01A's line in the curve table
+  };
+  const Case cases[] = {
+      {"-6 30 0", "-6", " series SAA01A: own curve -6 refitted with the log file's stiffness 30",
+       "    1   SAA01A       -6"},
+      {"2 50 0", "-5",
+       " series SAA01A: own curve -5 refitted with alpha 5 (the log file's curve parameter 50)",
+       "    1   SAA01A    -5    5"},
+      {"-6 50 0", "-3",
+       " series SAA01A: own curve -3 refitted with window 49 (the log file's curve parameter 50)",
+       "    1   SAA01A    -3   49"},
+      {"4 -20 0", "-4",
+       " series SAA01A: own curve -4 refitted with window 53 (the log file's curve parameter -20)",
+       "    1   SAA01A    -4   53"},
+      {"2 0 0", "-4",
+       " series SAA01A: own curve -4 not refitted: the log file's curve parameter 0 is no window",
+       "    1   SAA01A        2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.log_line) + " / " + c.own);
+    e2e::Run run("batch_parameter");
+    run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+    run.write("files.txt", "ex1.txt\n");
+    run.write("ex1_log.txt", e2e::log_file("ex1.txt", {{4, c.log_line}}));
+    std::string own = c.own;
+    own.insert(0, 6 - own.size(), ' ');
+    const std::string detail = std::string(8, '\n') + "   1  SAA01A    1706  1970     0     0" +
+                               own + "     0     0     1     1     1\n";
+    run.write("ex1_detail.txt", detail);
+    ASSERT_EQ(run.run(DENDRO_KALDER_BIN, batch_answers()), 0) << run.transcript();
+
+    EXPECT_EQ(e2e::count_of(run.transcript(), std::string(c.said) + "\n"), 1) << run.transcript();
+    const std::string out = run.read("ex1_out.txt");
+    EXPECT_EQ(e2e::count_of(out, std::string(c.said) + "\n"), 1);
+    EXPECT_NE(out.find("\n " + std::string(c.table)), std::string::npos) << out;
+    // The row keeps the series' own curve; the other series follow the log file.
+    const std::vector<std::string> idt = idt_column(run.read("ex1_detail.txt"));
+    ASSERT_EQ(idt.size(), 30u);
+    EXPECT_EQ(idt[0], own);
+    EXPECT_EQ(idt[1], "     0");
+  }
+}
+
+}  // namespace
