@@ -12,6 +12,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_marker.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
@@ -21,8 +22,8 @@ namespace {
 constexpr int kLineWidth = 100;
 constexpr int kBlockLineWidth = 80;
 constexpr int kMaxTitleLines = 25;
-constexpr int kRingStopHundredths = 999;
-constexpr int kRingStopThousandths = -9999;
+constexpr int kRingStopHundredths = runtime::kStopHundredths;
+constexpr int kRingStopThousandths = runtime::kStopThousandths;
 constexpr int kIndexFiller = 9990;
 // Stands in for a value that no field can hold (not a number, or beyond any integer field), so
 // that its field is written as asterisks.
@@ -379,7 +380,13 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
           for (int i = 1; i <= std::min(n, call.stored); ++i) x(i) = x(i) * 0.1f;
           return;
         }
-        if (v == kRingStopHundredths) return;
+        // A 999 where the series cannot end is a ring (0.999 mm in a series in thousandths).
+        if (v == kRingStopHundredths &&
+            runtime::ends_series({line, field, last_field, static_cast<long long>(first_year) + n,
+                                  open.id_field, first_year},
+                                 unit)) {
+          return;
+        }
         ++n;
         if (n <= call.stored) x(n) = static_cast<float>(v) * 0.01f;
       }

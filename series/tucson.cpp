@@ -9,6 +9,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/stop_marker.hpp"
 #include "series/cru.hpp"
 #include "series/described_block.hpp"
 #include "series/reader.hpp"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr int kLineWidth = 100;
 constexpr int kMaxTextLines = 25;
-constexpr int kRingStopHundredths = 999;
-constexpr int kRingStopThousandths = -9999;
+constexpr int kRingStopHundredths = runtime::kStopHundredths;
+constexpr int kRingStopThousandths = runtime::kStopThousandths;
 constexpr int kIndexFiller = 9990;
 // Stands in for a value that no field can hold (not finite, or beyond any integer field), so that
 // the field is written as asterisks and reported.
@@ -324,7 +325,11 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
         break;
       }
       const int v = value[static_cast<size_t>(pos - 1)];
-      if (!index && v == kRingStopHundredths) {
+      // A 999 where the series cannot end is a ring (0.999 mm in a series in thousandths).
+      if (!index && v == kRingStopHundredths &&
+          runtime::ends_series({record, pos, last_position, static_cast<long long>(first_year) + n,
+                                series_id.view(), first_year},
+                               unit)) {
         scale_values(x, std::min(n, state.stored), 100.0);
         return;
       }

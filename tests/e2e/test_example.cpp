@@ -2,7 +2,9 @@
 // with the default options, and a batch run over it goes through every phase of a data set.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "kalder_data_sets.hpp"
 #include "run_program.hpp"
+#include "thousandths_example.hpp"
 
 namespace {
 
@@ -134,6 +137,48 @@ TEST(Example, RecordsOutOfTheirPlaceRefuseTheDataSet) {
       << run.transcript();
   EXPECT_NE(run.read("ex1_out.txt").find("     1   SAA01A   1706   1970    265"),
             std::string::npos);
+}
+
+// The example in thousandths of a millimetre with rings of 0.999 mm (the number 999) where a series
+// cannot end: each is a ring, the series end at their -9999, and every ring is in thousandths. The
+// copy without those rings gives the chronologies of the example in hundredths; with them, the
+// example's 30 series and spans, and the raw series saved (option 18: Tucson ring widths) are the
+// file's own rings, a ring of 0.999 mm written as 1000.
+TEST(Example, ARingOf0999MmInASeriesInThousandthsIsARing) {
+  auto batch_run = [](const std::string& name, const std::string& data, bool save_series) {
+    auto run = std::make_unique<e2e::Run>(name);
+    run->copy_in(kExamples / "files.txt", "files.txt");
+    std::string log = file_text(kExamples / "ex1_log.txt");
+    const size_t save = log.find("\n0                  !no individual core series saved");
+    EXPECT_NE(save, std::string::npos);
+    if (save_series) log[save + 1] = '1';
+    run->write("ex1_log.txt", log);
+    run->write("ex1.txt", data);
+    EXPECT_EQ(run->run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0) << run->transcript();
+    return run;
+  };
+  const auto hundredths = batch_run("example_hundredths", file_text(kExamples / "ex1.txt"), false);
+  const auto thousandths =
+      batch_run("example_thousandths", e2e::text_of(e2e::thousandths_lines()), false);
+  EXPECT_EQ(thousandths->read("ex1_crns.txt"), hundredths->read("ex1_crns.txt"));
+  EXPECT_EQ(thousandths->read("ex1_tabs.txt"), hundredths->read("ex1_tabs.txt"));
+
+  const std::vector<std::string> lines = e2e::thousandths_lines(e2e::rings_of_999());
+  const auto rings = batch_run("example_rings_of_999", e2e::text_of(lines), true);
+  EXPECT_NE(rings->transcript().find("\n     30 series from   1662 to   2000     339 years\n"),
+            std::string::npos)
+      << rings->transcript();
+  const std::string out = rings->read("ex1_out.txt");
+  const std::vector<e2e::Span> spans = e2e::example_spans();
+  ASSERT_EQ(spans.size(), 30u);
+  for (size_t k = 0; k < spans.size(); ++k) {
+    char row[64];
+    std::snprintf(row, sizeof row, "\n%6zu   %s   %4d   %4d", k + 1, spans[k].id.c_str(),
+                  spans[k].first, spans[k].last);
+    EXPECT_NE(out.find(row), std::string::npos) << row;
+  }
+  EXPECT_EQ(out.find("\n    31   SAA"), std::string::npos);
+  EXPECT_EQ(e2e::written_data_lines(rings->read("ex1_raw.txt")), e2e::as_written(lines));
 }
 
 }  // namespace

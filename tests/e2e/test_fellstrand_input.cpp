@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "fellstrand_data_sets.hpp"
 #include "run_program.hpp"
+#include "thousandths_example.hpp"
 
 namespace {
 
@@ -176,6 +178,36 @@ TEST(FellstrandInput, ASeriesOfOneRingIsLeftOutAndTheRunEndsNormally) {
             std::string::npos);
   EXPECT_EQ(run.read("site_crns_tuc.txt").find('*'), std::string::npos);
   EXPECT_EQ(run.read("site_crns_col.txt").find('*'), std::string::npos);
+}
+
+// The example in thousandths of a millimetre with rings of 0.999 mm (the number 999) where a series
+// cannot end, one of them a series' first ring: each is a ring, the series end at their -9999 and
+// every ring is in thousandths. The copy without those rings gives the chronologies of the example
+// in hundredths; with them, the example's 30 series over 1662-2000, and the raw series the engine
+// writes are the file's own rings, a ring of 0.999 mm written as 1000.
+TEST(FellstrandInput, ARingOf0999MmInASeriesInThousandthsIsARing) {
+  const std::filesystem::path examples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
+  const std::string answers =
+      test_support::ScratchFolder::read(examples / "ex1_fellstrand_answers.txt");
+  auto whole_run = [&answers](const std::string& name, const std::string& data) {
+    auto run = std::make_unique<e2e::Run>(name);
+    run->write("ex1.txt", data);
+    EXPECT_EQ(run->run(DENDRO_FELLSTRAND_BIN, answers), 0) << run->transcript();
+    return run;
+  };
+  const auto hundredths =
+      whole_run("fs_hundredths", test_support::ScratchFolder::read(examples / "ex1.txt"));
+  const auto thousandths = whole_run("fs_thousandths", e2e::text_of(e2e::thousandths_lines()));
+  for (const char* file : {"ex1_crns_col.txt", "ex1_crns_tuc.txt"}) {
+    EXPECT_EQ(thousandths->read(file), hundredths->read(file)) << file;
+  }
+
+  const std::vector<std::string> lines = e2e::thousandths_lines(e2e::rings_of_999());
+  const auto rings = whole_run("fs_rings_of_999", e2e::text_of(lines));
+  EXPECT_NE(rings->transcript().find(" Total series read in:           30  1662  2000   339"),
+            std::string::npos)
+      << rings->transcript();
+  EXPECT_EQ(e2e::written_data_lines(rings->read("ex1_STD_RAW_Data.txt")), e2e::as_written(lines));
 }
 
 }  // namespace
