@@ -397,6 +397,20 @@ TEST(FellstrandRuns, AChoiceAtTheSelectionMenuShownAgainStartsFromTheSetAsRead) 
   }
 }
 
+TEST(FellstrandRuns, AReadAfterAFailedReadKeepsNoneOfItsHeaderLines) {
+  // The single-column file read first in the Tucson layout fails; read again in its own layout,
+  // its chronology files are those of a run that read it so at once, with no header lines of the
+  // failed read.
+  e2e::Run direct("fs_reread_direct");
+  direct.write("site.txt", six_series());
+  ASSERT_EQ(direct.run(DENDRO_FELLSTRAND_BIN, answers("r", "")), 0);
+  e2e::Run again("fs_reread");
+  again.write("site.txt", six_series());
+  ASSERT_EQ(again.run(DENDRO_FELLSTRAND_BIN, "site.txt\n1\nt\n" + answers("r", "")), 0);
+  EXPECT_EQ(again.read("site_crns_tuc.txt"), direct.read("site_crns_tuc.txt"));
+  EXPECT_EQ(again.read("site_crns_col.txt"), direct.read("site_crns_col.txt"));
+}
+
 TEST(FellstrandRuns, ASeriesOfZeroRingsIsLeftOutOfRatioAndResidualRuns) {
   // Six ordinary series and T07 of 40 zero rings: a ratio run cannot divide by its mean of 0, and
   // in a residual run its indices of 0 would lower the chronology in every year it covers. The
