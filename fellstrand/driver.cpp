@@ -253,6 +253,9 @@ bool read_data_set(RunStorage& run) {
   run.nser = 0;
   run.load_error_flag = 0;
   for (int k = 1; k <= MAXNUM; ++k) run.series_origin(k) = k;
+  // A read through the input menu shown again starts as the first did: the header lines of an
+  // earlier read (of a layout that failed or was not the file's own) are not this read's.
+  for (int k = 1; k <= run.header_lines.size(); ++k) toolkit::blank(run.header_lines(k));
   loaddat(mxy, MAXNUM, run.series_values, run.series_table, run.series_ids, kDataUnit, run.nser,
           run.header_lines, run.load_error_flag);
   // A failed read leaves no data set to test; an empty one (which the reader has reported) none

@@ -93,6 +93,67 @@ void keep_origins(RunStorage& run, const std::function<bool(int)>& rule) {
   }
 }
 
+// The series set as the selection menu first finds it. Each choice made at the menu shown again
+// starts from it, so that its censored data file, its summary line and the set it leaves describe
+// that choice alone, not what an earlier choice left; "1" there keeps every series as read.
+struct SetAtMenu {
+  int nser = 0;
+  int span = 0;
+  std::vector<int> table;  // rows 1 to nser + 1 (the totals), three columns each
+  std::vector<runtime::Text<8>> ids;
+  std::vector<int> origins;
+  std::vector<float> values;                       // each series' rings in turn
+  runtime::Vec1<runtime::Text<100>> header_lines;  // a censored data file marks its rule in them
+  int chron_first_year = 0;
+  int chron_last_year = 0;
+  int chron_years = 0;
+};
+
+int rings_of(const RunStorage& run, int i) {
+  return run.series_table(i, 2) - run.series_table(i, 1) + 1;
+}
+
+SetAtMenu keep_set(const RunStorage& run) {
+  SetAtMenu set;
+  set.nser = run.nser;
+  set.span = run.series_table(run.nser + 1, 2) - run.series_table(run.nser + 1, 1) + 1;
+  for (int i = 1; i <= run.nser + 1; ++i) {
+    for (int c = 1; c <= 3; ++c) set.table.push_back(run.series_table(i, c));
+  }
+  for (int i = 1; i <= run.nser; ++i) {
+    set.ids.push_back(run.series_ids(i));
+    set.origins.push_back(run.series_origin(i));
+    for (int r = 1; r <= rings_of(run, i); ++r) set.values.push_back(run.series_values(r, i));
+  }
+  set.header_lines = run.header_lines;
+  set.chron_first_year = run.chron_first_year;
+  set.chron_last_year = run.chron_last_year;
+  set.chron_years = run.chron_years;
+  return set;
+}
+
+// Puts the kept set back: every series' rings, the rows after them over the set's span missing as
+// they were, the table with its totals, the identifiers, file positions and header lines.
+void restore_set(RunStorage& run, const SetAtMenu& set) {
+  run.nser = set.nser;
+  size_t t = 0;
+  for (int i = 1; i <= set.nser + 1; ++i) {
+    for (int c = 1; c <= 3; ++c) run.series_table(i, c) = set.table[t++];
+  }
+  size_t v = 0;
+  for (int i = 1; i <= set.nser; ++i) {
+    run.series_ids(i) = set.ids[static_cast<size_t>(i - 1)];
+    run.series_origin(i) = set.origins[static_cast<size_t>(i - 1)];
+    const int n = rings_of(run, i);
+    for (int r = 1; r <= n; ++r) run.series_values(r, i) = set.values[v++];
+    for (int r = n + 1; r <= set.span; ++r) run.series_values(r, i) = kMissing;
+  }
+  run.header_lines = set.header_lines;
+  run.chron_first_year = set.chron_first_year;
+  run.chron_last_year = set.chron_last_year;
+  run.chron_years = set.chron_years;
+}
+
 }  // namespace
 
 void xmean2(runtime::Span1<const float> x, int n, float& xbar) {
@@ -379,8 +440,8 @@ void report_single_series_years(const RunStorage& run, std::string_view when) {
 }
 
 bool select_usable_series(RunStorage& run) {
+  const SetAtMenu as_read = keep_set(run);
   char choice = select_series(run);
-  bool censored = choice != '1';
   bool shown_again = false;
   for (;;) {
     leave_out_zero_series(run);
@@ -407,11 +468,11 @@ bool select_usable_series(RunStorage& run) {
       }
       line(" Select the series so that some years are covered by two or more, or leave with /.");
     } else {
-      return censored;
+      return choice != '1';
     }
+    restore_set(run, as_read);
     choice = select_series(run);
     shown_again = true;
-    censored = censored || choice != '1';
   }
 }
 

@@ -29,9 +29,10 @@ void truncate_after(RunStorage& run, int year);
 // The selection menu until the series set can be processed: after each answer, the series whose
 // rings are all zero are left out (naming them): a ratio has no mean to divide by, and residual
 // indices of 0 would lower the chronology in every year such a series covers; then years of the
-// data set that no series covers are named and the menu is shown again. Keeping the set as it is
-// at that menu (answer 1) stops the run with a message, as does a set left without series.
-// Returns true when the set was censored or truncated.
+// data set that no series covers are named and the menu is shown again. Each choice made there
+// starts from the set as the menu first found it; keeping that set (answer 1) stops the run with
+// a message, as does a set left without series. Returns true when the last choice censored or
+// truncated the set.
 bool select_usable_series(RunStorage& run);
 // The years from the data set's first to its last year that no series covers.
 std::vector<int> uncovered_years(const RunStorage& run);

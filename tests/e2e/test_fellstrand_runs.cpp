@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -337,6 +339,76 @@ TEST(FellstrandRuns, YearsThatNoSeriesCoversAreNamedBeforeTheSettings) {
     EXPECT_NE(run.read("site_out_49d1_Mac.txt").find(" NO SERIES COVERS THE YEARS 1861-1869"),
               std::string::npos);
   }
+}
+
+TEST(FellstrandRuns, AChoiceAtTheSelectionMenuShownAgainStartsFromTheSetAsRead) {
+  // The first choice leaves a set without a year covered by two series (only SAA12B starts by
+  // 1663; only SAA12B covers 1662-2000), so the menu is shown again. The next choice is made on
+  // the data set as read: its censored data file, its summary line and every result file are
+  // those of a run that made that choice first, and "1" there keeps every series as read.
+  const std::string example = test_support::ScratchFolder::read(
+      std::filesystem::path(DENDRO_SOURCE_DIR) / "examples" / "ex1.txt");
+  struct Case {
+    const char* name;
+    const char* first;   // the choice that leaves too few series
+    const char* second;  // the choice made when the menu is shown again
+    const char* file;    // its censored data file ("" for none)
+    const char* summary_line;
+  };
+  const Case cases[] = {
+      {"start_year", "3\n1663\n", "3\n1900\n", "ex1_mxsy=1900.txt",
+       " DATA ARE CENSORED BY MAXIMUM START YEAR:  1900"},
+      {"as_read", "3\n1663\n", "1\n", "", ""},
+      {"truncation", "7\n1662\n2000\n", "6\n1950\n", "ex1_truna=1950.txt",
+       " DATA ARE TRUNCATED AFTER MAXIMUM END YEAR:  1950"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::Run direct(std::string("fs_reselect_direct_") + c.name);
+    direct.write("ex1.txt", example);
+    ASSERT_EQ(direct.run(DENDRO_FELLSTRAND_BIN, std::string("ex1.txt\n1\nr\n") + c.second), 0);
+    e2e::Run again(std::string("fs_reselect_") + c.name);
+    again.write("ex1.txt", example);
+    ASSERT_EQ(again.run(DENDRO_FELLSTRAND_BIN, std::string("ex1.txt\n1\nr\n") + c.first + c.second),
+              0);
+    EXPECT_NE(again.transcript().find(" Series processing options (/ to exit):",
+                                      again.transcript().find(" no year is covered by two")),
+              std::string::npos);
+    const std::string summary = again.read("ex1_out_49d1_Mac.txt");
+    const size_t after_first = summary.find(" NO YEAR IS COVERED BY TWO OR MORE SERIES");
+    ASSERT_NE(after_first, std::string::npos);
+    if (*c.file != '\0') {
+      const std::string saved = again.read(c.file);
+      EXPECT_EQ(saved, direct.read(c.file));
+      std::set<std::string> ids;
+      for (const std::string& line : lines_of(saved)) {
+        if (line.size() > 8 && line.compare(0, 3, "SAA") == 0 && line[3] != ' ')
+          ids.insert(line.substr(0, 8));
+      }
+      EXPECT_EQ(ids.size(), 30u);
+      EXPECT_NE(summary.find(c.summary_line, after_first), std::string::npos);
+    }
+    // The censored set's report follows a censoring or truncation only.
+    EXPECT_EQ(summary.find(" CENSORED DATA SET", after_first) != std::string::npos,
+              *c.file != '\0');
+    for (const char* name : {"ex1_crns_col.txt", "ex1_crns_tuc.txt", "ex1_spectra.txt"}) {
+      EXPECT_EQ(again.read(name), direct.read(name)) << name;
+    }
+  }
+}
+
+TEST(FellstrandRuns, AReadAfterAFailedReadKeepsNoneOfItsHeaderLines) {
+  // The single-column file read first in the Tucson layout fails; read again in its own layout,
+  // its chronology files are those of a run that read it so at once, with no header lines of the
+  // failed read.
+  e2e::Run direct("fs_reread_direct");
+  direct.write("site.txt", six_series());
+  ASSERT_EQ(direct.run(DENDRO_FELLSTRAND_BIN, answers("r", "")), 0);
+  e2e::Run again("fs_reread");
+  again.write("site.txt", six_series());
+  ASSERT_EQ(again.run(DENDRO_FELLSTRAND_BIN, "site.txt\n1\nt\n" + answers("r", "")), 0);
+  EXPECT_EQ(again.read("site_crns_tuc.txt"), direct.read("site_crns_tuc.txt"));
+  EXPECT_EQ(again.read("site_crns_col.txt"), direct.read("site_crns_col.txt"));
 }
 
 TEST(FellstrandRuns, ASeriesOfZeroRingsIsLeftOutOfRatioAndResidualRuns) {

@@ -214,6 +214,28 @@ TEST_F(Selection, ARuleNoSeriesMeetsWarnsAndShowsTheMenuAgain) {
   EXPECT_NE(console().find("    Try again or quit the program."), std::string::npos);
 }
 
+TEST_F(Selection, AChoiceAtTheMenuShownAgainStartsFromTheSetAsRead) {
+  // Keeping the series from 1920 on leaves B alone (moved to the front), and the menu comes again;
+  // keeping those that start by 1900 is then made on A, B and C as read: A and C stay, with their
+  // own values and file positions, and the rows after C over the set's span are missing.
+  answers("4\n1920\n3\n1900\n");
+  EXPECT_TRUE(fellstrand::select_usable_series(run_));
+  ASSERT_EQ(run_.nser, 2);
+  EXPECT_EQ(run_.series_ids(1).trimmed(), "A");
+  EXPECT_EQ(run_.series_ids(2).trimmed(), "C");
+  EXPECT_EQ(run_.series_origin(1), 1);
+  EXPECT_EQ(run_.series_origin(2), 3);
+  EXPECT_EQ(run_.series_values(1, 1), 850.0f);
+  EXPECT_EQ(run_.series_values(141, 1), 990.0f);
+  EXPECT_EQ(run_.series_values(1, 2), 900.0f);
+  EXPECT_EQ(run_.series_values(61, 2), 960.0f);
+  EXPECT_EQ(run_.series_values(62, 2), kMissing);
+  EXPECT_EQ(run_.series_table(3, 1), 1850);
+  EXPECT_EQ(run_.series_table(3, 2), 1990);
+  EXPECT_EQ(run_.chron_years, 141);
+  EXPECT_NE(summary().find(" DATA ARE CENSORED BY MAXIMUM START YEAR:  1900"), std::string::npos);
+}
+
 TEST_F(Selection, CommonPeriodRefusesAStartAfterTheEnd) {
   answers("7\n1960\n1930\n1930\n1960\n");
   EXPECT_EQ(fellstrand::select_series(run_), '7');
