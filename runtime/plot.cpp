@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "runtime/console.hpp"
 #include "runtime/text.hpp"
 
 namespace runtime::plot {
@@ -86,7 +87,93 @@ void with_labels(const std::string& xopt, double xtick, const std::string& yopt,
   if (custom) plslabelfunc(nullptr, nullptr);
 }
 
+// The world window last handed to PLplot in this stream (none before the first).
+struct Window {
+  bool set = false;
+  double x_low = 0.0;
+  double x_high = 1.0;
+  double y_low = 0.0;
+  double y_high = 1.0;
+};
+
+Window& window() {
+  static Window w;
+  return w;
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// What the device draws in place of an axis that was asked for: said on the console.
+void say(const std::string& text) {
+  console::line();
+  console::line(std::string(13, ' ') + text);
+}
+
+// One axis of a window as PLplot is to get it (see the header).
+void drawable_limits(double& low, double& high) {
+  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(high - low)) {
+    say("axis from " + number(low) + " to " + number(high) +
+        " cannot be drawn: it is drawn from 0 to 1");
+    low = 0.0;
+    high = 1.0;
+  } else if (low == high) {
+    double widen = std::max(1.0, std::fabs(low) * 1e-6);
+    low -= widen;
+    high += widen;
+  }
+}
+
+// The spacing of one axis as PLplot is to get it, said when it is not the one given.
+double checked_tick(const std::string& options, double tick, bool x_axis) {
+  const Window& w = window();
+  if (!w.set || tick == 0.0 || options.find_first_of("lL") != std::string::npos) return tick;
+  double low = x_axis ? w.x_low : w.y_low;
+  double high = x_axis ? w.x_high : w.y_high;
+  double drawn = drawable_tick(tick, low, high);
+  if (drawn != tick) {
+    say("tick spacing " + number(tick) + " is too small for the axis from " + number(low) + " to " +
+        number(high) + ": the plot library chooses it");
+  }
+  return drawn;
+}
+
+// PLplot's own spacing for an axis of width `width` (see the header).
+double library_spacing(double width) {
+  double t1 = std::log10(width);
+  double np = std::floor(t1);
+  double fraction = t1 - np;
+  double t2 = 2.0;
+  if (fraction > 0.7781512503) {
+    t2 = 2.0;
+  } else if (fraction > 0.4771212549) {
+    t2 = 1.0;
+  } else if (fraction > 0.1760912591) {
+    t2 = 5.0;
+    np -= 1.0;
+  } else {
+    np -= 1.0;
+  }
+  return std::pow(10.0, np) * t2;
+}
+
 }  // namespace
+
+double drawable_tick(double tick, double low, double high) {
+  if (!std::isfinite(tick)) return 0.0;
+  if (tick == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return tick;
+  double margin = (high - low) * 1e-5;
+  double width = std::fabs((high + margin) - (low - margin));
+  if (!(width > 0.0) || !std::isfinite(width)) return tick;
+  // A width at the edge of one of PLplot's classes may fall in the next in its rounding: the
+  // larger spacing of the two is the one to pass.
+  double spacing = std::max(library_spacing(width), library_spacing(width * (1.0 + 1e-12)));
+  if (spacing * 1e-4 > std::fabs(tick)) return 0.0;
+  return tick;
+}
 
 #ifndef DENDRO_PLPLOT_DATA
 #define DENDRO_PLPLOT_DATA "/usr/share/plplot5.15.0"
@@ -378,6 +465,7 @@ void sdidev(double margin, double aspect, double jx, double jy) {
   if (note("sdidev", {margin, aspect, jx, jy})) plsdidev(margin, aspect, jx, jy);
 }
 void init() {
+  window() = Window{};
   if (note("init")) plinit();
 }
 void end() {
@@ -405,6 +493,9 @@ void clear() {
   if (note("clear")) plclear();
 }
 void env(double xmin, double xmax, double ymin, double ymax, int just, int axis) {
+  drawable_limits(xmin, xmax);
+  drawable_limits(ymin, ymax);
+  window() = Window{true, xmin, xmax, ymin, ymax};
   if (note("env", {xmin, xmax, ymin, ymax, double(just), double(axis)}))
     plenv(xmin, xmax, ymin, ymax, just, axis);
 }
@@ -418,6 +509,9 @@ void vsta() {
   if (note("vsta")) plvsta();
 }
 void wind(double xmin, double xmax, double ymin, double ymax) {
+  drawable_limits(xmin, xmax);
+  drawable_limits(ymin, ymax);
+  window() = Window{true, xmin, xmax, ymin, ymax};
   if (note("wind", {xmin, xmax, ymin, ymax})) plwind(xmin, xmax, ymin, ymax);
 }
 void gvpw(double& xmin, double& xmax, double& ymin, double& ymax) {
@@ -431,6 +525,8 @@ void gvpd(double& xmin, double& xmax, double& ymin, double& ymax) {
 void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, double ytick,
          int nysub) {
   std::string x = trim_right(xopt), y = trim_right(yopt);
+  xtick = checked_tick(x, xtick, true);
+  ytick = checked_tick(y, ytick, false);
   bool forward = note("box", {xtick, double(nxsub), ytick, double(nysub)}, {x, y});
   with_labels(x, xtick, y, ytick, forward, [&](const std::string& xo, const std::string& yo) {
     plbox(xo.c_str(), xtick, nxsub, yo.c_str(), ytick, nysub);
@@ -439,6 +535,8 @@ void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, 
 void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
           std::string_view yopt, double ytick, int nysub) {
   std::string x = trim_right(xopt), y = trim_right(yopt);
+  xtick = checked_tick(x, xtick, true);
+  ytick = checked_tick(y, ytick, false);
   bool forward = note("axes", {x0, y0, xtick, double(nxsub), ytick, double(nysub)}, {x, y});
   with_labels(x, xtick, y, ytick, forward, [&](const std::string& xo, const std::string& yo) {
     plaxes(x0, y0, xo.c_str(), xtick, nxsub, yo.c_str(), ytick, nysub);
