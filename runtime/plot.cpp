@@ -1,5 +1,6 @@
 #include "runtime/plot.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <plplot.h>
 #include <unistd.h>
@@ -135,8 +136,8 @@ double checked_tick(const std::string& options, double tick, bool x_axis) {
   double high = x_axis ? w.x_high : w.y_high;
   double drawn = drawable_tick(tick, low, high);
   if (drawn != tick) {
-    say("tick spacing " + number(tick) + " is too small for the axis from " + number(low) + " to " +
-        number(high) + ": the plot library chooses it");
+    say("tick spacing " + number(tick) + " is too small for the " + (x_axis ? "x" : "y") +
+        " axis from " + number(low) + " to " + number(high) + ": the plot library chooses it");
   }
   return drawn;
 }
@@ -215,9 +216,51 @@ std::string tick_label(double value, int decimals) {
   return text;
 }
 
+bool device_available(std::string_view device) {
+  static std::vector<std::string> names;
+  if (names.empty()) {
+    constexpr int kMost = 128;
+    std::vector<const char*> menus(kMost, nullptr), devices(kMost, nullptr);
+    int count = kMost;
+    const char** menu_list = menus.data();
+    const char** device_list = devices.data();
+    plgDevs(&menu_list, &device_list, &count);
+    for (int i = 0; i < count && device_list[i] != nullptr; ++i) names.emplace_back(device_list[i]);
+  }
+  return std::find(names.begin(), names.end(), trim(device)) != names.end();
+}
+
+namespace {
+
+// Whether the X display that the environment names can be opened: PLplot's screen device ends
+// the process when it cannot open it. The X library is loaded only to ask.
+bool display_opens(const std::string& display) {
+  static std::string asked;
+  static bool opens = false;
+  if (display == asked) return opens;
+  asked = display;
+  opens = false;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (x11 == nullptr) return opens;
+  using Open = void* (*)(const char*);
+  using Close = int (*)(void*);
+  auto open_display = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
+  auto close_display = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
+  if (open_display != nullptr && close_display != nullptr) {
+    if (void* connection = open_display(display.c_str())) {
+      close_display(connection);
+      opens = true;
+    }
+  }
+  return opens;
+}
+
+}  // namespace
+
 std::string screen_device() {
   const char* display = std::getenv("DISPLAY");
-  return (display != nullptr && *display != '\0') ? "xwin" : "null";
+  if (display == nullptr || *display == '\0') return "null";
+  return device_available("xwin") && display_opens(display) ? "xwin" : "null";
 }
 
 void open_screen() {
@@ -400,6 +443,10 @@ SaveResult save_postscript(std::string_view file_name, std::string_view geometry
   PLINT current = 0;
   PLINT fresh = 0;
   bool real = note("save_postscript", {}, {name, trim(geometry)});
+  if (real && !device_available("psc")) {
+    result.reason = "the plot library has no PostScript device";
+    return result;
+  }
   MemoryFile memory;
   std::FILE* into = nullptr;
   if (real) {
@@ -448,7 +495,14 @@ SaveResult save_postscript(std::string_view file_name, std::string_view geometry
 
 void sdev(std::string_view device) {
   std::string d = trim_right(device);
-  if (note("sdev", {}, {d})) plsdev(d.c_str());
+  if (!note("sdev", {}, {d})) return;
+  // PLplot asks on standard input for a device it does not have, and ends the process after a
+  // few answers that name none.
+  if (!device_available(d)) {
+    say("the plot device " + d + " is not available: the plot is drawn on no device");
+    d = "null";
+  }
+  plsdev(d.c_str());
 }
 void setopt(std::string_view option, std::string_view value) {
   std::string o = trim_right(option), v = trim_right(value);

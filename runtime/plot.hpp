@@ -19,8 +19,13 @@ namespace runtime::plot {
 // is built). It stands in for the fixed application-data folder of the original platform.
 std::string data_folder();
 
-// "xwin" when an X display is named in the environment, otherwise "null".
+// "xwin" when an X display is named in the environment, the plot library has its screen device
+// and the display can be opened (PLplot ends the process when it cannot), otherwise "null".
 std::string screen_device();
+// Whether the plot library has the device of that name. A device it does not have is not handed
+// to it (sdev takes "null" in its place and says so): PLplot would ask for another on standard
+// input and end the process after a few answers that name none.
+bool device_available(std::string_view device);
 // Starts a plot stream on the screen device (no question on standard input for a device).
 void open_screen();
 // What became of a save: whether the page reached its file, whether the file could be opened

@@ -440,7 +440,7 @@ TEST(FellstrandRuns, ATickSpacingTooSmallForItsAxisDoesNotEndTheRun) {
             0);
   EXPECT_EQ(run.errors().find("PLPLOT ERROR"), std::string::npos);
   EXPECT_NE(
-      run.transcript().find("\n             tick spacing 1e-07 is too small for the axis from "),
+      run.transcript().find("\n             tick spacing 1e-07 is too small for the y axis from "),
       std::string::npos);
   EXPECT_NE(run.transcript().find("\n Normal termination of Fellstrand_Version 49d1_Mac\n"),
             std::string::npos);
