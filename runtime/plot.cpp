@@ -1,5 +1,6 @@
 #include "runtime/plot.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <plplot.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "runtime/console.hpp"
 #include "runtime/text.hpp"
 
 namespace runtime::plot {
@@ -86,7 +88,93 @@ void with_labels(const std::string& xopt, double xtick, const std::string& yopt,
   if (custom) plslabelfunc(nullptr, nullptr);
 }
 
+// The world window last handed to PLplot in this stream (none before the first).
+struct Window {
+  bool set = false;
+  double x_low = 0.0;
+  double x_high = 1.0;
+  double y_low = 0.0;
+  double y_high = 1.0;
+};
+
+Window& window() {
+  static Window w;
+  return w;
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// What the device draws in place of an axis that was asked for: said on the console.
+void say(const std::string& text) {
+  console::line();
+  console::line(std::string(13, ' ') + text);
+}
+
+// One axis of a window as PLplot is to get it (see the header).
+void drawable_limits(double& low, double& high) {
+  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(high - low)) {
+    say("axis from " + number(low) + " to " + number(high) +
+        " cannot be drawn: it is drawn from 0 to 1");
+    low = 0.0;
+    high = 1.0;
+  } else if (low == high) {
+    double widen = std::max(1.0, std::fabs(low) * 1e-6);
+    low -= widen;
+    high += widen;
+  }
+}
+
+// The spacing of one axis as PLplot is to get it, said when it is not the one given.
+double checked_tick(const std::string& options, double tick, bool x_axis) {
+  const Window& w = window();
+  if (!w.set || tick == 0.0 || options.find_first_of("lL") != std::string::npos) return tick;
+  double low = x_axis ? w.x_low : w.y_low;
+  double high = x_axis ? w.x_high : w.y_high;
+  double drawn = drawable_tick(tick, low, high);
+  if (drawn != tick) {
+    say("tick spacing " + number(tick) + " is too small for the " + (x_axis ? "x" : "y") +
+        " axis from " + number(low) + " to " + number(high) + ": the plot library chooses it");
+  }
+  return drawn;
+}
+
+// PLplot's own spacing for an axis of width `width` (see the header).
+double library_spacing(double width) {
+  double t1 = std::log10(width);
+  double np = std::floor(t1);
+  double fraction = t1 - np;
+  double t2 = 2.0;
+  if (fraction > 0.7781512503) {
+    t2 = 2.0;
+  } else if (fraction > 0.4771212549) {
+    t2 = 1.0;
+  } else if (fraction > 0.1760912591) {
+    t2 = 5.0;
+    np -= 1.0;
+  } else {
+    np -= 1.0;
+  }
+  return std::pow(10.0, np) * t2;
+}
+
 }  // namespace
+
+double drawable_tick(double tick, double low, double high) {
+  if (!std::isfinite(tick)) return 0.0;
+  if (tick == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return tick;
+  double margin = (high - low) * 1e-5;
+  double width = std::fabs((high + margin) - (low - margin));
+  if (!(width > 0.0) || !std::isfinite(width)) return tick;
+  // A width at the edge of one of PLplot's classes may fall in the next in its rounding: the
+  // larger spacing of the two is the one to pass.
+  double spacing = std::max(library_spacing(width), library_spacing(width * (1.0 + 1e-12)));
+  if (spacing * 1e-4 > std::fabs(tick)) return 0.0;
+  return tick;
+}
 
 #ifndef DENDRO_PLPLOT_DATA
 #define DENDRO_PLPLOT_DATA "/usr/share/plplot5.15.0"
@@ -128,9 +216,51 @@ std::string tick_label(double value, int decimals) {
   return text;
 }
 
+bool device_available(std::string_view device) {
+  static std::vector<std::string> names;
+  if (names.empty()) {
+    constexpr int kMost = 128;
+    std::vector<const char*> menus(kMost, nullptr), devices(kMost, nullptr);
+    int count = kMost;
+    const char** menu_list = menus.data();
+    const char** device_list = devices.data();
+    plgDevs(&menu_list, &device_list, &count);
+    for (int i = 0; i < count && device_list[i] != nullptr; ++i) names.emplace_back(device_list[i]);
+  }
+  return std::find(names.begin(), names.end(), trim(device)) != names.end();
+}
+
+namespace {
+
+// Whether the X display that the environment names can be opened: PLplot's screen device ends
+// the process when it cannot open it. The X library is loaded only to ask.
+bool display_opens(const std::string& display) {
+  static std::string asked;
+  static bool opens = false;
+  if (display == asked) return opens;
+  asked = display;
+  opens = false;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (x11 == nullptr) return opens;
+  using Open = void* (*)(const char*);
+  using Close = int (*)(void*);
+  auto open_display = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
+  auto close_display = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
+  if (open_display != nullptr && close_display != nullptr) {
+    if (void* connection = open_display(display.c_str())) {
+      close_display(connection);
+      opens = true;
+    }
+  }
+  return opens;
+}
+
+}  // namespace
+
 std::string screen_device() {
   const char* display = std::getenv("DISPLAY");
-  return (display != nullptr && *display != '\0') ? "xwin" : "null";
+  if (display == nullptr || *display == '\0') return "null";
+  return device_available("xwin") && display_opens(display) ? "xwin" : "null";
 }
 
 void open_screen() {
@@ -313,6 +443,10 @@ SaveResult save_postscript(std::string_view file_name, std::string_view geometry
   PLINT current = 0;
   PLINT fresh = 0;
   bool real = note("save_postscript", {}, {name, trim(geometry)});
+  if (real && !device_available("psc")) {
+    result.reason = "the plot library has no PostScript device";
+    return result;
+  }
   MemoryFile memory;
   std::FILE* into = nullptr;
   if (real) {
@@ -361,7 +495,14 @@ SaveResult save_postscript(std::string_view file_name, std::string_view geometry
 
 void sdev(std::string_view device) {
   std::string d = trim_right(device);
-  if (note("sdev", {}, {d})) plsdev(d.c_str());
+  if (!note("sdev", {}, {d})) return;
+  // PLplot asks on standard input for a device it does not have, and ends the process after a
+  // few answers that name none.
+  if (!device_available(d)) {
+    say("the plot device " + d + " is not available: the plot is drawn on no device");
+    d = "null";
+  }
+  plsdev(d.c_str());
 }
 void setopt(std::string_view option, std::string_view value) {
   std::string o = trim_right(option), v = trim_right(value);
@@ -378,6 +519,7 @@ void sdidev(double margin, double aspect, double jx, double jy) {
   if (note("sdidev", {margin, aspect, jx, jy})) plsdidev(margin, aspect, jx, jy);
 }
 void init() {
+  window() = Window{};
   if (note("init")) plinit();
 }
 void end() {
@@ -405,6 +547,9 @@ void clear() {
   if (note("clear")) plclear();
 }
 void env(double xmin, double xmax, double ymin, double ymax, int just, int axis) {
+  drawable_limits(xmin, xmax);
+  drawable_limits(ymin, ymax);
+  window() = Window{true, xmin, xmax, ymin, ymax};
   if (note("env", {xmin, xmax, ymin, ymax, double(just), double(axis)}))
     plenv(xmin, xmax, ymin, ymax, just, axis);
 }
@@ -418,6 +563,9 @@ void vsta() {
   if (note("vsta")) plvsta();
 }
 void wind(double xmin, double xmax, double ymin, double ymax) {
+  drawable_limits(xmin, xmax);
+  drawable_limits(ymin, ymax);
+  window() = Window{true, xmin, xmax, ymin, ymax};
   if (note("wind", {xmin, xmax, ymin, ymax})) plwind(xmin, xmax, ymin, ymax);
 }
 void gvpw(double& xmin, double& xmax, double& ymin, double& ymax) {
@@ -431,6 +579,8 @@ void gvpd(double& xmin, double& xmax, double& ymin, double& ymax) {
 void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, double ytick,
          int nysub) {
   std::string x = trim_right(xopt), y = trim_right(yopt);
+  xtick = checked_tick(x, xtick, true);
+  ytick = checked_tick(y, ytick, false);
   bool forward = note("box", {xtick, double(nxsub), ytick, double(nysub)}, {x, y});
   with_labels(x, xtick, y, ytick, forward, [&](const std::string& xo, const std::string& yo) {
     plbox(xo.c_str(), xtick, nxsub, yo.c_str(), ytick, nysub);
@@ -439,6 +589,8 @@ void box(std::string_view xopt, double xtick, int nxsub, std::string_view yopt, 
 void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
           std::string_view yopt, double ytick, int nysub) {
   std::string x = trim_right(xopt), y = trim_right(yopt);
+  xtick = checked_tick(x, xtick, true);
+  ytick = checked_tick(y, ytick, false);
   bool forward = note("axes", {x0, y0, xtick, double(nxsub), ytick, double(nysub)}, {x, y});
   with_labels(x, xtick, y, ytick, forward, [&](const std::string& xo, const std::string& yo) {
     plaxes(x0, y0, xo.c_str(), xtick, nxsub, yo.c_str(), ytick, nysub);

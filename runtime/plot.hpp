@@ -19,8 +19,13 @@ namespace runtime::plot {
 // is built). It stands in for the fixed application-data folder of the original platform.
 std::string data_folder();
 
-// "xwin" when an X display is named in the environment, otherwise "null".
+// "xwin" when an X display is named in the environment, the plot library has its screen device
+// and the display can be opened (PLplot ends the process when it cannot), otherwise "null".
 std::string screen_device();
+// Whether the plot library has the device of that name. A device it does not have is not handed
+// to it (sdev takes "null" in its place and says so): PLplot would ask for another on standard
+// input and end the process after a few answers that name none.
+bool device_available(std::string_view device);
 // Starts a plot stream on the screen device (no question on standard input for a device).
 void open_screen();
 // What became of a save: whether the page reached its file, whether the file could be opened
@@ -59,6 +64,22 @@ std::string tick_label(double value, int decimals);
 // writes numbers with a fixed step on a linear scale, decimals then receiving their number (-1
 // otherwise, and the string unchanged: PLplot's own steps and labels).
 std::string axis_options(std::string_view options, double step, int& decimals);
+
+// ---- what PLplot would end the process for ----
+// PLplot ends the whole process, not just the drawing, when an axis is drawn with a major tick
+// spacing much too small for the axis. Its rule: the axis's width w is that of its window, which
+// PLplot widens by 1e-5 of itself at either end; with w = m 10^e (1 <= m < 10) the spacing PLplot
+// would choose is 2 10^(e-1) for log10 m up to 0.1760912591, 5 10^(e-1) up to 0.4771212549, 10^e
+// up to 0.7781512503 and 2 10^e above; a spacing whose size is under 1e-4 of that is refused.
+// Every axis drawn here (box, axes, env) is checked against the window in force: a spacing that
+// PLplot would refuse, or that is not a finite number, is handed over as 0, so that PLplot
+// chooses the spacing, and the console says so. A logarithmic axis ("l") is not checked: PLplot
+// takes its spacing as one decade whatever is given.
+// A window (wind, env) whose limits on an axis are equal is widened by 1 at either end, as PLplot
+// itself does; one whose limits or width are not finite numbers is drawn from 0 to 1 on that axis,
+// and the console says so.
+// The major tick spacing that an axis over [low, high] is drawn with: `tick`, or 0.
+double drawable_tick(double tick, double low, double high);
 
 // ---- PLplot calls ----
 void sdev(std::string_view device);

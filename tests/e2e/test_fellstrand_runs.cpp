@@ -500,3 +500,21 @@ TEST(FellstrandRuns, EndOfInputAtThePithOffsetFileNameStopsAtOnce) {
 }
 
 }  // namespace
+
+// A major tick spacing typed at the first plot's menu that PLplot would end the process for: the
+// plot is drawn with the library's own spacing and says so, and the run goes on to its last files.
+TEST(FellstrandRuns, ATickSpacingTooSmallForItsAxisDoesNotEndTheRun) {
+  e2e::Run run("fs_tiny_tick");
+  run.copy_in(std::filesystem::path(DENDRO_SOURCE_DIR) / "examples" / "ex1.txt", "ex1.txt");
+  ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN,
+                    "ex1.txt\n1\nr\n" + std::string(10, '\n') + "10\n0.0000001\n0\n"),
+            0);
+  EXPECT_EQ(run.errors().find("PLPLOT ERROR"), std::string::npos);
+  EXPECT_NE(
+      run.transcript().find("\n             tick spacing 1e-07 is too small for the y axis from "),
+      std::string::npos);
+  EXPECT_NE(run.transcript().find("\n Normal termination of Fellstrand_Version 49d1_Mac\n"),
+            std::string::npos);
+  EXPECT_NE(run.read("ex1_spectra.txt").find(" FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN\n"),
+            std::string::npos);
+}

@@ -10,6 +10,7 @@
 #include "graphics/plot_kit.hpp"
 #include "plot_session.hpp"
 #include "runtime/stop.hpp"
+#include "tests/support/axis_cases.hpp"
 #include "tests/support/scratch_folder.hpp"
 
 namespace {
@@ -437,3 +438,33 @@ TEST_F(Save, TheNameDashIsAFileNotStandardOutput) {
 }
 
 }  // namespace
+
+// Every axis reaches PLplot through the plotting device, which hands it its own tick spacing in
+// place of one that would end the process, and a drawable window in place of one without numbers.
+// Each row is drawn for real on the null device: had one reached PLplot as it stands, this test
+// process would have ended.
+TEST(PlotKitAxes, NoTickSpacingOrRangeEndsTheProcess) {
+  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
+  unsetenv("DISPLAY");
+  for (const test_support::AxisCase& row : test_support::kAxisCases) {
+    SCOPED_TRACE(testing::Message() << row.low << " to " << row.high << " by " << row.tick);
+    Session session("", false);
+    PlotStyle style;
+    kalpltstyle(style, 99);
+    style.x_min = 1662.0f;
+    style.x_max = 2236.0f;
+    style.x_major_tick = 0.0000001f;  // the same slip on the year axis
+    style.x_minor_ticks = 5;
+    style.y_min = row.low;
+    style.y_max = row.high;
+    style.y_major_tick = row.tick;
+    style.y_minor_ticks = 5;
+    runtime::plot::start_recording(true);
+    graphics::draw_on_screen(style, [&] { graphics::draw_one_panel_frame(style, "x", "y", "t"); });
+    std::vector<test_support::Call> axes = named(runtime::plot::stop_recording(), "axes");
+    ASSERT_EQ(axes.size(), 1u);
+    EXPECT_EQ(axes[0].numbers[2], 0.0);
+    EXPECT_EQ(axes[0].numbers[4], row.drawn_tick);
+    EXPECT_EQ(occurrences(session.transcript(), "\n" + k13), row.said ? 2 : 1);
+  }
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/plot.hpp"
+#include "tests/support/console_script.hpp"
 #include "tests/support/saved_page.hpp"
 #include "tests/support/scratch_folder.hpp"
 
@@ -18,13 +19,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PlotDevice, ScreenOnlyWithADisplay) {
+// Only a display that opens gets the screen device: PLplot's screen device ends the process on
+// one it cannot open. A device the library does not have is never handed to it.
+TEST(PlotDevice, ScreenOnlyWithADisplayThatOpens) {
   setenv("DISPLAY", "", 1);
   EXPECT_EQ(runtime::plot::screen_device(), "null");
-  setenv("DISPLAY", ":0", 1);
-  EXPECT_EQ(runtime::plot::screen_device(), "xwin");
+  setenv("DISPLAY", ":9876", 1);
+  EXPECT_EQ(runtime::plot::screen_device(), "null");
   unsetenv("DISPLAY");
   EXPECT_EQ(runtime::plot::screen_device(), "null");
+  EXPECT_TRUE(runtime::plot::device_available("psc"));
+  EXPECT_TRUE(runtime::plot::device_available("null"));
+  EXPECT_FALSE(runtime::plot::device_available("no-such-device"));
+}
+
+// PLplot asks on standard input for a device it does not have and ends the process after a few
+// answers: such a device is replaced by the null device, said, and the page drawn there.
+TEST(PlotDevice, ADeviceTheLibraryDoesNotHaveIsNotHandedToIt) {
+  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
+  test_support::ConsoleScript console("xwin\nxwin\nxwin\nxwin\nxwin\n");
+  runtime::plot::sdev("no-such-device");
+  runtime::plot::init();
+  runtime::plot::adv(0);
+  runtime::plot::end();
+  EXPECT_EQ(console.transcript(),
+            "\n             the plot device no-such-device is not available: the plot is drawn on "
+            "no device\n");
 }
 
 TEST(PlotDevice, RecordsCallsWithTrimmedTexts) {

@@ -7,6 +7,7 @@
 
 #include "plot_session.hpp"
 #include "sfgraphics/plot_kit.hpp"
+#include "tests/support/axis_cases.hpp"
 #include "tests/support/scratch_folder.hpp"
 
 namespace {
@@ -414,3 +415,32 @@ TEST(FixedText, CutsAndPads) {
 }
 
 }  // namespace
+
+// Every axis reaches PLplot through the plotting device, which hands it its own tick spacing in
+// place of one that would end the process, and a drawable window in place of one without numbers.
+// Each row is drawn for real on the null device: had one reached PLplot as it stands, this test
+// process would have ended.
+TEST(SfPlotKitAxes, NoTickSpacingOrRangeEndsTheProcess) {
+  setenv("PLPLOT_LIB", runtime::plot::data_folder().c_str(), 1);
+  for (const test_support::AxisCase& row : test_support::kAxisCases) {
+    SCOPED_TRACE(testing::Message() << row.low << " to " << row.high << " by " << row.tick);
+    Session session("", false);
+    PlotStyle record;
+    sfspltstyle(record, 99);
+    record.x_min = 1662.0f;
+    record.x_max = 2236.0f;
+    record.major_x = 0.0000001f;  // the same slip on the year axis
+    record.minor_x = 5;
+    record.y_min = row.low;
+    record.y_max = row.high;
+    record.major_y = row.tick;
+    record.minor_y = 5;
+    runtime::plot::start_recording(true);
+    sfgraphics::draw_on_screen(record, [&] { sfgraphics::draw_frame(record); });
+    std::vector<Call> axes = named(runtime::plot::stop_recording(), "axes");
+    ASSERT_EQ(axes.size(), 1u);
+    EXPECT_EQ(axes[0].numbers[2], 0.0);
+    EXPECT_EQ(axes[0].numbers[4], row.drawn_tick);
+    EXPECT_EQ(occurrences(session.transcript(), "\n" + k13), row.said ? 2 : 1);
+  }
+}
