@@ -484,6 +484,10 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
       items.reserve(values.size());
       for (float& v : values) items.emplace_back(&v);
       read_status = runtime::read_traced(unit, format, items, fields);
+      if (read_status == runtime::IoStatus::error) {
+        runtime::refuse_next_series_in_block(unit, block_title.view().substr(0, 8), first_year,
+                                             fields, false);
+      }
     } catch (const runtime::FormatError&) {
       read_status = runtime::IoStatus::error;
     }

@@ -142,6 +142,31 @@ void refuse_blank_values(int unit, std::string_view series, long long first_year
   }
 }
 
+void refuse_next_series_in_block(int unit, std::string_view series, long long first_year,
+                                 const std::vector<ValueField>& fields, bool index) {
+  backspace_unit(unit);
+  std::string record;
+  if (read_record(unit, record) != IoStatus::ok) return;
+  std::string found;
+  Text<8> next;
+  int year = 0;
+  std::vector<int> values(index ? 20 : 10, 0);
+  std::vector<InItem> items{next.ref(), &year};
+  for (int& v : values) items.emplace_back(&v);
+  if (record.size() >= 80 && record[79] == '#') {
+    found = "the first line of the block of series " + series_name(record.substr(0, 8));
+  } else if (!record.empty() && record[0] != ' ' &&
+             read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"),
+                             items) == IoStatus::ok) {
+    found = "a decade line of series " + series_name(next.view());
+  } else {
+    return;
+  }
+  refuse_record(unit, unit_record_number(unit), series,
+                "a value for " + std::to_string(first_year + static_cast<long long>(fields.size())),
+                found);
+}
+
 // ---- the decade lines of the Tucson layouts ----
 
 namespace {

@@ -76,6 +76,14 @@ IoStatus read_traced(int unit, const Format& format, const std::vector<InItem>& 
 void refuse_blank_values(int unit, std::string_view series, long long first_year,
                          const std::vector<ValueField>& fields);
 
+// A self-describing block's values that do not read: when the line they stopped on (the unit's
+// last record) begins the next series, another block's first line ("#" in column 80) or a decade
+// line of the layout, the block's count is larger than its values and the line is refused as out
+// of place, with the year of the value it stands in for (the values read before it are traced in
+// `fields`). Otherwise nothing is done.
+void refuse_next_series_in_block(int unit, std::string_view series, long long first_year,
+                                 const std::vector<ValueField>& fields, bool index);
+
 // ---- the decade lines of the Tucson layouts ----
 //
 // Ring widths: identifier in columns 1-8 and year in 9-12 (7 and 5, or 6 and 6, for long negative

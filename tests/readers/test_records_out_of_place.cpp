@@ -316,6 +316,13 @@ const std::vector<Row> kRows_ = {
      },
      "",
      {"SAA01A 1950 5", "SAA01B 1950 5"}},
+    {"a block header whose count is one too many", Layout::rings, true,
+     [](std::vector<std::string>& lines) {
+       lines[2].replace(8, 2, "21");  // 20 values, the last line full
+       lines[6] += "  1.18  1.19  1.20";
+     },
+     "line 8: series SAA01A: expected a value for 1726, found the first line of the block of "
+     "series SAA01B"},
     // ---- CRU (kalder only) ----
     {"a blank line inside a CRU series", Layout::cru, false, insert_line(4, ""),
      "line 5: series SAA01A: expected SAA01A 1720, found a blank line"},
@@ -343,6 +350,13 @@ const std::vector<Row> kRows_ = {
      "line 3: series SAA01A: expected a value for 1716, found a blank line"},
     {"a compact line short of two values", Layout::compact, false, cut_line(1, 6 * 8),
      "line 2: series SAA01A: expected a value for 1714, found a blank field"},
+    {"a compact header whose count is one too many", Layout::compact, false,
+     [](std::vector<std::string>& lines) {
+       lines[0].replace(6, 2, "21");  // 20 values, the last line full
+       lines[2] += "   118   119   120";
+     },
+     // The header's first columns are blank: a value field left blank.
+     "line 4: series SAA01A: expected a value for 1726, found a blank field"},
     {"a tab before a compact identifier", Layout::compact, false, set_columns(3, 21, "\t"),
      "line 4: series SAA01B: expected plain text in the count, year and identifier columns 1-29, "
      "found a tab in column 21"},
