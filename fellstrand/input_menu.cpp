@@ -13,6 +13,7 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -188,8 +189,15 @@ int read_tucson(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
     ++nser;
     int first_year = 0;
     int n = 0;
-    trrw(name, first_year, n, x, runtime::Span1<int>(), status, unit, 0, index ? "ir" : "mr", title,
-         "", mxy, header_lines);
+    try {
+      trrw(name, first_year, n, x, runtime::Span1<int>(), status, unit, 0, index ? "ir" : "mr",
+           title, "", mxy, header_lines);
+    } catch (const runtime::RecordRefusal& refusal) {
+      // A record out of place: the file is not read, as at a line that cannot be read.
+      console::line();
+      console::line(" " + refusal.text());
+      n = 0;
+    }
     if (!index) header_line_defaults(header_lines);
     if (status == -999) {
       --nser;
@@ -373,10 +381,10 @@ std::string field_text_format(std::string_view format) {
 
 void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
                    std::string_view found) {
+  const runtime::RecordRefusal refusal{runtime::unit_file_name(unit), line, std::string(series),
+                                       std::string(expected), std::string(found)};
   console::line();
-  console::line(" " + runtime::unit_file_name(unit) + ", line " + std::to_string(line) +
-                ": series " + std::string(series) + ": expected " + std::string(expected) +
-                ", found " + std::string(found));
+  console::line(" " + refusal.text());
 }
 
 std::string visible(std::string_view text) {

@@ -43,11 +43,12 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
             runtime::Span1<runtime::Text<8>> series_ids, runtime::Mat<int>& series_table, int& nser,
             int& success);
 
-// ---- what the readers share ----
+// ---- what the column readers and the pith offset reader share ----
 
 // Refuses a record of the file open on `unit` that is not the one its place in the series
-// requires: after an empty line, "<file>, line <line>: series <series>: expected <expected>, found
-// <found>". The reader then fails as it does on a line it cannot read.
+// requires: after an empty line, the text of runtime::RecordRefusal, "<file>, line <line>: series
+// <series>: expected <expected>, found <found>". The reader then fails as it does on a line it
+// cannot read. (The Tucson reader throws the refusal, which loaddat catches and shows so.)
 void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
                    std::string_view found);
 

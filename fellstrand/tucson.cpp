@@ -4,13 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "fellstrand/input_menu.hpp"
+#include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/stop_marker.hpp"
 #include "toolkit/text_routines.hpp"
@@ -61,104 +62,6 @@ void warn_field(runtime::TextRef name, int year, float value, std::string_view w
 
 // ---- reading ----
 
-// True when the line begins with the series' identifier as an identifier of its own: followed by
-// a blank or a tab, or, when the identifier fills its field of `width` columns, by the year (a
-// digit or a minus sign); not by more characters of a longer identifier.
-bool carries_identifier(std::string_view line, const std::string& id, int width) {
-  if (id.empty() || line.compare(0, id.size(), id) != 0) return false;
-  if (line.size() == id.size()) return true;
-  const char next = line[id.size()];
-  if (next == ' ' || next == '\t') return true;
-  return static_cast<int>(id.size()) == width && (next == '-' || (next >= '0' && next <= '9'));
-}
-
-bool plain(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x20 && byte < 0x7f;
-}
-
-// An identifier as a message names it: up to a tab or another control character, which would
-// separate it from the year, trimmed, and with every other byte that is not plain text shown as
-// "?".
-std::string shown_id(std::string_view id) {
-  std::string out;
-  for (const char c : id) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) break;
-    out += plain(c) ? c : '?';
-  }
-  return runtime::trim(out);
-}
-
-// What the first byte that is not plain text among the columns is, and where it stands; empty when
-// every byte is plain text.
-std::string unplain_byte(std::string_view columns) {
-  for (size_t k = 0; k < columns.size(); ++k) {
-    const char c = columns[k];
-    if (plain(c)) continue;
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
-    const std::string where = " in column " + std::to_string(k + 1);
-    if (c == '\t') return "a tab" + where;
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      return "a control character (" + std::string(code) + ")" + where;
-    }
-    return "a byte that is not plain text (" + std::string(code) + ")" + where;
-  }
-  return "";
-}
-
-// The columns of a line's value field (a ring width, or an index without its depth), 1 to 10.
-std::string_view value_field(std::string_view line, bool index, int field) {
-  return index ? line.substr(10 + 7 * static_cast<size_t>(field - 1), 4)
-               : line.substr(12 + 6 * static_cast<size_t>(field - 1), 6);
-}
-
-// The first field of a data line that does not read as a whole number (the year or a value), as
-// `"text" in columns a to b`.
-std::string unreadable_field(std::string_view line, bool index, int id_width) {
-  const int fixed = index ? 10 : 12;
-  auto shown = [](std::string_view text, int from) {
-    return "\"" + visible(text) + "\" in columns " + std::to_string(from) + " to " +
-           std::to_string(from + static_cast<int>(text.size()) - 1);
-  };
-  static constexpr std::string_view kYearFormats[] = {"(i4)", "(i5)", "(i6)"};
-  const std::string_view year_field =
-      line.substr(static_cast<size_t>(id_width), static_cast<size_t>(fixed - id_width));
-  int year = 0;
-  if (runtime::read_text(year_field, kYearFormats[year_field.size() - 4], year) !=
-      runtime::IoStatus::ok) {
-    return shown(year_field, id_width + 1);
-  }
-  const size_t width = index ? 7 : 6;
-  for (size_t field = 0; field < 10; ++field) {
-    const size_t from = static_cast<size_t>(fixed) + width * field;
-    const std::string_view text = line.substr(from, width);
-    int value = 0;
-    int depth = 0;
-    const runtime::IoStatus status = index ? runtime::read_text(text, "(i4,i3)", value, depth)
-                                           : runtime::read_text(text, "(i6)", value);
-    if (status != runtime::IoStatus::ok) return shown(text, static_cast<int>(from) + 1);
-  }
-  return "a field that does not read";
-}
-
-// True when two lines carry the same identifier. A year below -999 takes more than four columns
-// and leaves fewer to the identifier (a ring-width line 7 or 6, an index line 5 or 4, as the
-// writer cuts it), so on such a line the identifier may be the start of the longer one the
-// series' other lines carry. A line whose identifier field was not narrowed carries it whole: an
-// identifier that only begins with the series' own is another series.
-bool same_identifier(std::string_view first, bool first_narrowed, std::string_view other,
-                     bool other_narrowed, bool index) {
-  const std::string a = runtime::trim(first);
-  const std::string b = runtime::trim(other);
-  if (a == b) return true;
-  const bool a_shorter = a.size() < b.size();
-  const std::string& shorter = a_shorter ? a : b;
-  const std::string& longer = a_shorter ? b : a;
-  if (!(a_shorter ? first_narrowed : other_narrowed)) return false;
-  return shorter.size() >= (index ? 4u : 6u) && longer.compare(0, shorter.size(), shorter) == 0;
-}
-
 // True when a line holds numbers and nothing else: the values of a block, not a title line.
 bool values_line(std::string_view line) {
   bool digit = false;
@@ -172,24 +75,28 @@ bool values_line(std::string_view line) {
   return digit;
 }
 
+// A block passed over for want of its count line is said on the console in the words of a
+// refusal, and reading goes on.
+void note_skipped(int unit, int line, std::string_view series, std::string_view found) {
+  const runtime::RecordRefusal note{runtime::unit_file_name(unit), line,
+                                    runtime::series_name(series), "a count line of the block",
+                                    std::string(found)};
+  runtime::console::line();
+  runtime::console::line(" " + note.text());
+}
+
+// The series the reader returned last from each unit's file, for the check of a line of it given
+// again after its end.
+runtime::PreviousSeries& previous_series(int unit) {
+  static std::map<int, runtime::PreviousSeries> previous;
+  return previous[unit];
+}
+
 struct Call {
   int title_lines = 0;
   int data_lines = 0;
   int stored = 0;         // values that x can take
   int stored_depths = 0;  // depths that depth can take
-};
-
-// The series being read, from its first data line on.
-struct OpenSeries {
-  std::string id;            // its identifier, trimmed
-  std::string id_field;      // its identifier's columns on its first line
-  bool id_narrowed = false;  // whether a long year narrowed those columns
-  // The last data line whose last value fields were blank without the end of the series: it is
-  // the series' last line only when the file ends before another data line (0: none).
-  int short_line = 0;
-  long long short_year = 0;
-  int short_room = 0;
-  int short_values = 0;
 };
 
 // A line that is not a data line: shown, and kept as title or header line. Returns false when it
@@ -212,6 +119,17 @@ bool title_line(const std::string& line, Call& call, int echo_unit, runtime::Tex
   return true;
 }
 
+// Whether a line that does not read in its layout would read once every character that is not
+// plain text is a blank: a data line that a tab or such a character keeps from reading.
+bool reads_when_blanked(std::string line, std::string_view format,
+                        const std::vector<runtime::InItem>& items) {
+  for (char& c : line) {
+    if (runtime::first_unplain(std::string_view(&c, 1)) != 0) c = ' ';
+  }
+  return runtime::read_text_items(line, runtime::cached_format(format), items) ==
+         runtime::IoStatus::ok;
+}
+
 void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<float> x,
                  runtime::Span1<int> depth, int& status, int unit, int echo_unit, bool index,
                  runtime::TextRef title, int dimension,
@@ -221,17 +139,24 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
   status = std::max(status, 0) + 1;
   if (status == 1) {
     for (int k = 1; k <= header_lines.size(); ++k) header_lines(k) = "";
+    previous_series(unit) = runtime::PreviousSeries();
   }
   Call call;
   call.stored = std::clamp(dimension, 0, x.size());
   call.stored_depths = index ? std::min(call.stored, depth.size()) : 0;
-  // The identifier and year columns of a data line.
-  const int fixed_columns = index ? 10 : 12;
-  const std::string fixed_text =
-      "plain text in the identifier and year columns 1 to " + std::to_string(fixed_columns);
-  const char* const end_text = index ? "the filler 9990" : "a stop marker";
+  // Every line of the call passes the checks of the readers of both programs.
+  runtime::DecadeChecks checks(unit, index, previous_series(unit));
+  // The series read ends here: it is the one a line given again after it is compared with.
+  auto finish = [&] {
+    runtime::PreviousSeries& previous = previous_series(unit);
+    previous = runtime::PreviousSeries();
+    if (n < 1) return;
+    previous.any = true;
+    previous.identifier = checks.identifier();
+    previous.first_year = first_year;
+    previous.last_year = static_cast<long long>(first_year) + n - 1;
+  };
 
-  OpenSeries open;
   for (;;) {
     std::string line;
     if (runtime::read_record(unit, line) != runtime::IoStatus::ok) {
@@ -256,6 +181,7 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
       if (echo_unit > 0) {
         runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", runtime::trim_right(title));
       }
+      previous_series(unit) = runtime::PreviousSeries();
       return;
     }
 
@@ -281,74 +207,25 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
       format = line[7] == '-' ? "(a7,i5,10i6)" : line[6] == '-' ? "(a6,i6,10i6)" : "(a8,i4,10i6)";
       for (int& v : value) items.emplace_back(&v);
     }
-    const int id_width = format[2] - '0';  // the identifier's field: "(aW,..."
-    const bool id_narrowed = id_width < (index ? 6 : 8);
-    const std::string_view id_columns = std::string_view(line).substr(0, id_width);
-    const std::string unplain = unplain_byte(std::string_view(line).substr(0, fixed_columns));
-    // The series a refusal names: the one being read, or the one the line would begin.
-    const std::string series = call.data_lines > 0 ? open.id : shown_id(id_columns);
-    auto refuse = [&](int at, const std::string& expected, const std::string& found) {
-      refuse_record(unit, at, series, expected, found);
-      n = 0;
-    };
 
     if (runtime::read_text_items(line, runtime::cached_format(format), items) !=
         runtime::IoStatus::ok) {
-      // A line of the series being read that does not read as its values would shift every later
-      // value of the series to another year: the file is refused instead.
-      if (call.data_lines > 0 && carries_identifier(line, open.id, id_width)) {
-        if (!unplain.empty()) {
-          refuse(line_number, fixed_text, unplain);
-        } else {
-          refuse(line_number, "whole numbers in the year and value fields",
-                 unreadable_field(line, index, id_width));
-        }
-        return;
-      }
+      const bool blanked_reads = runtime::first_column_mover(line, index ? 10 : 12) != 0 &&
+                                 reads_when_blanked(line, format, items);
+      checks.text_line(line, line_number, blanked_reads);
       if (!title_line(line, call, echo_unit, title, header_lines)) {
         n = 0;
         return;
       }
       continue;
     }
-    // A tab or another byte that is not plain text moves the identifier or the year out of its
-    // columns: the year read would not be the year written.
-    if (!unplain.empty()) {
-      refuse(line_number, fixed_text, unplain);
-      return;
-    }
-
-    // Every line after a series' first continues it: the same identifier, the year after the
-    // values taken so far, and a line before it that was full.
-    if (call.data_lines > 0) {
-      const long long next_year = static_cast<long long>(first_year) + n;
-      if (open.short_line != 0) {
-        refuse(open.short_line,
-               std::to_string(open.short_room) + " values (" + std::to_string(open.short_year) +
-                   " to " + std::to_string(open.short_year + open.short_room - 1) + ") or " +
-                   end_text,
-               std::to_string(open.short_values));
-        return;
-      }
-      if (!same_identifier(open.id_field, open.id_narrowed, id_columns, id_narrowed, index)) {
-        refuse(line_number, open.id + " " + std::to_string(next_year),
-               shown_id(id_columns) + " " + std::to_string(year));
-        return;
-      }
-      if (year != next_year) {
-        refuse(line_number, "the year " + std::to_string(next_year), std::to_string(year));
-        return;
-      }
-    }
+    checks.data_line(line, line_number, id, year);
 
     ++call.data_lines;
     int first_field = 1;
     int last_field = 10;
     if (call.data_lines == 1) {
       name.assign(id.view());
-      open.id = shown_id(id.view());
-      open.id_field = std::string(id_columns);
-      open.id_narrowed = id_narrowed;
       first_year = year;
       if (index) {
         first_field = decade_place(year) + 1;
@@ -356,46 +233,41 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
         last_field = 10 - decade_place(year);
       }
     }
-    // Fields left blank read as zero: only blank fields after the line's last value are let be,
-    // as the end of a series' last line.
-    int last_filled = first_field - 1;
     for (int field = first_field; field <= last_field; ++field) {
-      if (!blank(value_field(line, index, field))) last_filled = field;
-    }
-    for (int field = first_field; field <= last_filled; ++field) {
-      if (blank(value_field(line, index, field))) {
-        refuse(line_number, "a value for " + std::to_string(static_cast<long long>(first_year) + n),
-               "a blank field");
-        return;
+      if (blank(runtime::decade_value_field(line, field, index))) {
+        // Blank to the end of the line: the series' last line if the file ends here.
+        checks.blank_field(line, line_number, field, last_field);
+        break;
       }
       const int v = value[static_cast<size_t>(field - 1)];
       if (index) {
-        if (v >= kIndexFiller) return;
+        if (v >= kIndexFiller) {
+          finish();
+          return;
+        }
         ++n;
+        checks.value_taken();
         if (n <= call.stored) x(n) = static_cast<float>(v) * 0.001f;
         if (n <= call.stored_depths) depth(n) = count[static_cast<size_t>(field - 1)];
       } else {
         if (v == kRingStopThousandths) {
           // The series was in thousandths of a millimetre.
           for (int i = 1; i <= std::min(n, call.stored); ++i) x(i) = x(i) * 0.1f;
+          finish();
           return;
         }
         // A 999 where the series cannot end is a ring (0.999 mm in a series in thousandths).
         if (v == kRingStopHundredths &&
             runtime::ends_series({line, field, last_field, static_cast<long long>(first_year) + n,
-                                  open.id_field, first_year},
+                                  name.view(), first_year},
                                  unit)) {
+          finish();
           return;
         }
         ++n;
+        checks.value_taken();
         if (n <= call.stored) x(n) = static_cast<float>(v) * 0.01f;
       }
-    }
-    if (last_filled < last_field) {
-      open.short_line = line_number;
-      open.short_room = last_field - first_field + 1;
-      open.short_values = last_filled - first_field + 1;
-      open.short_year = static_cast<long long>(first_year) + n - open.short_values;
     }
   }
 }
@@ -560,15 +432,14 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
   bool values_passed = false;
   auto begin_block = [&](const std::string& line, int line_number) {
     block_line = line_number;
-    block_id = shown_id(std::string_view(line).substr(0, 8));
+    block_id = std::string(std::string_view(line).substr(0, 8));
     values_passed = false;
   };
   for (;;) {
     std::string line;
     if (runtime::read_record(unit, line) != runtime::IoStatus::ok) {
       if (block_line != 0) {
-        refuse_record(unit, block_line, block_id, "a count line of the block",
-                      "none before the end of the file");
+        note_skipped(unit, block_line, block_id, "none before the end of the file");
       }
       n = -999;
       return;
@@ -583,9 +454,9 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
       // values passed over were those of a block whose count line was not found: that block is
       // skipped, and said so.
       if (values_passed) {
-        refuse_record(unit, block_line, block_id, "a count line of the block",
-                      "none before the next block in line " + std::to_string(line_number) +
-                          "; the block is skipped");
+        note_skipped(unit, block_line, block_id,
+                     "none before the next block in line " + std::to_string(line_number) +
+                         "; the block is skipped");
       }
       begin_block(line, line_number);
     } else if (values_line(line)) {
@@ -611,28 +482,25 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
 
     runtime::IoStatus read_status = runtime::IoStatus::error;
     std::vector<float> values(static_cast<size_t>(n), 0.0f);
-    ReadFields read;
+    std::vector<runtime::ValueField> fields;
     try {
       const runtime::Format format = runtime::Format::parse(f);
       std::vector<runtime::InItem> items;
       items.reserve(values.size());
       for (float& v : values) items.emplace_back(&v);
-      read_status = read_items_with_fields(unit, format, items, read);
+      read_status = runtime::read_traced(unit, format, items, fields);
+      if (read_status == runtime::IoStatus::error) {
+        runtime::refuse_next_series_in_block(unit, block_title.view().substr(0, 8), first_year,
+                                             fields, false);
+      }
     } catch (const runtime::FormatError&) {
       read_status = runtime::IoStatus::error;
     }
     if (read_status == runtime::IoStatus::ok) {
       // A blank field reads as zero: a line cut short or left blank would put zeros in the
-      // series and move nothing, or give values to years that are not theirs.
-      for (size_t k = 0; k < read.fields.size(); ++k) {
-        if (!blank(read.fields[k])) continue;
-        refuse_record(unit, read.lines[k], shown_id(block_title.view().substr(0, 8)),
-                      "a value for " + std::to_string(static_cast<long long>(first_year) +
-                                                      static_cast<long long>(k)),
-                      blank(read.record_of(k)) ? "a blank line" : "a blank field");
-        n = 0;
-        return;
-      }
+      // series and move nothing, or give values to years that are not theirs. Under BZ the
+      // format itself makes a blank field a zero.
+      runtime::refuse_blank_values(unit, block_title.view().substr(0, 8), first_year, fields);
       for (int i = 1; i <= n; ++i) x(i) = values[static_cast<size_t>(i - 1)];
       return;
     }

@@ -1,10 +1,337 @@
 #include "runtime/record_checks.hpp"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "runtime/io.hpp"
+
 namespace runtime {
+
+namespace {
+
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string hex(unsigned char code) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(code));
+  return text;
+}
+
+// The number of continuation bytes a UTF-8 lead byte announces (0 for any other byte).
+int continuation_bytes(unsigned char code) {
+  if (code >= 0xc2 && code <= 0xdf) return 1;
+  if (code >= 0xe0 && code <= 0xef) return 2;
+  if (code >= 0xf0 && code <= 0xf4) return 3;
+  return 0;
+}
+
+// The length of the multi-byte UTF-8 character that starts at `at` (0 when none starts there).
+int multi_byte_length(std::string_view record, size_t at) {
+  const int more = continuation_bytes(static_cast<unsigned char>(record[at]));
+  if (more == 0 || at + static_cast<size_t>(more) >= record.size()) return 0;
+  for (int k = 1; k <= more; ++k) {
+    const unsigned char next = static_cast<unsigned char>(record[at + static_cast<size_t>(k)]);
+    if (next < 0x80 || next > 0xbf) return 0;
+  }
+  return more + 1;
+}
+
+bool control(unsigned char code) { return code < 0x20 || code == 0x7f; }
+
+}  // namespace
 
 std::string RecordRefusal::text() const {
   return file + ", line " + std::to_string(line) + ": series " + series + ": expected " + expected +
          ", found " + found;
+}
+
+void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
+                   std::string_view found) {
+  throw RecordRefusal{unit_file_name(unit), line, series_name(series), std::string(expected),
+                      std::string(found)};
+}
+
+std::string series_name(std::string_view identifier) {
+  // A tab or other control character ends the identifier as it was meant; a byte beyond plain
+  // text stands for a character that the console may not show.
+  std::string name;
+  for (const char c : identifier) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (control(code)) break;
+    name += code > 0x7e ? '?' : c;
+  }
+  return trim_right(name);
+}
+
+int first_column_mover(std::string_view record, int columns) {
+  const size_t end = std::min(record.size(), static_cast<size_t>(std::max(columns, 0)));
+  for (size_t k = 0; k < end; ++k) {
+    const unsigned char code = static_cast<unsigned char>(record[k]);
+    if (control(code) || multi_byte_length(record, k) > 0) return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
+std::string column_mover_found(std::string_view record, int column) {
+  const size_t at = static_cast<size_t>(column - 1);
+  const unsigned char code = static_cast<unsigned char>(record[at]);
+  std::string what;
+  if (code == '\t') {
+    what = "a tab";
+  } else if (control(code)) {
+    what = "a control character (" + hex(code) + ")";
+  } else {
+    what = "a multi-byte character (";
+    const int length = multi_byte_length(record, at);
+    for (int k = 0; k < length; ++k) {
+      if (k > 0) what += ' ';
+      what += hex(static_cast<unsigned char>(record[at + static_cast<size_t>(k)]));
+    }
+    what += ")";
+  }
+  return what + " in column " + std::to_string(column);
+}
+
+void check_fixed_columns(int unit, int line, std::string_view series, std::string_view record,
+                         int columns, std::string_view what) {
+  const int mover = first_column_mover(record, columns);
+  if (mover == 0) return;
+  refuse_record(unit, line, series,
+                "plain text in " + std::string(what) + " columns 1-" + std::to_string(columns),
+                column_mover_found(record, mover));
+}
+
+bool same_identifier(std::string_view a, std::string_view b, int width) {
+  for (size_t k = 0; k < static_cast<size_t>(std::max(width, 0)); ++k) {
+    const char x = k < a.size() ? a[k] : ' ';
+    const char y = k < b.size() ? b[k] : ' ';
+    if (x != y) return false;
+  }
+  return true;
+}
+
+IoStatus read_traced(int unit, const Format& format, const std::vector<InItem>& items,
+                     std::vector<ValueField>& fields) {
+  // The line number and blankness of each record handed to the read, by its place in the read.
+  std::vector<ValueField> records;
+  std::vector<FieldTrace> trace;
+  const IoStatus status = format_read(
+      format, items,
+      [&](std::string& record) {
+        if (read_record(unit, record) != IoStatus::ok) return false;
+        const bool empty = blank(record);
+        records.push_back({unit_record_number(unit), empty, empty});
+        return true;
+      },
+      &trace);
+  fields.clear();
+  for (const FieldTrace& t : trace) {
+    const ValueField& record = records[static_cast<size_t>(t.record - 1)];
+    fields.push_back({record.line, t.blank, record.blank_line});
+  }
+  return status;
+}
+
+void refuse_blank_values(int unit, std::string_view series, long long first_year,
+                         const std::vector<ValueField>& fields) {
+  for (size_t k = 0; k < fields.size(); ++k) {
+    if (!fields[k].blank) continue;
+    refuse_record(unit, fields[k].line, series,
+                  "a value for " + std::to_string(first_year + static_cast<long long>(k)),
+                  fields[k].blank_line ? "a blank line" : "a blank field");
+  }
+}
+
+void refuse_next_series_in_block(int unit, std::string_view series, long long first_year,
+                                 const std::vector<ValueField>& fields, bool index) {
+  backspace_unit(unit);
+  std::string record;
+  if (read_record(unit, record) != IoStatus::ok) return;
+  std::string found;
+  Text<8> next;
+  int year = 0;
+  std::vector<int> values(index ? 20 : 10, 0);
+  std::vector<InItem> items{next.ref(), &year};
+  for (int& v : values) items.emplace_back(&v);
+  if (record.size() >= 80 && record[79] == '#') {
+    found = "the first line of the block of series " + series_name(record.substr(0, 8));
+  } else if (!record.empty() && record[0] != ' ' &&
+             read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"),
+                             items) == IoStatus::ok) {
+    found = "a decade line of series " + series_name(next.view());
+  } else {
+    return;
+  }
+  refuse_record(unit, unit_record_number(unit), series,
+                "a value for " + std::to_string(first_year + static_cast<long long>(fields.size())),
+                found);
+}
+
+// ---- the decade lines of the Tucson layouts ----
+
+namespace {
+
+int fixed_columns(bool index) { return index ? 10 : 12; }
+int first_value_column(bool index) { return index ? 11 : 13; }
+int value_width(bool index) { return index ? 7 : 6; }
+
+// Whether a line starts with the identifier of a series: its characters, followed by a blank, a
+// tab, or nothing more of the identifier field (an identifier that fills its field).
+bool carries_identifier(std::string_view line, const Text<8>& identifier, bool index) {
+  const std::string id = trim_right(identifier.view());
+  if (id.empty() || line.compare(0, id.size(), id) != 0) return false;
+  if (id.size() >= static_cast<size_t>(index ? 6 : 8) || id.size() >= line.size()) return true;
+  const char next = line[id.size()];
+  return next == ' ' || next == '\t';
+}
+
+// What keeps a line carrying the series' identifier from reading as its values: a character that
+// moves columns, a value field (with its sample depth for indices) that is no number, or else the
+// year.
+std::string unreadable_part(std::string_view record, bool index) {
+  if (const int c = first_column_mover(record, static_cast<int>(record.size()))) {
+    return column_mover_found(record, c);
+  }
+  const int width = value_width(index);
+  for (int k = 0; k < 10; ++k) {
+    const int from = first_value_column(index) + width * k;
+    if (static_cast<size_t>(from - 1) >= record.size()) break;
+    const std::string_view field = record.substr(static_cast<size_t>(from - 1), width);
+    int v = 0;
+    int d = 0;
+    const IoStatus status = index ? read_text(field, "(i4,i3)", v, d) : read_text(field, "(i6)", v);
+    if (status != IoStatus::ok) {
+      return "a field that is no number in columns " + std::to_string(from) + "-" +
+             std::to_string(from + width - 1);
+    }
+  }
+  return "a year that is no number in columns 1-" + std::to_string(fixed_columns(index));
+}
+
+// The identifier that a line with a character that moves columns begins with: its characters up
+// to that character or a blank.
+std::string leading_identifier(std::string_view record) {
+  std::string id;
+  for (const char c : record) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (c == ' ' || control(code)) break;
+    id += c;
+  }
+  return id;
+}
+
+}  // namespace
+
+int decade_identifier_width(long long year, bool index) {
+  const int full = index ? 6 : 8;
+  if (year >= -999) return full;
+  if (year >= -9999 && year <= -1001) return full - 1;
+  return full - 2;
+}
+
+std::string_view decade_value_field(std::string_view record, int pos, bool index) {
+  const size_t at = static_cast<size_t>(first_value_column(index) - 1) +
+                    static_cast<size_t>(value_width(index)) * static_cast<size_t>(pos - 1);
+  if (at >= record.size()) return {};
+  return record.substr(at, index ? 4 : 6);
+}
+
+DecadeChecks::DecadeChecks(int unit, bool index, const PreviousSeries& previous)
+    : unit_(unit), index_(index), previous_(previous) {}
+
+std::string DecadeChecks::label(std::string_view identifier, long long year) const {
+  const std::string id = series_name(identifier);
+  return id.empty() ? "no identifier and " + std::to_string(year) : id + " " + std::to_string(year);
+}
+
+void DecadeChecks::refuse_open_blank() {
+  const int width = index_ ? 4 : 6;
+  refuse_record(
+      unit_, blank_line_, identifier_.view(),
+      (index_ ? "an index or the filler 9990 for " : "a ring width or the stop marker for ") +
+          std::to_string(blank_year_),
+      "a blank field in columns " + std::to_string(blank_column_) + "-" +
+          std::to_string(blank_column_ + width - 1));
+}
+
+void DecadeChecks::text_line(const std::string& record, int line, bool blanked_reads) {
+  if (blank_line_ != 0) refuse_open_blank();
+  if (data_lines_ > 0 && carries_identifier(record, identifier_, index_)) {
+    refuse_record(unit_, line, identifier_.view(),
+                  "the values of " + label(identifier_.view(), first_year_ + values_),
+                  unreadable_part(record, index_));
+  }
+  const int mover = first_column_mover(record, fixed_columns(index_));
+  suspect_line_ = 0;
+  if (mover == 0 || !blanked_reads) return;
+  // Inside a series a line that would read as a data line of another series is out of place in
+  // any case; before a series' first line it may be a title line, and is one unless the series
+  // that follows carries its identifier.
+  if (data_lines_ > 0) {
+    refuse_record(
+        unit_, line, identifier_.view(),
+        "plain text in the identifier and year columns 1-" + std::to_string(fixed_columns(index_)),
+        column_mover_found(record, mover));
+  }
+  suspect_line_ = line;
+  suspect_record_ = record;
+}
+
+void DecadeChecks::data_line(const std::string& record, int line, const Text<8>& identifier,
+                             int year) {
+  if (blank_line_ != 0) refuse_open_blank();
+  const std::string columns_text =
+      "plain text in the identifier and year columns 1-" + std::to_string(fixed_columns(index_));
+  if (const int mover = first_column_mover(record, fixed_columns(index_))) {
+    refuse_record(unit_, line, data_lines_ > 0 ? identifier_.view() : identifier.view(),
+                  columns_text, column_mover_found(record, mover));
+  }
+  if (data_lines_ > 0) {
+    // A later line carries the series' identifier and the year of its next value.
+    const long long expected_year = first_year_ + values_;
+    const int width = std::min(decade_identifier_width(first_year_, index_),
+                               decade_identifier_width(year, index_));
+    if (!same_identifier(identifier.view(), identifier_.view(), width) || year != expected_year) {
+      refuse_record(unit_, line, identifier_.view(), label(identifier_.view(), expected_year),
+                    label(identifier.view(), year));
+    }
+    ++data_lines_;
+    return;
+  }
+
+  // A series' first line. The text line just before it, kept from reading by a character that
+  // moves columns, was this series' first line when it carries the same identifier.
+  if (suspect_line_ != 0 && leading_identifier(suspect_record_) == trim_right(identifier.view())) {
+    const int mover = first_column_mover(suspect_record_, fixed_columns(index_));
+    refuse_record(unit_, suspect_line_, identifier.view(), columns_text,
+                  column_mover_found(suspect_record_, mover));
+  }
+  // A line of the series read just before, given again after its end, would begin a series that
+  // does not exist; series that share an identifier begin at the same year or after the other.
+  if (previous_.any &&
+      same_identifier(identifier.view(), previous_.identifier.view(),
+                      std::min(decade_identifier_width(previous_.first_year, index_),
+                               decade_identifier_width(year, index_))) &&
+      year > previous_.first_year && year <= previous_.last_year) {
+    refuse_record(unit_, line, identifier.view(),
+                  "a new series after " + label(previous_.identifier.view(), previous_.first_year) +
+                      "-" + std::to_string(previous_.last_year),
+                  label(identifier.view(), year));
+  }
+  suspect_line_ = 0;
+  identifier_ = identifier;
+  first_year_ = year;
+  values_ = 0;
+  ++data_lines_;
+}
+
+void DecadeChecks::blank_field(const std::string& record, int line, int pos, int last_pos) {
+  blank_line_ = line;
+  blank_year_ = first_year_ + values_;
+  blank_column_ = first_value_column(index_) + value_width(index_) * (pos - 1);
+  for (int later = pos + 1; later <= last_pos; ++later) {
+    if (!blank(decade_value_field(record, later, index_))) refuse_open_blank();
+  }
 }
 
 }  // namespace runtime

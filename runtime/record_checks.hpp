@@ -4,6 +4,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/format.hpp"
+#include "runtime/text.hpp"
 
 namespace runtime {
 
@@ -20,5 +25,141 @@ struct RecordRefusal {
   // "<file>, line <line>: series <series>: expected <expected>, found <found>"
   std::string text() const;
 };
+
+// Refuses a record of the file open on `unit`: throws the refusal, the series named as
+// series_name shows it.
+[[noreturn]] void refuse_record(int unit, int line, std::string_view series,
+                                std::string_view expected, std::string_view found);
+
+// The identifier as a refusal names a series: up to a tab or other control character, without
+// trailing blanks, every byte beyond plain text shown as "?".
+std::string series_name(std::string_view identifier);
+
+// The first character among the record's first `columns` columns that moves or hides the fixed
+// columns after it: a tab, another control character, or the lead byte of a multi-byte UTF-8
+// character (a lead byte followed by all its continuation bytes, which may run past `columns`).
+// Its position (1-based), or 0 when there is none. A single byte beyond plain text (a Latin-1
+// letter) takes one column and moves nothing.
+int first_column_mover(std::string_view record, int columns);
+
+// What a refusal says it found at such a character: "a tab", "a control character (0x0d)" or "a
+// multi-byte character (0xc3 0x84)", then " in column <column>".
+std::string column_mover_found(std::string_view record, int column);
+
+// Refuses the record when a character among its first `columns` columns moves the fixed columns:
+// "expected plain text in <what> columns 1-<columns>".
+void check_fixed_columns(int unit, int line, std::string_view series, std::string_view record,
+                         int columns, std::string_view what);
+
+// Whether two identifier fields name the same series: their first `width` columns, each padded
+// with blanks, are equal. A layout that narrows the identifier field for a long year compares
+// over the narrower field.
+bool same_identifier(std::string_view a, std::string_view b, int width);
+
+// Where a value read by a format came from: the line of the file, whether its field was blank (it
+// reads as zero) and whether that whole line was blank. Under BZ a blank field within its record
+// is a zero by the format's own choice and not blank; a field past the end of a short record is.
+struct ValueField {
+  int line = 0;
+  bool blank = false;
+  bool blank_line = false;
+};
+
+// Reads the items by the format from the following records of the unit, as read_items does, and
+// gives in `fields` where each item read came from, in item order.
+IoStatus read_traced(int unit, const Format& format, const std::vector<InItem>& items,
+                     std::vector<ValueField>& fields);
+
+// Refuses the first value of a series from `first_year` whose field was blank (a short or blank
+// line inside the series), which would read as a zero: "expected a value for <year>, found a
+// blank line" or "... a blank field".
+void refuse_blank_values(int unit, std::string_view series, long long first_year,
+                         const std::vector<ValueField>& fields);
+
+// A self-describing block's values that do not read: when the line they stopped on (the unit's
+// last record) begins the next series, another block's first line ("#" in column 80) or a decade
+// line of the layout, the block's count is larger than its values and the line is refused as out
+// of place, with the year of the value it stands in for (the values read before it are traced in
+// `fields`). Otherwise nothing is done.
+void refuse_next_series_in_block(int unit, std::string_view series, long long first_year,
+                                 const std::vector<ValueField>& fields, bool index);
+
+// ---- the decade lines of the Tucson layouts ----
+//
+// Ring widths: identifier in columns 1-8 and year in 9-12 (7 and 5, or 6 and 6, for long negative
+// years), ten value fields of six columns from column 13. Indices: identifier in 1-6 and year in
+// 7-10 (5 and 5, or 4 and 6), ten pairs of a four-column index and a three-column sample depth
+// from column 11. Both programs' Tucson readers hand every line of a call to one DecadeChecks,
+// which refuses the lines that do not belong to the series being read, with the same words in
+// both programs.
+
+// The width of the identifier field on a line of the year, as the writers narrow it for long
+// negative years (one column less from -1001 to -9999, two for -1000 and from -10000 on).
+int decade_identifier_width(long long year, bool index);
+
+// The series a reader of decade lines returned last from its file: a series that begins with its
+// identifier at a year inside its span after its first year is a line of it given again.
+struct PreviousSeries {
+  bool any = false;
+  Text<8> identifier;
+  int first_year = 0;
+  long long last_year = 0;
+};
+
+class DecadeChecks {
+ public:
+  DecadeChecks(int unit, bool index, const PreviousSeries& previous);
+
+  // A line whose identifier and year columns are not blank but which does not read in the layout
+  // (`blanked_reads`: it would read once the characters that move columns are blanks). Refused
+  // when it is a line of the series being read: it carries the series' identifier, or a blank
+  // field left open on the line before. Otherwise it is a text line; when it would read but for
+  // such characters, it is kept in mind: if the next line begins a series with its identifier, it
+  // was that series' first line, and is refused then.
+  void text_line(const std::string& record, int line, bool blanked_reads);
+
+  // A line that reads as a data line, with the identifier and year read from it. Refuses it when a
+  // character moves its fixed columns, when the line before left a blank field open, when it is
+  // not the next line of the series being read (identifier and year), and, on a series' first
+  // line, when it repeats a line of the series read just before or follows a first line refused
+  // as a text line.
+  void data_line(const std::string& record, int line, const Text<8>& identifier, int year);
+
+  // A blank value field at position `pos` (1-10) of the data line, met before the series' end:
+  // refused when a later position up to `last_pos` is filled; otherwise the line is the series'
+  // last only when the file ends before another line, and the next line refuses it.
+  void blank_field(const std::string& record, int line, int pos, int last_pos);
+
+  // A value taken from the series' lines (the year of the next one moves on).
+  void value_taken() { ++values_; }
+
+  bool started() const { return data_lines_ > 0; }
+  bool blank_open() const { return blank_line_ != 0; }
+  const Text<8>& identifier() const { return identifier_; }
+  int first_year() const { return first_year_; }
+
+ private:
+  std::string label(std::string_view identifier, long long year) const;
+  [[noreturn]] void refuse_open_blank();
+
+  int unit_;
+  bool index_;
+  PreviousSeries previous_;
+  int data_lines_ = 0;
+  Text<8> identifier_;
+  int first_year_ = 0;
+  long long values_ = 0;
+  // A blank field left open: its line (0 when none), year and first column.
+  int blank_line_ = 0;
+  long long blank_year_ = 0;
+  int blank_column_ = 0;
+  // The text line just before, if it would have read as a data line but for a tab or another
+  // character that moves columns (0 when none).
+  int suspect_line_ = 0;
+  std::string suspect_record_;
+};
+
+// The columns of value field `pos` (1-10) of a decade line.
+std::string_view decade_value_field(std::string_view record, int pos, bool index);
 
 }  // namespace runtime

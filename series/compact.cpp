@@ -222,11 +222,8 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
   }
 
   // A tab or a byte beyond plain text before the identifier's end has moved the header's fields.
-  if (const int unplain = runtime::first_unplain(std::string_view(record).substr(0, 29))) {
-    refuse_record(unit, runtime::unit_record_number(unit), identifier.view(),
-                  "plain text in the count, year and identifier columns 1-29",
-                  unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
-  }
+  runtime::check_fixed_columns(unit, runtime::unit_record_number(unit), identifier.view(), record,
+                               29, "the count, year and identifier");
   if (n < 0) {
     compact_error("*** header line read error in sbr cdf: ", identifier, first_year, n,
                   format_text.view(), record);

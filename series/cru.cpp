@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kLineWidth = 80;
 constexpr int kMaxTextLines = 5;
+// The filler of an empty slot, as the index and CRU writers put it: 9990 and above.
+constexpr int kFiller = 9990;
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -86,11 +88,8 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
     }
   }
   // A tab or a byte beyond plain text in the header's columns has moved its fields.
-  if (const int unplain = runtime::first_unplain(std::string_view(record).substr(0, 14))) {
-    refuse_record(unit, runtime::unit_record_number(unit), id.view(),
-                  "plain text in the identifier and year columns 1-14",
-                  unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
-  }
+  runtime::check_fixed_columns(unit, runtime::unit_record_number(unit), id.view(), record, 14,
+                               "the identifier and year");
 
   identifier.assign(id.sub(1, 6));
   n = last_year - first_year + 1;
@@ -115,11 +114,8 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
     }
     const int line = runtime::unit_record_number(unit);
     record.resize(std::max<size_t>(record.size(), kLineWidth), ' ');
-    if (const int unplain = runtime::first_unplain(std::string_view(record).substr(0, 10))) {
-      refuse_record(unit, line, identifier.view(),
-                    "plain text in the identifier and year columns 1-10",
-                    unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
-    }
+    runtime::check_fixed_columns(unit, line, identifier.view(), record, 10,
+                                 "the identifier and year");
     const std::string expected =
         runtime::trim_right(identifier.sub(1, 6)) + " " + std::to_string(expected_year);
     if (blank(record)) {
@@ -156,6 +152,18 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
               unit, line, identifier.view(),
               "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
               "a blank field in columns " + std::to_string(at + 1) + "-" + std::to_string(at + 4));
+        }
+        // The filler of an empty slot inside the span the header states: a header whose last
+        // year is one too many would read it as a ring of 99.9 mm.
+        const std::string_view field = std::string_view(record).substr(at, 4);
+        int filler = 0;
+        if (field.find('.') == std::string_view::npos &&
+            runtime::read_text(field, "(i4)", filler) == runtime::IoStatus::ok &&
+            filler >= kFiller) {
+          refuse_record(unit, line, identifier.view(),
+                        "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
+                        "the filler " + std::to_string(filler) + " in columns " +
+                            std::to_string(at + 1) + "-" + std::to_string(at + 4));
         }
       }
       if (i >= 1 && i <= stored) {

@@ -166,6 +166,7 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
       values_unreadable(">> sbr datar:  unexpected end reading data", line, count, year, f);
     }
     if (status != runtime::IoStatus::ok) {
+      runtime::refuse_next_series_in_block(unit, line.sub(1, 8), year, fields, index);
       values_unreadable(">> sbr datar:  error reading data", line, count, year, f);
     }
     refuse_blank_values(unit, line.sub(1, 8), year, fields);

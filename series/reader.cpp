@@ -1,7 +1,6 @@
 #include "series/reader.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -339,79 +338,6 @@ void align_calendar(runtime::Mat<float>& series_values, int nser, runtime::Mat<i
     const runtime::Span1<float> column = series_values.col(i);
     for (int r = n; r >= 1; --r) column(d + r) = column(r);
     for (int r = 1; r <= d; ++r) column(r) = toolkit::kMissing;
-  }
-}
-
-void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
-                   std::string_view found) {
-  const std::string message = " *** " + runtime::unit_file_name(unit) + ", line " +
-                              std::to_string(line) + ": series " + series_name(series) +
-                              ": expected " + std::string(expected) + ", found " +
-                              std::string(found) + " ***";
-  if (runtime::unit_is_open(toolkit::unit::kGeneralOutput)) {
-    runtime::write(toolkit::unit::kGeneralOutput, "(a)", message);
-  }
-  runtime::fatal(message);
-}
-
-std::string series_name(std::string_view identifier) {
-  // A tab or other control character ends the identifier as it was meant; a byte beyond plain
-  // text stands for a character that the console may not show.
-  std::string name;
-  for (const char c : identifier) {
-    const unsigned char code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7f) break;
-    name += code > 0x7e ? '?' : c;
-  }
-  return runtime::trim_right(name);
-}
-
-std::string unplain_found(char c, int column) {
-  const unsigned char code = static_cast<unsigned char>(c);
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned>(code));
-  std::string what;
-  if (c == '\t') {
-    what = "a tab";
-  } else if (code < 0x20 || code == 0x7f) {
-    what = std::string("a control character (") + hex + ")";
-  } else {
-    what = std::string("a byte that is not plain text (") + hex + ")";
-  }
-  return what + " in column " + std::to_string(column);
-}
-
-runtime::IoStatus read_traced(int unit, const runtime::Format& format,
-                              const std::vector<runtime::InItem>& items,
-                              std::vector<ValueField>& fields) {
-  // The line number and blankness of each record handed to the read, by its place in the read.
-  std::vector<ValueField> records;
-  std::vector<runtime::FieldTrace> trace;
-  const runtime::IoStatus status = runtime::format_read(
-      format, items,
-      [&](std::string& record) {
-        if (runtime::read_record(unit, record) != runtime::IoStatus::ok) return false;
-        const bool blank = record.find_first_not_of(' ') == std::string::npos;
-        records.push_back({runtime::unit_record_number(unit), blank, blank});
-        return true;
-      },
-      &trace);
-  fields.clear();
-  for (const runtime::FieldTrace& t : trace) {
-    const ValueField& record = records[static_cast<size_t>(t.record - 1)];
-    fields.push_back({record.line, t.blank, record.blank_line});
-  }
-  return status;
-}
-
-void refuse_blank_values(int unit, std::string_view series, int first_year,
-                         const std::vector<ValueField>& fields) {
-  for (size_t k = 0; k < fields.size(); ++k) {
-    if (!fields[k].blank) continue;
-    refuse_record(unit, fields[k].line, series,
-                  "a value for " + std::to_string(static_cast<long long>(first_year) +
-                                                  static_cast<long long>(k)),
-                  fields[k].blank_line ? "a blank line" : "a blank field");
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/array.hpp"
 #include "runtime/format.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/text.hpp"
 
 namespace series {
@@ -71,41 +72,12 @@ void align_calendar(runtime::Mat<float>& series_values, int nser, runtime::Mat<i
 //
 // Every reader of a series file checks each record after a series' first against what its place
 // requires (the series' identifier, the year that follows the values read so far, a filled field
-// for every value) and refuses one that is not: read into the series it would move values to
-// other years or read a missing value as a zero without a word.
-
-// Refuses a record of the file open on `unit`: writes
-//   " *** <file>, line <line>: series <series>: expected <expected>, found <found> ***"
-// to the console and, when it is open, the general output file, then ends the run with status 1
-// after a pause, as an unreadable line of a series does.
-[[noreturn]] void refuse_record(int unit, int line, std::string_view series,
-                                std::string_view expected, std::string_view found);
-
-// The identifier as a refusal names a series: up to a tab or other control character, without
-// trailing blanks, every byte beyond plain text shown as "?".
-std::string series_name(std::string_view identifier);
-
-// What a refusal says it found at a character that is not plain text: "a tab", "a control
-// character (0x0d)" or "a byte that is not plain text (0xc3)", then " in column <column>".
-std::string unplain_found(char c, int column);
-
-// Where a value read by a format came from: the line of the file, whether its field was blank (it
-// reads as zero) and whether that whole line was blank.
-struct ValueField {
-  int line = 0;
-  bool blank = false;
-  bool blank_line = false;
-};
-
-// Reads the items by the format from the following records of the unit, as runtime::read_items
-// does, and gives in `fields` where each item read came from, in item order.
-runtime::IoStatus read_traced(int unit, const runtime::Format& format,
-                              const std::vector<runtime::InItem>& items,
-                              std::vector<ValueField>& fields);
-
-// Refuses the first value of a series from `first_year` whose field was blank (a short or blank
-// line inside the series), which would read as a zero, naming its line and year.
-void refuse_blank_values(int unit, std::string_view series, int first_year,
-                         const std::vector<ValueField>& fields);
+// for every value) and refuses one that is not, with the checks and the refusal that both
+// programs' readers share (runtime/record_checks).
+using runtime::read_traced;
+using runtime::refuse_blank_values;
+using runtime::refuse_record;
+using runtime::series_name;
+using runtime::ValueField;
 
 }  // namespace series

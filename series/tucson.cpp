@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/stop_marker.hpp"
 #include "series/cru.hpp"
@@ -114,74 +116,6 @@ void report_dropped(const runtime::Text<8>& identifier, std::string_view why) {
   report(runtime::write_text("('*** sbr trrw: series ',a8,1x,a,' ***')", identifier.view(), why));
 }
 
-// Whether a line starts with the identifier of a series: its characters, followed by a blank, a
-// tab, or nothing more of the identifier field (an identifier that fills its field of `width`).
-bool carries_identifier(const std::string& line, const runtime::Text<8>& identifier, int width) {
-  const std::string id = runtime::trim_right(identifier.view());
-  if (id.empty() || line.compare(0, id.size(), id) != 0) return false;
-  if (static_cast<int>(id.size()) >= width || id.size() >= line.size()) return true;
-  const char next = line[id.size()];
-  return next == ' ' || next == '\t';
-}
-
-// The columns of value field `pos` (1 to 10) of a line: six columns from 13 on for ring widths,
-// seven (a four-column index and its sample depth) from 11 on for indices.
-std::string_view value_field(const std::string& record, int pos, bool index) {
-  const size_t at =
-      index ? 10 + 7 * static_cast<size_t>(pos - 1) : 12 + 6 * static_cast<size_t>(pos - 1);
-  return std::string_view(record).substr(at, index ? 4 : 6);
-}
-
-// What keeps a line carrying the series' identifier from reading as its values: a character that
-// is not plain text, a value field (with its sample depth for indices) that is no number, or
-// else the year.
-std::string unreadable_part(const std::string& record, bool index) {
-  if (const int c = runtime::first_unplain(record)) {
-    return unplain_found(record[static_cast<size_t>(c - 1)], c);
-  }
-  const int first = index ? 11 : 13;
-  const int width = index ? 7 : 6;
-  for (int k = 0; k < 10; ++k) {
-    const int from = first + width * k;
-    const std::string_view field =
-        std::string_view(record).substr(static_cast<size_t>(from - 1), static_cast<size_t>(width));
-    int v = 0;
-    int d = 0;
-    const runtime::IoStatus status =
-        index ? runtime::read_text(field, "(i4,i3)", v, d) : runtime::read_text(field, "(i6)", v);
-    if (status != runtime::IoStatus::ok) {
-      return "a field that is no number in columns " + std::to_string(from) + "-" +
-             std::to_string(from + width - 1);
-    }
-  }
-  return std::string("a year that is no number in columns 1-") + (index ? "10" : "12");
-}
-
-std::string label(const runtime::Text<8>& identifier, int year) {
-  const std::string id = series_name(identifier.view());
-  return id.empty() ? "no identifier and " + std::to_string(year) : id + " " + std::to_string(year);
-}
-
-// A value field left blank before the series' end: a missing value read as zero, unless the line is
-// the series' last in the file (its stop marker or filler lost with the end of the file, which
-// drops the series with today's report). Refused as soon as another line follows.
-struct BlankField {
-  int line = 0;  // 0: none
-  int year = 0;
-  int first_column = 0;
-};
-
-[[noreturn]] void refuse_blank(int unit, const BlankField& blank, const runtime::Text<8>& id,
-                               bool index) {
-  const int width = index ? 4 : 6;
-  refuse_record(
-      unit, blank.line, id.view(),
-      (index ? "an index or the filler 9990 for " : "a ring width or the stop marker for ") +
-          std::to_string(blank.year),
-      "a blank field in columns " + std::to_string(blank.first_column) + "-" +
-          std::to_string(blank.first_column + width - 1));
-}
-
 // The format of a data line of the layout (100 columns), by where the minus sign of a long
 // negative year stands; empty when the year columns are blank (a text line).
 std::string_view data_line_format(const std::string& record, bool index) {
@@ -195,6 +129,13 @@ std::string_view data_line_format(const std::string& record, bool index) {
                             : "(a6,t7,i4,10(i4,i3))";
 }
 
+// The series the reader returned last from each unit's file, for the check of a line of it given
+// again after its end.
+runtime::PreviousSeries& previous_series(int unit) {
+  static std::map<int, runtime::PreviousSeries> previous;
+  return previous[unit];
+}
+
 void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
                  runtime::Span1<int> depths, int& counter, int unit, int echo_unit, bool index,
                  runtime::TextRef title, int year_limit, runtime::TextRef header_lines) {
@@ -202,20 +143,35 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
   const bool store_depths = index && identifier.sub(1, 6) != "******";
   counter = std::max(counter, 0) + 1;
   n = 0;
-  if (counter == 1) toolkit::blank(header_lines);
+  if (counter == 1) {
+    toolkit::blank(header_lines);
+    previous_series(unit) = runtime::PreviousSeries();
+  }
   ReadState state;
   state.stored = std::min(year_limit, x.size());
   state.stored_depths = store_depths ? std::min(state.stored, depths.size()) : 0;
   // The identifier and year columns of a line: 12 for ring widths, 10 for indices.
   const int fixed_columns = index ? 10 : 12;
+  // Every line of the call passes the checks of the readers of both programs.
+  runtime::DecadeChecks checks(unit, index, previous_series(unit));
+  // The series read ends here, its values scaled: it is the one a line given again after it is
+  // compared with.
+  auto finish = [&](double per_unit) {
+    scale_values(x, std::min(n, state.stored), per_unit);
+    runtime::PreviousSeries& previous = previous_series(unit);
+    previous = runtime::PreviousSeries();
+    if (n < 1) return;
+    previous.any = true;
+    previous.identifier = checks.identifier();
+    previous.first_year = first_year;
+    previous.last_year = static_cast<long long>(first_year) + n - 1;
+  };
 
-  runtime::Text<8> series_id;
-  BlankField blank_field;
   for (;;) {
     std::string record;
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
       if (state.data_lines > 0) {
-        report_dropped(series_id,
+        report_dropped(checks.identifier(),
                        index ? "ends at the end of the file without its filler 9990: dropped"
                              : "ends at the end of the file without its stop marker: dropped");
       }
@@ -225,7 +181,7 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
     }
     record.resize(kLineWidth, ' ');
 
-    if (blank_field.line == 0 && n == 0 && record[79] == '#') {
+    if (!checks.blank_open() && n == 0 && record[79] == '#') {
       runtime::backspace_unit(unit);
       runtime::Text<kLineWidth> block_line;
       datar(block_line, n, x, first_year, unit, year_limit, index);
@@ -238,6 +194,7 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
                        "has no header line before the end of the file: dropped");
         counter = -999;
       }
+      previous_series(unit) = runtime::PreviousSeries();
       return;
     }
 
@@ -253,48 +210,29 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
       if (index) items.emplace_back(&depth[k]);
     }
     const int line = runtime::unit_record_number(unit);
-    if (blank_field.line != 0) refuse_blank(unit, blank_field, series_id, index);
-    const int unplain = runtime::first_unplain(std::string_view(record).substr(0, fixed_columns));
     if (runtime::read_text_items(record, runtime::cached_format(format), items) !=
         runtime::IoStatus::ok) {
-      if (state.data_lines > 0 && carries_identifier(record, series_id, index ? 6 : 8)) {
-        refuse_record(unit, line, series_id.view(),
-                      "the values of " + label(series_id, first_year + n),
-                      unreadable_part(record, index));
-      }
       // A data line that a tab (or another character that is not plain text) in its identifier
-      // and year columns keeps from reading: taken as a text line, its series would lose the
-      // line's years without a word. It reads once those characters are blanks.
-      if (unplain != 0) {
+      // and year columns keeps from reading: it reads once those characters are blanks.
+      bool blanked_reads = false;
+      if (runtime::first_column_mover(record, fixed_columns) != 0) {
         std::string plain = record;
         for (char& c : plain) {
           if (runtime::first_unplain(std::string_view(&c, 1)) != 0) c = ' ';
         }
-        if (runtime::read_text_items(plain, runtime::cached_format(format), items) ==
-            runtime::IoStatus::ok) {
-          refuse_record(
-              unit, line, state.data_lines > 0 ? series_id.view() : id.view(),
-              "plain text in the identifier and year columns 1-" + std::to_string(fixed_columns),
-              unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
-        }
+        blanked_reads = runtime::read_text_items(plain, runtime::cached_format(format), items) ==
+                        runtime::IoStatus::ok;
       }
+      checks.text_line(record, line, blanked_reads);
       text_line(record, state, echo_unit, title, header_lines);
       continue;
     }
-    // A tab, a control character or a byte beyond plain text in the identifier and year columns
-    // moves the fields that follow: the year and every value would be read from other columns.
-    if (unplain != 0) {
-      refuse_record(
-          unit, line, state.data_lines > 0 ? series_id.view() : id.view(),
-          "plain text in the identifier and year columns 1-" + std::to_string(fixed_columns),
-          unplain_found(record[static_cast<size_t>(unplain - 1)], unplain));
-    }
+    checks.data_line(record, line, id, year);
 
     ++state.data_lines;
     int first_position = 1;
     int last_position = 10;
     if (state.data_lines == 1) {
-      series_id = id;
       identifier.assign(id.view());
       first_year = year;
       const int p = decade_place(year);
@@ -303,45 +241,32 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
       } else {
         last_position = 10 - p;
       }
-    } else {
-      // A later line carries the series' identifier and the year of its next value.
-      const int width =
-          std::min(identifier_width(first_year, index), identifier_width(year, index));
-      const long long expected_year = static_cast<long long>(first_year) + n;
-      if (id.sub(1, width) != series_id.sub(1, width) || year != expected_year) {
-        refuse_record(unit, line, series_id.view(),
-                      label(series_id, static_cast<int>(expected_year)), label(id, year));
-      }
     }
     for (int pos = first_position; pos <= last_position; ++pos) {
-      if (blank(value_field(record, pos, index))) {
+      if (blank(runtime::decade_value_field(record, pos, index))) {
         // Blank to the end of the line: the series' last line if the file ends here.
-        blank_field = {line, first_year + n, index ? 11 + 7 * (pos - 1) : 13 + 6 * (pos - 1)};
-        for (int later = pos + 1; later <= last_position; ++later) {
-          if (!blank(value_field(record, later, index))) {
-            refuse_blank(unit, blank_field, series_id, index);
-          }
-        }
+        checks.blank_field(record, line, pos, last_position);
         break;
       }
       const int v = value[static_cast<size_t>(pos - 1)];
       // A 999 where the series cannot end is a ring (0.999 mm in a series in thousandths).
       if (!index && v == kRingStopHundredths &&
           runtime::ends_series({record, pos, last_position, static_cast<long long>(first_year) + n,
-                                series_id.view(), first_year},
+                                identifier.view(), first_year},
                                unit)) {
-        scale_values(x, std::min(n, state.stored), 100.0);
+        finish(100.0);
         return;
       }
       if (!index && v == kRingStopThousandths) {
-        scale_values(x, std::min(n, state.stored), 1000.0);
+        finish(1000.0);
         return;
       }
       if (index && v >= kIndexFiller) {
-        scale_values(x, std::min(n, state.stored), 1000.0);
+        finish(1000.0);
         return;
       }
       ++n;
+      checks.value_taken();
       if (n <= state.stored) x(n) = static_cast<float>(v);
       if (n <= state.stored_depths) depths(n) = depth[static_cast<size_t>(pos - 1)];
     }
@@ -479,12 +404,7 @@ bool decade_line_identifier(std::string record, bool index, runtime::Text<8>& id
          runtime::IoStatus::ok;
 }
 
-int identifier_width(int year, bool index) {
-  const int full = index ? 6 : 8;
-  if (year >= -999) return full;
-  if (year >= -9999 && year <= -1001) return full - 1;
-  return full - 2;
-}
+int identifier_width(int year, bool index) { return runtime::decade_identifier_width(year, index); }
 
 void trrw(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
           runtime::Span1<int> depths, int& counter, int unit, int echo_unit, std::string_view code,

@@ -66,8 +66,9 @@ TEST(FellstrandInput, ASeriesWithoutItsStopMarkerRefusesTheExample) {
   run.write("ex1.txt", text);
   EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "ex1.txt\n1\n\nq\n"), 1);
   const std::string& out = run.transcript();
-  EXPECT_NE(out.find("\n ex1.txt, line 31: series SAA01A: expected 10 values (1970 to 1979) or a "
-                     "stop marker, found 1\n"
+  // The words of kalder's refusal of the same file (tests/e2e/test_example.cpp).
+  EXPECT_NE(out.find("\n ex1.txt, line 31: series SAA01A: expected a ring width or the stop marker "
+                     "for 1971, found a blank field in columns 19-24\n"
                      "\n WARNING: Fatal error reading data from input file.\n"),
             std::string::npos)
       << out;

@@ -137,17 +137,16 @@ TEST_F(InputMenu, ALineOfTheSeriesThatCannotBeReadRefusesTheFile) {
   };
   const std::vector<Case> cases = {
       {"1\n", "title\nAAA     1950" + full + "AAA     1960   1a1   200 -9999\n",
-       "line 3: series AAA: expected whole numbers in the year and value fields, found \"   1a1\" "
-       "in columns 13 to 18"},
+       "line 3: series AAA: expected the values of AAA 1960, found a field that is no number in "
+       "columns 13-18"},
       // Tabs are not expanded.
       {"1\n", "AAA     1950" + full + "AAA     1960\t100\t200\t-9999\n",
-       "line 2: series AAA: expected whole numbers in the year and value fields, found "
-       "\"<tab>100<tab>2\" in columns 13 to 18"},
+       "line 2: series AAA: expected the values of AAA 1960, found a tab in column 13"},
       {"2\n",
        "CHR1  1950 900  31100  3 950  2 950  2 950  2 950  2 950  2 950  2 950  2 950  2  std\n"
        "CHR1  1960 9x0  39990  09990  09990  09990  09990  09990  09990  09990  09990  0  std\n",
-       "line 2: series CHR1: expected whole numbers in the year and value fields, found "
-       "\" 9x0  3\" in columns 11 to 17"},
+       "line 2: series CHR1: expected the values of CHR1 1960, found a field that is no number in "
+       "columns 11-17"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -284,49 +283,12 @@ std::vector<std::string> two_ring_series() {
 
 TEST_F(InputMenu, RingWidthRecordsOutOfPlaceAreRefused) {
   const std::vector<std::string> good = two_ring_series();
-  auto with = [&](std::vector<std::string> lines) { return joined(lines); };
-  std::string blank_field = good[1];
-  blank_field.replace(24, 6, "      ");  // 1962
-  std::string two_byte = good[3];
-  two_byte.replace(1, 1, "\xC3\x84");  // "BÄB": every later column moves one byte
-  std::string tab = good[0];
-  tab.replace(3, 5, "\t");  // "AAA\t1958   120": the year read from the wrong columns
-  const std::vector<Misplaced> cases = {
-      {"a series without its stop marker before the next",
-       with({good[0], good[1], ring_line("AAA", 1970, {240}), good[3], good[4]}),
-       "line 3: series AAA: expected 10 values (1970 to 1979) or a stop marker, found 1"},
-      {"a full last line without the line of its stop marker",
-       with({good[0], good[1], good[3], good[4]}),
-       "line 3: series AAA: expected AAA 1970, found BBB 1962"},
-      {"a full last line without its stop marker before a series whose identifier begins with "
-       "this one's",
-       with({ring_line("TREE01", 1958, {120, 130}), ring_line("TREE01", 1960, kDecade1960),
-             ring_line("TREE01B", 1970, kDecade1960), ring_line("TREE01B", 1980, {120, 130, 999}),
-             good[3], good[4]}),
-       "line 3: series TREE01: expected TREE01 1970, found TREE01B 1970"},
-      {"a line given twice", with({good[0], good[1], good[1], good[2], good[3], good[4]}),
-       "line 3: series AAA: expected the year 1970, found 1960"},
-      {"two lines swapped", with({good[0], good[2], good[1], good[3], good[4]}),
-       "line 2: series AAA: expected the year 1960, found 1970"},
-      {"a mid-series line short of three values",
-       with({good[0], ring_line("AAA", 1960, {140, 150, 160, 170, 180, 190, 200}), good[2], good[3],
-             good[4]}),
-       "line 2: series AAA: expected 10 values (1960 to 1969) or a stop marker, found 7"},
-      {"a blank field inside a line", with({good[0], blank_field, good[2], good[3], good[4]}),
-       "line 2: series AAA: expected a value for 1962, found a blank field"},
-      {"a tab between identifier and year", with({tab, good[1], good[2], good[3], good[4]}),
-       "line 1: series AAA: expected plain text in the identifier and year columns 1 to 12, "
-       "found a tab in column 4"},
-      {"a two-byte character in an identifier",
-       with({good[0], good[1], good[2], two_byte, good[4]}),
-       "line 4: series B??B: expected plain text in the identifier and year columns 1 to 12, "
-       "found a byte that is not plain text (0xC3) in column 2"},
-      {"a later line of the series that does not read",
-       with({good[0], "AAA     1960   140   1a0\n", good[2], good[3], good[4]}),
-       "line 2: series AAA: expected whole numbers in the year and value fields, found \"   1a0\" "
-       "in columns 19 to 24"},
-  };
-  expect_refusals(cases, "1\n");
+  // The records out of place are refused in the words of kalder's reader: the shared table is
+  // tests/readers/test_records_out_of_place.cpp.
+  expect_refusals(
+      {{"a line given twice", joined({good[0], good[1], good[1], good[2], good[3], good[4]}),
+        "line 3: series AAA: expected AAA 1970, found AAA 1960"}},
+      "1\n");
   EXPECT_NE(console().find(" WARNING: Fatal error reading data from input file."),
             std::string::npos);
 
@@ -353,28 +315,6 @@ TEST_F(InputMenu, IndexRecordsOutOfPlaceAreRefused) {
       index_line("IDXA", 1957, 7, {900, 1100, 950}), index_line("IDXA", 1960, 0, decade),
       index_line("IDXA", 1970, 0, {990, 1010}),      index_line("IDXB", 1965, 5, {1, 2, 3, 4, 5}),
       index_line("IDXB", 1970, 0, decade),           index_line("IDXB", 1980, 10, {})};
-  std::string tab = good[0];
-  tab.replace(5, 1, "\t");
-  const std::vector<Misplaced> cases = {
-      {"a chronology without its closing fillers before the next",
-       joined({good[0], good[1], good[3], good[4], good[5]}),
-       "line 3: series IDXA: expected IDXA 1970, found IDXB 1965"},
-      {"a chronology without its closing fillers before one whose identifier begins with its own",
-       joined({good[0], good[1], index_line("IDXAB", 1970, 0, decade),
-               index_line("IDXAB", 1980, 10, {})}),
-       "line 3: series IDXA: expected IDXA 1970, found IDXAB 1970"},
-      {"a line given twice", joined({good[0], good[1], good[1], good[2], good[3]}),
-       "line 3: series IDXA: expected the year 1970, found 1960"},
-      {"a mid-series line short of three values",
-       joined({good[0], index_line("IDXA", 1960, 0, {1000, 1010, 1020, 1030, 1040, 1050, 1060}, 0),
-               good[2]}),
-       "line 2: series IDXA: expected 10 values (1960 to 1969) or the filler 9990, found 7"},
-      {"a tab in the identifier columns", joined({tab, good[1], good[2]}),
-       "line 1: series IDXA: expected plain text in the identifier and year columns 1 to 10, "
-       "found a tab in column 6"},
-  };
-  expect_refusals(cases, "2\n");
-
   console_->clear_transcript();
   DataSet d = load(joined(good), "2\n", kRoomyRows);
   EXPECT_EQ(d.load_error_flag, 0);

@@ -578,12 +578,6 @@ struct Malformed {
 };
 
 // Helpers of the edits.
-auto replace_line(size_t k, std::string line) {
-  return [k, line](std::vector<std::string>& lines) { lines[k] = line; };
-}
-auto cut_line(size_t k, size_t length) {
-  return [k, length](std::vector<std::string>& lines) { lines[k].resize(length); };
-}
 auto repeat_line(size_t k) {
   return [k](std::vector<std::string>& lines) {
     lines.insert(lines.begin() + static_cast<long>(k) + 1, lines[k]);
@@ -591,20 +585,6 @@ auto repeat_line(size_t k) {
 }
 auto swap_lines(size_t k) {
   return [k](std::vector<std::string>& lines) { std::swap(lines[k], lines[k + 1]); };
-}
-auto insert_line(size_t k, std::string line) {
-  return [k, line](std::vector<std::string>& lines) {
-    lines.insert(lines.begin() + static_cast<long>(k), line);
-  };
-}
-auto erase_line(size_t k) {
-  return
-      [k](std::vector<std::string>& lines) { lines.erase(lines.begin() + static_cast<long>(k)); };
-}
-auto blank_columns(size_t k, size_t first, size_t last) {
-  return [k, first, last](std::vector<std::string>& lines) {
-    lines[k].replace(first - 1, last - first + 1, last - first + 1, ' ');
-  };
 }
 auto set_column(size_t k, size_t column, std::string text) {
   return
@@ -620,7 +600,7 @@ class ForeignRecords : public Reader {
     open_output(kOutputUnit, "general.txt");
   }
   // Reads each malformed copy of the fixture: the data set is refused with the message (naming
-  // the file, the line and the series) on the console and in the general output file.
+  // the file, the line and the series).
   void expect_refusals(const std::string& code, const std::string& fixture,
                        const std::vector<Malformed>& cases) {
     // The fixture itself reads without a word.
@@ -635,71 +615,15 @@ class ForeignRecords : public Reader {
       c.edit(lines);
       std::string text;
       for (const std::string& line : lines) text += line + "\n";
-      const runtime::StopRequest stop = expect_stop([&] { read(code, text); });
-      EXPECT_EQ(stop.status, 1);
-      EXPECT_NE(console().find(c.message + "\n"), std::string::npos) << console();
-      EXPECT_NE(general_output().find(c.message + "\n"), std::string::npos);
+      EXPECT_EQ(test_support::expect_refusal([&] { read(code, text); }), c.message);
     }
   }
 };
 
-// Two short series, SAA01A 1706-1722 and SAA01B 1708-1721, in the Tucson layouts (a title, then
-// per series three decade lines).
+// Two short series, SAA01A 1706-1722 and SAA01B 1708-1721. The table of records out of place that
+// every reader of both programs refuses is tests/readers/test_records_out_of_place.cpp.
 const std::vector<int> kSeriesA = values_from(101, 17);
 const std::vector<int> kSeriesB = values_from(201, 14);
-
-TEST_F(ForeignRecords, TucsonRingWidthAndIndexLinesOutOfTheirPlaceAreRefused) {
-  const std::string rings = "Test site\n" + test_support::tucson_rings("SAA01A", 1706, kSeriesA) +
-                            test_support::tucson_rings("SAA01B", 1708, kSeriesB);
-  ASSERT_EQ(lines_of(rings)[3], "SAA01A  1720   115   116   117   999");
-  const std::string at = " *** data.txt, line ";
-  expect_refusals(
-      "mr", rings,
-      {{"a stop marker lost: the series would swallow the next",
-        replace_line(3, "SAA01A  1720   115   116   117"),
-        at + "4: series SAA01A: expected a ring width or the stop marker for 1723, found a blank "
-             "field in columns 31-36 ***"},
-       {"a decade line given twice", repeat_line(2),
-        at + "4: series SAA01A: expected SAA01A 1720, found SAA01A 1710 ***"},
-       {"two decade lines swapped", swap_lines(2),
-        at + "3: series SAA01A: expected SAA01A 1710, found SAA01A 1720 ***"},
-       {"a mid-series line short of three values", cut_line(2, 12 + 7 * 6),
-        at + "3: series SAA01A: expected a ring width or the stop marker for 1717, found a blank "
-             "field in columns 55-60 ***"},
-       {"a blank field inside a line", blank_columns(5, 25, 30),
-        at + "6: series SAA01B: expected a ring width or the stop marker for 1712, found a blank "
-             "field in columns 25-30 ***"},
-       {"a line of another series inside the series", set_column(5, 6, "C"),
-        at + "6: series SAA01B: expected SAA01B 1710, found SAA01C 1710 ***"},
-       {"a tab between identifier and year",
-        replace_line(1, "SAA01A\t1706   101   102   103   104"),
-        at + "2: series SAA01A: expected plain text in the identifier and year columns 1-12, "
-             "found a tab in column 7 ***"},
-       {"a two-byte character in an identifier", set_column(5, 2, "\xc3\x84"),
-        at + "6: series SAA01B: expected plain text in the identifier and year columns 1-12, "
-             "found a byte that is not plain text (0xc3) in column 2 ***"},
-       {"a two-byte character in a series' first line", set_column(4, 2, "\xc3\x84"),
-        at + "5: series S??A01B: expected plain text in the identifier and year columns 1-12, "
-             "found a byte that is not plain text (0xc3) in column 2 ***"}});
-
-  const std::string index = "Test site\n" + test_support::tucson_index("SAA01A", 1706, kSeriesA) +
-                            test_support::tucson_index("SAA01B", 1708, kSeriesB);
-  expect_refusals(
-      "ir", index,
-      {{"the last line of a series lost: it would end on the next series' first line",
-        erase_line(3), at + "4: series SAA01A: expected SAA01A 1720, found SAA01B 1708 ***"},
-       {"the end filler lost", cut_line(3, 10 + 3 * 7),
-        at + "4: series SAA01A: expected an index or the filler 9990 for 1723, found a blank "
-             "field in columns 32-35 ***"},
-       {"a decade line given twice", repeat_line(5),
-        at + "7: series SAA01B: expected SAA01B 1720, found SAA01B 1710 ***"},
-       {"a mid-series line short of three values", cut_line(2, 10 + 7 * 7),
-        at + "3: series SAA01A: expected an index or the filler 9990 for 1717, found a blank "
-             "field in columns 60-63 ***"},
-       {"a tab between identifier and year", set_column(4, 7, "\t"),
-        at + "5: series SAA01B: expected plain text in the identifier and year columns 1-10, "
-             "found a tab in column 7 ***"}});
-}
 
 // A series of these layouts that ends at the end of the file without its stop marker or filler
 // keeps its report: dropped, by name; the data set ends there.
@@ -711,51 +635,6 @@ TEST_F(ForeignRecords, ALastSeriesWithoutItsEndAtTheEndOfTheFileIsDroppedByName)
                            "stop marker: dropped ***"),
             std::string::npos)
       << console();
-}
-
-TEST_F(ForeignRecords, CruCompactAndBlockRecordsOutOfTheirPlaceAreRefused) {
-  const std::string at = " *** data.txt, line ";
-  const std::string cru = "Test site\n" + test_support::cru("SAA01A", 1706, kSeriesA) +
-                          test_support::cru("SAA01B", 1708, kSeriesB);
-  ASSERT_EQ(lines_of(cru)[3].substr(0, 10), "SAA01A1710");
-  expect_refusals(
-      "cr", cru,
-      {{"a blank line inside a series", insert_line(4, ""),
-        at + "5: series SAA01A: expected SAA01A 1720, found a blank line ***"},
-       {"a mid-series line short of three values", cut_line(3, 10 + 7 * 7),
-        at + "4: series SAA01A: expected a value for 1717, found a blank field in columns 60-63 "
-             "***"},
-       {"two decade lines swapped", swap_lines(3),
-        at + "4: series SAA01A: expected SAA01A 1710, found SAA01A 1720 ***"},
-       {"a value line of another series", set_column(7, 6, "C"),
-        at + "8: series SAA01B: expected SAA01B 1710, found SAA01C 1710 ***"},
-       {"a tab in a value line's year columns", set_column(7, 7, "\t"),
-        at + "8: series SAA01B: expected plain text in the identifier and year columns 1-10, "
-             "found a tab in column 7 ***"},
-       {"a tab in a header", set_column(5, 6, "\t"),
-        at + "6: series SAA01: expected plain text in the identifier and year columns 1-14, found "
-             "a tab in column 6 ***"}});
-
-  const std::string compact = test_support::compact("SAA01A", 1706, kSeriesA) +
-                              test_support::compact("SAA01B", 1708, kSeriesB);
-  expect_refusals(
-      "cd", compact,
-      {{"a blank line inside a series", insert_line(2, ""),
-        at + "3: series SAA01A: expected a value for 1716, found a blank line ***"},
-       {"a line short of two values", cut_line(1, 6 * 8),
-        at + "2: series SAA01A: expected a value for 1714, found a blank field ***"},
-       {"a tab before the identifier", set_column(3, 21, "\t"),
-        at + "4: series SAA01B: expected plain text in the count, year and identifier columns "
-             "1-29, found a tab in column 21 ***"}});
-
-  const std::string blocks =
-      "Test site\n" + block("SAA01A", 1706, kSeriesA) + block("SAA01B", 1708, kSeriesB);
-  ASSERT_EQ(lines_of(blocks)[3], "  1.01  1.02  1.03  1.04  1.05");
-  expect_refusals("mr", blocks,
-                  {{"a blank line inside a series", insert_line(4, ""),
-                    at + "5: series SAA01A: expected a value for 1711, found a blank line ***"},
-                   {"a line short of two values", cut_line(4, 6 * 3),
-                    at + "5: series SAA01A: expected a value for 1714, found a blank field ***"}});
 }
 
 // A CRU value line holds the identifier in columns 1-6 and the year in 7-10 (fewer identifier
@@ -925,9 +804,7 @@ TEST_F(ForeignRecords, UnderBlanksAsZerosABlankFieldIsAZero) {
       EXPECT_FLOAT_EQ(tsi1.series_values(3, 1), c.code == "cd" ? 10.20f : 1020.0f);
       EXPECT_FLOAT_EQ(tsi1.series_values(4, 1), c.code == "cd" ? 1.04f : 104.0f);
     } else {
-      const runtime::StopRequest stop = expect_stop([&] { read(c.code, c.text); });
-      EXPECT_EQ(stop.status, 1);
-      EXPECT_NE(console().find(c.refusal + "\n"), std::string::npos) << console();
+      EXPECT_EQ(test_support::expect_refusal([&] { read(c.code, c.text); }), c.refusal);
     }
   }
 }

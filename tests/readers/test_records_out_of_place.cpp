@@ -1,0 +1,394 @@
+// The records out of place that both programs' series readers refuse, in one table: each row is
+// a copy of a small well-formed file with one slip, run through every reader of its layout
+// (kalder's and fellstrand's Tucson readers, kalder's CRU and compact readers), which must refuse
+// it with the same words, or, for the rows that are no slip, read it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fellstrand/tucson.hpp"
+#include "runtime/array.hpp"
+#include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
+#include "runtime/text.hpp"
+#include "series/compact.hpp"
+#include "series/cru.hpp"
+#include "series/tucson.hpp"
+#include "tests/series/support.hpp"
+#include "tests/support/data_sets.hpp"
+
+namespace {
+
+using test_support::left;
+using test_support::right;
+
+constexpr int kUnit = 10;
+constexpr int kRows = 200;
+
+std::vector<int> values_from(int first, int count) {
+  std::vector<int> values;
+  for (int k = 0; k < count; ++k) values.push_back(first + k);
+  return values;
+}
+
+// SAA01A 1706-1722 and SAA01B 1708-1721, after a title line.
+const std::vector<int> kSeriesA = values_from(101, 17);
+const std::vector<int> kSeriesB = values_from(201, 14);
+
+// One series as a self-describing block: its first line with "#" in column 80, the header line
+// (count, first year, format) and five values of "f6.2" to a line.
+std::string block(const std::string& id, int first_year, const std::vector<int>& hundredths) {
+  std::string first = left(id, 8) + " a series of any layout";
+  first.resize(79, ' ');
+  std::string text = first + "#\nn " + right(static_cast<long long>(hundredths.size()), 8) + "  " +
+                     right(first_year, 8) + "  (5f6.2)\n";
+  for (size_t k = 0; k < hundredths.size(); k += 5) {
+    for (size_t j = k; j < std::min(k + 5, hundredths.size()); ++j) {
+      const int v = hundredths[j];
+      text += right(v / 100, 3) + "." + (v % 100 < 10 ? "0" : "") + std::to_string(v % 100);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+enum class Layout { rings, index, cru, compact };
+
+// What a reader made of a file: the series read (identifier, first year, count), or the refusal.
+struct Outcome {
+  std::vector<std::string> series;
+  std::string refusal;
+};
+
+std::string series_entry(std::string_view id, int first_year, int n) {
+  return runtime::trim_right(id) + " " + std::to_string(first_year) + " " + std::to_string(n);
+}
+
+class RecordsOutOfPlace : public series_test::SeriesFiles {
+ protected:
+  // Reads every series of the text with one reader, to the end of the file or a refusal.
+  Outcome read(const std::string& text, const std::function<bool(Outcome&)>& next) {
+    open_input(kUnit, text);
+    Outcome outcome;
+    try {
+      while (next(outcome)) {
+      }
+    } catch (const runtime::RecordRefusal& refusal) {
+      outcome.refusal = refusal.text();
+    }
+    runtime::close_unit(kUnit);
+    return outcome;
+  }
+
+  Outcome kalder(Layout layout, const std::string& text) {
+    runtime::Text<8> id;
+    runtime::Text<100> title;
+    runtime::Text<300> header_lines;
+    int counter = 0;
+    return read(text, [&](Outcome& outcome) {
+      int first_year = 0;
+      int n = 0;
+      switch (layout) {
+        case Layout::rings:
+        case Layout::index:
+          series::trrw(id.ref(), first_year, n, x, depths, counter, kUnit, 0,
+                       layout == Layout::index ? "ir" : "mr", title.ref(), "   ", kRows,
+                       header_lines.ref());
+          break;
+        case Layout::cru:
+          series::rinfrn(id.ref(), first_year, n, x, depths, counter, kUnit, title.ref(), kRows);
+          break;
+        case Layout::compact:
+          series::cdf(id.ref(), x, first_year, n, counter, kUnit, kRows, title.ref());
+          break;
+      }
+      if (counter == -999) return false;
+      outcome.series.push_back(series_entry(id.view(), first_year, n));
+      return true;
+    });
+  }
+
+  Outcome fellstrand(Layout layout, const std::string& text) {
+    runtime::Text<8> id;
+    runtime::Text<100> title;
+    runtime::Vec1<runtime::Text<100>> header_lines(3, runtime::Text<100>());
+    int status = 0;
+    return read(text, [&](Outcome& outcome) {
+      int first_year = 0;
+      int n = 0;
+      fellstrand::trrw(id.ref(), first_year, n, x, depths, status, kUnit, 0,
+                       layout == Layout::index ? "ir" : "mr", title.ref(), "", kRows, header_lines);
+      if (status == -999) return false;
+      outcome.series.push_back(series_entry(id.view(), first_year, n));
+      return true;
+    });
+  }
+
+  runtime::Vec1<float> x{kRows, 0.0f};
+  runtime::Vec1<int> depths{kRows, 0};
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+using Edit = std::function<void(std::vector<std::string>&)>;
+Edit replace_line(size_t k, std::string line) {
+  return [k, line](std::vector<std::string>& lines) { lines[k] = line; };
+}
+Edit cut_line(size_t k, size_t length) {
+  return [k, length](std::vector<std::string>& lines) { lines[k].resize(length); };
+}
+Edit repeat_line(size_t k) {
+  return [k](std::vector<std::string>& lines) {
+    lines.insert(lines.begin() + static_cast<long>(k) + 1, lines[k]);
+  };
+}
+Edit swap_lines(size_t k) {
+  return [k](std::vector<std::string>& lines) { std::swap(lines[k], lines[k + 1]); };
+}
+Edit insert_line(size_t k, std::string line) {
+  return [k, line](std::vector<std::string>& lines) {
+    lines.insert(lines.begin() + static_cast<long>(k), line);
+  };
+}
+Edit erase_line(size_t k) {
+  return
+      [k](std::vector<std::string>& lines) { lines.erase(lines.begin() + static_cast<long>(k)); };
+}
+Edit blank_columns(size_t k, size_t first, size_t last) {
+  return [k, first, last](std::vector<std::string>& lines) {
+    lines[k].replace(first - 1, last - first + 1, last - first + 1, ' ');
+  };
+}
+Edit set_columns(size_t k, size_t column, std::string text) {
+  return [k, column, text](std::vector<std::string>& lines) {
+    lines[k].replace(column - 1, text.size(), text);
+  };
+}
+Edit put_columns(size_t k, size_t column, size_t width, std::string text) {
+  return [k, column, width, text](std::vector<std::string>& lines) {
+    lines[k].replace(column - 1, width, text);
+  };
+}
+
+struct Row {
+  std::string what;
+  Layout layout;
+  bool blocks;  // the Tucson fixture of self-describing blocks
+  Edit edit;
+  // "line <n>: series <id>: expected ..., found ..."; or, for a file that reads, empty, and the
+  // series read in `series`.
+  std::string refusal;
+  std::vector<std::string> series = {};
+};
+
+std::string fixture(const Row& row) {
+  switch (row.layout) {
+    case Layout::rings:
+      if (row.blocks) {
+        return "Test site\n" + block("SAA01A", 1706, kSeriesA) + block("SAA01B", 1708, kSeriesB);
+      }
+      return "Test site\n" + test_support::tucson_rings("SAA01A", 1706, kSeriesA) +
+             test_support::tucson_rings("SAA01B", 1708, kSeriesB);
+    case Layout::index:
+      return "Test site\n" + test_support::tucson_index("SAA01A", 1706, kSeriesA) +
+             test_support::tucson_index("SAA01B", 1708, kSeriesB);
+    case Layout::cru:
+      return "Test site\n" + test_support::cru("SAA01A", 1706, kSeriesA) +
+             test_support::cru("SAA01B", 1708, kSeriesB);
+    case Layout::compact:
+      return test_support::compact("SAA01A", 1706, kSeriesA) +
+             test_support::compact("SAA01B", 1708, kSeriesB);
+  }
+  return "";
+}
+
+const std::vector<std::string> kBoth = {"SAA01A 1706 17", "SAA01B 1708 14"};
+
+// Ring-width fixture lines: 0 title, 1-3 SAA01A (1706, 1710, 1720 with its 999), 4-6 SAA01B
+// (1708, 1710, 1720 with its 999). Index: the same with SAA01A's closing fillers on line 3.
+const std::vector<Row> kRows_ = {
+    // ---- ring widths ----
+    {"a stop marker lost: the series would swallow the next", Layout::rings, false,
+     replace_line(3, "SAA01A  1720   115   116   117"),
+     "line 4: series SAA01A: expected a ring width or the stop marker for 1723, found a blank "
+     "field in columns 31-36"},
+    {"a decade line given twice", Layout::rings, false, repeat_line(2),
+     "line 4: series SAA01A: expected SAA01A 1720, found SAA01A 1710"},
+    {"two decade lines swapped", Layout::rings, false, swap_lines(2),
+     "line 3: series SAA01A: expected SAA01A 1710, found SAA01A 1720"},
+    {"a mid-series line short of three values", Layout::rings, false, cut_line(2, 12 + 7 * 6),
+     "line 3: series SAA01A: expected a ring width or the stop marker for 1717, found a blank "
+     "field in columns 55-60"},
+    {"a blank field inside a line", Layout::rings, false, blank_columns(5, 25, 30),
+     "line 6: series SAA01B: expected a ring width or the stop marker for 1712, found a blank "
+     "field in columns 25-30"},
+    {"a line of another series inside the series", Layout::rings, false, set_columns(5, 6, "C"),
+     "line 6: series SAA01B: expected SAA01B 1710, found SAA01C 1710"},
+    {"a line of a series whose identifier begins with this one's", Layout::rings, false,
+     put_columns(3, 1, 8, "SAA01AB "),
+     "line 4: series SAA01A: expected SAA01A 1720, found SAA01AB 1720"},
+    {"a later line of the series that does not read", Layout::rings, false,
+     set_columns(2, 19, "   1a0"),
+     "line 3: series SAA01A: expected the values of SAA01A 1710, found a field that is no number "
+     "in columns 19-24"},
+    {"a tab between identifier and year of a series' first line", Layout::rings, false,
+     replace_line(1, "SAA01A\t1706   101   102   103   104"),
+     "line 2: series SAA01A: expected plain text in the identifier and year columns 1-12, found a "
+     "tab in column 7"},
+    {"tabs between every field of a series' first line", Layout::rings, false,
+     replace_line(1, "SAA01A\t1706\t101\t102\t103\t104"),
+     "line 2: series SAA01A: expected plain text in the identifier and year columns 1-12, found a "
+     "tab in column 7"},
+    {"a two-byte character in an identifier", Layout::rings, false,
+     put_columns(5, 2, 1, "\xc3\x84"),
+     "line 6: series SAA01B: expected plain text in the identifier and year columns 1-12, found a "
+     "multi-byte character (0xc3 0x84) in column 2"},
+    {"a two-byte character in a series' first line", Layout::rings, false,
+     put_columns(4, 2, 1, "\xc3\x84"),
+     "line 5: series S??A01B: expected plain text in the identifier and year columns 1-12, found "
+     "a multi-byte character (0xc3 0x84) in column 2"},
+    {"a series' last line given again after it", Layout::rings, false, repeat_line(3),
+     "line 5: series SAA01A: expected a new series after SAA01A 1706-1722, found SAA01A 1720"},
+    {"a one-byte Latin-1 letter in an identifier reads",
+     Layout::rings,
+     false,
+     [](std::vector<std::string>& lines) {
+       for (size_t k = 4; k <= 6; ++k) lines[k][1] = '\xc5';
+     },
+     "",
+     {"SAA01A 1706 17",
+      "S\xc5"
+      "A01B 1708 14"}},
+    {"a title line with tabs reads", Layout::rings, false, replace_line(0, "Site\tABC\t1950\t2000"),
+     "", kBoth},
+    {"series sharing an identifier and a first year read",
+     Layout::rings,
+     false,
+     [](std::vector<std::string>& lines) {
+       const std::vector<std::string> again(lines.begin() + 1, lines.begin() + 4);
+       lines.insert(lines.begin() + 4, again.begin(), again.end());
+     },
+     "",
+     {"SAA01A 1706 17", "SAA01A 1706 17", "SAA01B 1708 14"}},
+    // ---- indices ----
+    {"the last line of a series lost: it would end on the next series' first line", Layout::index,
+     false, erase_line(3), "line 4: series SAA01A: expected SAA01A 1720, found SAA01B 1708"},
+    {"the end filler lost", Layout::index, false, cut_line(3, 10 + 3 * 7),
+     "line 4: series SAA01A: expected an index or the filler 9990 for 1723, found a blank field "
+     "in columns 32-35"},
+    {"an index decade line given twice", Layout::index, false, repeat_line(5),
+     "line 7: series SAA01B: expected SAA01B 1720, found SAA01B 1710"},
+    {"a mid-series index line short of three values", Layout::index, false, cut_line(2, 10 + 7 * 7),
+     "line 3: series SAA01A: expected an index or the filler 9990 for 1717, found a blank field "
+     "in columns 60-63"},
+    {"a tab between identifier and year of an index line", Layout::index, false,
+     set_columns(4, 7, "\t"),
+     "line 5: series SAA01B: expected plain text in the identifier and year columns 1-10, found a "
+     "tab in column 7"},
+    {"an index series' last line given again after it", Layout::index, false, repeat_line(3),
+     "line 5: series SAA01A: expected a new series after SAA01A 1706-1722, found SAA01A 1720"},
+    // ---- self-describing blocks in a Tucson file ----
+    {"a blank line among a block's values", Layout::rings, true, insert_line(4, ""),
+     "line 5: series SAA01A: expected a value for 1711, found a blank line"},
+    {"a block's line short of two values", Layout::rings, true, cut_line(4, 6 * 3),
+     "line 5: series SAA01A: expected a value for 1714, found a blank field"},
+    {"a block whose format makes blanks zeros, given twice",
+     Layout::rings,
+     true,
+     [](std::vector<std::string>& lines) {
+       std::string first = "SAA01A   blanks are zeros";
+       first.resize(79, ' ');
+       const std::vector<std::string> one = {
+           first + "#", "n        5      1950  (bzf6.0)", "   101", "      ", "  1 2 ", "   104",
+           "   105"};
+       lines = {"Test site"};
+       lines.insert(lines.end(), one.begin(), one.end());
+       lines.insert(lines.end(), one.begin(), one.end());
+       lines[8][5] = 'B';
+     },
+     "",
+     {"SAA01A 1950 5", "SAA01B 1950 5"}},
+    {"a block header whose count is one too many", Layout::rings, true,
+     [](std::vector<std::string>& lines) {
+       lines[2].replace(8, 2, "21");  // 20 values, the last line full
+       lines[6] += "  1.18  1.19  1.20";
+     },
+     "line 8: series SAA01A: expected a value for 1726, found the first line of the block of "
+     "series SAA01B"},
+    // ---- CRU (kalder only) ----
+    {"a blank line inside a CRU series", Layout::cru, false, insert_line(4, ""),
+     "line 5: series SAA01A: expected SAA01A 1720, found a blank line"},
+    {"a CRU line short of three values", Layout::cru, false, cut_line(3, 10 + 7 * 7),
+     "line 4: series SAA01A: expected a value for 1717, found a blank field in columns 60-63"},
+    {"two CRU decade lines swapped", Layout::cru, false, swap_lines(3),
+     "line 4: series SAA01A: expected SAA01A 1710, found SAA01A 1720"},
+    {"a CRU value line of another series", Layout::cru, false, set_columns(7, 6, "C"),
+     "line 8: series SAA01B: expected SAA01B 1710, found SAA01C 1710"},
+    {"a tab in a CRU value line's year columns", Layout::cru, false, set_columns(7, 7, "\t"),
+     "line 8: series SAA01B: expected plain text in the identifier and year columns 1-10, found a "
+     "tab in column 7"},
+    {"a tab in a CRU header", Layout::cru, false, set_columns(5, 6, "\t"),
+     "line 6: series SAA01: expected plain text in the identifier and year columns 1-14, found a "
+     "tab in column 6"},
+    {"a CRU header whose last year is one too many", Layout::cru, false,
+     [](std::vector<std::string>& lines) {
+       lines[1].replace(10, 4, "1723");
+       lines[4].resize(31, ' ');
+       lines[4] += "9990  0";
+     },
+     "line 5: series SAA01A: expected a value for 1723, found the filler 9990 in columns 32-35"},
+    // ---- compact (kalder only) ----
+    {"a blank line inside a compact series", Layout::compact, false, insert_line(2, ""),
+     "line 3: series SAA01A: expected a value for 1716, found a blank line"},
+    {"a compact line short of two values", Layout::compact, false, cut_line(1, 6 * 8),
+     "line 2: series SAA01A: expected a value for 1714, found a blank field"},
+    {"a compact header whose count is one too many", Layout::compact, false,
+     [](std::vector<std::string>& lines) {
+       lines[0].replace(6, 2, "21");  // 20 values, the last line full
+       lines[2] += "   118   119   120";
+     },
+     // The header's first columns are blank: a value field left blank.
+     "line 4: series SAA01A: expected a value for 1726, found a blank field"},
+    {"a tab before a compact identifier", Layout::compact, false, set_columns(3, 21, "\t"),
+     "line 4: series SAA01B: expected plain text in the count, year and identifier columns 1-29, "
+     "found a tab in column 21"},
+};
+
+TEST_F(RecordsOutOfPlace, EveryReaderOfTheLayoutRefusesTheSlipInTheSameWords) {
+  for (const Row& row : kRows_) {
+    SCOPED_TRACE(row.what);
+    const std::string good = fixture(row);
+    std::vector<std::string> lines = lines_of(good);
+    row.edit(lines);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+
+    std::vector<std::pair<std::string, Outcome>> outcomes;
+    outcomes.emplace_back("kalder", kalder(row.layout, good));
+    ASSERT_EQ(outcomes.back().second.refusal, "") << "the fixture itself reads";
+    outcomes.clear();
+    outcomes.emplace_back("kalder", kalder(row.layout, text));
+    if (row.layout == Layout::rings || row.layout == Layout::index) {
+      outcomes.emplace_back("fellstrand", fellstrand(row.layout, text));
+    }
+    for (const auto& [program, outcome] : outcomes) {
+      SCOPED_TRACE(program);
+      if (row.refusal.empty()) {
+        EXPECT_EQ(outcome.refusal, "");
+        EXPECT_EQ(outcome.series, row.series);
+      } else {
+        EXPECT_EQ(outcome.refusal, "data.txt, " + row.refusal);
+      }
+    }
+  }
+}
+
+}  // namespace
