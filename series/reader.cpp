@@ -8,6 +8,7 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "series/compact.hpp"
 #include "series/cru.hpp"
@@ -343,14 +344,8 @@ void align_calendar(runtime::Mat<float>& series_values, int nser, runtime::Mat<i
 
 void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
                    std::string_view found) {
-  const std::string message = " *** " + runtime::unit_file_name(unit) + ", line " +
-                              std::to_string(line) + ": series " + series_name(series) +
-                              ": expected " + std::string(expected) + ", found " +
-                              std::string(found) + " ***";
-  if (runtime::unit_is_open(toolkit::unit::kGeneralOutput)) {
-    runtime::write(toolkit::unit::kGeneralOutput, "(a)", message);
-  }
-  runtime::fatal(message);
+  throw runtime::RecordRefusal{runtime::unit_file_name(unit), line, series_name(series),
+                               std::string(expected), std::string(found)};
 }
 
 std::string series_name(std::string_view identifier) {

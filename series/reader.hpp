@@ -74,10 +74,9 @@ void align_calendar(runtime::Mat<float>& series_values, int nser, runtime::Mat<i
 // for every value) and refuses one that is not: read into the series it would move values to
 // other years or read a missing value as a zero without a word.
 
-// Refuses a record of the file open on `unit`: writes
-//   " *** <file>, line <line>: series <series>: expected <expected>, found <found> ***"
-// to the console and, when it is open, the general output file, then ends the run with status 1
-// after a pause, as an unreadable line of a series does.
+// Refuses a record of the file open on `unit`: throws runtime::RecordRefusal naming the file, the
+// line, the series (as series_name shows it), what the record's place required and what stood
+// there. The driver decides what the refusal does to the run.
 [[noreturn]] void refuse_record(int unit, int line, std::string_view series,
                                 std::string_view expected, std::string_view found);
 

@@ -28,8 +28,8 @@ constexpr int kHeaderLineLength = 100;
 // series' first must carry the series' identifier and the year of its next value, and every value
 // field up to the stop marker or filler must be filled; a line that is not, a line of the series
 // that does not read as its values, and a tab or other character that is not plain text in the
-// identifier and year columns of a data line stop the run, naming the file, the line and the
-// series (refuse_record), since read on they would move values to other years. A blank field on
+// identifier and year columns of a data line are refused (runtime::RecordRefusal, naming the file,
+// the line and the series), since read on they would move values to other years. A blank field on
 // the last line of the file keeps the report of a series cut off there. A line with "#" in column
 // 80 before the first value hands the series to the self-describing block reader (datar).
 // `counter` counts the calls of a file (0 before the first; the header lines are blanked on the

@@ -1,8 +1,8 @@
 // Shared set-up of the fuzzing harnesses: each input is written to a file in a folder of the
 // harness's own, the console answers a fixed script and writes nowhere, and every unit is closed
-// after the read. A stop of the program (a refused file, a limit, the end of the answers) is an
-// ordinary outcome of a hostile file; a crash, a sanitizer report, an exception other than a stop
-// or a hang is a fault.
+// after the read. A stop of the program (a refused file, a limit, the end of the answers) and a
+// refused record are ordinary outcomes of a hostile file; a crash, a sanitizer report, another
+// exception or a hang is a fault.
 #pragma once
 
 #include <unistd.h>
@@ -19,6 +19,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 
 namespace fuzz {
@@ -90,6 +91,8 @@ inline void run(const std::string& answers, const std::function<void()>& body) {
     body();
   } catch (const runtime::StopRequest&) {
     // The program's own end after a refused file or an exhausted dialogue.
+  } catch (const runtime::RecordRefusal&) {
+    // A record refused by a reader, which the program's driver catches.
   }
   try {
     runtime::close_all_units();

@@ -620,7 +620,7 @@ class ForeignRecords : public Reader {
     open_output(kOutputUnit, "general.txt");
   }
   // Reads each malformed copy of the fixture: the data set is refused with the message (naming
-  // the file, the line and the series) on the console and in the general output file.
+  // the file, the line and the series).
   void expect_refusals(const std::string& code, const std::string& fixture,
                        const std::vector<Malformed>& cases) {
     // The fixture itself reads without a word.
@@ -635,10 +635,7 @@ class ForeignRecords : public Reader {
       c.edit(lines);
       std::string text;
       for (const std::string& line : lines) text += line + "\n";
-      const runtime::StopRequest stop = expect_stop([&] { read(code, text); });
-      EXPECT_EQ(stop.status, 1);
-      EXPECT_NE(console().find(c.message + "\n"), std::string::npos) << console();
-      EXPECT_NE(general_output().find(c.message + "\n"), std::string::npos);
+      EXPECT_EQ(test_support::expect_refusal([&] { read(code, text); }), c.message);
     }
   }
 };
@@ -925,9 +922,7 @@ TEST_F(ForeignRecords, UnderBlanksAsZerosABlankFieldIsAZero) {
       EXPECT_FLOAT_EQ(tsi1.series_values(3, 1), c.code == "cd" ? 10.20f : 1020.0f);
       EXPECT_FLOAT_EQ(tsi1.series_values(4, 1), c.code == "cd" ? 1.04f : 104.0f);
     } else {
-      const runtime::StopRequest stop = expect_stop([&] { read(c.code, c.text); });
-      EXPECT_EQ(stop.status, 1);
-      EXPECT_NE(console().find(c.refusal + "\n"), std::string::npos) << console();
+      EXPECT_EQ(test_support::expect_refusal([&] { read(c.code, c.text); }), c.refusal);
     }
   }
 }

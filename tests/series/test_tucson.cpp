@@ -270,9 +270,7 @@ TEST_F(Tucson, AnUnreadableLineOfTheSeriesBeingReadRefusesTheFile) {
     console_->clear_transcript();
     open_input(kUnit, c.file);
     TucsonReader r;
-    runtime::StopRequest stop = expect_stop([&] { r.next(c.code); });
-    EXPECT_NE(stop.status, 0);
-    EXPECT_NE(console().find(c.message + "\n"), std::string::npos) << console();
+    EXPECT_EQ(test_support::expect_refusal([&] { r.next(c.code); }), c.message);
     EXPECT_EQ(console().find('\t'), std::string::npos) << "the line was not echoed as text";
     runtime::close_unit(kUnit);
   }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 
 namespace test_support {
@@ -36,6 +37,22 @@ runtime::StopRequest expect_stop(Body&& body) {
     return {};
   }
   return *stop;
+}
+
+// Runs body, which must refuse a record of a series file; returns the refusal as kalder's driver
+// words it, " *** <file>, line <line>: ... ***", or what happened instead.
+template <class Body>
+std::string expect_refusal(Body&& body) {
+  try {
+    body();
+  } catch (const runtime::RecordRefusal& refusal) {
+    return " *** " + refusal.text() + " ***";
+  } catch (const runtime::StopRequest& request) {
+    ADD_FAILURE() << "the routine stopped instead of refusing a record";
+    return "stop " + std::to_string(request.status);
+  }
+  ADD_FAILURE() << "the routine returned instead of refusing a record";
+  return "returned";
 }
 
 }  // namespace test_support
