@@ -49,8 +49,7 @@ void rotate_pair(runtime::Span1<float> m, int rows, int ld, int p, int q, float 
   runtime::console::line();
   std::string number = std::to_string(kErrorNumber);
   runtime::console::line(" >> sbr varimax: error" + std::string(6 - number.size(), ' ') + number);
-  runtime::console::pause();
-  runtime::stop("", 1);
+  runtime::end_data_set("", "varimax rotation failed");
 }
 
 }  // namespace

@@ -80,8 +80,7 @@ void bckcst(Span1<float> w, int n, int order, Span1<const float> coef, int nback
   if (order == 0) return;
   if (dim < n + nback || w.size() < n + nback) {
     runtime::write(runtime::kConsoleOut, "(/1x,'*** no room in array for backcasts ***')  ");
-    runtime::console::pause();
-    runtime::stop("", 1);
+    runtime::end_data_set("", "autoregressive model cannot be fitted");
   }
   for (int t = n; t >= 1; --t) w(t + nback) = w(t);
   const int last = n + nback;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/autoregression.hpp"
@@ -33,7 +34,8 @@ int kind_slot(char kind) {
     case 'b':
       return 3;
     default:
-      runtime::fatal(std::string("*** unknown chronology kind \"") + kind + "\" ***");
+      runtime::console::line(std::string("*** unknown chronology kind \"") + kind + "\" ***");
+      runtime::end_data_set("", "mean chronology cannot be built");
   }
 }
 

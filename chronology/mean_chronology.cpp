@@ -135,7 +135,8 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
             float data_summary_stat, float rbar_stat, char kind, Span1<float> chron_error,
             Span1<float> boot_lower, Span1<float> boot_upper, Span1<int> boot_flags) {
   if (kind != 'n' && kind != 's' && kind != 'r' && kind != 'b') {
-    runtime::fatal(std::string("*** unknown chronology kind \"") + kind + "\" ***");
+    runtime::console::line(std::string("*** unknown chronology kind \"") + kind + "\" ***");
+    runtime::end_data_set("", "mean chronology cannot be built");
   }
   toolkit::rand.x = kSeed1;
   toolkit::rand.y = kSeed2;
@@ -155,8 +156,9 @@ void robsum(Span1<int> sample_depth, Span1<float> chron_aux1, Span1<float> chron
   const int last_year = tsi1.series_table(table_row, toolkit::col::ily);
   const int n = last_year - first_year + 1;
   if (n < 1 || n > sample_depth.size()) {
-    runtime::fatal("*** the chronology from " + std::to_string(first_year) + " to " +
-                   std::to_string(last_year) + " has no place in the year vectors ***");
+    runtime::console::line("*** the chronology from " + std::to_string(first_year) + " to " +
+                           std::to_string(last_year) + " has no place in the year vectors ***");
+    runtime::end_data_set("", "mean chronology cannot be built");
   }
 
   const int out = toolkit::logunits(3);

@@ -43,8 +43,7 @@ void centre_series(runtime::Mat<float>& values, int nser, runtime::Mat<int>& tab
     const int iskp = table(i, ify) - first_year;
     if (iskp < 0) {
       runtime::write(runtime::kConsoleOut, "(1x,'error in pool: iskp = ',i4)", iskp);
-      runtime::console::pause();
-      runtime::stop("", 1);
+      runtime::end_data_set("", "autoregressive model cannot be fitted");
     }
     const int n = table(i, ily) - table(i, ify) + 1;
     Span1<float> x = values.col(i, iskp + 1);

@@ -37,8 +37,7 @@ float criterion_threshold(int code) {
       runtime::write(runtime::kConsoleOut,
                      "(/1x,'SBR RBAR: AR outlier detection threshold inadmissible: ',a)",
                      toolkit::full_integer(code, 2));
-      runtime::console::pause();
-      runtime::stop("", 1);
+      runtime::end_data_set("", "ar outlier threshold inadmissible");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/weights_plot.hpp"
+#include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "series/saved_series.hpp"
@@ -42,7 +43,8 @@ int kind_number(char kind) {
     case 'b':
       return 4;
     default:
-      runtime::fatal(std::string("*** unknown chronology kind \"") + kind + "\" ***");
+      runtime::console::line(std::string("*** unknown chronology kind \"") + kind + "\" ***");
+      runtime::end_data_set("", "mean chronology cannot be built");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "kalder/driver.hpp"
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -10,10 +11,8 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
-#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
-#include "standardize/curve_dialogue.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/plot_library_folder.hpp"
 #include "toolkit/text_routines.hpp"
@@ -414,27 +413,55 @@ void say_not_processed(const RunState& run) {
   for (const std::string& entry : run.not_processed) line(" ***   " + entry);
 }
 
-// The run ended at the data set `name` by the user at a growth curve that cannot stand: its stop
-// message, then the data set and every one after it in the list as not processed. The stop itself
-// stays as the user chose it (the data set's files already removed, status 1).
-[[noreturn]] void end_at_curve_termination(RunState& run, const std::string& name,
-                                           const standardize::CurveTermination& end) {
-  run.not_processed.push_back(runtime::trim_right(name) + ": " + end.reason);
-  list_names_not_reached(run);
-  line(end.message);
-  say_not_processed(run);
-  runtime::stop("", end.status);
+using GenericMarks = std::array<runtime::UnitMark, 10>;
+
+// Where each generic chronology file stands before a data set appends its chronologies.
+GenericMarks mark_generic_files() {
+  GenericMarks marks;
+  for (int k = 0; k < 10; ++k) marks[k] = runtime::mark_unit(toolkit::unit::kFirstGeneric + k);
+  return marks;
 }
 
-// The run ended at a record of the data set's series file that does not belong to its series:
-// the refusal is written to the console and the general output file, and the run ends with
-// status 1 after a pause, as at a line of a series that cannot be read.
-[[noreturn]] void end_at_refused_record(const runtime::RecordRefusal& refusal) {
-  const std::string message = " *** " + refusal.text() + " ***";
-  if (runtime::unit_is_open(toolkit::unit::kGeneralOutput)) {
-    runtime::write(toolkit::unit::kGeneralOutput, "(a)", message);
+// The message lines of an early end, each as one record (they are separated by '\n').
+void write_lines(int unit, const std::string& text) {
+  size_t from = 0;
+  for (;;) {
+    const size_t end = text.find('\n', from);
+    runtime::write_record(unit, text.substr(from, end == std::string::npos ? end : end - from));
+    if (end == std::string::npos) return;
+    from = end + 1;
   }
-  runtime::fatal(message);
+}
+
+// The one end of a data set that cannot be finished, whatever stopped it (a record of its series
+// file refused, a value of its log file, a pith offset file, a growth curve the user will not
+// change, "/" at a question, a stop in a routine): its message on the console and in the data
+// set's general output file, which is kept and says the data set was not processed. Once the
+// data set had passed its set-up, its table, chronology and error files are deleted, as they
+// would hold a part of its results. The run's generic chronology files are cut back to where
+// they stood before the data set, so that they keep the data sets already processed and nothing
+// of this one. Then the run ends: the data set with its reason and every later one as not
+// reached in the closing list, with the stop's status.
+[[noreturn]] void end_at_data_set_end(RunState& run, const std::string& name,
+                                      const runtime::DataSetEnd& end, bool set_up,
+                                      const GenericMarks& marks) {
+  if (!end.message.empty()) write_lines(runtime::kConsoleOut, end.message);
+  constexpr int kOut = toolkit::unit::kGeneralOutput;
+  if (runtime::unit_is_open(kOut)) {
+    if (!end.message.empty()) write_lines(kOut, end.message);
+    runtime::write_record(kOut, "");
+    runtime::write_record(kOut, " *** data set not processed: " + end.reason);
+  }
+  if (set_up) {
+    for (int unit :
+         {toolkit::unit::kTabTable, toolkit::unit::kChronology, toolkit::unit::kErrorFile}) {
+      runtime::close_unit(unit, runtime::CloseStatus::remove);
+    }
+  }
+  for (int k = 0; k < 10; ++k) runtime::cut_unit(toolkit::unit::kFirstGeneric + k, marks[k]);
+  run.not_processed.push_back(runtime::trim_right(name) + ": " + end.reason);
+  list_names_not_reached(run);
+  end_of_run(run, end.status);
 }
 
 }  // namespace
@@ -446,7 +473,7 @@ void close_generic_files(bool keep) {
   }
 }
 
-void end_of_run(RunState& run) {
+void end_of_run(RunState& run, int status) {
   runtime::close_unit(kListUnit);
   close_data_set_files();
   close_generic_files(run.data_set_count > 1);
@@ -455,7 +482,7 @@ void end_of_run(RunState& run) {
   line(std::string(" |====== as Zef Ormandly would say, \"THIS IS THE END.\" ======|"));
   line();
   runtime::console::pause(" hit return to quit");
-  runtime::stop("", run.not_processed.empty() ? 0 : 1);
+  runtime::stop("", status);
 }
 
 void run_kalder() {
@@ -497,19 +524,20 @@ void run_kalder() {
   std::string name;
   while (next_listed_name(name)) {
     commands.file_prefix().assign(name);
-    if (!set_up_data_set(run)) {
-      list_names_not_reached(run);
-      break;
-    }
+    const GenericMarks marks = mark_generic_files();
+    bool set_up = false;
     try {
+      set_up = set_up_data_set(run);
+      if (!set_up) {
+        list_names_not_reached(run);
+        break;
+      }
       process_data_set(run);
-    } catch (const standardize::CurveTermination& end) {
-      end_at_curve_termination(run, name, end);
-    } catch (const runtime::RecordRefusal& refusal) {
-      end_at_refused_record(refusal);
+    } catch (const runtime::DataSetEnd& end) {
+      end_at_data_set_end(run, name, end, set_up, marks);
     }
   }
-  end_of_run(run);
+  end_of_run(run, run.not_processed.empty() ? 0 : 1);
 }
 
 }  // namespace kalder

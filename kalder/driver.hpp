@@ -14,7 +14,7 @@ void close_generic_files(bool keep);
 
 // The end of the run: closes every file, keeps the generic chronology files only when more than
 // one data set was processed, lists the data sets the run did not process, shows the closing
-// line, waits for one line and stops: with status 1 when a data set was not processed.
-[[noreturn]] void end_of_run(RunState& run);
+// line, waits for one line and stops with the status.
+[[noreturn]] void end_of_run(RunState& run, int status);
 
 }  // namespace kalder

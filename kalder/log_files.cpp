@@ -54,11 +54,15 @@ void adjust_smoother_width(std::vector<int>& values) {
   int& width = values[1];
   const bool inadmissible = width >= 0 && width <= 2;
   if (values[0] == -3) {
-    if (inadmissible) runtime::stop(" *** median filter width inadmissable", 1);
+    if (inadmissible) {
+      runtime::end_data_set(" *** median filter width inadmissable", "log file cannot be read");
+    }
     if (width > 2 && width % 2 == 0) width -= 1;
     if (width < -100) width = -100;
   } else if (values[0] == -4) {
-    if (inadmissible) runtime::stop(" *** lowess smoother width inadmissable", 1);
+    if (inadmissible) {
+      runtime::end_data_set(" *** lowess smoother width inadmissable", "log file cannot be read");
+    }
     if (width < -100) width = -100;
   }
 }

@@ -6,6 +6,8 @@
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
+#include "runtime/stop.hpp"
 #include "series/gap_filling.hpp"
 #include "series/reader.hpp"
 #include "series/transform.hpp"
@@ -23,11 +25,19 @@ using toolkit::kMissing;
 using toolkit::tsi1;
 
 void read_data_set(RunState& run) {
-  series::trread(tsi1.series_values, run.year_work1, run.valid_flags, tsi1.nser, tsi1.series_table,
-                 run.chron_name.ref(),
-                 runtime::Span1<runtime::Text<8>>(tsi1.series_id_store.data(), toolkit::kMaxSeries),
-                 toolkit::kMaxYears, toolkit::kMaxSeries, run.data_title.ref(),
-                 run.data_summary_stat, run.series_stats, run.gap_series_count);
+  // A record of the series file that does not belong where it stands ends the data set: nothing
+  // of the file is used.
+  try {
+    series::trread(
+        tsi1.series_values, run.year_work1, run.valid_flags, tsi1.nser, tsi1.series_table,
+        run.chron_name.ref(),
+        runtime::Span1<runtime::Text<8>>(tsi1.series_id_store.data(), toolkit::kMaxSeries),
+        toolkit::kMaxYears, toolkit::kMaxSeries, run.data_title.ref(), run.data_summary_stat,
+        run.series_stats, run.gap_series_count);
+  } catch (const runtime::RecordRefusal& refusal) {
+    runtime::end_data_set(" *** " + refusal.text() + " ***",
+                          "series file refused at line " + std::to_string(refusal.line));
+  }
   const int nser = tsi1.nser;
   run.chron_first_year = tsi1.series_table(nser + 1, col::ify);
   run.chron_last_year = tsi1.series_table(nser + 1, col::ily);

@@ -472,6 +472,39 @@ void backspace_unit(int unit) {
   stop_after_failure(failure, unit);
 }
 
+UnitMark mark_unit(int unit) {
+  std::lock_guard<std::mutex> guard(table().lock);
+  auto it = table().units.find(unit);
+  if (it == table().units.end()) return {};
+  return {it->second.position, it->second.record};
+}
+
+void cut_unit(int unit, UnitMark mark) {
+  console::check_io_allowed();
+  std::string failure;
+  {
+    std::lock_guard<std::mutex> guard(table().lock);
+    auto it = table().units.find(unit);
+    if (it == table().units.end()) return;
+    Unit& u = it->second;
+    int error = 0;
+    errno = 0;
+    if (end_pending(u, error) && flush_stream(u, error)) {
+      const long long at = std::min(mark.position, u.end);
+      if (ftruncate(fileno(u.file), static_cast<off_t>(at)) == 0) {
+        u.position = at;
+        u.end = at;
+        u.record = mark.record;
+        u.last = Unit::Last::none;
+        return;
+      }
+      error = errno;
+    }
+    failure = drop_after_failure(it, "write", error).message;
+  }
+  stop_after_failure(failure, unit);
+}
+
 void flush_unit(int unit) {
   console::check_io_allowed();
   std::string failure;

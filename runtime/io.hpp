@@ -46,6 +46,16 @@ void set_report_unit(int unit);
 void close_unit(int unit, CloseStatus how = CloseStatus::keep);
 void rewind_unit(int unit);
 void backspace_unit(int unit);
+// The place after the records written so far on a unit (taken between records), to cut the unit
+// back to later.
+struct UnitMark {
+  long long position = 0;
+  int record = 0;
+};
+UnitMark mark_unit(int unit);
+// Drops every record written on the unit after the mark: its file ends there and the next record
+// written follows the records before the mark. A unit that is not open is left alone.
+void cut_unit(int unit, UnitMark mark);
 // Writes what the unit's stream holds to its file now (it stays open and positioned).
 void flush_unit(int unit);
 // flush_unit for every open unit: the end of a data set.

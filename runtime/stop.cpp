@@ -12,6 +12,10 @@ namespace runtime {
 
 void stop(std::string_view message, int status) { throw StopRequest{std::string(message), status}; }
 
+void end_data_set(std::string_view message, std::string_view reason, int status) {
+  throw DataSetEnd{{std::string(message), status}, std::string(reason)};
+}
+
 void fatal(std::string_view message) {
   console::line(message);
   console::read_line();

@@ -13,8 +13,18 @@ struct StopRequest {
   int status = 0;
 };
 
+// The early end of a data set of a program that runs many: the stop's message (its lines
+// separated by '\n'; it may be empty when they were written already) and status, and the reason
+// the data set was not processed, for the run's closing list. The program that runs the data sets
+// catches it where it ends the run; anywhere else it is a stop like any other.
+struct DataSetEnd : StopRequest {
+  std::string reason;
+};
+
 // Ends the program: status 0 for an ordinary end, non-zero after an error.
 [[noreturn]] void stop(std::string_view message = "", int status = 0);
+// Ends the data set being processed, and with it the run, by throwing a DataSetEnd.
+[[noreturn]] void end_data_set(std::string_view message, std::string_view reason, int status = 1);
 // The end after a fatal error: writes the message lines to the console, waits for one line and
 // stops with status 1.
 [[noreturn]] void fatal(std::string_view message);

@@ -37,8 +37,7 @@ double scale_by_ten(double value, int k) {
   runtime::write(runtime::kConsoleOut, "(/1x,a/1x,a8,1x,2a,2x,a8/1x,a)", message,
                  identifier.sub(1, 8), toolkit::full_integer(first_year, 6),
                  toolkit::full_integer(n, 6), format, runtime::trim_right(line));
-  runtime::console::pause();
-  runtime::stop("", 1);
+  runtime::end_data_set("", "series file cannot be read");
 }
 
 // The data error: steps back to the line on which the read failed and shows it.
@@ -234,8 +233,7 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
                    "a)",
                    identifier.sub(1, 8), toolkit::full_integer(n, 4),
                    toolkit::full_integer(year_limit, 4));
-    runtime::console::pause();
-    runtime::stop("", 1);
+    runtime::end_data_set("", "beyond the program's limits");
   }
   if (n > x.size())
     runtime::stop(" *** sbr cdf: the value buffer is shorter than the series ***", 1);
@@ -266,8 +264,9 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
 namespace {
 
 [[noreturn]] void datr_error(std::string_view message, std::string_view line) {
-  runtime::fatal(std::string(message) + "\n" +
-                 runtime::write_text("(1x,'line: ',a)", runtime::trim_right(line)));
+  runtime::console::line(std::string(message) + "\n" +
+                         runtime::write_text("(1x,'line: ',a)", runtime::trim_right(line)));
+  runtime::end_data_set("", "series file cannot be read");
 }
 
 // Reads an integer with "(i8)" from columns first..last (1-based) of the line.

@@ -33,8 +33,7 @@ bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
   std::string line;
   runtime::read_record(unit, line);
   runtime::write(runtime::kConsoleOut, "(1x,'line: ',a)", line);
-  runtime::console::pause();
-  runtime::stop("", 1);
+  runtime::end_data_set("", "series file cannot be read");
 }
 
 // The year of a value line read from the columns that a line of year `year` gives it: 7-10, or
@@ -83,8 +82,7 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
       title.assign(record);
     } else if (text_lines > kMaxTextLines) {
       runtime::write(runtime::kConsoleOut, "(/a)", " *** too many read errors in rinfrn");
-      runtime::console::pause();
-      runtime::stop("", 1);
+      runtime::end_data_set("", "series file cannot be read");
     }
   }
   // A tab or a byte beyond plain text in the header's columns has moved its fields.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -26,7 +27,8 @@ constexpr int kLineWidth = 100;
       "(1x,'*** series ',a8,':',a,' values from',a,' in the format ',a,"
       "' could not all be read ***')",
       line.sub(1, 8), toolkit::full_integer(n, 9), toolkit::full_integer(first_year, 7), format);
-  runtime::fatal(std::string(message) + "\n" + detail);
+  runtime::console::line(std::string(message) + "\n" + detail);
+  runtime::end_data_set("", "series file cannot be read");
 }
 
 // Told on the console and in the general output file.

@@ -128,13 +128,15 @@ void keep_trend(const std::string& name, Span1<float> trend, Span1<int> integers
                 std::vector<float>& trends) {
   const CompactCoding coding = compact_round(trend, integers, n);
   if (coding.fault == CompactFault::not_finite) {
-    runtime::fatal(runtime::write_text(
+    runtime::console::line(runtime::write_text(
         "(1x,'*** gap filling: series ',a,': trend value',i6,' is not a finite number ***')", name,
         coding.bad_index));
+    runtime::end_data_set("", "gap filling trend cannot be kept");
   }
   if (coding.fault == CompactFault::too_large) {
-    runtime::fatal(runtime::write_text(
+    runtime::console::line(runtime::write_text(
         "(1x,'*** gap filling: series ',a,': trend values too large to be kept ***')", name));
+    runtime::end_data_set("", "gap filling trend cannot be kept");
   }
   trends.insert(trends.end(), trend.data(), trend.data() + n);
 }
@@ -147,7 +149,7 @@ void spl2w(int /*declared_length*/, int n, Span1<const float> x, Span1<float> w,
     runtime::console::line();
     runtime::console::line(" *** series too long for spl2w subroutine ***");
     runtime::console::line();
-    runtime::stop("", 1);
+    runtime::end_data_set("", "beyond the program's limits");
   }
   for (int k = 1; k <= n; ++k) w(k) = w(k) * w(k);
   if (n < 4 || period < 1) {

@@ -42,11 +42,10 @@ bool input_format(std::string_view code, InputFormat& format) {
   return true;
 }
 
-// The limit messages: console only, a pause, and the end of the program.
+// The limit messages: console only, and the end of the data set.
 [[noreturn]] void limit_stop(const std::string& message) {
   runtime::write(runtime::kConsoleOut, "(/1x,a)", message);
-  runtime::console::pause();
-  runtime::stop("", 1);
+  runtime::end_data_set("", "beyond the program's limits");
 }
 
 // The header lines of a Tucson ring-width file, as the first series' read left them.
@@ -258,8 +257,8 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
   }
 
   if (nser < 1) {
-    runtime::console::pause(" *** nc .le. 0 after reading tree-ring data");
-    runtime::stop("", 1);
+    runtime::console::line(" *** nc .le. 0 after reading tree-ring data");
+    runtime::end_data_set("", "no series read");
   }
   if (gap_series_count == 0) runtime::write(out, "(/t28,a)", "--- no gaps in data found ---");
 

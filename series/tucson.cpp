@@ -96,7 +96,8 @@ void scale_values(runtime::Span1<float> x, int count, double per_unit) {
 void text_line(const std::string& line, ReadState& state, int echo_unit, runtime::TextRef title,
                runtime::TextRef header_lines) {
   ++state.text_lines;
-  if (state.text_lines > kMaxTextLines) runtime::stop("sbr trrw:  over 25 text lines", 1);
+  if (state.text_lines > kMaxTextLines)
+    runtime::end_data_set("sbr trrw:  over 25 text lines", "series file cannot be read");
   const std::string shown = runtime::trim_right(line);
   const int k = state.text_lines;
   if (k <= 3 && header_lines.len() >= k * kHeaderLineLength) {

@@ -94,11 +94,8 @@ void confirm_termination(bool failed) {
   console::line();
   console::line(prompt("okay, hasta la vista, baby!"));
   console::line();
-  for (int entry : {4, 5, 9}) {
-    runtime::close_unit(toolkit::logunits(entry), runtime::CloseStatus::remove);
-  }
   const std::string reason = failed ? "growth curve fit failed" : "negative growth curve value";
-  throw CurveTermination{{" *** " + reason + " ***", 1}, reason};
+  runtime::end_data_set(" *** " + reason + " ***", reason);
 }
 
 int ask_window(int code, int length, PercentWindow percent) {

@@ -21,17 +21,10 @@ void list_curve_options();
 // The alpha of a super smoother fit (0 to 9).
 int ask_alpha();
 
-// The stop of a run that the user ends at a curve that cannot stand: the stop's message and
-// status, and the reason the data set was not processed, for the run's closing list.
-struct CurveTermination : runtime::StopRequest {
-  std::string reason;
-};
-
 // The question after a curve that cannot stand (not above zero, or with `failed` a fit that
 // failed) was kept: "n" returns, for the caller to offer the change of the curve again; any other
-// answer ends the run with a farewell, the data set's table, chronology and error files deleted
-// (the run's generic chronology files keep the data sets already processed) and status 1, by
-// throwing a CurveTermination.
+// answer ends the data set, and with it the run, after a farewell: runtime::end_data_set with
+// status 1 and the reason, for the run's closing list.
 void confirm_termination(bool failed);
 
 // How a median window typed as a percentage of the length is taken: made odd like a typed

@@ -75,7 +75,7 @@ int ask_stiffness() {
             prompt("a default of 10 years or enter you own."), [&](const std::string& answer) {
               const std::string text = answer.substr(0, 6);
               const char first = runtime::first_char(text);
-              if (first == '/') runtime::stop(" ", 0);
+              if (first == '/') runtime::end_data_set("", "left at the stiffness question", 0);
               if (first == ' ') {
                 stiffness = kDefaultStiffness;
                 return true;

@@ -103,7 +103,9 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
     console::line();
     console::line(" open rcs pith offset file:");
     name = runtime::trim_right(console::ask(" file name (/ to exit, 0 = none)"));
-    if (toolkit::exit_answer(name)) runtime::stop("", 0);
+    if (toolkit::exit_answer(name)) {
+      runtime::end_data_set("", "left at the pith offset file question", 0);
+    }
     if (name.empty() || name[0] == ' ' || runtime::trim(name) == "0") {
       for (int i = 1; i <= nser; ++i) pith_offsets(i) = 0;
       return;
@@ -126,8 +128,7 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
   if (count != nser) {
     console::line();
     console::line(" *** pith offset values read .ne. number of series. oops!");
-    console::pause();
-    runtime::stop("", 1);
+    runtime::end_data_set("", "pith offset count does not match the series");
   }
   if (printout > 1) {
     runtime::write_record(general_output(), "");
@@ -183,8 +184,7 @@ int read_pith_offset_file(int unit, const runtime::Format* format,
       console::line(" *** error reading rcs pith offset file");
       console::line(" *** error in line number: " + toolkit::full_integer(count, 4));
       runtime::close_unit(unit);
-      console::pause();
-      runtime::stop("", 1);
+      runtime::end_data_set("", "pith offset file cannot be read");
     }
     ++count;
     if (count <= pith_offsets.size()) pith_offsets(count) = value;
@@ -218,7 +218,7 @@ bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> r
     console::line();
     console::line(" *** cannot write the reformatted pith offset file: " + std::string(file_name));
     console::line(" *** its data are kept in: " + saved);
-    runtime::stop("", 1);
+    runtime::end_data_set("", "pith offset file cannot be rewritten");
   }
   runtime::rewind_unit(copy);
 
@@ -297,8 +297,7 @@ void check_pith_offsets(runtime::Span1<const int> pith_offsets, int nser,
     } else {
       continue;
     }
-    console::pause();
-    runtime::stop(" *** rcs pith offsets refused ***", 1);
+    runtime::end_data_set(" *** rcs pith offsets refused ***", "pith offsets refused");
   }
 }
 

@@ -33,7 +33,7 @@ int ask_stiffness(int slot) {
             prompt("a default of 50 years or enter you own."), [&](const std::string& answer) {
               const std::string text = answer.substr(0, kStiffnessAnswerWidth);
               const char first = runtime::first_char(text);
-              if (first == '/') runtime::stop(" ", 0);
+              if (first == '/') runtime::end_data_set("", "left at the stiffness question", 0);
               if (first == ' ') return true;
               if (!console::answer_fits(answer, kStiffnessAnswerWidth)) return false;
               int value = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/console.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/statistics.hpp"
@@ -67,7 +68,8 @@ void biwgt(Span1<float> x, Span1<float> work, float c, int n, float& bmean, floa
   iters = 0;
   if (n <= 0) {
     bmean = -999.0f;
-    runtime::fatal("fatal error in biwgt: n is zero or negative");
+    runtime::console::line("fatal error in biwgt: n is zero or negative");
+    runtime::end_data_set("", "mean of no values");
   }
   if (n == 1) {
     bmean = x(1);

@@ -211,7 +211,8 @@ void trend(int nc, int n, Span1<const float> x, Span1<float> curve, float& slope
 void xmean(Span1<const float> x, int n, float& xbar) {
   if (n < 1) {
     runtime::console::line();
-    runtime::fatal(" error in xmean: n=0");
+    runtime::console::line(" error in xmean: n=0");
+    runtime::end_data_set("", "growth curve cannot be fitted");
   }
   double sum = 0.0;
   for (int i = 1; i <= n; ++i) sum += static_cast<double>(x(i));
@@ -284,7 +285,8 @@ void gexp(Span1<const float> x, int nc, int n, Span1<float> curve, Span1<float> 
   if (n < 1) {
     runtime::console::line();
     runtime::console::line(" *** n .le. 0 in sbr gexp ***");
-    runtime::fatal("");
+    runtime::console::line("");
+    runtime::end_data_set("", "growth curve cannot be fitted");
   }
   int m = 0;
   for (int i = 1; i <= n; ++i) {
@@ -296,7 +298,8 @@ void gexp(Span1<const float> x, int nc, int n, Span1<float> curve, Span1<float> 
   if (m == 0) {
     runtime::console::line();
     runtime::console::line(" *** n1 .le. 0 in sbr gexp ***");
-    runtime::fatal("");
+    runtime::console::line("");
+    runtime::end_data_set("", "growth curve cannot be fitted");
   }
   if (m < 2) {
     mark_curve(curve);

@@ -77,7 +77,8 @@ float gamoff(Span1<const float> vector, [[maybe_unused]] int np, int nemax, int 
   if (n > nemax) {
     runtime::console::line();
     runtime::write(runtime::kConsoleOut, "(1x,a,2i10)", "in gamoff ne > nemax: ", n, nemax);
-    runtime::fatal("bye.");
+    runtime::console::line("bye.");
+    runtime::end_data_set("", "growth curve cannot be fitted");
   }
   const CurveParams q = unpack(vector, kind);
   double sum = 0.0;
@@ -87,7 +88,8 @@ float gamoff(Span1<const float> vector, [[maybe_unused]] int np, int nemax, int 
       runtime::console::line();
       runtime::write(runtime::kConsoleOut, "(1x,a,a,a,2d17.10)", "in gamoff tmd ", "\xB2",
                      " 0 at xd.", tau, t(i));
-      runtime::fatal("this is a fatal condition.");
+      runtime::console::line("this is a fatal condition.");
+      runtime::end_data_set("", "growth curve cannot be fitted");
     }
     const float f = q.a * std::exp(q.c * tau + q.b * std::log(tau)) + q.k;
     const double d = static_cast<double>(f) - static_cast<double>(x(i));

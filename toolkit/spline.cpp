@@ -20,7 +20,7 @@ using runtime::Span1;
   runtime::console::line(" *** series too long for spline subroutine ***");
   runtime::console::line("  *** enlarge mxy parameter in subroutine ***");
   runtime::console::line();
-  runtime::stop("", 1);
+  runtime::end_data_set("", "beyond the program's limits");
 }
 
 void mark(Span1<float> fit, float code) {

@@ -23,11 +23,13 @@ void stabbm(Span1<const float> x, Span1<const int> depth, int first_year, int la
   const int ref_length = ref_last - ref_first + 1;
   if (n < 1) {
     runtime::console::line();
-    runtime::fatal(" *** time series length .le. 0 in sbr stabbm ***");
+    runtime::console::line(" *** time series length .le. 0 in sbr stabbm ***");
+    runtime::end_data_set("", "variance cannot be stabilised");
   }
   if (ref_length < 1) {
     runtime::console::line();
-    runtime::fatal(" *** reference period length .le. 0 in sbr stabbm ***");
+    runtime::console::line(" *** reference period length .le. 0 in sbr stabbm ***");
+    runtime::end_data_set("", "variance cannot be stabilised");
   }
   if (rbar_stat < 0.0f) {
     runtime::console::line();

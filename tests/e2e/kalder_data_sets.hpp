@@ -71,6 +71,28 @@ inline std::string pinegap_file() {
          test_support::tucson_rings("PIN02A", 1901, wave(1901, 1930, 180, 50, 0.6));
 }
 
+// Three series of 220 rings, 20 wide ones and 200 narrow ones: the straight line through their
+// regional curve runs below zero before the last age (about 36 - 0.65 (a - 110)).
+inline std::string steep_file() {
+  std::string text = "STP    1 Wide young rings, narrow old ones\n";
+  for (int k = 1; k <= 3; ++k) {
+    const std::string id = "STP0" + std::to_string(k) + "A  ";
+    const int first = 1700 + 10 * k;
+    for (int year = first; year < first + 220;) {
+      std::string line = id + std::to_string(year);
+      const int decade_end = (year / 10) * 10 + 9;
+      for (; year <= decade_end && year < first + 220; ++year) {
+        const std::string value = std::to_string(year - first < 20 ? 300 : 10);
+        line += std::string(6 - value.size(), ' ') + value;
+      }
+      text += line + "\n";
+    }
+    // The last decade is full: the stop marker stands on a line of its own, for the next year.
+    text += id + std::to_string(first + 220) + "   999\n";
+  }
+  return text;
+}
+
 // A log file: its title line and the 23 option lines, each with the values of one option read
 // free-form and a label behind them. `changes` replaces the values of option lines by number.
 inline std::string log_file(const std::string& data_file,

@@ -74,28 +74,6 @@ TEST(KalderRegionalCurve, ATruncatedCurveIsTestedLikeEveryCurve) {
   }
 }
 
-// Three series of 220 rings, 20 wide ones and 200 narrow ones: the straight line through their
-// regional curve runs below zero before the last age (about 36 - 0.65 (a - 110)).
-std::string steep_file() {
-  std::string text = "STP    1 Wide young rings, narrow old ones\n";
-  for (int k = 1; k <= 3; ++k) {
-    const std::string id = "STP0" + std::to_string(k) + "A  ";
-    const int first = 1700 + 10 * k;
-    for (int year = first; year < first + 220;) {
-      std::string line = id + std::to_string(year);
-      const int decade_end = (year / 10) * 10 + 9;
-      for (; year <= decade_end && year < first + 220; ++year) {
-        const std::string value = std::to_string(year - first < 20 ? 300 : 10);
-        line += std::string(6 - value.size(), ' ') + value;
-      }
-      text += line + "\n";
-    }
-    // The last decade is full: the stop marker stands on a line of its own, for the next year.
-    text += id + std::to_string(first + 220) + "   999\n";
-  }
-  return text;
-}
-
 // A user who keeps a curve that goes negative ends the run at the terminate question: the data set
 // before keeps its files, the data set's own table, chronology and error files are removed, and
 // the closing lines list it and the data set after it, with status 1.
@@ -103,7 +81,7 @@ TEST(KalderRegionalCurve, EndingTheRunAtANegativeCurveListsTheDataSetsNotProcess
   e2e::Run run("rcs_terminated");
   run.write("oak.txt", e2e::oakhill_file());
   run.write("oak_log.txt", e2e::log_file("oak.txt", {}));
-  run.write("steep.txt", steep_file());
+  run.write("steep.txt", e2e::steep_file());
   std::string log = example_log("4      0     0");
   log.replace(log.find("ex1.txt"), 7, "steep.txt");
   run.write("steep_log.txt", log);

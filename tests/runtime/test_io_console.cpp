@@ -178,6 +178,29 @@ TEST_F(InFolder, RewindAndBackspaceFollowedByWritesCutTheFile) {
   }
 }
 
+// A unit cut back to a mark loses every record written after it, those still in the stream's
+// buffer and a record left open too; the next record follows the records before the mark, and the
+// record count goes on from there. A mark at the start empties the file.
+TEST_F(InFolder, AUnitCutBackToAMarkKeepsTheRecordsBeforeIt) {
+  runtime::create_file(32, "generic.txt");
+  const runtime::UnitMark start = runtime::mark_unit(32);
+  runtime::write_record(32, "first set");
+  runtime::flush_unit(32);
+  const runtime::UnitMark after_first = runtime::mark_unit(32);
+  runtime::write_record(32, "second set");
+  runtime::write_record(32, "second set, open", false);
+  runtime::cut_unit(32, after_first);
+  EXPECT_EQ(runtime::unit_record_number(32), 1);
+  runtime::write_record(32, "third set");
+  runtime::flush_unit(32);
+  EXPECT_EQ(contents("generic.txt"), "first set\nthird set\n");
+  runtime::cut_unit(32, start);
+  runtime::close_unit(32);
+  EXPECT_EQ(contents("generic.txt"), "");
+  runtime::cut_unit(32, start);  // a unit that is not open is left alone
+  EXPECT_FALSE(runtime::unit_is_open(32));
+}
+
 // Records reach the file while the unit is open: once the stream's buffer fills, and all of
 // them at a flush (the end of a data set), not only at the close.
 TEST_F(InFolder, RecordsReachTheFileWhileTheUnitIsOpen) {

@@ -495,9 +495,10 @@ TEST_F(Detrend, AgeDependentSplineRefitsAndItsStiffnessSlot) {
   EXPECT_EQ(icom(34), 40);
 
   load_store({{"A", 1900, values}});
+  // "/" leaves the data set as the user chose: no message of its own, status 0.
   auto stop = pass({"", "y", "-6", "/"});
   ASSERT_TRUE(stop);
-  EXPECT_EQ(stop->message, " ");
+  EXPECT_EQ(stop->message, "");
   EXPECT_EQ(stop->status, 0);
 }
 
@@ -574,8 +575,10 @@ TEST_F(Detrend, NegativeCurveInBatchModeEndsTheRunWhenNotRefitted) {
   EXPECT_EQ(count_of(text, kChangePrompt), 2);
   EXPECT_EQ(count_of(text, " is that what you really want? y/n          ==> "), 2);
   EXPECT_NE(text.find("\n okay, hasta la vista, baby!\n\n"), std::string::npos);
+  // The end of the data set, its files with it, is the driver's: the dialogue leaves every file
+  // as it stood.
   runtime::close_all_units();
-  for (const char* file : files) EXPECT_FALSE(standardize_test::fs::exists(file)) << file;
+  for (const char* file : files) EXPECT_TRUE(standardize_test::fs::exists(file)) << file;
   for (int unit = 30; unit <= 39; ++unit) {
     EXPECT_EQ(contents("crns_" + std::to_string(unit) + ".txt"), "an earlier data set\n");
   }

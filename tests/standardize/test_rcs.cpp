@@ -158,8 +158,9 @@ TEST_F(RegionalCurveTest, CurveNotAboveZeroThenAnotherCodeThenAcceptance) {
   for (int a = 1; a <= 100; ++a) EXPECT_NEAR(toolkit::tsi2(a, chron::rcs_curve), 0.5, kSingle);
 }
 
-// Keeping a curve that is not above zero ends the program; the data set's table, chronology and
-// error files go, the run's generic chronology files stay.
+// Keeping a curve that is not above zero ends the data set; the dialogue leaves the files to the
+// driver, which ends it (the data set's table, chronology and error files untouched here, the
+// run's generic chronology files too).
 TEST_F(RegionalCurveTest, TerminationKeepsTheGenericChronologyFiles) {
   set_mean(100, [](int a) { return 1.51 - 0.02 * a; });
   options_.curve_option = 4;
@@ -188,7 +189,7 @@ TEST_F(RegionalCurveTest, TerminationKeepsTheGenericChronologyFiles) {
                        "fit\n option to avoid a negative fit.\n"));
   EXPECT_TRUE(contains(shown, "\n okay, hasta la vista, baby!\n\n"));
   runtime::close_all_units();
-  for (const std::string& name : data_set_files) EXPECT_FALSE(runtime::file_exists(name)) << name;
+  for (const std::string& name : data_set_files) EXPECT_TRUE(runtime::file_exists(name)) << name;
   for (int unit = 30; unit <= 39; ++unit) {
     EXPECT_EQ(contents("generic" + std::to_string(unit) + ".txt"), "an earlier data set\n");
   }

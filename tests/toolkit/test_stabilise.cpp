@@ -180,7 +180,8 @@ TEST(Stabbm, EmptySeriesOrReferenceStopsTheProgram) {
               }).status,
               0);
     EXPECT_EQ(console.transcript(), c.message);
-    EXPECT_TRUE(console.input_used_up());  // the pause read its line
+    // The stop ends the data set; the line is left for the run's own pause at its end.
+    EXPECT_FALSE(console.input_used_up());
   }
 }
 

@@ -1,0 +1,202 @@
+// Whole runs of kalder in which a data set ends before its end, whatever ends it: the run ends
+// there, the closing lines list the data set with its reason and every later one as not reached,
+// the data set's table, chronology and error files are gone, and the run's generic chronology
+// files hold nothing of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kalder_data_sets.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
+
+const char* const kGenericFiles[10] = {"crns_raw.txt",     "crns_std.txt",     "crns_res.txt",
+                                       "crns_kal.txt",     "crns_rcs.txt",     "crns_raw_err.txt",
+                                       "crns_std_err.txt", "crns_res_err.txt", "crns_kal_err.txt",
+                                       "crns_rcs_err.txt"};
+
+std::string example_text() { return test_support::ScratchFolder::read(kExamples / "ex1.txt"); }
+
+// The example with two decade lines of its first series swapped: line 5 holds SAA01A 1720 where
+// SAA01A 1710 belongs.
+std::string swapped_example() {
+  std::vector<std::string> lines = e2e::lines_of(example_text());
+  std::swap(lines[4], lines[5]);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The example's log file for another data file.
+std::string example_log_for(const std::string& data_file) {
+  std::string log = test_support::ScratchFolder::read(kExamples / "ex1_log.txt");
+  log.replace(log.find("ex1.txt"), 7, data_file);
+  return log;
+}
+
+// Regional curve standardization by a straight line (option 5 code 4) with the curve dialogue
+// on and arithmetic means without stabilisation.
+std::string steep_log() {
+  return e2e::log_file("steep.txt",
+                       {{4, "-2 0 0"}, {5, "4 0 0"}, {7, "2"}, {12, "1 0 0 0"}, {13, "0"}});
+}
+
+// What an early end leaves of the data set `ended` (its name without ".txt"): its general output
+// file says why it was not processed; once it was past its set-up its table, chronology and error
+// files are gone.
+void expect_files_of_ended(const e2e::Run& run, const std::string& ended, const std::string& reason,
+                           bool past_set_up) {
+  ASSERT_TRUE(run.exists(ended + "_out.txt"));
+  EXPECT_NE(run.read(ended + "_out.txt").find("\n *** data set not processed: " + reason + "\n"),
+            std::string::npos);
+  for (const std::string suffix : {"_tabs.txt", "_crns.txt", "_errs.txt"}) {
+    EXPECT_EQ(run.exists(ended + suffix), !past_set_up) << ended + suffix;
+  }
+}
+
+// The generic chronology files hold the chronologies of the data set `processed` alone: each is a
+// piece of that data set's own chronology or error file, and its raw and standard chronologies
+// are there.
+void expect_generic_files_of(const e2e::Run& run, const std::string& processed) {
+  const std::string crns = run.read(processed + "_crns.txt");
+  const std::string errs = run.read(processed + "_errs.txt");
+  for (int k = 0; k < 10; ++k) {
+    const std::string name = kGenericFiles[k];
+    ASSERT_TRUE(run.exists(name)) << name;
+    EXPECT_NE((k < 5 ? crns : errs).find(run.read(name)), std::string::npos) << name;
+  }
+  EXPECT_NE(run.read("crns_raw.txt").find(" raw\n"), std::string::npos);
+  EXPECT_NE(run.read("crns_std.txt").find(" std\n"), std::string::npos);
+}
+
+// The case of the report: a file with two decade lines swapped, listed before the example. The
+// refusal is said, the run ends with the refused data set and the example listed, and no file of
+// the run holds a chronology of either.
+TEST(KalderDataSetEnd, ARefusedRecordEndsTheRunWithTheDataSetsListed) {
+  e2e::Run run("refused_record");
+  run.write("swapped.txt", swapped_example());
+  run.write("swapped_log.txt", example_log_for("swapped.txt"));
+  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+  run.copy_in(kExamples / "ex1_log.txt", "ex1_log.txt");
+  run.write("files.txt", "swapped.txt\nex1.txt\n");
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 1) << run.transcript();
+  const std::string transcript = run.transcript();
+  EXPECT_NE(transcript.find(" *** swapped.txt, line 5: series SAA01A: expected "),
+            std::string::npos)
+      << transcript;
+  EXPECT_NE(transcript.find("\n *** data sets not processed:\n"
+                            " ***   swapped.txt: series file refused at line 5\n"
+                            " ***   ex1.txt: not reached\n"),
+            std::string::npos)
+      << transcript;
+  expect_files_of_ended(run, "swapped", "series file refused at line 5", true);
+  EXPECT_NE(run.read("swapped_out.txt").find(" *** swapped.txt, line 5: series SAA01A: expected "),
+            std::string::npos);
+  // With no data set processed the run keeps no generic chronology file, and the example was
+  // never started.
+  for (const char* name : kGenericFiles) EXPECT_FALSE(run.exists(name)) << name;
+  EXPECT_FALSE(run.exists("ex1_out.txt"));
+}
+
+// Every cause of an early end inside a data set takes the same road. Each run processes the
+// oakhill data set, ends at the next one and never reaches late.txt.
+TEST(KalderDataSetEnd, EveryEarlyEndListsTheDataSetsAndLeavesNoChronologyOfIt) {
+  struct Case {
+    std::string what;
+    std::map<std::string, std::string> files;  // besides oak.txt and its log file
+    std::string answers;                       // after the list name
+    int status;
+    std::string said;  // a line of the transcript before the closing list
+    std::string reason;
+    bool past_set_up;
+  };
+  const std::string batch = "batch run\ny\n";
+  // Interactive: one set of options for all (regional curves), then the pith offset file
+  // question of each data set: none for oakhill, p.txt for the next.
+  const std::string interactive = "rcs run\nn\ny\n4\n-2\n\n\n\n0\np.txt\n\n\n\n\n\n\n\n\n";
+  const std::vector<Case> cases = {
+      {"a record out of place",
+       {{"bad.txt", swapped_example()}, {"bad_log.txt", example_log_for("bad.txt")}},
+       batch,
+       1,
+       " *** bad.txt, line 5: series SAA01A: expected ",
+       "series file refused at line 5",
+       true},
+      {"a negative regional curve kept",
+       {{"bad.txt", e2e::steep_file()}, {"bad_log.txt", steep_log()}},
+       batch + "\n\nn\nn\ny\n",
+       1,
+       "\n okay, hasta la vista, baby!\n\n *** negative growth curve value ***\n",
+       "negative growth curve value",
+       true},
+      {"\"/\" at the stiffness question",
+       {{"bad.txt", e2e::steep_file()}, {"bad_log.txt", steep_log()}},
+       batch + "\n\nn\ny\n-6\n/\n",
+       0,
+       " a default of 10 years or enter you own.",
+       "left at the stiffness question",
+       true},
+      {"a file without series",
+       {{"bad.txt", "XYZ    1 only a title\n"}, {"bad_log.txt", e2e::log_file("bad.txt", {})}},
+       batch,
+       1,
+       "\n *** nc .le. 0 after reading tree-ring data\n",
+       "no series read",
+       true},
+      {"a log file value out of range",
+       {{"bad.txt", e2e::oakhill_file()},
+        {"bad_log.txt", e2e::log_file("bad.txt", {{4, "-3 2 0"}})}},
+       batch,
+       1,
+       "\n *** median filter width inadmissable\n",
+       "log file cannot be read",
+       false},
+      {"a pith offset count that does not match the series",
+       {{"bad.txt", e2e::oakhill_file()}, {"p.txt", "5\n2\n"}},
+       interactive,
+       1,
+       "\n *** pith offset values read .ne. number of series. oops!\n",
+       "pith offset count does not match the series",
+       true},
+      {"a negative pith offset",
+       {{"bad.txt", e2e::oakhill_file()}, {"p.txt", "5\n-2\n10\n"}},
+       interactive,
+       1,
+       " *** rcs pith offsets refused ***\n",
+       "pith offsets refused",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("data_set_end");
+    run.write("oak.txt", e2e::oakhill_file());
+    run.write("oak_log.txt", e2e::log_file("oak.txt", {}));
+    for (const auto& [name, text] : c.files) run.write(name, text);
+    run.write("list.txt", "oak.txt\nbad.txt\nlate.txt\n");
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\nlist.txt\n" + c.answers), c.status) << run.transcript();
+    const std::string transcript = run.transcript();
+    const std::string closing = "\n *** data sets not processed:\n ***   bad.txt: " + c.reason +
+                                "\n ***   late.txt: not reached\n\n |====== as Zef";
+    const size_t said = transcript.find(c.said);
+    EXPECT_NE(said, std::string::npos) << transcript;
+    EXPECT_LT(said, transcript.find(closing)) << transcript;
+    EXPECT_TRUE(run.exists("oak_crns.txt")) << "the data set before keeps its files";
+    expect_files_of_ended(run, "bad", c.reason, c.past_set_up);
+    if (c.past_set_up) {
+      expect_generic_files_of(run, "oak");
+    } else {
+      // A data set that ends at its set-up does not count: with one data set processed the run
+      // keeps no generic chronology file.
+      for (const char* name : kGenericFiles) EXPECT_FALSE(run.exists(name)) << name;
+    }
+    EXPECT_FALSE(run.exists("late_out.txt"));
+  }
+}
+
+}  // namespace
