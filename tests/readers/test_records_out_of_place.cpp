@@ -278,6 +278,23 @@ const std::vector<Row> kRows_ = {
      },
      "",
      {"SAA01A 1706 17", "SAA01A 1706 17", "SAA01B 1708 14"}},
+    {"rings of 999 in a series in thousandths read as rings",
+     Layout::rings,
+     false,
+     [](std::vector<std::string>& lines) {
+       // SAA01A in thousandths: 999 as its first ring (1706), mid-line (1713), in the last field
+       // of a full line followed by the series' next line (1719) and as its last ring (1722).
+       const auto put = [&](size_t k, int position, const char* field) {
+         lines[k].replace(12 + 6 * static_cast<size_t>(position - 1), 6, field);
+       };
+       put(1, 1, "   999");
+       put(2, 4, "   999");
+       put(2, 10, "   999");
+       put(3, 3, "   999");
+       put(3, 4, " -9999");
+     },
+     "",
+     kBoth},
     // ---- indices ----
     {"the last line of a series lost: it would end on the next series' first line", Layout::index,
      false, erase_line(3), "line 4: series SAA01A: expected SAA01A 1720, found SAA01B 1708"},
