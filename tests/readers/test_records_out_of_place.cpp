@@ -278,9 +278,7 @@ const std::vector<Row> kRows_ = {
      },
      "",
      {"SAA01A 1706 17", "SAA01A 1706 17", "SAA01B 1708 14"}},
-    {"rings of 999 in a series in thousandths read as rings",
-     Layout::rings,
-     false,
+    {"rings of 999 in a series in thousandths read as rings", Layout::rings, false,
      [](std::vector<std::string>& lines) {
        // SAA01A in thousandths: 999 as its first ring (1706), mid-line (1713), in the last field
        // of a full line followed by the series' next line (1719) and as its last ring (1722).
@@ -293,8 +291,7 @@ const std::vector<Row> kRows_ = {
        put(3, 3, "   999");
        put(3, 4, " -9999");
      },
-     "",
-     kBoth},
+     "", kBoth},
     // ---- indices ----
     {"the last line of a series lost: it would end on the next series' first line", Layout::index,
      false, erase_line(3), "line 4: series SAA01A: expected SAA01A 1720, found SAA01B 1708"},
