@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -85,13 +84,6 @@ void note_skipped(int unit, int line, std::string_view series, std::string_view 
   runtime::console::line(" " + note.text());
 }
 
-// The series the reader returned last from each unit's file, for the check of a line of it given
-// again after its end.
-runtime::PreviousSeries& previous_series(int unit) {
-  static std::map<int, runtime::PreviousSeries> previous;
-  return previous[unit];
-}
-
 struct Call {
   int title_lines = 0;
   int data_lines = 0;
@@ -139,23 +131,15 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
   status = std::max(status, 0) + 1;
   if (status == 1) {
     for (int k = 1; k <= header_lines.size(); ++k) header_lines(k) = "";
-    previous_series(unit) = runtime::PreviousSeries();
+    runtime::previous_series(unit) = runtime::PreviousSeries();
   }
   Call call;
   call.stored = std::clamp(dimension, 0, x.size());
   call.stored_depths = index ? std::min(call.stored, depth.size()) : 0;
   // Every line of the call passes the checks of the readers of both programs.
-  runtime::DecadeChecks checks(unit, index, previous_series(unit));
+  runtime::DecadeChecks checks(unit, index, runtime::previous_series(unit));
   // The series read ends here: it is the one a line given again after it is compared with.
-  auto finish = [&] {
-    runtime::PreviousSeries& previous = previous_series(unit);
-    previous = runtime::PreviousSeries();
-    if (n < 1) return;
-    previous.any = true;
-    previous.identifier = checks.identifier();
-    previous.first_year = first_year;
-    previous.last_year = static_cast<long long>(first_year) + n - 1;
-  };
+  auto finish = [&] { checks.series_ended(first_year, n); };
 
   for (;;) {
     std::string line;
@@ -181,7 +165,7 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
       if (echo_unit > 0) {
         runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", runtime::trim_right(title));
       }
-      previous_series(unit) = runtime::PreviousSeries();
+      runtime::previous_series(unit) = runtime::PreviousSeries();
       return;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "runtime/io.hpp"
 
@@ -236,6 +237,31 @@ std::string_view decade_value_field(std::string_view record, int pos, bool index
   return record.substr(at, index ? 4 : 6);
 }
 
+PreviousSeries& previous_series(int unit) {
+  static std::map<int, PreviousSeries> previous;
+  return previous[unit];
+}
+
+void DecadeChecks::series_ended(int first_year, int n) const {
+  if (!index_ && n < 1 && previous_.any && first_year == previous_.last_year + 1 &&
+      same_identifier(identifier_.view(), previous_.identifier.view(),
+                      std::min(decade_identifier_width(previous_.first_year, index_),
+                               decade_identifier_width(first_year, index_)))) {
+    refuse_record(unit_, first_line_, identifier_.view(),
+                  "a new series after " + label(previous_.identifier.view(), previous_.first_year) +
+                      "-" + std::to_string(previous_.last_year),
+                  label(identifier_.view(), first_year));
+  }
+  PreviousSeries& previous = previous_series(unit_);
+  previous = PreviousSeries();
+  if (n < 1) return;
+  previous.any = true;
+  previous.identifier = identifier_;
+  previous.first_year = first_year;
+  previous.last_year = static_cast<long long>(first_year) + n - 1;
+  previous.last_line = last_record_;
+}
+
 DecadeChecks::DecadeChecks(int unit, bool index, const PreviousSeries& previous)
     : unit_(unit), index_(index), previous_(previous) {}
 
@@ -296,6 +322,7 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
                     label(identifier.view(), year));
     }
     ++data_lines_;
+    last_record_ = record;
     return;
   }
 
@@ -307,12 +334,17 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
                   column_mover_found(suspect_record_, mover));
   }
   // A line of the series read just before, given again after its end, would begin a series that
-  // does not exist; series that share an identifier begin at the same year or after the other.
-  if (previous_.any &&
-      same_identifier(identifier.view(), previous_.identifier.view(),
-                      std::min(decade_identifier_width(previous_.first_year, index_),
-                               decade_identifier_width(year, index_))) &&
-      year > previous_.first_year && year <= previous_.last_year) {
+  // does not exist. Ring-width series that share an identifier (a core's total, early- and
+  // latewood) begin at the same year; chronologies of one site share it and may begin later, so
+  // an index series is refused only when it begins with the other's last line as written.
+  const bool repeats_previous =
+      previous_.any &&
+      (index_ ? trim_right(record) == trim_right(previous_.last_line)
+              : same_identifier(identifier.view(), previous_.identifier.view(),
+                                std::min(decade_identifier_width(previous_.first_year, index_),
+                                         decade_identifier_width(year, index_))) &&
+                    year > previous_.first_year && year <= previous_.last_year);
+  if (repeats_previous) {
     refuse_record(unit_, line, identifier.view(),
                   "a new series after " + label(previous_.identifier.view(), previous_.first_year) +
                       "-" + std::to_string(previous_.last_year),
@@ -321,6 +353,8 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
   suspect_line_ = 0;
   identifier_ = identifier;
   first_year_ = year;
+  first_line_ = line;
+  last_record_ = record;
   values_ = 0;
   ++data_lines_;
 }

@@ -104,7 +104,12 @@ struct PreviousSeries {
   Text<8> identifier;
   int first_year = 0;
   long long last_year = 0;
+  std::string last_line;  // its last data line as written
 };
+
+// The series the reader of decade lines returned last from each unit's file; a reader forgets it
+// when it starts reading a file.
+PreviousSeries& previous_series(int unit);
 
 class DecadeChecks {
  public:
@@ -133,6 +138,12 @@ class DecadeChecks {
   // A value taken from the series' lines (the year of the next one moves on).
   void value_taken() { ++values_; }
 
+  // The series read ends here with `n` values from `first_year`: it is the one a line given again
+  // after it is compared with (none when it holds no value). A ring-width series of no value that
+  // carries the identifier of the series read just before, at the year after its last, is that
+  // series' last line (its stop marker alone) given again, and is refused.
+  void series_ended(int first_year, int n) const;
+
   bool started() const { return data_lines_ > 0; }
   bool blank_open() const { return blank_line_ != 0; }
   const Text<8>& identifier() const { return identifier_; }
@@ -148,6 +159,8 @@ class DecadeChecks {
   int data_lines_ = 0;
   Text<8> identifier_;
   int first_year_ = 0;
+  int first_line_ = 0;       // the line of the series' first line
+  std::string last_record_;  // the series' latest data line
   long long values_ = 0;
   // A blank field left open: its line (0 when none), year and first column.
   int blank_line_ = 0;

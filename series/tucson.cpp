@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -130,13 +129,6 @@ std::string_view data_line_format(const std::string& record, bool index) {
                             : "(a6,t7,i4,10(i4,i3))";
 }
 
-// The series the reader returned last from each unit's file, for the check of a line of it given
-// again after its end.
-runtime::PreviousSeries& previous_series(int unit) {
-  static std::map<int, runtime::PreviousSeries> previous;
-  return previous[unit];
-}
-
 void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
                  runtime::Span1<int> depths, int& counter, int unit, int echo_unit, bool index,
                  runtime::TextRef title, int year_limit, runtime::TextRef header_lines) {
@@ -146,7 +138,7 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
   n = 0;
   if (counter == 1) {
     toolkit::blank(header_lines);
-    previous_series(unit) = runtime::PreviousSeries();
+    runtime::previous_series(unit) = runtime::PreviousSeries();
   }
   ReadState state;
   state.stored = std::min(year_limit, x.size());
@@ -154,18 +146,12 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
   // The identifier and year columns of a line: 12 for ring widths, 10 for indices.
   const int fixed_columns = index ? 10 : 12;
   // Every line of the call passes the checks of the readers of both programs.
-  runtime::DecadeChecks checks(unit, index, previous_series(unit));
+  runtime::DecadeChecks checks(unit, index, runtime::previous_series(unit));
   // The series read ends here, its values scaled: it is the one a line given again after it is
   // compared with.
   auto finish = [&](double per_unit) {
     scale_values(x, std::min(n, state.stored), per_unit);
-    runtime::PreviousSeries& previous = previous_series(unit);
-    previous = runtime::PreviousSeries();
-    if (n < 1) return;
-    previous.any = true;
-    previous.identifier = checks.identifier();
-    previous.first_year = first_year;
-    previous.last_year = static_cast<long long>(first_year) + n - 1;
+    checks.series_ended(first_year, n);
   };
 
   for (;;) {
@@ -195,7 +181,7 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
                        "has no header line before the end of the file: dropped");
         counter = -999;
       }
-      previous_series(unit) = runtime::PreviousSeries();
+      runtime::previous_series(unit) = runtime::PreviousSeries();
       return;
     }
 

@@ -257,6 +257,12 @@ const std::vector<Row> kRows_ = {
      "a multi-byte character (0xc3 0x84) in column 2"},
     {"a series' last line given again after it", Layout::rings, false, repeat_line(3),
      "line 5: series SAA01A: expected a new series after SAA01A 1706-1722, found SAA01A 1720"},
+    {"a series' stop marker line given again after it", Layout::rings, false,
+     [](std::vector<std::string>& lines) {
+       lines[3] = "SAA01A  1720   999";
+       lines.insert(lines.begin() + 4, lines[3]);
+     },
+     "line 5: series SAA01A: expected a new series after SAA01A 1706-1719, found SAA01A 1720"},
     {"a one-byte Latin-1 letter in an identifier reads",
      Layout::rings,
      false,
@@ -309,6 +315,14 @@ const std::vector<Row> kRows_ = {
      "tab in column 7"},
     {"an index series' last line given again after it", Layout::index, false, repeat_line(3),
      "line 5: series SAA01A: expected a new series after SAA01A 1706-1722, found SAA01A 1720"},
+    {"index series sharing an identifier, the later beginning later, read",
+     Layout::index,
+     false,
+     [](std::vector<std::string>& lines) {
+       for (size_t k = 4; k <= 6; ++k) lines[k][5] = 'A';
+     },
+     "",
+     {"SAA01A 1706 17", "SAA01A 1708 14"}},
     // ---- self-describing blocks in a Tucson file ----
     {"a blank line among a block's values", Layout::rings, true, insert_line(4, ""),
      "line 5: series SAA01A: expected a value for 1711, found a blank line"},
