@@ -5,6 +5,7 @@
 #include "kalder/log_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "standardize/detrend.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace kalder {
@@ -42,11 +43,12 @@ void write_batch_detail(RunState& run) {
   runtime::write(kWriteUnit, "(19x,a)", "-- do not delete these lines --");
   runtime::write(kWriteUnit, "(a)",
                  " num  ident      ify   ily   yfp   itn   idt   ips   isb   icu   ics   cpa");
-  // First differences moved the first year of every series that followed them (a row of 0; a
-  // series fitted with its own curve kept its years) one year later.
+  // First differences moved the first year of every series that followed them one year later; a
+  // series fitted with its own curve kept its years.
   const bool first_differences = run.options.word(4) == -1;
   for (int i = 1; i <= tsi1.nser; ++i) {
-    if (first_differences && tsi1.series_table(i, toolkit::col::idt) == 0) {
+    if (first_differences && !standardize::fitted_with_own_curve(
+                                 tsi1.series_table(i, toolkit::col::idt), toolkit::icom(34))) {
       tsi1.series_table(i, toolkit::col::ify) -= 1;
     }
     int row[10];

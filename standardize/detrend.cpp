@@ -273,6 +273,10 @@ void report_fit(const PassOptions& o, int i, const std::string& id, int first_ye
 
 }  // namespace
 
+bool fitted_with_own_curve(int code, int pass_param) {
+  return refit_code_offered(code) && own_curve(code, pass_param).fitted;
+}
+
 SeriesFit detrend_series(Span1<float> values, int n, int code, int window, int index_option,
                          Span1<float> curve, Span1<float> work2, Span1<float> work3,
                          Span1<float> start_curve, Span1<float> params) {

@@ -104,6 +104,10 @@ TEST(KalderBatchCurves, ARefitsCurveParameterIsTheLogFilesAndSaidSo) {
       {"2 0 0", "-4",
        " series SAA01A: own curve -4 not refitted: the log file's curve parameter 0 is no window",
        "    1   SAA01A        2"},
+      // The series follows first differences, which move its first year: the file keeps 1706.
+      {"-1 0 0", "-4",
+       " series SAA01A: own curve -4 not refitted: the log file's curve parameter 0 is no window",
+       "    1   SAA01A       -1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.log_line) + " / " + c.own);
@@ -127,6 +131,8 @@ TEST(KalderBatchCurves, ARefitsCurveParameterIsTheLogFilesAndSaidSo) {
     ASSERT_EQ(idt.size(), 30u);
     EXPECT_EQ(idt[0], own);
     EXPECT_EQ(idt[1], "     0");
+    // Its first year as read, whatever curve the series was fitted with.
+    EXPECT_EQ(e2e::lines_of(run.read("ex1_detail.txt"))[8].substr(14, 6), "  1706");
   }
 }
 
