@@ -75,9 +75,10 @@ std::string axis_options(std::string_view options, double step, int& decimals);
 // PLplot would refuse, or that is not a finite number, is handed over as 0, so that PLplot
 // chooses the spacing, and the console says so. A logarithmic axis ("l") is not checked: PLplot
 // takes its spacing as one decade whatever is given.
-// A window (wind, env) whose limits on an axis are equal is widened by 1 at either end, as PLplot
-// itself does; one whose limits or width are not finite numbers is drawn from 0 to 1 on that axis,
-// and the console says so.
+// A window (wind, env) whose limits on an axis are equal is widened at either end by 1, or by a
+// millionth of the limit where that is more (so that the width stays visible beside a large
+// limit); one whose limits or width are not finite numbers is drawn from 0 to 1 on that axis, and
+// the console says so.
 // The major tick spacing that an axis over [low, high] is drawn with: `tick`, or 0.
 double drawable_tick(double tick, double low, double high);
 
