@@ -19,38 +19,16 @@
 
 namespace {
 
-using test_support::left;
-using test_support::right;
+using test_support::block;
+using test_support::lines_of;
+using test_support::values_from;
 
 constexpr int kUnit = 10;
 constexpr int kRows = 200;
 
-std::vector<int> values_from(int first, int count) {
-  std::vector<int> values;
-  for (int k = 0; k < count; ++k) values.push_back(first + k);
-  return values;
-}
-
 // SAA01A 1706-1722 and SAA01B 1708-1721, after a title line.
 const std::vector<int> kSeriesA = values_from(101, 17);
 const std::vector<int> kSeriesB = values_from(201, 14);
-
-// One series as a self-describing block: its first line with "#" in column 80, the header line
-// (count, first year, format) and five values of "f6.2" to a line.
-std::string block(const std::string& id, int first_year, const std::vector<int>& hundredths) {
-  std::string first = left(id, 8) + " a series of any layout";
-  first.resize(79, ' ');
-  std::string text = first + "#\nn " + right(static_cast<long long>(hundredths.size()), 8) + "  " +
-                     right(first_year, 8) + "  (5f6.2)\n";
-  for (size_t k = 0; k < hundredths.size(); k += 5) {
-    for (size_t j = k; j < std::min(k + 5, hundredths.size()); ++j) {
-      const int v = hundredths[j];
-      text += right(v / 100, 3) + "." + (v % 100 < 10 ? "0" : "") + std::to_string(v % 100);
-    }
-    text += "\n";
-  }
-  return text;
-}
 
 enum class Layout { rings, index, cru, compact };
 
@@ -127,16 +105,6 @@ class RecordsOutOfPlace : public series_test::SeriesFiles {
   runtime::Vec1<float> x{kRows, 0.0f};
   runtime::Vec1<int> depths{kRows, 0};
 };
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 using Edit = std::function<void(std::vector<std::string>&)>;
 Edit replace_line(size_t k, std::string line) {

@@ -527,48 +527,9 @@ TEST_F(Reader, CalendarLayoutRefusesASeriesOutsideTheDataSet) {
 
 // ---- records that do not belong to the series being read ----
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::vector<int> values_from(int first, int count) {
-  std::vector<int> values;
-  for (int k = 0; k < count; ++k) values.push_back(first + k);
-  return values;
-}
-
-// A line of a self-describing block's values: "f6.2" fields of the hundredths.
-std::string block_values(const std::vector<int>& hundredths) {
-  std::string line;
-  for (int v : hundredths) {
-    line +=
-        test_support::right(v / 100, 3) + "." + (v % 100 < 10 ? "0" : "") + std::to_string(v % 100);
-  }
-  return line;
-}
-
-// One series as a self-describing block: its first line with "#" in column 80, the header line
-// (count, first year, format "(5f6.2)") and five values to a line.
-std::string block(const std::string& id, int first_year, const std::vector<int>& hundredths) {
-  std::string first = test_support::left(id, 8) + " a series of any layout";
-  first.resize(79, ' ');
-  std::string text = first + "#\n" + "n " +
-                     test_support::right(static_cast<long long>(hundredths.size()), 8) + "  " +
-                     test_support::right(first_year, 8) + "  (5f6.2)\n";
-  for (size_t k = 0; k < hundredths.size(); k += 5) {
-    text += block_values(std::vector<int>(
-                hundredths.begin() + static_cast<long>(k),
-                hundredths.begin() + static_cast<long>(std::min(k + 5, hundredths.size())))) +
-            "\n";
-  }
-  return text;
-}
+using test_support::block;
+using test_support::lines_of;
+using test_support::values_from;
 
 // A malformed copy of a fixture: the edit of its lines (0-based) and the refusal it must meet.
 struct Malformed {

@@ -105,4 +105,38 @@ inline std::string series_in(const std::string& code, const std::string& id, int
   return compact(id, first_year, hundredths);
 }
 
+// The lines of a text, each without its end of line.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The whole numbers first, first + 1, ... (count of them).
+inline std::vector<int> values_from(int first, int count) {
+  std::vector<int> values;
+  for (int k = 0; k < count; ++k) values.push_back(first + k);
+  return values;
+}
+
+// One series as a self-describing block: its first line with "#" in column 80, the header line
+// (count, first year, format "(5f6.2)") and five "f6.2" values of the hundredths to a line.
+inline std::string block(const std::string& id, int first_year,
+                         const std::vector<int>& hundredths) {
+  std::string first = left(id, 8) + " a series of any layout";
+  first.resize(79, ' ');
+  std::string text = first + "#\nn " + right(static_cast<long long>(hundredths.size()), 8) + "  " +
+                     right(first_year, 8) + "  (5f6.2)\n";
+  for (size_t k = 0; k < hundredths.size(); ++k) {
+    const int v = hundredths[k];
+    text += right(v / 100, 3) + "." + (v % 100 < 10 ? "0" : "") + std::to_string(v % 100);
+    if (k % 5 == 4 || k + 1 == hundredths.size()) text += "\n";
+  }
+  return text;
+}
+
 }  // namespace test_support
