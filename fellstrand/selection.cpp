@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,14 +205,26 @@ void truncate_after(RunStorage& run, int year) {
   }
 }
 
-char select_series(RunStorage& run) {
+namespace {
+
+// A rule chosen at the selection menu and its values (a length or year; the common period's end
+// year in value2).
+struct Choice {
+  char answer = '1';
+  int value1 = 0;
+  int value2 = 0;
+};
+
+// The menu until an answer is made and, for a rule, the rule made on the set with its new totals.
+// Nothing is recorded yet: the set it leaves may still be refused.
+Choice apply_choice(RunStorage& run) {
   for (;;) {
     show_menu();
     const std::string answer = ask_line(" ");
     const char choice = answer.empty() ? '1' : answer[0];
     if (choice == '/') runtime::stop("", 0);
     if (choice < '1' || choice > '7') continue;
-    if (choice == '1') return choice;
+    if (choice == '1') return Choice{choice, 0, 0};
 
     int value1 = 0;
     int value2 = 0;
@@ -228,8 +241,6 @@ char select_series(RunStorage& run) {
         keep_origins(run, long_enough);
         cenbyseg(length, run.series_values, run.nser, run.series_table, run.series_ids, mxy,
                  MAXNUM);
-        runtime::write(kSummaryUnit, "(1x,a,i5)",
-                       "DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: ", length);
         value1 = length;
         break;
       }
@@ -244,8 +255,6 @@ char select_series(RunStorage& run) {
           no_series_warning("*** Warning: No series were found that start ON or BEFORE ", typed);
           continue;
         }
-        runtime::write(kSummaryUnit, "(1x,a,i5)",
-                       "DATA ARE CENSORED BY MAXIMUM START YEAR: ", year);
         value1 = year;
         break;
       }
@@ -260,8 +269,6 @@ char select_series(RunStorage& run) {
           no_series_warning("*** Warning: No series were found that start ON or AFTER ", typed);
           continue;
         }
-        runtime::write(kSummaryUnit, "(1x,a,i5)",
-                       "DATA ARE CENSORED BY MINIMUM START YEAR: ", year);
         value1 = year;
         break;
       }
@@ -269,8 +276,6 @@ char select_series(RunStorage& run) {
         const int year = ask_rule_value(" Truncate series BEFORE a MINIMUM start year", kLeastFive,
                                         kGreatestFive);
         truncate_before(run, year);
-        runtime::write(kSummaryUnit, "(1x,a,i5)",
-                       "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: ", year);
         value1 = year;
         break;
       }
@@ -278,8 +283,6 @@ char select_series(RunStorage& run) {
         const int year =
             ask_rule_value(" Truncate series AFTER a MAXIMUM end year", kLeastFive, kGreatestFive);
         truncate_after(run, year);
-        runtime::write(kSummaryUnit, "(1x,a,i5)",
-                       "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: ", year);
         value1 = year;
         break;
       }
@@ -307,8 +310,6 @@ char select_series(RunStorage& run) {
         keep_origins(run, covering);
         cenbycom(start, end, run.series_values, run.nser, run.series_table, run.series_ids, mxy,
                  MAXNUM);
-        runtime::write(kSummaryUnit, "(1x,a,i5,i6)",
-                       "DATA ARE CENSORED BY COMMON START AND END YEARS: ", start, end);
         value1 = start;
         value2 = end;
         break;
@@ -318,10 +319,42 @@ char select_series(RunStorage& run) {
     run.chron_last_year = run.series_table(run.nser + 1, 2);
     run.chron_years = run.chron_last_year - run.chron_first_year + 1;
     if (choice == '5' || choice == '6') run.series_table(run.nser + 1, 3) = run.chron_years;
-    savcen(choice, value1, value2, run.series_values, run.year_work1, run.nser, run.series_table,
-           run.series_ids, run.header_lines, run.data_file_name, kCensoredUnit, mxy, MAXNUM);
-    return choice;
+    return Choice{choice, value1, value2};
   }
+}
+
+// Records a rule that was run: its line in the summary output file and its censored data file.
+void record_choice(RunStorage& run, const Choice& choice) {
+  static const struct {
+    char answer;
+    const char* text;
+  } kSummaryLines[] = {
+      {'2', "DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: "},
+      {'3', "DATA ARE CENSORED BY MAXIMUM START YEAR: "},
+      {'4', "DATA ARE CENSORED BY MINIMUM START YEAR: "},
+      {'5', "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: "},
+      {'6', "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: "},
+      {'7', "DATA ARE CENSORED BY COMMON START AND END YEARS: "},
+  };
+  for (const auto& summary : kSummaryLines) {
+    if (summary.answer != choice.answer) continue;
+    if (choice.answer == '7') {
+      runtime::write(kSummaryUnit, "(1x,a,i5,i6)", summary.text, choice.value1, choice.value2);
+    } else {
+      runtime::write(kSummaryUnit, "(1x,a,i5)", summary.text, choice.value1);
+    }
+    savcen(choice.answer, choice.value1, choice.value2, run.series_values, run.year_work1, run.nser,
+           run.series_table, run.series_ids, run.header_lines, run.data_file_name, kCensoredUnit,
+           mxy, MAXNUM);
+  }
+}
+
+}  // namespace
+
+char select_series(RunStorage& run) {
+  const Choice choice = apply_choice(run);
+  record_choice(run, choice);
+  return choice.answer;
 }
 
 std::string year_ranges(const std::vector<int>& years) {
@@ -337,19 +370,65 @@ std::string year_ranges(const std::vector<int>& years) {
   return text;
 }
 
-std::vector<int> uncovered_years(const RunStorage& run) {
-  const int first = run.series_table(run.nser + 1, 1);
-  const int last = run.series_table(run.nser + 1, 2);
-  std::vector<bool> covered(static_cast<size_t>(std::max(last - first + 1, 0)), false);
+namespace {
+
+// How many of the series that `counted` admits cover each year from first to last.
+std::vector<int> depth_of_years(const RunStorage& run, int first, int last,
+                                const std::function<bool(int)>& counted) {
+  std::vector<int> depth(static_cast<size_t>(std::max(last - first + 1, 0)), 0);
   for (int i = 1; i <= run.nser; ++i) {
+    if (!counted(i)) continue;
     for (int y = std::max(run.series_table(i, 1), first);
          y <= std::min(run.series_table(i, 2), last); ++y) {
-      covered[static_cast<size_t>(y - first)] = true;
+      ++depth[static_cast<size_t>(y - first)];
     }
   }
+  return depth;
+}
+
+bool every_series(int) { return true; }
+
+bool only_zero_rings(const RunStorage& run, int i) {
+  const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
+  for (int r = 1; r <= n; ++r) {
+    if (run.series_values(r, i) != 0.0f) return false;
+  }
+  return true;
+}
+
+// Whether the set, once its series of zero rings are left out, covers every year of its span and
+// some year with two or more series: what the selection asks of a set before it is kept, told
+// before anything of the choice that made the set is recorded. A set of zero rings alone passes:
+// leaving them out ends the run.
+bool kept_after_zero_series(const RunStorage& run) {
+  const auto with_rings = [&run](int i) { return !only_zero_rings(run, i); };
+  int first = run.series_table(run.nser + 1, 1);
+  int last = run.series_table(run.nser + 1, 2);
+  const int kept = count_series(run, with_rings);
+  if (kept == 0) return true;
+  if (kept < run.nser) {
+    first = std::numeric_limits<int>::max();
+    last = std::numeric_limits<int>::min();
+    for (int i = 1; i <= run.nser; ++i) {
+      if (!with_rings(i)) continue;
+      first = std::min(first, run.series_table(i, 1));
+      last = std::max(last, run.series_table(i, 2));
+    }
+  }
+  const std::vector<int> depth = depth_of_years(run, first, last, with_rings);
+  return std::find(depth.begin(), depth.end(), 0) == depth.end() &&
+         std::any_of(depth.begin(), depth.end(), [](int d) { return d >= 2; });
+}
+
+}  // namespace
+
+std::vector<int> uncovered_years(const RunStorage& run) {
+  const int first = run.series_table(run.nser + 1, 1);
+  const std::vector<int> depth =
+      depth_of_years(run, first, run.series_table(run.nser + 1, 2), every_series);
   std::vector<int> years;
-  for (int y = first; y <= last; ++y) {
-    if (!covered[static_cast<size_t>(y - first)]) years.push_back(y);
+  for (size_t k = 0; k < depth.size(); ++k) {
+    if (depth[k] == 0) years.push_back(first + static_cast<int>(k));
   }
   return years;
 }
@@ -400,11 +479,7 @@ int leave_out_series(RunStorage& run, const std::function<std::string(int)>& rea
 
 void leave_out_zero_series(RunStorage& run) {
   const int kept = leave_out_series(run, [&run](int i) {
-    const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
-    for (int r = 1; r <= n; ++r) {
-      if (run.series_values(r, i) != 0.0f) return std::string();
-    }
-    return std::string(" has only zero rings (mean 0)");
+    return only_zero_rings(run, i) ? std::string(" has only zero rings (mean 0)") : std::string();
   });
   if (kept == 0) runtime::stop(" *** fellstrand: no series with a ring above zero is left ***", 1);
 }
@@ -418,16 +493,9 @@ int leave_out_single_rings(RunStorage& run) {
 }
 
 bool years_of_single_series(const RunStorage& run) {
-  const int first = run.series_table(run.nser + 1, 1);
-  const int last = run.series_table(run.nser + 1, 2);
-  std::vector<int> depth(static_cast<size_t>(std::max(last - first + 1, 0)), 0);
-  for (int i = 1; i <= run.nser; ++i) {
-    for (int y = std::max(run.series_table(i, 1), first);
-         y <= std::min(run.series_table(i, 2), last); ++y) {
-      if (++depth[static_cast<size_t>(y - first)] >= 2) return false;
-    }
-  }
-  return true;
+  const std::vector<int> depth = depth_of_years(run, run.series_table(run.nser + 1, 1),
+                                                run.series_table(run.nser + 1, 2), every_series);
+  return std::none_of(depth.begin(), depth.end(), [](int d) { return d >= 2; });
 }
 
 void report_single_series_years(const RunStorage& run, std::string_view when) {
@@ -441,10 +509,14 @@ void report_single_series_years(const RunStorage& run, std::string_view when) {
 
 bool select_usable_series(RunStorage& run) {
   const SetAtMenu as_read = keep_set(run);
-  char choice = select_series(run);
+  Choice choice = apply_choice(run);
   bool shown_again = false;
   for (;;) {
+    // A choice whose set is refused leaves no record: the menu is shown again for another.
+    const bool kept = kept_after_zero_series(run);
+    if (kept) record_choice(run, choice);
     leave_out_zero_series(run);
+    if (kept) return choice.answer != '1';
     const std::vector<int> years = uncovered_years(run);
     if (!years.empty()) {
       const std::string list = year_ranges(years);
@@ -452,26 +524,24 @@ bool select_usable_series(RunStorage& run) {
                      "No series covers the years " + list + " of the data set.");
       runtime::write(kSummaryUnit, "(/,1x,a)",
                      "NO SERIES COVERS THE YEARS " + list + " OF THE DATA SET.");
-      if (shown_again && choice == '1') {
+      if (shown_again && choice.answer == '1') {
         runtime::stop(" *** fellstrand: no chronology can be built for the years " + list +
                           ": no series covers them ***",
                       1);
       }
       line(" Select the series so that every year is covered, or leave with /.");
-    } else if (years_of_single_series(run)) {
+    } else {
       report_single_series_years(run, " After the selection");
-      if (shown_again && choice == '1') {
+      if (shown_again && choice.answer == '1') {
         runtime::stop(
             " *** fellstrand: no chronology can be built: no year is covered by two or more "
             "series ***",
             1);
       }
       line(" Select the series so that some years are covered by two or more, or leave with /.");
-    } else {
-      return choice != '1';
     }
     restore_set(run, as_read);
-    choice = select_series(run);
+    choice = apply_choice(run);
     shown_again = true;
   }
 }

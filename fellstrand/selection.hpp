@@ -31,8 +31,9 @@ void truncate_after(RunStorage& run, int year);
 // indices of 0 would lower the chronology in every year such a series covers; then years of the
 // data set that no series covers are named and the menu is shown again. Each choice made there
 // starts from the set as the menu first found it; keeping that set (answer 1) stops the run with
-// a message, as does a set left without series. Returns true when the last choice censored or
-// truncated the set.
+// a message, as does a set left without series. Only the choice whose set is kept is recorded (its
+// summary line and censored data file): a refused one leaves no file and no line of its rule.
+// Returns true when the last choice censored or truncated the set.
 bool select_usable_series(RunStorage& run);
 // The years from the data set's first to its last year that no series covers.
 std::vector<int> uncovered_years(const RunStorage& run);

@@ -397,6 +397,59 @@ TEST(FellstrandRuns, AChoiceAtTheSelectionMenuShownAgainStartsFromTheSetAsRead) 
   }
 }
 
+TEST(FellstrandRuns, AChoiceRefusedAtTheSelectionMenuLeavesNoTrace) {
+  // Each first choice leaves SAA12B alone (the only series of 337 rings or more, and the only one
+  // covering 1662-2000), so the menu is shown again and 300 rings or more is chosen. The refused
+  // choice writes no censored data file (an earlier run's file of its name stays as it was), is
+  // not announced and leaves no summary line of its rule; from the choice that is run on, the
+  // transcript, the summary and the censored data file are those of a run that chose it first.
+  const std::string example = test_support::ScratchFolder::read(
+      std::filesystem::path(DENDRO_SOURCE_DIR) / "examples" / "ex1.txt");
+  const std::string run_choice = "2\n300\n";
+  const std::string run_line = " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:   300\n";
+  const std::string announced = " File for censored data created: ex1_mnsl=300.txt";
+  e2e::Run direct("fs_refused_direct");
+  direct.write("ex1.txt", example);
+  ASSERT_EQ(direct.run(DENDRO_FELLSTRAND_BIN, "ex1.txt\n1\nr\n" + run_choice), 0);
+  const std::string direct_summary = direct.read("ex1_out_49d1_Mac.txt");
+  const std::string& direct_transcript = direct.transcript();
+  ASSERT_NE(direct_summary.find(run_line), std::string::npos);
+  ASSERT_NE(direct_transcript.find(announced), std::string::npos);
+
+  struct Case {
+    const char* refused;  // answers of the choice that leaves one series
+    const char* file;     // the censored data file it would name
+    const char* rule;     // its summary line's rule and values
+  };
+  const Case cases[] = {
+      {"2\n337\n", "ex1_mnsl=337.txt", "MINIMUM SEGMENT LENGTH:   337"},
+      {"7\n1662\n2000\n", "ex1_comm=1662-2000.txt", "COMMON START AND END YEARS:  1662  2000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    e2e::Run again(std::string("fs_refused_") + c.refused[0]);
+    again.write("ex1.txt", example);
+    again.write(c.file, "an earlier run's file\n");
+    ASSERT_EQ(
+        again.run(DENDRO_FELLSTRAND_BIN, "ex1.txt\n1\nr\n" + std::string(c.refused) + run_choice),
+        0);
+    const std::string& transcript = again.transcript();
+    const std::string summary = again.read("ex1_out_49d1_Mac.txt");
+    EXPECT_NE(transcript.find(" no year is covered by two or more series"), std::string::npos);
+    EXPECT_EQ(again.read(c.file), "an earlier run's file\n");
+    EXPECT_EQ(transcript.find(std::string("created: ") + c.file), std::string::npos);
+    EXPECT_EQ(summary.find(c.rule), std::string::npos) << summary;
+    EXPECT_EQ(again.read("ex1_mnsl=300.txt"), direct.read("ex1_mnsl=300.txt"));
+    const size_t line_at = summary.find(run_line);
+    ASSERT_NE(line_at, std::string::npos);
+    EXPECT_EQ(summary.substr(line_at), direct_summary.substr(direct_summary.find(run_line)));
+    const size_t announced_at = transcript.find(announced);
+    ASSERT_NE(announced_at, std::string::npos);
+    EXPECT_EQ(transcript.substr(announced_at),
+              direct_transcript.substr(direct_transcript.find(announced)));
+  }
+}
+
 TEST(FellstrandRuns, AReadAfterAFailedReadKeepsNoneOfItsHeaderLines) {
   // The single-column file read first in the Tucson layout fails; read again in its own layout,
   // its chronology files are those of a run that read it so at once, with no header lines of the
