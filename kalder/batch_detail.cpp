@@ -1,6 +1,7 @@
 #include "kalder/batch_detail.hpp"
 
 #include <string>
+#include <vector>
 
 #include "kalder/log_files.hpp"
 #include "runtime/console.hpp"
@@ -14,6 +15,13 @@ namespace {
 
 constexpr int kWriteUnit = 15;
 constexpr const char* kRowFormat = "(i4,2x,a8,10i6)";
+
+// A line on the console (after an empty line) and in the general output file.
+void say_in_both(const std::string& text) {
+  runtime::console::line();
+  runtime::console::line(text);
+  runtime::write(toolkit::unit::kGeneralOutput, "(/,a)", text);
+}
 
 void report_unreadable() {
   runtime::console::line();
@@ -107,6 +115,57 @@ void read_batch_detail(RunState& run) {
     if (num == 0) break;
   }
   runtime::close_unit(unit);
+}
+
+void take_detail_curves(RunState& run) {
+  using toolkit::tsi1;
+  const int option = run.options.word(4);
+  const int nser = tsi1.nser;
+  if (option == -2 || nser < 1) return;
+  const auto row_code = [](int i) -> int& { return tsi1.series_table(i, toolkit::col::idt); };
+  // Not run_state's output_name: the name built last gives the chronology its identifier.
+  const std::string name = runtime::file_name(run.prefix(), "_detail.txt");
+
+  bool every_row = true;
+  bool another_code = false;
+  for (int i = 1; i <= nser; ++i) {
+    every_row = every_row && row_code(i) != 0;
+    another_code = another_code || (row_code(i) != 0 && row_code(i) != option);
+  }
+  if (every_row && another_code) {
+    for (int i = 1; i <= nser; ++i) row_code(i) = 0;
+    say_in_both(" *** " + name +
+                " holds a curve code in every row: a record of an earlier run, not followed; the "
+                "log file's option is used ***");
+    runtime::write(toolkit::unit::kGeneralOutput, "(a)", "");
+    return;
+  }
+  std::vector<int> own;
+  for (int i = 1; i <= nser; ++i) {
+    if (row_code(i) != 0 && row_code(i) != option &&
+        standardize::fitted_with_own_curve(row_code(i), toolkit::icom(34))) {
+      own.push_back(i);
+    }
+  }
+  if (own.empty()) return;
+  say_in_both(" " + std::to_string(own.size()) +
+              " series follow their own curve from the batch detail file " + name);
+  for (int i : own) {
+    runtime::write(
+        toolkit::unit::kGeneralOutput, "(a)",
+        " series " + tsi1.series_ids(i).trimmed() + ": own curve " + std::to_string(row_code(i)));
+  }
+  runtime::write(toolkit::unit::kGeneralOutput, "(a)", "");
+}
+
+void say_second_pass_refits(const RunState& run) {
+  if (run.second_pass_refits.empty()) return;
+  const std::string name = runtime::file_name(run.prefix(), "_detail.txt");
+  for (const standardize::SecondPassRefit& refit : run.second_pass_refits) {
+    say_in_both(" series " + runtime::trim_right(refit.id) + ": refit " +
+                std::to_string(refit.code) + " of the second detrending is not kept in " + name +
+                ", which keeps the first detrending's own curves only");
+  }
 }
 
 }  // namespace kalder

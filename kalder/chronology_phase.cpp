@@ -208,7 +208,8 @@ void detrending(RunState& run) {
             : "|------------------------ results of second detrending ------------------------|");
     restore_header_lines(run);
     standardize::detrend(run.detrend_work, run.year_work1, run.year_work2, run.year_work3,
-                         run.year_work4, run.params, run.valid_flags, run.series_stats, continued);
+                         run.year_work4, run.params, run.valid_flags, run.series_stats, continued,
+                         run.second_pass_refits);
     follow_first_year(run);
     if (summary_series_plots(run) && run.options.word(12) == 0) {
       tsi1.work_series(1) = kMissing;

@@ -220,6 +220,7 @@ void process_data_set(RunState& run) {
   chronology_phase(run);
   ar_phase(run);
   closing_section(run);
+  say_second_pass_refits(run);
   write_batch_detail(run);
   // Every file of the run holds all its records once a data set ends.
   runtime::flush_all_units();

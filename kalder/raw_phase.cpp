@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analyses/release_detection.hpp"
+#include "kalder/batch_detail.hpp"
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -151,8 +152,10 @@ void raw_phase(RunState& run) {
   run.boot_lead = 0;
   run.boot_first_year = 0;
   run.boot_years = 0;
+  run.second_pass_refits.clear();
   write_banner("|======================== raw data statistical analyses =======================|");
   read_data_set(run);
+  if (commands.batch_mode()) take_detail_curves(run);
   complete_title_and_headers(run);
 
   if (run.options.word(18) > 0) save_series(run, "_raw.txt", "raw", true);

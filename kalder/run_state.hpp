@@ -9,6 +9,7 @@
 #include "analyses/rbar.hpp"
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
+#include "standardize/detrend.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace kalder {
@@ -103,6 +104,10 @@ struct RunState {
   int boot_lead = 0;
   int boot_first_year = 0;
   int boot_years = 0;
+
+  // The series refitted in the data set's second detrending, said at its end: the batch detail
+  // file keeps only the first detrending's own curves.
+  std::vector<standardize::SecondPassRefit> second_pass_refits;
 
   // The output file name built last; the chronology identifier is taken from it.
   mutable std::string last_output_name;

@@ -229,6 +229,63 @@ void say_own_curve_parameter(std::string_view id, const OwnCurve& own, int pass_
   runtime::write(toolkit::logunits(3), "(a)", text);
 }
 
+// The curve the pass starts series i with. In the first pass a row holding a code the refit
+// dialogue offers, other than the pass's option, is the series' own curve (a refit kept in the
+// batch detail file), fitted where own_curve allows. A row holding the pass's option follows the
+// pass's curve and keeps its code, so that the series keeps its curve when the log file changes;
+// every other row becomes 0, the series following the pass's curve. The second pass starts every
+// series with its curve and leaves the row alone.
+struct FirstCurve {
+  int code = 0;
+  int window = 0;
+  bool own = false;  // the row holds an own curve
+  OwnCurve own_choice;
+};
+
+FirstCurve first_curve_of(const PassOptions& o, int i) {
+  int& row_code = toolkit::tsi1.series_table(i, idt);
+  FirstCurve first{o.option, o.curve_param, false, {}};
+  if (o.pass != 1) return first;
+  if (!refit_code_offered(row_code)) {
+    row_code = 0;
+    return first;
+  }
+  if (row_code == o.option) return first;
+  first.own = true;
+  first.own_choice = own_curve(row_code, o.curve_param);
+  if (first.own_choice.fitted) {
+    first.code = first.own_choice.code;
+    first.window = first.own_choice.param;
+  }
+  return first;
+}
+
+// A series' latest fit as the refit dialogue shows it: the values before the fit, the curve, the
+// indices (the values when the curve cannot stand) and the work arrays the plot draws from.
+FittedSeries fitted_series(std::string_view id, int first_year, const SeriesFit& fit,
+                           bool continued, Span1<const float> before, Span1<const float> indices,
+                           Span1<const float> curve, Span1<float> smooth, Span1<const float> work,
+                           Span1<const float> start_curve, Span1<const int> valid_flags,
+                           Span1<const float> params) {
+  FittedSeries shown;
+  shown.id = id;
+  shown.first_year = first_year;
+  shown.n = fit.n;
+  shown.code = fit.code;
+  shown.negative = fit.outcome != FitOutcome::stands;
+  shown.failed = fit.outcome == FitOutcome::failed;
+  shown.continued = continued;
+  shown.values = before;
+  shown.curve = curve;
+  shown.work = work;
+  shown.indices = indices;
+  shown.smooth = smooth;
+  shown.start_curve = start_curve;
+  shown.valid_flags = valid_flags;
+  shown.params = params;
+  return shown;
+}
+
 // The report of one fit of series i (identifier id, first year of the fit first_year): for a
 // curve that cannot stand, the console message and the wait before its plot; otherwise the curve
 // table's line (with its heading where one is due) and, at printout 4, the N-year means of the
@@ -333,7 +390,8 @@ SeriesFit detrend_series(Span1<float> values, int n, int code, int window, int i
 
 void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> year_work2,
              Span1<float> year_work3, Span1<float> year_work4, Span1<float> params,
-             Span1<int> valid_flags, runtime::Mat<float>& series_stats, ContinuedMark& continued) {
+             Span1<int> valid_flags, runtime::Mat<float>& series_stats, ContinuedMark& continued,
+             std::vector<SecondPassRefit>& second_pass_refits) {
   toolkit::Tsi1& store = toolkit::tsi1;
   runtime::Mat<int>& table = store.series_table;
   const int nser = store.nser;
@@ -393,25 +451,11 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
     Span1<float> column = store.series_values.col(i);
     for (int k = 1; k <= n0; ++k) year_work1(k) = column(r00 + k - 1);
 
-    int code = o.option;
-    int window = o.curve_param;
-    // The first pass fits a series with its own curve where its row holds one (a refit kept in the
-    // batch detail file); every other row is 0: the series follows the pass's curve.
-    bool own = false;
-    OwnCurve own_choice;
-    if (o.pass == 1) {
-      if (refit_code_offered(table(i, idt))) {
-        own_choice = own_curve(table(i, idt), o.curve_param);
-        own = true;
-        if (own_choice.fitted) {
-          code = own_choice.code;
-          window = own_choice.param;
-        }
-      } else {
-        table(i, idt) = 0;
-      }
-    }
-    const bool say_parameter = own && own_choice.code >= -6 && own_choice.code <= -3;
+    const FirstCurve first_curve = first_curve_of(o, i);
+    const OwnCurve& own_choice = first_curve.own_choice;
+    int code = first_curve.code;
+    int window = first_curve.window;
+    const bool say_parameter = first_curve.own && own_choice.code >= -6 && own_choice.code <= -3;
     bool refit = false;
     bool listed = false;  // a line of this series is in the curve table
     SeriesFit fit;
@@ -436,22 +480,9 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
                  dialogue.interactive, listed);
 
       if (!dialogue_due(dialogue, negative, continued.set)) break;
-      FittedSeries shown;
-      shown.id = id;
-      shown.first_year = table(i, ify);
-      shown.n = fit.n;
-      shown.code = fit.code;
-      shown.negative = negative;
-      shown.failed = fit.outcome == FitOutcome::failed;
-      shown.continued = continued.set;
-      shown.values = before;
-      shown.curve = detrend_work;
-      shown.work = year_work3;
-      shown.indices = series;
-      shown.smooth = year_work2;
-      shown.start_curve = year_work4;
-      shown.valid_flags = valid_flags;
-      shown.params = params;
+      const FittedSeries shown =
+          fitted_series(id, table(i, ify), fit, continued.set, before, series, detrend_work,
+                        year_work2, year_work3, year_work4, valid_flags, params);
       const Refit choice = refit_dialogue(dialogue, shown);
       if (!choice.wanted) break;
       code = choice.code;
@@ -467,7 +498,8 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
     }
     // The first pass keeps a series' own choice, the latest refit or the curve its row held,
     // for the batch detail file; the second pass's choices have no place there.
-    if (o.pass == 1 && (refit || (own && own_choice.fitted))) table(i, idt) = code;
+    if (o.pass == 1 && (refit || (first_curve.own && own_choice.fitted))) table(i, idt) = code;
+    if (o.pass == 2 && refit) second_pass_refits.push_back({id, code});
     console::note_progress();  // a series detrended: the run moves on
   }
 

@@ -4,6 +4,9 @@
 // statistics table of the indices.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "runtime/array.hpp"
 
 namespace standardize {
@@ -14,6 +17,14 @@ namespace standardize {
 // caller keeps one for the data set.
 struct ContinuedMark {
   bool set = false;
+};
+
+// A series refitted in the second pass, with the code of its last refit. The batch detail file
+// keeps the first pass's own curves only, so the data set says at its end that this one is not
+// kept there.
+struct SecondPassRefit {
+  std::string id;
+  int code = 0;
 };
 
 // How one fit of a series came out.
@@ -68,12 +79,15 @@ bool fitted_with_own_curve(int code, int pass_param);
 // and summary plots options (icom(6), 7, 8, 17, 18, 19) at entry.
 //
 // A series' own curve: in the first pass, a series whose idt holds a code the refit dialogue
-// offers (a refit kept in the batch detail file) is fitted with that code; the file keeps no
+// offers other than the pass's option (a refit kept in the batch detail file) is fitted with that
+// code; the file keeps no
 // curve parameter, so a stiffness, alpha or window comes from the pass's curve parameter (the
 // dialogue's default for a stiffness or alpha it cannot serve; a window of 2 or less leaves the
 // series on the pass's curve), and one line on the console and in the general output file says
-// which. Every other series follows the pass's curve and its idt becomes 0. A refit in the first
-// pass puts its code into idt; the second pass leaves idt alone. Under first differences (-1)
+// which. A series whose idt holds the pass's option follows the pass's curve and keeps it; every
+// other series follows the pass's curve and its idt becomes 0. A refit in the first
+// pass puts its code into idt; the second pass leaves idt alone and adds each series it refitted
+// to second_pass_refits. Under first differences (-1)
 // a series has n-1 indices from one year later (its ify moves on by one); when no series starts
 // in the data set's first year any longer, the data set's first year moves on with it and the
 // columns follow. With the series save option above 0 the curves are saved as the file prefix
@@ -91,6 +105,6 @@ void detrend(runtime::Span1<float> detrend_work, runtime::Span1<float> year_work
              runtime::Span1<float> year_work2, runtime::Span1<float> year_work3,
              runtime::Span1<float> year_work4, runtime::Span1<float> params,
              runtime::Span1<int> valid_flags, runtime::Mat<float>& series_stats,
-             ContinuedMark& continued);
+             ContinuedMark& continued, std::vector<SecondPassRefit>& second_pass_refits);
 
 }  // namespace standardize

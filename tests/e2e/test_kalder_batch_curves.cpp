@@ -34,6 +34,9 @@ std::vector<std::string> idt_column(const std::string& detail) {
   return codes;
 }
 
+// Copies a file of the example into the run's folder.
+void run_copy(const e2e::Run& run, const char* name) { run.copy_in(kExamples / name, name); }
+
 // The interactive refit run of the example data set in `run`.
 void refit_run(e2e::Run& run) {
   run.copy_in(kExamples / "ex1.txt", "ex1.txt");
@@ -57,8 +60,8 @@ TEST(KalderBatchCurves, ABatchRunRepeatsTheRefitsOfTheRunItRepeats) {
   EXPECT_NE(run.transcript().find(" batch detail file opened:  ex1_detail.txt"), std::string::npos);
   EXPECT_EQ(run.read("ex1_crns.txt"), chronologies);
   EXPECT_EQ(run.read("ex1_detail.txt"), detail);
-  // Curves 2 and 7 need no curve parameter: nothing is said about one.
-  EXPECT_EQ(run.transcript().find("own curve"), std::string::npos) << run.transcript();
+  // Curves 2 and 7 need no curve parameter: no series' line says one.
+  EXPECT_EQ(run.transcript().find(": own curve "), std::string::npos) << run.transcript();
 }
 
 TEST(KalderBatchCurves, SeriesThatFollowTheLogFileFollowAChangedLogFile) {
@@ -90,7 +93,7 @@ TEST(KalderBatchCurves, ARefitsCurveParameterIsTheLogFilesAndSaidSo) {
     const char* table;  // the start of SAA01A's line in the curve table
   };
   const Case cases[] = {
-      {"-6 30 0", "-6", " series SAA01A: own curve -6 refitted with the log file's stiffness 30",
+      {"2 30 0", "-6", " series SAA01A: own curve -6 refitted with the log file's stiffness 30",
        "    1   SAA01A       -6"},
       {"2 50 0", "-5",
        " series SAA01A: own curve -5 refitted with alpha 5 (the log file's curve parameter 50)",
@@ -134,6 +137,94 @@ TEST(KalderBatchCurves, ARefitsCurveParameterIsTheLogFilesAndSaidSo) {
     // Its first year as read, whatever curve the series was fitted with.
     EXPECT_EQ(e2e::lines_of(run.read("ex1_detail.txt"))[8].substr(14, 6), "  1706");
   }
+}
+
+// The batch detail file with the idt column of row k (from 1) set to codes[k - 1]; rows beyond
+// the codes keep theirs.
+std::string with_idt(const std::string& detail, const std::vector<int>& codes) {
+  std::vector<std::string> lines = e2e::lines_of(detail);
+  std::string text;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (k >= 8 && k - 8 < codes.size()) {
+      std::string code = std::to_string(codes[k - 8]);
+      lines[k].replace(38, 6, std::string(6 - code.size(), ' ') + code);
+    }
+    text += lines[k] + "\n";
+  }
+  return text;
+}
+
+TEST(KalderBatchCurves, TheCurveCodesOfTheBatchDetailFileAreReadForWhatTheyAre) {
+  // The example in batch (its log asks for -6) with the batch detail file its own run wrote (0 in
+  // every row) and that file with curve codes put into the idt column.
+  e2e::Run plain("batch_detail_plain");
+  for (const char* name : {"ex1.txt", "files.txt", "ex1_log.txt"}) run_copy(plain, name);
+  ASSERT_EQ(plain.run(DENDRO_KALDER_BIN, batch_answers()), 0) << plain.transcript();
+  const std::string detail = plain.read("ex1_detail.txt");
+  const std::string chronologies = plain.read("ex1_crns.txt");
+
+  const std::string record =
+      " *** ex1_detail.txt holds a curve code in every row: a record of an earlier run, not "
+      "followed; the log file's option is used ***\n";
+  const std::string own =
+      " 2 series follow their own curve from the batch detail file ex1_detail.txt\n";
+  struct Case {
+    const char* name;
+    std::vector<int> codes;
+    bool as_the_log;   // every series is fitted with the log file's curve
+    const char* said;  // once on the console and in the general output file ("" for none)
+    std::vector<const char*> listed;  // the lines after the option table that name own curves
+  };
+  const Case cases[] = {
+      // A record of an earlier run: code 2 in every row.
+      {"every_row", std::vector<int>(30, 2), true, record.c_str(), {}},
+      // The log file's option in every row follows the log file, without a word.
+      {"log_option", std::vector<int>(30, -6), true, "", {}},
+      // Own curves in two rows, 0 or the log file's option in the others.
+      {"own_curves",
+       {2, 7, 0, -6},
+       false,
+       own.c_str(),
+       {" series SAA01A: own curve 2\n", " series SAA01B: own curve 7\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::Run run(std::string("batch_detail_") + c.name);
+    for (const char* name : {"ex1.txt", "files.txt", "ex1_log.txt"}) run_copy(run, name);
+    run.write("ex1_detail.txt", with_idt(detail, c.codes));
+    ASSERT_EQ(run.run(DENDRO_KALDER_BIN, batch_answers()), 0) << run.transcript();
+    const std::string out = run.read("ex1_out.txt");
+    for (const std::string& text : {run.transcript(), out}) {
+      EXPECT_EQ(e2e::count_of(text, record), c.said == record ? 1 : 0) << text;
+      EXPECT_EQ(e2e::count_of(text, own), c.said == own ? 1 : 0);
+    }
+    EXPECT_EQ(run.read("ex1_crns.txt") == chronologies, c.as_the_log);
+    const size_t table = out.find("\n first detrending ");
+    for (const char* line : c.listed) EXPECT_GT(out.find(line), table) << line;
+    EXPECT_EQ(e2e::count_of(out, ": own curve "), static_cast<int>(c.listed.size()));
+    EXPECT_EQ(out.find("     1   SAA01A       -6") != std::string::npos, c.as_the_log);
+  }
+}
+
+TEST(KalderBatchCurves, ARefitInTheSecondDetrendingIsSaidAtTheEndOfItsDataSet) {
+  // Second detrending by negative exponential curves and interactive detrending: the first
+  // detrending's dialogue is left at its first series; SAA01A is refitted with curve 7 in the
+  // second, whose dialogue is then left. The batch detail file keeps 0 for SAA01A.
+  e2e::Run run("second_pass_refit");
+  run_copy(run, "ex1.txt");
+  run_copy(run, "files.txt");
+  run.write("ex1_log.txt", e2e::log_file("ex1.txt", {{5, "2 0 0"}, {7, "2"}}));
+  ASSERT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt") +
+                                           "c\n\nn\nc\ny\n7\nc\n\nn\n" + std::string(200, '\n')),
+            0)
+      << run.transcript();
+  const std::string said =
+      " series SAA01A: refit 7 of the second detrending is not kept in ex1_detail.txt, which "
+      "keeps the first detrending's own curves only\n";
+  EXPECT_EQ(e2e::count_of(run.transcript(), said), 1) << run.transcript();
+  EXPECT_LT(run.transcript().find(said), run.transcript().find(" batch detail file saved: "));
+  EXPECT_EQ(e2e::count_of(run.read("ex1_out.txt"), said), 1);
+  EXPECT_EQ(idt_column(run.read("ex1_detail.txt"))[0], "     0");
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ class Detrend : public standardize_test::StoreTest {
   Vec1<int> valid_flags{toolkit::kMaxYears, 1};
   runtime::Mat<float> stats{toolkit::kMaxSeries, 12, 0.0f};
   standardize::ContinuedMark mark;
+  std::vector<standardize::SecondPassRefit> second_pass_refits;
 
   void SetUp() override {
     StoreTest::SetUp();
@@ -96,7 +97,7 @@ class Detrend : public standardize_test::StoreTest {
     open_output(kOut, "out.txt");
     auto stop = run([&] {
       standardize::detrend(detrend_work, year_work1, year_work2, year_work3, year_work4, params,
-                           valid_flags, stats, mark);
+                           valid_flags, stats, mark, second_pass_refits);
     });
     runtime::close_unit(kOut);
     return stop;
