@@ -497,7 +497,7 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
       }
     }
     // The first pass keeps a series' own choice, the latest refit or the curve its row held,
-    // for the batch detail file; the second pass's choices have no place there.
+    // for the batch detail file; the second pass's refits have no place there and are listed.
     if (o.pass == 1 && (refit || (first_curve.own && own_choice.fitted))) table(i, idt) = code;
     if (o.pass == 2 && refit) second_pass_refits.push_back({id, code});
     console::note_progress();  // a series detrended: the run moves on

@@ -174,18 +174,20 @@ TEST(KalderBatchCurves, TheCurveCodesOfTheBatchDetailFileAreReadForWhatTheyAre) 
     bool as_the_log;   // every series is fitted with the log file's curve
     const char* said;  // once on the console and in the general output file ("" for none)
     std::vector<const char*> listed;  // the lines after the option table that name own curves
+    const char* kept;                 // SAA01A's idt in the file the run writes
   };
   const Case cases[] = {
       // A record of an earlier run: code 2 in every row.
-      {"every_row", std::vector<int>(30, 2), true, record.c_str(), {}},
-      // The log file's option in every row follows the log file, without a word.
-      {"log_option", std::vector<int>(30, -6), true, "", {}},
+      {"every_row", std::vector<int>(30, 2), true, record.c_str(), {}, "     0"},
+      // The log file's option in every row follows the log file, without a word, and is kept.
+      {"log_option", std::vector<int>(30, -6), true, "", {}, "    -6"},
       // Own curves in two rows, 0 or the log file's option in the others.
       {"own_curves",
        {2, 7, 0, -6},
        false,
        own.c_str(),
-       {" series SAA01A: own curve 2\n", " series SAA01B: own curve 7\n"}},
+       {" series SAA01A: own curve 2\n", " series SAA01B: own curve 7\n"},
+       "     2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,6 +205,7 @@ TEST(KalderBatchCurves, TheCurveCodesOfTheBatchDetailFileAreReadForWhatTheyAre) 
     for (const char* line : c.listed) EXPECT_GT(out.find(line), table) << line;
     EXPECT_EQ(e2e::count_of(out, ": own curve "), static_cast<int>(c.listed.size()));
     EXPECT_EQ(out.find("     1   SAA01A       -6") != std::string::npos, c.as_the_log);
+    EXPECT_EQ(idt_column(run.read("ex1_detail.txt"))[0], c.kept);
   }
 }
 
