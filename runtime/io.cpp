@@ -515,7 +515,7 @@ UnitMark mark_unit(int unit) {
     // Everything before the mark is in the file, so that a cut drops only the stream's bytes
     // written after it.
     int error = 0;
-    if (u.name.empty() || u.last == Unit::Last::read || flush_stream(u, error)) {
+    if (u.last == Unit::Last::read || flush_stream(u, error)) {
       return {u.position, u.record};
     }
     failure = drop_after_failure(it, "write", error).message;
