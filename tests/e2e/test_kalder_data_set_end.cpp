@@ -1,12 +1,13 @@
-// Whole runs of kalder in which a data set ends before its end, whatever ends it: the run ends
-// there, the closing lines list the data set with its reason and every later one as not reached,
-// the data set's table, chronology and error files are gone, and the run's generic chronology
-// files hold nothing of it.
+// Whole runs of kalder in which a data set ends before its end, whatever ends it (the end of the
+// input where an answer is needed, a file of the data set that cannot be written, ...): the run
+// ends there, the closing lines list the data set with its reason and every later one as not
+// reached, the data set's table, chronology and error files are gone, and the run's generic
+// chronology files hold nothing of it. A batch detail file kept at the end of the input ends no
+// data set.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
