@@ -34,7 +34,16 @@ void report_unreadable() {
 void write_batch_detail(RunState& run) {
   using toolkit::tsi1;
   const std::string name = run.output_name("_detail.txt");
-  keep_file_at_end_of_input(name);
+  // A batch run's own settings file, or one a user edited, is not replaced by defaults nobody
+  // gave; the data set is done all the same, and the run goes on.
+  if (const std::string kept = kept_at_end_of_input(name); !kept.empty()) {
+    runtime::console::line();
+    runtime::console::line(kept);
+    runtime::write_record(toolkit::unit::kGeneralOutput, "");
+    runtime::write_record(toolkit::unit::kGeneralOutput, kept);
+    run.detail_file_kept = true;
+    return;
+  }
   runtime::create_file(kWriteUnit, name);
   runtime::write(kWriteUnit, "(1x,a,t37,a)", "num = number of series",
                  "ident = series identification");

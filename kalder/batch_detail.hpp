@@ -8,7 +8,8 @@ namespace kalder {
 
 // Writes the file from the series table on unit 15 (replacing an existing file). With first
 // differences as first detrending, the first year of every series that followed them (idt 0) is
-// first moved one year back.
+// first moved one year back. Once the input has ended an existing file is kept as it was: the
+// console and the general output file say so, and the run's status.
 void write_batch_detail(RunState& run);
 
 // Reads the file on unit 14 into rows 1, 2, ... of the series identifiers and the series table

@@ -1,6 +1,8 @@
 #include "kalder/data_set.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kalder/ar_phase.hpp"
 #include "kalder/batch_detail.hpp"
@@ -226,12 +228,15 @@ void process_data_set(RunState& run) {
   runtime::flush_all_units();
 }
 
-void close_data_set_files() {
+std::vector<std::string> close_data_set_files() {
+  std::vector<std::string> failures;
   for (int unit_number :
        {unit::kDataFile, kOut, unit::kTabTable, unit::kChronology, unit::kErrorFile, kLogUnit,
         unit::kScratch, unit::kPithCopy, unit::kTemp}) {
-    runtime::close_unit(unit_number);
+    std::string failure = runtime::try_close_unit(unit_number);
+    if (!failure.empty()) failures.push_back(std::move(failure));
   }
+  return failures;
 }
 
 }  // namespace kalder

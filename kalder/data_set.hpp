@@ -2,6 +2,9 @@
 // settings, option table) and its processing phases.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "kalder/run_state.hpp"
 
 namespace kalder {
@@ -14,8 +17,9 @@ bool set_up_data_set(RunState& run);
 // Runs the data set through its phases, from reading the series to the batch detail file.
 void process_data_set(RunState& run);
 
-// Closes every output file of the data set that is still open (keeping it).
-void close_data_set_files();
+// Closes every output file of the data set that is still open (keeping it); the messages of the
+// files that could not be completed.
+std::vector<std::string> close_data_set_files();
 
 // The option table at the head of the general output file.
 void write_option_table(const RunState& run);

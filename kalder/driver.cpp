@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kalder/data_set.hpp"
 #include "kalder/help_pages.hpp"
@@ -413,6 +414,15 @@ void say_not_processed(const RunState& run) {
   for (const std::string& entry : run.not_processed) line(" ***   " + entry);
 }
 
+// While a data set is processed, a file of it that cannot be made or written ends the data set on
+// its one early-end path, not the run; the end itself and the run's end are outside.
+struct DataSetScope {
+  DataSetScope() { runtime::set_failures_end_data_set(true); }
+  ~DataSetScope() { runtime::set_failures_end_data_set(false); }
+  DataSetScope(const DataSetScope&) = delete;
+  DataSetScope& operator=(const DataSetScope&) = delete;
+};
+
 using GenericMarks = std::array<runtime::UnitMark, 10>;
 
 // Where each generic chronology file stands before a data set appends its chronologies.
@@ -458,7 +468,10 @@ void write_lines(int unit, const std::string& text) {
       runtime::close_unit(unit, runtime::CloseStatus::remove);
     }
   }
-  for (int k = 0; k < 10; ++k) runtime::cut_unit(toolkit::unit::kFirstGeneric + k, marks[k]);
+  for (int k = 0; k < 10; ++k) {
+    const std::string failure = runtime::cut_unit(toolkit::unit::kFirstGeneric + k, marks[k]);
+    if (!failure.empty()) run.file_failures.push_back(failure);
+  }
   run.not_processed.push_back(runtime::trim_right(name) + ": " + end.reason);
   list_names_not_reached(run);
   end_of_run(run, end.status);
@@ -466,18 +479,31 @@ void write_lines(int unit, const std::string& text) {
 
 }  // namespace
 
-void close_generic_files(bool keep) {
+void close_generic_files(bool keep, std::vector<std::string>* failures) {
   for (int k = 0; k < 10; ++k) {
-    runtime::close_unit(toolkit::unit::kFirstGeneric + k,
-                        keep ? runtime::CloseStatus::keep : runtime::CloseStatus::remove);
+    const std::string failure =
+        runtime::try_close_unit(toolkit::unit::kFirstGeneric + k,
+                                keep ? runtime::CloseStatus::keep : runtime::CloseStatus::remove);
+    if (!failure.empty() && failures != nullptr) failures->push_back(failure);
   }
 }
 
 void end_of_run(RunState& run, int status) {
-  runtime::close_unit(kListUnit);
-  close_data_set_files();
-  close_generic_files(run.data_set_count > 1);
+  // The closing list comes first, so that no file that fails to close can hide it; the files that
+  // could not be cut back or completed are said after it.
   say_not_processed(run);
+  std::vector<std::string>& failures = run.file_failures;
+  if (std::string failure = runtime::try_close_unit(kListUnit); !failure.empty()) {
+    failures.push_back(failure);
+  }
+  for (std::string& failure : close_data_set_files()) failures.push_back(failure);
+  close_generic_files(run.data_set_count > 1, &failures);
+  if (!failures.empty()) {
+    line();
+    for (const std::string& failure : failures) line(failure);
+    status = 1;
+  }
+  if (run.detail_file_kept) status = 1;
   line();
   line(std::string(" |====== as Zef Ormandly would say, \"THIS IS THE END.\" ======|"));
   line();
@@ -527,6 +553,7 @@ void run_kalder() {
     const GenericMarks marks = mark_generic_files();
     bool set_up = false;
     try {
+      const DataSetScope scope;
       set_up = set_up_data_set(run);
       if (!set_up) {
         list_names_not_reached(run);

@@ -2,6 +2,9 @@
 // file names, and the end of the run.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "kalder/run_state.hpp"
 
 namespace kalder {
@@ -9,12 +12,14 @@ namespace kalder {
 // The whole program: ends by stopping in every path (runtime::StopRequest).
 void run_kalder();
 
-// Closes the ten run-wide generic chronology files, keeping or deleting them.
-void close_generic_files(bool keep);
+// Closes the ten run-wide generic chronology files, keeping or deleting them; the message of each
+// that cannot be completed goes to `failures` (when given).
+void close_generic_files(bool keep, std::vector<std::string>* failures = nullptr);
 
-// The end of the run: closes every file, keeps the generic chronology files only when more than
-// one data set was processed, lists the data sets the run did not process, shows the closing
-// line, waits for one line and stops with the status.
+// The end of the run: lists the data sets the run did not process, closes every file (keeping the
+// generic chronology files only when more than one data set was processed), says every file that
+// could not be cut back or completed (status 1), shows the closing line, waits for one line and
+// stops with the status.
 [[noreturn]] void end_of_run(RunState& run, int status);
 
 }  // namespace kalder

@@ -210,10 +210,16 @@ std::string log_file_name(std::string_view data_file_name) {
   return data_set_file_name(data_file_name, "_log.txt");
 }
 
+std::string kept_at_end_of_input(const std::string& name) {
+  if (!runtime::console::input_ended() || !runtime::file_exists(name)) return "";
+  return " *** input ended: " + name + " is kept as it was, not written over ***";
+}
+
 void keep_file_at_end_of_input(const std::string& name) {
-  if (!runtime::console::input_ended() || !runtime::file_exists(name)) return;
+  const std::string kept = kept_at_end_of_input(name);
+  if (kept.empty()) return;
   line();
-  runtime::stop(" *** input ended: " + name + " is kept as it was, not written over ***", 1);
+  runtime::stop(kept, 1);
 }
 
 void wlf(const std::array<int, 151>& icom_words, std::string_view mask, int unit) {

@@ -30,8 +30,10 @@ std::string data_set_file_name(std::string_view data_file_name, std::string_view
 std::string log_file_name(std::string_view data_file_name);
 
 // Once standard input has ended every answer is a default that nobody gave: a log file or batch
-// detail file holding a user's settings is then never written over. Stops the run with the
-// end-of-input message when input has ended and the named file exists.
+// detail file holding a user's settings is then never written over. The message that says the
+// file is kept, when input has ended and the named file exists; "" otherwise.
+std::string kept_at_end_of_input(const std::string& name);
+// Stops the run with that message, after an empty line, when the file is to be kept.
 void keep_file_at_end_of_input(const std::string& name);
 
 constexpr int kLogUnit = 21;

@@ -46,6 +46,12 @@ struct RunState {
   // The data sets of the list that the run did not process, each as "name: reason", for the
   // closing lines (a run that leaves one out ends with a non-zero status).
   std::vector<std::string> not_processed;
+  // The messages of run files that could not be cut back or completed, said after the closing
+  // list.
+  std::vector<std::string> file_failures;
+  // A data set's batch detail file was kept as it was, not written, as the input had ended: the
+  // run's record of that data set is missing, and its status says so.
+  bool detail_file_kept = false;
 
   // One data set.
   RunOptionCopy options;

@@ -209,7 +209,7 @@ std::string read_line() {
   s.ended = true;
   if (s.asked_after_end.insert(question).second) s.reads_without_progress = 0;
   if (++s.reads_without_progress > s.max_reads_after_end) {
-    stop(" *** input ended: the dialogue cannot go on ***", 1);
+    end_data_set(" *** input ended: the dialogue cannot go on ***", kInputEndedReason);
   }
   return std::string();
 }
@@ -240,7 +240,7 @@ std::string prompt_text(std::string_view question, int column) {
 void stop_at_end_of_input() {
   if (!input_ended()) return;
   line();
-  stop(" *** input ended without an admissible answer ***", 1);
+  end_data_set(" *** input ended without an admissible answer ***", kInputEndedReason);
 }
 
 std::string ask(std::string_view question, int column) {

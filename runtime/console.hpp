@@ -3,7 +3,9 @@
 //
 // End of input: a read then returns an empty answer, so pauses, menus and questions with a
 // default go on; a question whose empty answer is not admissible stops the program instead of
-// asking again. A run may go on without answers for as long as it makes progress, but no
+// asking again. Both stops for the end of input end the data set being processed
+// (runtime::end_data_set, with kInputEndedReason) where a program runs data sets; anywhere else
+// they stop the program. A run may go on without answers for as long as it makes progress, but no
 // dialogue may loop on a closed input: once input has ended, the program stops when
 // kMaxReadsAfterEnd reads come one after another without progress between them. Progress is the
 // run moving on: a file completed (closed and kept, or every file flushed at the end of a data
@@ -58,9 +60,9 @@ void note_progress();
 // default is kMaxReadsAfterEnd; tests set a smaller one (0: the default).
 void set_max_reads_after_end(int reads);
 
-// Once standard input has ended no answer can come any more: stops the program, after an empty
-// line, with " *** input ended without an admissible answer ***" and status 1. Does nothing
-// while input goes on.
+// Once standard input has ended no answer can come any more: ends the data set (a stop of the
+// program outside one), after an empty line, with " *** input ended without an admissible
+// answer ***" and status 1. Does nothing while input goes on.
 void stop_at_end_of_input();
 
 // The prompt text: the question, with "==> " written from the given column on (a question that

@@ -1,5 +1,6 @@
 #include "runtime/io.hpp"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ struct UnitTable {
   std::map<int, Unit> units;
   std::map<int, std::string> last_names;  // the file each unit was last opened on
   int report_unit = 0;
+  bool failures_end_data_set = false;
 };
 
 // The system's reason for the last open that failed on this thread.
@@ -167,15 +169,19 @@ Failure drop_after_failure(std::map<int, Unit>::iterator it, std::string_view wh
 }
 
 // Writes the message where the run reports (the console and the report unit when one is open)
-// and stops the program with a non-zero status.
+// and stops the program with a non-zero status. While a data set is being processed, the data set
+// ends instead, with the failure as its reason; the program that ends it writes the message to
+// its report file.
 [[noreturn]] void stop_after_failure(const std::string& message, int failed_unit) {
   int report = 0;
+  bool ends_data_set = false;
   {
     std::lock_guard<std::mutex> guard(table().lock);
     report = table().report_unit;
+    ends_data_set = table().failures_end_data_set;
     if (report == failed_unit || table().units.count(report) == 0) report = 0;
   }
-  if (report != 0) {
+  if (report != 0 && !ends_data_set) {
     try {
       write_record(report, "");
       write_record(report, message);
@@ -184,6 +190,15 @@ Failure drop_after_failure(std::map<int, Unit>::iterator it, std::string_view wh
     }
   }
   console::fresh_line_before_message();
+  if (ends_data_set) {
+    // The reason is the message without its stars: " *** cannot write the file x: why ***".
+    std::string reason = message;
+    if (reason.rfind(" *** ", 0) == 0) reason.erase(0, 5);
+    if (reason.size() >= 4 && reason.compare(reason.size() - 4, 4, " ***") == 0) {
+      reason.resize(reason.size() - 4);
+    }
+    end_data_set(message, reason);
+  }
   stop(message, 1);
 }
 
@@ -373,13 +388,21 @@ void set_report_unit(int unit) {
   table().report_unit = unit;
 }
 
-void close_unit(int unit, CloseStatus how) {
+void set_failures_end_data_set(bool on) {
+  std::lock_guard<std::mutex> guard(table().lock);
+  table().failures_end_data_set = on;
+}
+
+namespace {
+
+// Closes the unit as close_unit does; the message of a write the system refused, or "".
+std::string close_or_message(int unit, CloseStatus how) {
   console::check_io_allowed();
   Unit u;
   {
     std::lock_guard<std::mutex> guard(table().lock);
     auto it = table().units.find(unit);
-    if (it == table().units.end()) return;
+    if (it == table().units.end()) return "";
     u = it->second;
     table().units.erase(it);
   }
@@ -390,14 +413,23 @@ void close_unit(int unit, CloseStatus how) {
       std::error_code ignored;
       std::filesystem::remove(u.name, ignored);
     }
-    return;
+    return "";
   }
   if (!close_stream(u, error)) {
-    stop_after_failure(" *** cannot write the " + describe(u) + system_reason(error) + " ***",
-                       unit);
+    return " *** cannot write the " + describe(u) + system_reason(error) + " ***";
   }
   if (u.wrote) console::note_progress();  // a file written and complete
+  return "";
 }
+
+}  // namespace
+
+void close_unit(int unit, CloseStatus how) {
+  const std::string failure = close_or_message(unit, how);
+  if (!failure.empty()) stop_after_failure(failure, unit);
+}
+
+std::string try_close_unit(int unit, CloseStatus how) { return close_or_message(unit, how); }
 
 void rewind_unit(int unit) {
   console::check_io_allowed();
@@ -473,36 +505,49 @@ void backspace_unit(int unit) {
 }
 
 UnitMark mark_unit(int unit) {
-  std::lock_guard<std::mutex> guard(table().lock);
-  auto it = table().units.find(unit);
-  if (it == table().units.end()) return {};
-  return {it->second.position, it->second.record};
-}
-
-void cut_unit(int unit, UnitMark mark) {
   console::check_io_allowed();
   std::string failure;
   {
     std::lock_guard<std::mutex> guard(table().lock);
     auto it = table().units.find(unit);
-    if (it == table().units.end()) return;
+    if (it == table().units.end()) return {};
     Unit& u = it->second;
+    // Everything before the mark is in the file, so that a cut drops only the stream's bytes
+    // written after it.
     int error = 0;
-    errno = 0;
-    if (end_pending(u, error) && flush_stream(u, error)) {
-      const long long at = std::min(mark.position, u.end);
-      if (ftruncate(fileno(u.file), static_cast<off_t>(at)) == 0) {
-        u.position = at;
-        u.end = at;
-        u.record = mark.record;
-        u.last = Unit::Last::none;
-        return;
-      }
-      error = errno;
+    if (u.last == Unit::Last::read || flush_stream(u, error)) {
+      return {u.position, u.record};
     }
     failure = drop_after_failure(it, "write", error).message;
   }
   stop_after_failure(failure, unit);
+}
+
+std::string cut_unit(int unit, UnitMark mark) {
+  console::check_io_allowed();
+  std::lock_guard<std::mutex> guard(table().lock);
+  auto it = table().units.find(unit);
+  if (it == table().units.end()) return "";
+  Unit& u = it->second;
+  // A device or a pipe (a link to /dev/null) has no length to cut back: it is left alone.
+  struct stat info {};
+  if (u.memory != nullptr || fstat(fileno(u.file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return "";
+  }
+  // What the stream holds, a record left open included, was written after the mark: it is
+  // dropped, never written, so that it reaches the file neither now nor at the close.
+  __fpurge(u.file);
+  u.has_pending = false;
+  u.last = Unit::Last::none;
+  const long long at = std::min(mark.position, u.end);
+  errno = 0;
+  if (ftruncate(fileno(u.file), static_cast<off_t>(at)) != 0) {
+    return drop_after_failure(it, "cut back", errno).message;
+  }
+  u.position = at;
+  u.end = at;
+  u.record = mark.record;
+  return "";
 }
 
 void flush_unit(int unit) {

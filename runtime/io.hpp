@@ -43,19 +43,30 @@ void create_file(int unit, std::string_view name);
 // The unit of the run's general output or summary file, which also takes the messages of files
 // that cannot be made or written (0: none).
 void set_report_unit(int unit);
+// While on (a data set is being processed), a file that cannot be made, written or read ends the
+// data set (runtime::end_data_set, the message without its stars as the reason) in place of the
+// run; the message goes to the console, and the program that ends the data set writes it to its
+// report file.
+void set_failures_end_data_set(bool on);
 void close_unit(int unit, CloseStatus how = CloseStatus::keep);
+// close_unit for the end of a run, which must say what it left undone before any failure: a
+// write the system refuses gives its message ("" when the unit closed) in place of a stop.
+std::string try_close_unit(int unit, CloseStatus how = CloseStatus::keep);
 void rewind_unit(int unit);
 void backspace_unit(int unit);
 // The place after the records written so far on a unit (taken between records), to cut the unit
-// back to later.
+// back to later. The records before it are written to the file.
 struct UnitMark {
   long long position = 0;
   int record = 0;
 };
 UnitMark mark_unit(int unit);
 // Drops every record written on the unit after the mark: its file ends there and the next record
-// written follows the records before the mark. A unit that is not open is left alone.
-void cut_unit(int unit, UnitMark mark);
+// written follows the records before the mark. Records still in the stream are dropped unwritten,
+// so that none reaches the file, at the cut or at the close. A unit that is not open, and a file
+// that is not a regular file (a device, a pipe), are left alone. A cut the system refuses gives
+// its message (the unit is then closed) in place of a stop, for the caller to say; "" when done.
+std::string cut_unit(int unit, UnitMark mark);
 // Writes what the unit's stream holds to its file now (it stays open and positioned).
 void flush_unit(int unit);
 // flush_unit for every open unit: the end of a data set.

@@ -21,6 +21,9 @@ struct DataSetEnd : StopRequest {
   std::string reason;
 };
 
+// The reason of a data set ended because standard input ended where an answer was needed.
+constexpr std::string_view kInputEndedReason = "input ended without an admissible answer";
+
 // Ends the program: status 0 for an ordinary end, non-zero after an error.
 [[noreturn]] void stop(std::string_view message = "", int status = 0);
 // Ends the data set being processed, and with it the run, by throwing a DataSetEnd.

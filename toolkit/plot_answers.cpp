@@ -30,7 +30,10 @@ void read_free_form_value(T& value, std::string_view prompt) {
       value = typed;
       return;
     }
-    if (ended) runtime::stop(" *** input ended before a value was typed ***", 1);
+    if (ended) {
+      runtime::end_data_set(" *** input ended before a value was typed ***",
+                            runtime::kInputEndedReason);
+    }
     not_a_number(prompt);
   }
 }

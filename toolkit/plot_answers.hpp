@@ -11,7 +11,8 @@ inline constexpr std::string_view kNotANumber = "not a number re-enter a valid v
 
 // Reads a number typed free-form at a value prompt: the first number on the line; "/" leaves the
 // value as it was. An answer without a number (an empty line included) gets the not-a-number
-// line and `prompt` again. The program stops when the input ends before a number came.
+// line and `prompt` again. When the input ends before a number came, the data set ends (the
+// program, where no data set is being processed).
 void read_free_form(float& value, std::string_view prompt);
 void read_free_form(int& value, std::string_view prompt);
 

@@ -1,7 +1,9 @@
-// Whole runs of kalder in which a data set ends before its end, whatever ends it: the run ends
-// there, the closing lines list the data set with its reason and every later one as not reached,
-// the data set's table, chronology and error files are gone, and the run's generic chronology
-// files hold nothing of it.
+// Whole runs of kalder in which a data set ends before its end, whatever ends it (the end of the
+// input where an answer is needed, a file of the data set that cannot be written, ...): the run
+// ends there, the closing lines list the data set with its reason and every later one as not
+// reached, the data set's table, chronology and error files are gone, and the run's generic
+// chronology files hold nothing of it. A batch detail file kept at the end of the input ends no
+// data set.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +17,10 @@
 namespace {
 
 const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
+// A data-bank set whose log asks for interactive detrending, and the log and batch detail file of
+// an interactive run of it that refitted its first series.
+const std::filesystem::path kInputEnd =
+    std::filesystem::path(DENDRO_SOURCE_DIR) / "tests/e2e/fixtures/input_end";
 
 const char* const kGenericFiles[10] = {"crns_raw.txt",     "crns_std.txt",     "crns_res.txt",
                                        "crns_kal.txt",     "crns_rcs.txt",     "crns_raw_err.txt",
@@ -197,6 +203,136 @@ TEST(KalderDataSetEnd, EveryEarlyEndListsTheDataSetsAndLeavesNoChronologyOfIt) {
     }
     EXPECT_FALSE(run.exists("late_out.txt"));
   }
+}
+
+// The example, and a copy of it named `copy` with its own log file (with `log_line_10` in place of
+// the tenth line when it is given).
+void example_pair(const e2e::Run& run, const std::string& copy, const std::string& log_line_10) {
+  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+  run.copy_in(kExamples / "ex1_log.txt", "ex1_log.txt");
+  run.copy_in(kExamples / "ex1.txt", copy);
+  std::vector<std::string> log = e2e::lines_of(example_log_for(copy));
+  if (!log_line_10.empty()) log[9] = log_line_10;
+  std::string text;
+  for (const std::string& line : log) text += line + "\n";
+  run.write(copy.substr(0, copy.size() - 4) + "_log.txt", text);
+}
+
+// The input ends inside a batch data set whose log asks for interactive detrending, at a question
+// that has no default or at a plot's value prompt: that data set ends on the one early-end path,
+// after the example was processed and before the last data set was reached.
+TEST(KalderDataSetEnd, TheEndOfInputInsideADataSetEndsItLikeAnyEarlyEnd) {
+  struct Case {
+    std::string what;
+    std::string answers;  // after the batch answers
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      // The first series' plot menu, a new curve, the lowess smoother, and no window.
+      {"the window of a refit", "\ny\n-4\n",
+       "==> \n *** input ended without an admissible answer ***\n"},
+      {"a plot's value prompt", "8\n", " *** input ended before a value was typed ***\n"},
+  };
+  const std::string reason = "input ended without an admissible answer";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("input_end_in_data_set");
+    run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+    run.copy_in(kExamples / "ex1_log.txt", "ex1_log.txt");
+    run.copy_in(kInputEnd / "wa082.rwl", "wa082.rwl");
+    run.copy_in(kInputEnd / "wa082.rwl_log.txt", "wa082.rwl_log.txt");
+    run.write("files.txt", "ex1.txt\nwa082.rwl\nco021.rwl\n");
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt") + c.answers), 1);
+    const std::string transcript = run.transcript();
+    const size_t said = transcript.find(c.said);
+    EXPECT_NE(said, std::string::npos) << transcript;
+    EXPECT_LT(said, transcript.find("\n *** data sets not processed:\n ***   wa082.rwl: " + reason +
+                                    "\n ***   co021.rwl: not reached\n\n |====== as Zef"))
+        << transcript;
+    expect_files_of_ended(run, "wa082.rwl", reason, true);
+    expect_generic_files_of(run, "ex1");
+    EXPECT_FALSE(run.exists("co021.rwl_out.txt"));
+  }
+}
+
+// A batch run from the log and batch detail file of an interactive run, its answers ending after
+// the batch question: the data set finishes on the defaults, its batch detail file is kept as the
+// interactive run wrote it, with the reason said, and the run goes on with the next data set.
+TEST(KalderDataSetEnd, ABatchDetailFileIsKeptAtTheEndOfInputAndTheRunGoesOn) {
+  e2e::Run run("input_end_detail_kept");
+  run.copy_in(kInputEnd / "wa082.rwl", "wa082.rwl");
+  run.copy_in(kInputEnd / "refit_wa082.rwl_log.txt", "wa082.rwl_log.txt");
+  run.copy_in(kInputEnd / "refit_wa082.rwl_detail.txt", "wa082.rwl_detail.txt");
+  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+  run.copy_in(kExamples / "ex1_log.txt", "ex1_log.txt");
+  run.write("files.txt", "wa082.rwl\nex1.txt\n");
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 1);
+  const std::string transcript = run.transcript();
+  const std::string kept =
+      "\n *** input ended: wa082.rwl_detail.txt is kept as it was, not written over ***\n";
+  const size_t said = transcript.find(kept);
+  ASSERT_NE(said, std::string::npos) << transcript;
+  EXPECT_LT(said, transcript.find(" batch detail file saved: ex1_detail.txt")) << transcript;
+  EXPECT_EQ(transcript.find("data sets not processed"), std::string::npos) << transcript;
+  EXPECT_EQ(run.read("wa082.rwl_detail.txt"),
+            test_support::ScratchFolder::read(kInputEnd / "refit_wa082.rwl_detail.txt"));
+  EXPECT_NE(run.read("wa082.rwl_out.txt").find(kept), std::string::npos);
+  // Both data sets are done: their chronologies stand in the run's generic files.
+  for (const std::string name : {"wa082.rwl", "ex1"}) {
+    EXPECT_NE(run.read("crns_raw.txt").find(run.read(name + "_crns.txt").substr(0, 200)),
+              std::string::npos)
+        << name;
+  }
+}
+
+// The run's raw chronology file is a link to /dev/null and the second data set ends at its
+// autoregressive step: the link is left as it was, every other generic file is cut back to the
+// first data set's chronologies, and the closing list is said.
+TEST(KalderDataSetEnd, AGenericFileThatIsADeviceIsLeftAloneAndTheOthersAreCutBack) {
+  e2e::Run run("generic_file_a_device");
+  example_pair(run, "ex2.txt", "2      0     0");  // robust autoregression, threshold 0
+  run.write("files.txt", "ex1.txt\nex2.txt\n");
+  std::filesystem::create_symlink("/dev/null", run.path() / "crns_raw.txt");
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 1);
+  const std::string transcript = run.transcript();
+  EXPECT_EQ(transcript.find("cannot"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("\n *** data sets not processed:\n"
+                            " ***   ex2.txt: ar outlier threshold inadmissible\n\n |====== as Zef"),
+            std::string::npos)
+      << transcript;
+  EXPECT_TRUE(std::filesystem::is_symlink(run.path() / "crns_raw.txt"));
+  expect_files_of_ended(run, "ex2", "ar outlier threshold inadmissible", true);
+  const std::string crns = run.read("ex1_crns.txt");
+  const std::string errs = run.read("ex1_errs.txt");
+  for (int k = 1; k < 10; ++k) {
+    const std::string name = kGenericFiles[k];
+    const std::string held = run.read(name);
+    EXPECT_NE((k < 5 ? crns : errs).find(held), std::string::npos) << name;
+  }
+  EXPECT_NE(run.read("crns_std.txt").find(" std\n"), std::string::npos);
+}
+
+// The first data set's general output file is a link to /dev/full: that data set ends on the
+// early-end path, named with the file that cannot be written, and the run lists the next one as
+// not reached.
+TEST(KalderDataSetEnd, AnOutputFileThatCannotBeWrittenEndsItsDataSet) {
+  e2e::Run run("own_file_full");
+  example_pair(run, "ex2.txt", "");
+  run.write("files.txt", "ex1.txt\nex2.txt\n");
+  std::filesystem::create_symlink("/dev/full", run.path() / "ex1_out.txt");
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 1);
+  const std::string transcript = run.transcript();
+  const std::string reason = "cannot write the file ex1_out.txt: No space left on device";
+  const size_t said = transcript.find("\n *** " + reason + " ***\n");
+  EXPECT_NE(said, std::string::npos) << transcript;
+  EXPECT_LT(said, transcript.find("\n *** data sets not processed:\n ***   ex1.txt: " + reason +
+                                  "\n ***   ex2.txt: not reached\n\n |====== as Zef"))
+      << transcript;
+  EXPECT_TRUE(std::filesystem::is_symlink(run.path() / "ex1_out.txt"));
+  for (const std::string suffix : {"_tabs.txt", "_crns.txt", "_errs.txt"}) {
+    EXPECT_FALSE(run.exists("ex1" + suffix)) << suffix;
+  }
+  EXPECT_FALSE(run.exists("ex2_out.txt"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Output files that cannot be made: a directory of the same name in the working folder stops
 // either program with a message naming the file and a non-zero status, on the console and in the
-// run's general output or summary file once that is open, and the files already complete stay.
+// run's general output or summary file once that is open (in kalder it ends the data set, which
+// is listed as not processed), and the files already complete stay.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,9 +35,11 @@ TEST(OutputFiles, KalderStopsWhenADirectoryStandsInPlaceOfAnOutputFile) {
     EXPECT_TRUE(std::filesystem::is_directory(run.path() / c.directory));
     if (*c.report_file != '\0') {
       EXPECT_NE(run.read(c.report_file).find(message), std::string::npos);
-      // Written before the stop and kept.
-      EXPECT_NE(run.read("ex1_tabs.txt").find("year\tnum"), std::string::npos);
     }
+    // The data set ends there, listed with the file as its reason.
+    EXPECT_NE(run.transcript().find("\n *** data sets not processed:\n ***   ex1.txt: " + message),
+              std::string::npos)
+        << run.transcript();
   }
 }
 

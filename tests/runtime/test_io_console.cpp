@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -189,16 +191,46 @@ TEST_F(InFolder, AUnitCutBackToAMarkKeepsTheRecordsBeforeIt) {
   const runtime::UnitMark after_first = runtime::mark_unit(32);
   runtime::write_record(32, "second set");
   runtime::write_record(32, "second set, open", false);
-  runtime::cut_unit(32, after_first);
+  EXPECT_EQ(runtime::cut_unit(32, after_first), "");
   EXPECT_EQ(runtime::unit_record_number(32), 1);
   runtime::write_record(32, "third set");
   runtime::flush_unit(32);
   EXPECT_EQ(contents("generic.txt"), "first set\nthird set\n");
-  runtime::cut_unit(32, start);
+  EXPECT_EQ(runtime::cut_unit(32, start), "");
   runtime::close_unit(32);
   EXPECT_EQ(contents("generic.txt"), "");
-  runtime::cut_unit(32, start);  // a unit that is not open is left alone
+  EXPECT_EQ(runtime::cut_unit(32, start), "");  // a unit that is not open is left alone
   EXPECT_FALSE(runtime::unit_is_open(32));
+}
+
+// A cut writes nothing of what it drops: on a file that cannot grow beyond the records before the
+// mark (as on a full disk) the cut succeeds, and the close that follows, with room again, still
+// writes none of the dropped records. A device has no length to cut and is left alone, open.
+TEST_F(InFolder, ACutWritesNothingOfTheRecordsItDrops) {
+  runtime::create_file(32, "full.txt");
+  runtime::write_record(32, "first set");
+  const runtime::UnitMark mark = runtime::mark_unit(32);
+  runtime::write_record(32, "second set");
+  rlimit room{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &room), 0);
+  rlimit full = room;
+  full.rlim_cur = std::string("first set\n").size();
+  void (*disposition)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  const std::optional<runtime::StopRequest> stop =
+      test_support::run_to_stop([&mark] { EXPECT_EQ(runtime::cut_unit(32, mark), ""); });
+  setrlimit(RLIMIT_FSIZE, &room);
+  std::signal(SIGXFSZ, disposition);
+  EXPECT_FALSE(stop.has_value()) << stop->message;
+  runtime::close_unit(32);
+  EXPECT_EQ(contents("full.txt"), "first set\n");
+
+  runtime::create_file(33, "/dev/null");
+  const runtime::UnitMark device_mark = runtime::mark_unit(33);
+  runtime::write_record(33, "dropped");
+  EXPECT_EQ(runtime::cut_unit(33, device_mark), "");
+  EXPECT_TRUE(runtime::unit_is_open(33));
+  runtime::close_unit(33);
 }
 
 // Records reach the file while the unit is open: once the stream's buffer fills, and all of
@@ -505,14 +537,21 @@ TEST_F(InFolder, EndOfInputStopsADialogueWithoutProgressOnly) {
     SCOPED_TRACE(c.what);
     ConsoleScript script("");
     int rounds = 0;
+    std::string reason;  // of the data set the stop ends
     const std::optional<runtime::StopRequest> stop = test_support::run_to_stop([&] {
-      for (; rounds < kRounds; ++rounds) c.round(rounds);
+      try {
+        for (; rounds < kRounds; ++rounds) c.round(rounds);
+      } catch (const runtime::DataSetEnd& end) {
+        reason = end.reason;
+        throw;
+      }
     });
     runtime::close_all_units();
     if (c.stops) {
       ASSERT_TRUE(stop.has_value());
       EXPECT_EQ(stop->status, 1);
       EXPECT_EQ(stop->message, " *** input ended: the dialogue cannot go on ***");
+      EXPECT_EQ(reason, runtime::kInputEndedReason);
       // The cap counts from the last question that was new: one read more for two questions,
       // and never fewer reads than the cap.
       EXPECT_GE(rounds, kCap);
