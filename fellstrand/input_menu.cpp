@@ -306,8 +306,8 @@ bool row_fits(const std::vector<std::string>& fields, int columns, int line_numb
 // Its later values cannot be given their years by packing them, so the file is refused.
 void code_inside_series(int unit, runtime::TextRef id, const runtime::Text<8>& year,
                         int line_number) {
-  refuse_record(unit, line_number, id.trimmed(), "a value for " + year.trimmed(),
-                "the missing-value code");
+  show_refusal(unit, line_number, id.trimmed(), "a value for " + year.trimmed(),
+               "the missing-value code");
   console::line(" A series must run without gaps: fill the gap (for example with KALDER) or split");
   console::line(" the series.");
 }
@@ -315,8 +315,8 @@ void code_inside_series(int unit, runtime::TextRef id, const runtime::Text<8>& y
 // A row after a series' first value whose year is not the next year of that series.
 void year_out_of_turn(int unit, runtime::TextRef id, const runtime::Text<8>& year,
                       long long expected, int line_number) {
-  refuse_record(unit, line_number, id.trimmed(), "the year " + std::to_string(expected),
-                visible(year.trimmed()));
+  show_refusal(unit, line_number, id.trimmed(), "the year " + std::to_string(expected),
+               visible(year.trimmed()));
   console::line(" The years of the first column must follow one another without gaps.");
 }
 
@@ -379,8 +379,8 @@ std::string field_text_format(std::string_view format) {
 
 }  // namespace
 
-void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
-                   std::string_view found) {
+void show_refusal(int unit, int line, std::string_view series, std::string_view expected,
+                  std::string_view found) {
   const runtime::RecordRefusal refusal{runtime::unit_file_name(unit), line, std::string(series),
                                        std::string(expected), std::string(found)};
   console::line();
@@ -494,9 +494,14 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
     }
     if (outcome == 1 && span_fits(nser, series_table, mxy)) {
       console::line();
-      // A file read to its end may still hold no series: that is said as it is.
+      // A file read to its end may still hold no series: that is said as it is, and why when its
+      // lines end with a carriage return alone (it reads as one line).
       console::line(nser >= 1 ? " Input data read successfully"
                               : " No series were read from the data file.");
+      if (nser < 1) {
+        const std::string note = runtime::lone_carriage_returns_note(unit);
+        if (!note.empty()) console::line(note);
+      }
       return;
     }
     not_read();

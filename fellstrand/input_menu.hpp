@@ -45,12 +45,13 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
 
 // ---- what the column readers and the pith offset reader share ----
 
-// Refuses a record of the file open on `unit` that is not the one its place in the series
-// requires: after an empty line, the text of runtime::RecordRefusal, "<file>, line <line>: series
-// <series>: expected <expected>, found <found>". The reader then fails as it does on a line it
-// cannot read. (The Tucson reader throws the refusal, which loaddat catches and shows so.)
-void refuse_record(int unit, int line, std::string_view series, std::string_view expected,
-                   std::string_view found);
+// Shows the refusal of a record of the file open on `unit` that is not the one its place in the
+// series requires: after an empty line, the text of runtime::RecordRefusal, "<file>, line <line>:
+// series <series>: expected <expected>, found <found>". It throws nothing: the reader then fails
+// as it does on a line it cannot read. (The Tucson reader throws the refusal, which loaddat
+// catches and shows so.)
+void show_refusal(int unit, int line, std::string_view series, std::string_view expected,
+                  std::string_view found);
 
 // The text as it can be shown in a message: a tab as "<tab>", another control character or a
 // byte beyond plain text as "<0xNN>".

@@ -54,8 +54,8 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
     if (status == runtime::IoStatus::end) return Outcome::done;
     // The offset of line k belongs to series k: a refusal names the line and the series' number.
     auto refuse = [&](int line, const std::string& found) {
-      refuse_record(unit, line, "number " + std::to_string(count + 1),
-                    "an offset in the field of " + format.text(), found);
+      show_refusal(unit, line, "number " + std::to_string(count + 1),
+                   "an offset in the field of " + format.text(), found);
     };
     if (status == runtime::IoStatus::error) {
       if (!read.records.empty()) {

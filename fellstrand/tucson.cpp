@@ -467,12 +467,14 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
     runtime::IoStatus read_status = runtime::IoStatus::error;
     std::vector<float> values(static_cast<size_t>(n), 0.0f);
     std::vector<runtime::ValueField> fields;
+    std::vector<std::string> records;
+    runtime::Format format;
     try {
-      const runtime::Format format = runtime::Format::parse(f);
+      format = runtime::Format::parse(f);
       std::vector<runtime::InItem> items;
       items.reserve(values.size());
       for (float& v : values) items.emplace_back(&v);
-      read_status = runtime::read_traced(unit, format, items, fields);
+      read_status = runtime::read_traced(unit, format, items, fields, &records);
       if (read_status == runtime::IoStatus::error) {
         runtime::refuse_next_series_in_block(unit, block_title.view().substr(0, 8), first_year,
                                              fields, false);
@@ -485,6 +487,9 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
       // series and move nothing, or give values to years that are not theirs. Under BZ the
       // format itself makes a blank field a zero.
       runtime::refuse_blank_values(unit, block_title.view().substr(0, 8), first_year, fields);
+      runtime::refuse_values_left_over(unit, block_title.view().substr(0, 8),
+                                       static_cast<long long>(first_year) + n - 1, format, n,
+                                       records, fields, false);
       for (int i = 1; i <= n; ++i) x(i) = values[static_cast<size_t>(i - 1)];
       return;
     }

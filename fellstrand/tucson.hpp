@@ -48,10 +48,11 @@ void trrw(runtime::TextRef name, int& first_year, int& n, runtime::Span1<float> 
 // it begins with "n" and two blanks); the count line holds n in columns 3-10, the first year in
 // 13-20 and the values' format in 23-30; the n values follow in that format. A count line never
 // found gives n = -999. Values that cannot all be read give ">> sbr datar:  error reading data" or
-// ">> sbr datar:  unexpected end reading data" and n = 0, and a value field left blank is refused
-// with its line named (n = 0). A block that meets the next block or the end of the file before
-// its count line is named on the console. At most min(`dimension`, size of x) values are stored;
-// a longer count is returned as it is with no values read, for the caller to refuse.
+// ">> sbr datar:  unexpected end reading data" and n = 0; a value field left blank, and a value
+// after the count (a filled field on the last value line or a line of values before anything
+// else), are refused with their line named. A block that meets the next block or the end of the
+// file before its count line is named on the console. At most min(`dimension`, size of x) values
+// are stored; a longer count is returned as it is with no values read, for the caller to refuse.
 void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_year, int unit,
            int dimension);
 

@@ -75,6 +75,9 @@ WriteResult format_write(const Format& format, const std::vector<OutItem>& items
 struct FieldTrace {
   int record = 0;
   bool blank = false;
+  // Where the field stands in its record: its first column (1-based) and its width.
+  long long column = 0;
+  long long width = 0;
 };
 
 // Reads items by the format from records handed out by next_record (which returns false at the

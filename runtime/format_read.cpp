@@ -157,6 +157,8 @@ class RecordReader {
   }
   // The characters of a field of width w that the record holds (fewer when it is short).
   std::string_view field(long long w) {
+    last_column_ = position_ + 1;
+    last_width_ = w;
     std::string_view f;
     if (position_ < static_cast<long long>(record_.size())) {
       std::size_t at = static_cast<std::size_t>(position_);
@@ -172,6 +174,9 @@ class RecordReader {
   bool last_blank() const { return last_blank_; }
   // Whether the last field taken lay wholly past the end of the record.
   bool last_past_end() const { return last_past_end_; }
+  // The first column (1-based) and the width of the last field taken.
+  long long last_column() const { return last_column_; }
+  long long last_width() const { return last_width_; }
   // The rest of the record.
   std::string_view rest() {
     std::string_view f;
@@ -192,6 +197,8 @@ class RecordReader {
   int records_ = 0;
   bool last_blank_ = false;
   bool last_past_end_ = false;
+  long long last_column_ = 0;
+  long long last_width_ = 0;
 };
 
 std::string padded(std::string_view field, int w) {
@@ -402,7 +409,8 @@ IoStatus format_read(const Format& format, const std::vector<InItem>& items,
         const bool numeric = edit->op != EditOp::text_a && edit->op != EditOp::logical_l;
         // Under BZ blanks within a field are zeros by the format's own choice; a field past the
         // end of a short record is not in the record and stays a blank.
-        trace->push_back({in.records(), numeric && (zeros ? in.last_past_end() : in.last_blank())});
+        trace->push_back({in.records(), numeric && (zeros ? in.last_past_end() : in.last_blank()),
+                          in.last_column(), in.last_width()});
       }
       ++next;
       continue;

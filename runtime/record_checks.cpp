@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "runtime/io.hpp"
 
@@ -40,6 +41,17 @@ int multi_byte_length(std::string_view record, size_t at) {
 bool control(unsigned char code) { return code < 0x20 || code == 0x7f; }
 
 }  // namespace
+
+RecordRefusal::RecordRefusal(std::string file_name, int line_number, std::string series_name,
+                             std::string expected_text, std::string found_text)
+    : file(std::move(file_name)),
+      line(line_number),
+      series(std::move(series_name)),
+      expected(std::move(expected_text)),
+      found(std::move(found_text)) {
+  message = " *** " + text() + " ***";
+  status = 1;
+}
 
 std::string RecordRefusal::text() const {
   return file + ", line " + std::to_string(line) + ": series " + series + ": expected " + expected +
@@ -112,16 +124,18 @@ bool same_identifier(std::string_view a, std::string_view b, int width) {
 }
 
 IoStatus read_traced(int unit, const Format& format, const std::vector<InItem>& items,
-                     std::vector<ValueField>& fields) {
+                     std::vector<ValueField>& fields, std::vector<std::string>* texts) {
   // The line number and blankness of each record handed to the read, by its place in the read.
   std::vector<ValueField> records;
   std::vector<FieldTrace> trace;
+  if (texts != nullptr) texts->clear();
   const IoStatus status = format_read(
       format, items,
       [&](std::string& record) {
         if (read_record(unit, record) != IoStatus::ok) return false;
         const bool empty = blank(record);
         records.push_back({unit_record_number(unit), empty, empty});
+        if (texts != nullptr) texts->push_back(record);
         return true;
       },
       &trace);
@@ -366,6 +380,109 @@ void DecadeChecks::blank_field(const std::string& record, int line, int pos, int
   for (int later = pos + 1; later <= last_pos; ++later) {
     if (!blank(decade_value_field(record, later, index_))) refuse_open_blank();
   }
+}
+
+}  // namespace runtime
+
+// ---- what is left after a series' stated values ----
+
+namespace runtime {
+
+void refuse_value_left_over(int unit, int line, std::string_view series, long long last_year,
+                            long long year, std::string_view value, long long first_column,
+                            long long last_column) {
+  const std::string where = first_column > 0 ? " in columns " + std::to_string(first_column) + "-" +
+                                                   std::to_string(last_column)
+                                             : " on a line of values";
+  refuse_record(unit, line, series,
+                "no value after " + std::to_string(last_year) + ", the last year of its header",
+                "the value " + std::string(value) + " for " + std::to_string(year) + where);
+}
+
+bool line_of_values(std::string_view record, bool index) {
+  bool digit = false;
+  for (const char c : record) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (std::string_view(" \t.+-eEdD").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  // A decade line whose identifier is a number holds integers only, its identifier from column 1.
+  if (record.find('.') != std::string_view::npos || record.empty() || record[0] == ' ') return true;
+  Text<8> id;
+  int year = 0;
+  std::vector<int> values(index ? 20 : 10, 0);
+  std::vector<InItem> items{id.ref(), &year};
+  for (int& v : values) items.emplace_back(&v);
+  return read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"),
+                         items) != IoStatus::ok;
+}
+
+void refuse_values_left_over(int unit, std::string_view series, long long last_year,
+                             const Format& format, int count,
+                             const std::vector<std::string>& records,
+                             const std::vector<ValueField>& fields, bool index) {
+  if (count < 1 || records.empty() || fields.size() != static_cast<size_t>(count)) return;
+  // The field the format would read after the last value: refused when it stands on the same
+  // line and is filled with a number.
+  float next_value = 0.0f;
+  const std::vector<InItem> items(static_cast<size_t>(count) + 1, InItem(&next_value));
+  size_t given = 0;
+  std::vector<FieldTrace> trace;
+  const IoStatus status = format_read(
+      format, items,
+      [&](std::string& record) {
+        if (given == records.size()) return false;
+        record = records[given++];
+        return true;
+      },
+      &trace);
+  if (status == IoStatus::ok && trace.size() == items.size() &&
+      trace.back().record == static_cast<int>(records.size())) {
+    const std::string& last = records.back();
+    const FieldTrace& field = trace.back();
+    const size_t at = static_cast<size_t>(field.column - 1);
+    const std::string_view text =
+        at < last.size() ? std::string_view(last).substr(at, static_cast<size_t>(field.width))
+                         : std::string_view();
+    if (!blank(text)) {
+      refuse_value_left_over(unit, fields.back().line, series, last_year, last_year + 1, trim(text),
+                             field.column, field.column + field.width - 1);
+    }
+  }
+  // A line of values after the blank lines that follow, before anything else.
+  int passed = 0;
+  std::string record;
+  while (read_record(unit, record) == IoStatus::ok) {
+    ++passed;
+    if (blank(record)) continue;
+    if (line_of_values(record, index)) {
+      const size_t from = record.find_first_not_of(" \t");
+      const size_t to = record.find_first_of(" \t", from);
+      refuse_value_left_over(unit, unit_record_number(unit), series, last_year, last_year + 1,
+                             record.substr(from, to == std::string::npos ? to : to - from));
+    }
+    break;
+  }
+  for (; passed > 0; --passed) backspace_unit(unit);
+}
+
+// ---- a file that reads as nothing ----
+
+std::string lone_carriage_returns_note(int unit) {
+  rewind_unit(unit);
+  bool lone = false;
+  std::string record;
+  while (read_record(unit, record) == IoStatus::ok) {
+    // A carriage return before the line feed is taken off with it; any other stays in the line.
+    if (record.find('\r') != std::string::npos) lone = true;
+  }
+  if (!lone) return "";
+  return " *** " + unit_file_name(unit) +
+         ": its lines end with a carriage return alone (the line ends of older Mac files), so it "
+         "reads as one line ***";
 }
 
 }  // namespace runtime

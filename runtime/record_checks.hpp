@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
 namespace runtime {
 
 // A record of a series file refused: the file, the line, the series it would have been read
 // into, what its place required and what stood there. Thrown by the readers; caught by each
-// program where it ends what the file was read for.
-struct RecordRefusal {
+// program where it ends what the file was read for. It is a stop after an error too (its text as
+// the message, status 1), so that one that reaches no such place still ends the program with its
+// words said and every file closed.
+struct RecordRefusal : StopRequest {
+  RecordRefusal(std::string file, int line, std::string series, std::string expected,
+                std::string found);
+
   std::string file;
   int line = 0;
   std::string series;
@@ -66,9 +72,10 @@ struct ValueField {
 };
 
 // Reads the items by the format from the following records of the unit, as read_items does, and
-// gives in `fields` where each item read came from, in item order.
+// gives in `fields` where each item read came from, in item order; with `records`, the records
+// read, in order.
 IoStatus read_traced(int unit, const Format& format, const std::vector<InItem>& items,
-                     std::vector<ValueField>& fields);
+                     std::vector<ValueField>& fields, std::vector<std::string>* records = nullptr);
 
 // Refuses the first value of a series from `first_year` whose field was blank (a short or blank
 // line inside the series), which would read as a zero: "expected a value for <year>, found a
@@ -174,5 +181,36 @@ class DecadeChecks {
 
 // The columns of value field `pos` (1-10) of a decade line.
 std::string_view decade_value_field(std::string_view record, int pos, bool index);
+
+// ---- what is left after a series' stated values ----
+
+// Refuses a value found after the last year a series' header states (it would be left unread, or
+// taken for something else): the value as written and the year it would stand for, at
+// `first_column`-`last_column` of the line, or, with columns 0, on a line of values.
+[[noreturn]] void refuse_value_left_over(int unit, int line, std::string_view series,
+                                         long long last_year, long long year,
+                                         std::string_view value, long long first_column = 0,
+                                         long long last_column = 0);
+
+// Whether a line holds values only (numbers and blanks) and does not read as a decade line of the
+// Tucson layout (`index`: of indices): a series' values in a format of its own, not the first line
+// of a series whose identifier is a number.
+bool line_of_values(std::string_view record, bool index);
+
+// After a series' `count` values read by `format` from `records` (traced in `fields`), the last
+// for `last_year`: refuses a filled field that the format would read next on the same line, or a
+// line of values (line_of_values) that follows, past blank lines, before anything else. Otherwise
+// the unit stays where the values ended.
+void refuse_values_left_over(int unit, std::string_view series, long long last_year,
+                             const Format& format, int count,
+                             const std::vector<std::string>& records,
+                             const std::vector<ValueField>& fields, bool index);
+
+// ---- a file that reads as nothing ----
+
+// When the file open on the unit holds a carriage return that no line feed follows (the line ends
+// of older Mac files, which read as one line), the words that say so; otherwise "". Reads the unit
+// through to its end.
+std::string lone_carriage_returns_note(int unit);
 
 }  // namespace runtime

@@ -49,16 +49,17 @@ double scale_by_ten(double value, int k) {
   compact_error("*** error reading data in sbr cdf: ", identifier, first_year, n, format, line);
 }
 
-// Reads `count` values by `format` into x(1..count), and where each came from into `fields`;
-// false when they cannot all be read.
+// Reads `count` values by `format` into x(1..count), where each came from into `fields` and the
+// lines they stand on into `records`; false when they cannot all be read.
 bool read_values(int unit, const runtime::Format& format, runtime::Span1<float> x, int count,
-                 std::vector<ValueField>& fields) {
+                 std::vector<ValueField>& fields, std::vector<std::string>& records) {
   fields.clear();
+  records.clear();
   if (count == 0) return true;
   std::vector<runtime::InItem> items;
   items.reserve(static_cast<size_t>(count));
   for (int i = 1; i <= count; ++i) items.emplace_back(&x(i));
-  return read_traced(unit, format, items, fields) == runtime::IoStatus::ok;
+  return read_traced(unit, format, items, fields, &records) == runtime::IoStatus::ok;
 }
 
 // Multiplies x(1..count) by 10^e; false when a value leaves the range of a float.
@@ -251,10 +252,14 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
                   format_text.view(), record);
   }
   std::vector<ValueField> fields;
-  if (!read_values(unit, format, x, n, fields)) {
+  std::vector<std::string> records;
+  if (!read_values(unit, format, x, n, fields, records)) {
     data_error(identifier, first_year, n, format_text.view(), unit);
   }
   refuse_blank_values(unit, identifier.view(), first_year, fields);
+  runtime::refuse_values_left_over(unit, identifier.view(),
+                                   static_cast<long long>(first_year) + n - 1, format, n, records,
+                                   fields, false);
   if (!apply_exponent(x, n, e)) data_error(identifier, first_year, n, format_text.view(), unit);
   ++counter;
 }

@@ -57,8 +57,9 @@ void datw(std::string_view identifier, runtime::Span1<const float> x, runtime::S
 // At the end of the file n and `counter` become -999; otherwise `counter` is incremented. A count
 // above `year_limit`, a negative count, a header whose exponent or format cannot be read and value
 // lines that cannot be read stop the run with a message; so do a value field left blank (a short
-// or blank line among the values) and a character that is not plain text in the header's columns
-// 1-29, naming the file, the line and the series.
+// or blank line among the values), a value after the count (a filled field on the last value line
+// or a line of values before the next header) and a character that is not plain text in the
+// header's columns 1-29, naming the file, the line and the series.
 void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, int& n,
          int& counter, int unit, int year_limit, runtime::TextRef title);
 

@@ -51,6 +51,77 @@ bool carries_label(const std::string& record, runtime::TextRef identifier, long 
   return std::string_view(record).substr(0, static_cast<size_t>(width)) == identifier.sub(1, width);
 }
 
+// The first position from `from` (1-10) of a value line whose field holds a value and not the
+// filler (0 when there is none), and that value as written.
+int value_after(const std::string& record, int from, std::string& text) {
+  for (int k = from; k <= 10; ++k) {
+    const std::string_view field =
+        std::string_view(record).substr(10 + 7 * static_cast<size_t>(k - 1), 4);
+    float value = 0.0f;
+    int filler = 0;
+    if (blank(field) || runtime::read_text(field, "(f4.2)", value) != runtime::IoStatus::ok ||
+        (field.find('.') == std::string_view::npos &&
+         runtime::read_text(field, "(i4)", filler) == runtime::IoStatus::ok && filler >= kFiller)) {
+      continue;
+    }
+    text = runtime::trim(field);
+    return k;
+  }
+  return 0;
+}
+
+// Whether a line reads as a value line: ten pairs of a value and a sample depth after its label.
+bool reads_as_pairs(const std::string& record) {
+  std::vector<float> values(10, 0.0f);
+  std::vector<int> depths(10, 0);
+  std::vector<runtime::InItem> items;
+  for (int k = 0; k < 10; ++k) {
+    items.emplace_back(&values[static_cast<size_t>(k)]);
+    items.emplace_back(&depths[static_cast<size_t>(k)]);
+  }
+  return runtime::read_text_items(record, runtime::cached_format("(10x,10(f4.2,i3))"), items) ==
+         runtime::IoStatus::ok;
+}
+
+// A value after the last year the header states is refused: one in a later position of the
+// series' last line (`record`, which holds its p leading and n stated pairs from its decade's
+// first position), or a value line of the series for the decade after, past blank lines.
+void refuse_values_left_over(int unit, runtime::TextRef identifier, int first_year, int n, int p,
+                             const std::string& record) {
+  const long long last_year = static_cast<long long>(first_year) + n - 1;
+  const int last_place = (p + n - 1) % 10 + 1;
+  const auto refuse = [&](int line, long long decade, int k, const std::string& text,
+                          bool same_line) {
+    const int column = 11 + 7 * (k - 1);
+    runtime::refuse_value_left_over(unit, line, identifier.view(), last_year, decade + k - 1, text,
+                                    same_line ? column : 0, same_line ? column + 3 : 0);
+  };
+  std::string text;
+  if (const int k = value_after(record, last_place + 1, text)) {
+    refuse(runtime::unit_record_number(unit), last_year - last_place + 1, k, text, true);
+  }
+  const long long next_decade = last_year - last_place + 11;
+  int passed = 0;
+  std::string line;
+  while (runtime::read_record(unit, line) == runtime::IoStatus::ok) {
+    ++passed;
+    if (blank(line)) continue;
+    line.resize(std::max<size_t>(line.size(), kLineWidth), ' ');
+    // A header of a series with the same identifier from that decade holds no pairs after its
+    // years.
+    int line_year = 0;
+    if (carries_label(line, identifier, next_decade) && label_reads(line, next_decade, line_year) &&
+        line_year == next_decade && !blank(std::string_view(line).substr(14, kLineWidth - 14)) &&
+        reads_as_pairs(line)) {
+      if (const int k = value_after(line, 1, text)) {
+        refuse(runtime::unit_record_number(unit), next_decade, k, text, false);
+      }
+    }
+    break;
+  }
+  for (; passed > 0; --passed) runtime::backspace_unit(unit);
+}
+
 }  // namespace
 
 void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
@@ -177,6 +248,7 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
       values_unreadable(unit, identifier);
     }
   }
+  refuse_values_left_over(unit, identifier, first_year, n, p, record);
   ++counter;
 }
 

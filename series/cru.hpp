@@ -17,9 +17,11 @@ namespace series {
 // must carry the series' identifier and the year of its first value (the first line may give its
 // decade's first year) and a filled field for every value; a line that does not, and a tab or
 // other character that is not plain text in the header's or a value line's identifier and year
-// columns, stop the run naming the file, the line and the series. `counter` is
-// incremented per series read. At the end of the file n and counter become -999. Values beyond
-// `year_limit` are counted in n but not stored.
+// columns, stop the run naming the file, the line and the series. So does a value after the
+// header's last year: in a later field of the series' last line, or on a value line of the series
+// for the next decade (refuse_value_left_over). `counter` is incremented per series read. At the
+// end of the file n and counter become -999. Values beyond `year_limit` are counted in n but not
+// stored.
 void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
             runtime::Span1<int> depths, int& counter, int unit, runtime::TextRef title,
             int year_limit);

@@ -163,7 +163,8 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
     items.reserve(static_cast<size_t>(count));
     for (int i = 1; i <= count; ++i) items.emplace_back(&x(i));
     std::vector<ValueField> fields;
-    const runtime::IoStatus status = read_traced(unit, format, items, fields);
+    std::vector<std::string> records;
+    const runtime::IoStatus status = read_traced(unit, format, items, fields, &records);
     if (status == runtime::IoStatus::end) {
       values_unreadable(">> sbr datar:  unexpected end reading data", line, count, year, f);
     }
@@ -172,6 +173,8 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
       values_unreadable(">> sbr datar:  error reading data", line, count, year, f);
     }
     refuse_blank_values(unit, line.sub(1, 8), year, fields);
+    runtime::refuse_values_left_over(unit, line.sub(1, 8), static_cast<long long>(year) + count - 1,
+                                     format, count, records, fields, index);
     return;
   }
 }

@@ -20,9 +20,10 @@ namespace series {
 // On return `n` is the header's count, or -999 when the file ends before a header. Values 1 to
 // min(n, year_limit) are stored in x; a count above the year limit is returned with no values
 // read, so that the caller's length test ends the run. A header with a negative count, a format
-// text that is no valid format, values that cannot all be read and a value field left blank stop
-// the run with a message: no value of an earlier series stands in for one that was not read, and
-// no blank reads as a zero.
+// text that is no valid format, values that cannot all be read, a value field left blank and a
+// value after the count (a filled field on the last value line or a line of values before
+// anything else) stop the run with a message: no value of an earlier series stands in for one that
+// was not read, no blank reads as a zero, and no value is left over unread.
 //
 // Before the header every line is a comment by the layout, one with "#" in column 80 too. When
 // lines of values (nothing but numbers, or decade lines of the Tucson layout, ring widths or

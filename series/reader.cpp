@@ -258,7 +258,11 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
 
   if (nser < 1) {
     runtime::console::line(" *** nc .le. 0 after reading tree-ring data");
-    runtime::end_data_set("", "no series read");
+    // A file whose lines end with a carriage return alone reads as one line: said, as the reason.
+    const std::string note = runtime::lone_carriage_returns_note(data);
+    if (note.empty()) runtime::end_data_set("", "no series read");
+    runtime::console::line(note);
+    runtime::end_data_set("", "no series read: its lines end with a carriage return alone");
   }
   if (gap_series_count == 0) runtime::write(out, "(/t28,a)", "--- no gaps in data found ---");
 

@@ -170,14 +170,32 @@ TEST_F(InputMenu, ALineOfTheSeriesThatCannotBeReadRefusesTheFile) {
 }
 
 TEST_F(InputMenu, FileWithoutSeriesIsReadAsAnEmptySet) {
-  DataSet d = load("", "1\n");
-  EXPECT_EQ(d.load_error_flag, 0);
-  EXPECT_EQ(d.nser, 0);
-  EXPECT_EQ(d.series_table(1, 1), 9999);
-  EXPECT_EQ(d.series_table(1, 2), -9999);
-  // Said as it is, not as a success.
-  EXPECT_NE(console().find("\n No series were read from the data file.\n"), std::string::npos);
-  EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
+  // Said as it is, not as a success; and why, when the file's lines end with a carriage return
+  // alone (it reads as one title line).
+  const std::string lone = "its lines end with a carriage return alone";
+  struct Case {
+    std::string what;
+    std::string file;
+    bool lone_carriage_returns;
+  };
+  const std::vector<Case> cases = {
+      {"an empty file", "", false},
+      {"a title ended by a carriage return and a line feed", "Site\r\n", false},
+      {"ring widths with carriage returns alone",
+       "Site\rAAA     1950   100   110 -9999\rBBB     1950   120 -9999\r", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console_->clear_transcript();
+    DataSet d = load(c.file, "1\n");
+    EXPECT_EQ(d.load_error_flag, 0);
+    EXPECT_EQ(d.nser, 0);
+    EXPECT_EQ(d.series_table(1, 1), 9999);
+    EXPECT_EQ(d.series_table(1, 2), -9999);
+    EXPECT_NE(console().find("\n No series were read from the data file.\n"), std::string::npos);
+    EXPECT_EQ(console().find("Input data read successfully"), std::string::npos);
+    EXPECT_EQ(console().find(lone) != std::string::npos, c.lone_carriage_returns) << console();
+  }
 }
 
 TEST_F(InputMenu, EmptySeriesIsAFatalReadingErrorInBothTucsonLayouts) {

@@ -89,10 +89,10 @@ inline void run(const std::string& answers, const std::function<void()>& body) {
   runtime::console::set_streams(&in, &nowhere);
   try {
     body();
-  } catch (const runtime::StopRequest&) {
-    // The program's own end after a refused file or an exhausted dialogue.
   } catch (const runtime::RecordRefusal&) {
     // A record refused by a reader, which the program's driver catches.
+  } catch (const runtime::StopRequest&) {
+    // The program's own end after a refused file or an exhausted dialogue.
   }
   try {
     runtime::close_all_units();

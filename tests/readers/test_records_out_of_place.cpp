@@ -319,6 +319,21 @@ const std::vector<Row> kRows_ = {
      },
      "line 8: series SAA01A: expected a value for 1726, found the first line of the block of "
      "series SAA01B"},
+    {"a block header whose count is one short", Layout::rings, true, set_columns(2, 9, "16"),
+     "line 7: series SAA01A: expected no value after 1721, the last year of its header, found the "
+     "value 1.17 for 1722 in columns 7-12"},
+    {"a block header whose count is one line short", Layout::rings, true, set_columns(2, 9, "15"),
+     "line 7: series SAA01A: expected no value after 1720, the last year of its header, found the "
+     "value 1.16 for 1721 on a line of values"},
+    {"a block followed by decade lines of an identifier of digits reads",
+     Layout::rings,
+     true,
+     [](std::vector<std::string>& lines) {
+       for (const std::string& line : lines_of(test_support::tucson_rings("0101", 1710, kSeriesB)))
+         lines.push_back(line);
+     },
+     "",
+     {"SAA01A 1706 17", "SAA01B 1708 14", "0101 1710 14"}},
     // ---- CRU (kalder only) ----
     {"a blank line inside a CRU series", Layout::cru, false, insert_line(4, ""),
      "line 5: series SAA01A: expected SAA01A 1720, found a blank line"},
@@ -341,6 +356,23 @@ const std::vector<Row> kRows_ = {
        lines[4] += "9990  0";
      },
      "line 5: series SAA01A: expected a value for 1723, found the filler 9990 in columns 32-35"},
+    {"a CRU header whose last year is one short", Layout::cru, false, set_columns(1, 11, "1721"),
+     "line 5: series SAA01A: expected no value after 1721, the last year of its header, found the "
+     "value 117 for 1722 in columns 25-28"},
+    {"a CRU header whose last year is one line short", Layout::cru, false,
+     set_columns(1, 11, "1719"),
+     "line 5: series SAA01A: expected no value after 1719, the last year of its header, found the "
+     "value 115 for 1720 on a line of values"},
+    {"a CRU series followed by one of its identifier from its next decade reads",
+     Layout::cru,
+     false,
+     [](std::vector<std::string>& lines) {
+       lines.resize(5);
+       for (const std::string& line : lines_of(test_support::cru("SAA01A", 1730, kSeriesB)))
+         lines.push_back(line);
+     },
+     "",
+     {"SAA01A 1706 17", "SAA01A 1730 14"}},
     // ---- compact (kalder only) ----
     {"a blank line inside a compact series", Layout::compact, false, insert_line(2, ""),
      "line 3: series SAA01A: expected a value for 1716, found a blank line"},
@@ -353,6 +385,13 @@ const std::vector<Row> kRows_ = {
      },
      // The header's first columns are blank: a value field left blank.
      "line 4: series SAA01A: expected a value for 1726, found a blank field"},
+    {"a compact header whose count is one short", Layout::compact, false, set_columns(0, 7, "16"),
+     "line 3: series SAA01A: expected no value after 1721, the last year of its header, found the "
+     "value 117 for 1722 in columns 37-42"},
+    {"a compact header whose count is one line short", Layout::compact, false,
+     set_columns(0, 7, "10"),
+     "line 3: series SAA01A: expected no value after 1715, the last year of its header, found the "
+     "value 111 for 1716 on a line of values"},
     {"a tab before a compact identifier", Layout::compact, false, set_columns(3, 21, "\t"),
      "line 4: series SAA01B: expected plain text in the count, year and identifier columns 1-29, "
      "found a tab in column 21"},

@@ -17,6 +17,7 @@
 
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "tests/support/console_script.hpp"
 #include "tests/support/named_pipe.hpp"
@@ -923,6 +924,26 @@ TEST_F(InFolder, ProgramStopWritesItsMessageClosesUnitsAndReturnsTheStatus) {
   EXPECT_FALSE(runtime::unit_is_open(25));
   EXPECT_EQ(contents("kept.txt"), "written before the stop\n");
   EXPECT_EQ(runtime::run_program([] {}), 0);
+
+  // A series file's record refused where no reader's caller takes the refusal is a stop after an
+  // error all the same: its words, every unit closed, a failure status.
+  {
+    std::ofstream("data.txt") << "SAA01A  1706   101\n";
+    test_support::ConsoleScript script;
+    status = runtime::run_program([] {
+      runtime::open_unit(26, "refused_kept.txt", FileStatus::replace);
+      runtime::write_record(26, "written before the refusal");
+      runtime::open_unit(27, "data.txt", FileStatus::old_file);
+      runtime::refuse_record(27, 1, "SAA01A", "SAA01A 1710", "SAA01B 1710");
+    });
+    transcript = script.transcript();
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(transcript,
+            " *** data.txt, line 1: series SAA01A: expected SAA01A 1710, found SAA01B 1710 ***\n");
+  EXPECT_FALSE(runtime::unit_is_open(26));
+  EXPECT_FALSE(runtime::unit_is_open(27));
+  EXPECT_EQ(contents("refused_kept.txt"), "written before the refusal\n");
 }
 
 }  // namespace

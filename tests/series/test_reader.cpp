@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -412,9 +413,34 @@ TEST_F(Reader, DataSetsBeyondFourDigitYearsKeepTheirSpan) {
 }
 
 TEST_F(Reader, NoSeriesKeptEndsTheRun) {
-  const runtime::StopRequest stop = expect_stop([&] { read("mr", "only a title line\n"); });
-  EXPECT_NE(stop.status, 0);
-  EXPECT_NE(console().find("\n *** nc .le. 0 after reading tree-ring data\n"), std::string::npos);
+  // Lines ended by a carriage return alone read as one title line: the message says why.
+  const std::string lone = "its lines end with a carriage return alone";
+  const std::string rings = test_support::tucson_rings("ONE", 1900, {100, 110, 120});
+  struct Case {
+    std::string what;
+    std::string code;
+    std::string text;
+    bool lone_carriage_returns;
+  };
+  const std::vector<Case> cases = {
+      {"a title line alone", "mr", "only a title line\n", false},
+      {"a title line ended by a carriage return and a line feed", "mr", "only a title\r\n", false},
+      {"ring widths with carriage returns alone", "mr", "Site\r" + rings, true},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.lone_carriage_returns) std::replace(c.text.begin(), c.text.end(), '\n', '\r');
+    toolkit::reset_blocks();
+    open_output(kOutputUnit, "general.txt");
+    const size_t before = console().size();
+    const runtime::StopRequest stop = expect_stop([&] { read(c.code, c.text); });
+    const std::string said = console().substr(before);
+    EXPECT_NE(stop.status, 0);
+    EXPECT_NE(said.find(" *** nc .le. 0 after reading tree-ring data\n"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(lone) != std::string::npos, c.lone_carriage_returns) << said;
+    runtime::close_all_units();
+  }
 }
 
 // Batch mode keeps the k-th series of the file when icu of row k is 1, moving row k's settings
