@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "runtime/console.hpp"
+#include "runtime/decade_series.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
-#include "runtime/stop_marker.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
@@ -24,12 +24,10 @@ constexpr int kBlockLineWidth = 80;
 constexpr int kMaxTitleLines = 25;
 constexpr int kRingStopHundredths = runtime::kStopHundredths;
 constexpr int kRingStopThousandths = runtime::kStopThousandths;
-constexpr int kIndexFiller = 9990;
+constexpr int kIndexFiller = runtime::kIndexFiller;
 // Stands in for a value that no field can hold (not a number, or beyond any integer field), so
 // that its field is written as asterisks.
 constexpr long long kUnwritable = 1000000000000LL;
-
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The place of a year in its decade, 0 to 9, negative years included (-15 has place 5): a ring
 // width series' first line holds 10 minus this many values, an index chronology's first value
@@ -111,17 +109,6 @@ bool title_line(const std::string& line, Call& call, int echo_unit, runtime::Tex
   return true;
 }
 
-// Whether a line that does not read in its layout would read once every character that is not
-// plain text is a blank: a data line that a tab or such a character keeps from reading.
-bool reads_when_blanked(std::string line, std::string_view format,
-                        const std::vector<runtime::InItem>& items) {
-  for (char& c : line) {
-    if (runtime::first_unplain(std::string_view(&c, 1)) != 0) c = ' ';
-  }
-  return runtime::read_text_items(line, runtime::cached_format(format), items) ==
-         runtime::IoStatus::ok;
-}
-
 void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<float> x,
                  runtime::Span1<int> depth, int& status, int unit, int echo_unit, bool index,
                  runtime::TextRef title, int dimension,
@@ -136,121 +123,52 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
   Call call;
   call.stored = std::clamp(dimension, 0, x.size());
   call.stored_depths = index ? std::min(call.stored, depth.size()) : 0;
-  // Every line of the call passes the checks of the readers of both programs.
-  runtime::DecadeChecks checks(unit, index, runtime::previous_series(unit));
-  // The series read ends here: it is the one a line given again after it is compared with.
-  auto finish = [&] { checks.series_ended(first_year, n); };
+  runtime::DecadeSeriesReader reader(unit, index, x, depth, call.stored, call.stored_depths);
 
   for (;;) {
     std::string line;
-    if (runtime::read_record(unit, line) != runtime::IoStatus::ok) {
-      // A series still open at the end of the file has lost its stop marker: it is dropped, and
-      // said so.
-      if (call.data_lines > 0) {
-        runtime::write(runtime::kConsoleOut, "(1x,'*** trrw: series ',a8,1x,a,' ***')", name.view(),
-                       index ? "ends at the end of the file without its filler 9990: dropped"
-                             : "ends at the end of the file without its stop marker: dropped");
-      }
-      status = -999;
-      n = -999;
-      return;
-    }
-    line.resize(kLineWidth, ' ');
-    const int line_number = runtime::unit_record_number(unit);
-
-    if (n == 0 && call.data_lines == 0 && line[79] == '#') {
-      runtime::backspace_unit(unit);
-      datar(title, n, x, first_year, unit, dimension);
-      name.assign(title.sub(1, 8));
-      if (echo_unit > 0) {
-        runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", runtime::trim_right(title));
-      }
-      runtime::previous_series(unit) = runtime::PreviousSeries();
-      return;
-    }
-
-    // Where the minus sign of a long negative year stands decides the split between identifier
-    // and year.
-    runtime::Text<8> id;
-    int year = 0;
-    std::array<int, 10> value{};
-    std::array<int, 10> count{};
-    std::vector<runtime::InItem> items{id.ref(), &year};
-    std::string_view format;
-    if (index) {
-      if (blank(std::string_view(line).substr(6, 4))) continue;
-      format = line[5] == '-'   ? "(a5,i5,10(i4,i3))"
-               : line[4] == '-' ? "(a4,i6,10(i4,i3))"
-                                : "(a6,i4,10(i4,i3))";
-      for (size_t k = 0; k < value.size(); ++k) {
-        items.emplace_back(&value[k]);
-        items.emplace_back(&count[k]);
-      }
-    } else {
-      if (blank(std::string_view(line).substr(8, 4))) continue;
-      format = line[7] == '-' ? "(a7,i5,10i6)" : line[6] == '-' ? "(a6,i6,10i6)" : "(a8,i4,10i6)";
-      for (int& v : value) items.emplace_back(&v);
-    }
-
-    if (runtime::read_text_items(line, runtime::cached_format(format), items) !=
-        runtime::IoStatus::ok) {
-      const bool blanked_reads = runtime::first_column_mover(line, index ? 10 : 12) != 0 &&
-                                 reads_when_blanked(line, format, items);
-      checks.text_line(line, line_number, blanked_reads);
-      if (!title_line(line, call, echo_unit, title, header_lines)) {
-        n = 0;
+    switch (reader.next(line)) {
+      case runtime::DecadeSeriesReader::Event::end_of_file:
+        // A series still open at the end of the file has lost its stop marker: it is dropped, and
+        // said so.
+        if (reader.started()) {
+          runtime::write(runtime::kConsoleOut, "(1x,'*** trrw: series ',a8,1x,a,' ***')",
+                         reader.identifier().view(),
+                         index ? "ends at the end of the file without its filler 9990: dropped"
+                               : "ends at the end of the file without its stop marker: dropped");
+        }
+        status = -999;
+        n = -999;
         return;
-      }
-      continue;
-    }
-    checks.data_line(line, line_number, id, year);
-
-    ++call.data_lines;
-    int first_field = 1;
-    int last_field = 10;
-    if (call.data_lines == 1) {
-      name.assign(id.view());
-      first_year = year;
-      if (index) {
-        first_field = decade_place(year) + 1;
-      } else {
-        last_field = 10 - decade_place(year);
-      }
-    }
-    for (int field = first_field; field <= last_field; ++field) {
-      if (blank(runtime::decade_value_field(line, field, index))) {
-        // Blank to the end of the line: the series' last line if the file ends here.
-        checks.blank_field(line, line_number, field, last_field);
+      case runtime::DecadeSeriesReader::Event::block:
+        datar(title, n, x, first_year, unit, dimension);
+        name.assign(title.sub(1, 8));
+        if (echo_unit > 0) {
+          runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", runtime::trim_right(title));
+        }
+        runtime::previous_series(unit) = runtime::PreviousSeries();
+        return;
+      case runtime::DecadeSeriesReader::Event::text_line:
+        if (!title_line(line, call, echo_unit, title, header_lines)) {
+          n = 0;
+          return;
+        }
         break;
-      }
-      const int v = value[static_cast<size_t>(field - 1)];
-      if (index) {
-        if (v >= kIndexFiller) {
-          finish();
-          return;
+      case runtime::DecadeSeriesReader::Event::series: {
+        name.assign(reader.identifier().view());
+        first_year = reader.first_year();
+        n = reader.count();
+        // Indices in thousandths; ring widths in hundredths of a millimetre, or in thousandths.
+        const int stored = std::min(n, call.stored);
+        for (int i = 1; i <= stored; ++i) {
+          if (index) {
+            x(i) = x(i) * 0.001f;
+          } else {
+            x(i) = x(i) * 0.01f;
+            if (reader.thousandths()) x(i) = x(i) * 0.1f;
+          }
         }
-        ++n;
-        checks.value_taken();
-        if (n <= call.stored) x(n) = static_cast<float>(v) * 0.001f;
-        if (n <= call.stored_depths) depth(n) = count[static_cast<size_t>(field - 1)];
-      } else {
-        if (v == kRingStopThousandths) {
-          // The series was in thousandths of a millimetre.
-          for (int i = 1; i <= std::min(n, call.stored); ++i) x(i) = x(i) * 0.1f;
-          finish();
-          return;
-        }
-        // A 999 where the series cannot end is a ring (0.999 mm in a series in thousandths).
-        if (v == kRingStopHundredths &&
-            runtime::ends_series({line, field, last_field, static_cast<long long>(first_year) + n,
-                                  name.view(), first_year},
-                                 unit)) {
-          finish();
-          return;
-        }
-        ++n;
-        checks.value_taken();
-        if (n <= call.stored) x(n) = static_cast<float>(v) * 0.01f;
+        return;
       }
     }
   }

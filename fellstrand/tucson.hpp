@@ -1,9 +1,9 @@
 // fellstrand's reader and writer of the Tucson decadal layouts: ring widths (ten values of a
 // decade to a line, ended by a stop marker) and tree-ring indices (ten index and sample-depth
 // pairs to a line, ended by the filler 9990), with the self-describing series block inside them.
-// One call reads the next series of an open file or appends one series to an open file. A 999
-// ends a ring-width series only where a series can end (runtime/stop_marker.hpp); elsewhere it is
-// a ring.
+// One call reads the next series of an open file or appends one series to an open file. The
+// marker that ends a ring-width series sets its unit and what each 999 in it was
+// (runtime/decade_series.hpp).
 #pragma once
 
 #include <string_view>

@@ -256,7 +256,79 @@ PreviousSeries& previous_series(int unit) {
   return previous[unit];
 }
 
-void DecadeChecks::series_ended(int first_year, int n) const {
+DecadeLineKind read_decade_line(const std::string& record, bool index, DecadeLine& line,
+                                bool* blanked_reads) {
+  if (blanked_reads) *blanked_reads = false;
+  const size_t year_at = index ? 6 : 8;
+  if (record.size() < year_at + 4 || blank(std::string_view(record).substr(year_at, 4))) {
+    return DecadeLineKind::passed_over;
+  }
+  std::string_view format;
+  if (index) {
+    format = record[5] == '-'   ? "(a5,t6,i5,10(i4,i3))"
+             : record[4] == '-' ? "(a4,t5,i6,10(i4,i3))"
+                                : "(a6,t7,i4,10(i4,i3))";
+  } else {
+    format = record[7] == '-' ? "(a7,i5,10i6)" : record[6] == '-' ? "(a6,i6,10i6)" : "(a8,i4,10i6)";
+  }
+  line = DecadeLine();
+  std::vector<InItem> items{line.identifier.ref(), &line.year};
+  for (size_t k = 0; k < line.value.size(); ++k) {
+    items.emplace_back(&line.value[k]);
+    if (index) items.emplace_back(&line.depth[k]);
+  }
+  const Format& parsed = cached_format(format);
+  if (read_text_items(record, parsed, items) == IoStatus::ok) return DecadeLineKind::data;
+  if (blanked_reads && first_column_mover(record, fixed_columns(index)) != 0) {
+    std::string plain = record;
+    for (char& c : plain) {
+      if (first_unplain(std::string_view(&c, 1)) != 0) c = ' ';
+    }
+    *blanked_reads = read_text_items(plain, parsed, items) == IoStatus::ok;
+  }
+  return DecadeLineKind::text;
+}
+
+void DecadeChecks::nothing_after_marker(const std::string& record, int line, int pos,
+                                        int last_pos) {
+  const int width = value_width(index_);
+  const int marker_column = first_value_column(index_) + width * (pos - 1);
+  const std::string marker_columns = "in columns " + std::to_string(marker_column) + "-" +
+                                     std::to_string(marker_column + (index_ ? 4 : 6) - 1);
+  for (int later = pos + 1; later <= last_pos; ++later) {
+    const std::string_view field = decade_value_field(record, later, index_);
+    if (blank(field)) continue;
+    // Fillers may fill an index line to its end.
+    int v = 0;
+    if (index_ && read_text(field, "(i4)", v) == IoStatus::ok && v >= kIndexFiller) continue;
+    const int column = first_value_column(index_) + width * (later - 1);
+    if (index_ && values_ == 0) {
+      // A first line labelled with its decade's first year whose values start later.
+      refuse_record(unit_, line, identifier_.view(), "an index for " + std::to_string(first_year_),
+                    "the filler 9990 " + marker_columns);
+    }
+    refuse_record(
+        unit_, line, identifier_.view(),
+        std::string(index_ ? "nothing after the filler 9990 " : "nothing after the stop marker ") +
+            marker_columns,
+        "a value in columns " + std::to_string(column) + "-" +
+            std::to_string(column + (index_ ? 4 : 6) - 1));
+  }
+}
+
+void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& ending) const {
+  if (!index_ && ending.marker == kStopThousandths && previous_.ended_by_999 &&
+      (first_year == previous_.next_line_year ||
+       (same_identifier(identifier_.view(), previous_.identifier.view(),
+                        std::min(decade_identifier_width(previous_.first_year, index_),
+                                 decade_identifier_width(first_year, index_))) &&
+        first_year > previous_.first_year))) {
+    // One series in thousandths whose line after a ring of 0.999 mm slipped: read as two, the 999
+    // would have ended the first in hundredths.
+    refuse_record(unit_, first_line_, previous_.identifier.view(),
+                  label(previous_.identifier.view(), previous_.next_line_year),
+                  label(identifier_.view(), first_year));
+  }
   if (!index_ && n < 1 && previous_.any && first_year == previous_.last_year + 1 &&
       same_identifier(identifier_.view(), previous_.identifier.view(),
                       std::min(decade_identifier_width(previous_.first_year, index_),
@@ -266,6 +338,13 @@ void DecadeChecks::series_ended(int first_year, int n) const {
                       "-" + std::to_string(previous_.last_year),
                   label(identifier_.view(), first_year));
   }
+  if (!index_ && n < 1) {
+    const int column = first_value_column(index_) + value_width(index_) * (ending.position - 1);
+    refuse_record(unit_, ending.line, identifier_.view(),
+                  "a ring width for " + std::to_string(first_year),
+                  "the stop marker " + std::to_string(ending.marker) + " in columns " +
+                      std::to_string(column) + "-" + std::to_string(column + 5));
+  }
   PreviousSeries& previous = previous_series(unit_);
   previous = PreviousSeries();
   if (n < 1) return;
@@ -274,6 +353,8 @@ void DecadeChecks::series_ended(int first_year, int n) const {
   previous.first_year = first_year;
   previous.last_year = static_cast<long long>(first_year) + n - 1;
   previous.last_line = last_record_;
+  previous.ended_by_999 = !index_ && ending.marker == kStopHundredths;
+  previous.next_line_year = ending.next_line_year;
 }
 
 DecadeChecks::DecadeChecks(int unit, bool index, const PreviousSeries& previous)

@@ -3,6 +3,7 @@
 // read into it; each program decides at its own boundary what a refusal does.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,33 @@ void refuse_next_series_in_block(int unit, std::string_view series, long long fi
 // negative years (one column less from -1001 to -9999, two for -1000 and from -10000 on).
 int decade_identifier_width(long long year, bool index);
 
+// The stop markers of ring-width series (hundredths and thousandths of a millimetre) and the
+// filler that ends an index series.
+constexpr int kStopHundredths = 999;
+constexpr int kStopThousandths = -9999;
+constexpr int kIndexFiller = 9990;
+
+// One line of a decade layout as read: its identifier, year, values and (indices) sample depths.
+struct DecadeLine {
+  Text<8> identifier;
+  int year = 0;
+  std::array<int, 10> value{};
+  std::array<int, 10> depth{};
+};
+
+enum class DecadeLineKind {
+  passed_over,  // blank identifier-and-year year columns: a blank line or one of no year
+  text,         // does not read in the layout: a title or other text line
+  data,
+};
+
+// Reads a record (padded to 100 columns) as a line of the ring-width or index layout, in the split
+// between identifier and year that the minus sign of a long negative year chooses. For a text line
+// `blanked_reads` (when given) tells whether it would read once every character that is not plain
+// text is a blank (a data line that a tab or such a character keeps from reading).
+DecadeLineKind read_decade_line(const std::string& record, bool index, DecadeLine& line,
+                                bool* blanked_reads = nullptr);
+
 // The series a reader of decade lines returned last from its file: a series that begins with its
 // identifier at a year inside its span after its first year is a line of it given again.
 struct PreviousSeries {
@@ -112,6 +140,18 @@ struct PreviousSeries {
   int first_year = 0;
   long long last_year = 0;
   std::string last_line;  // its last data line as written
+  // A ring-width series ended by 999 (hundredths), and the year its next line would have carried.
+  bool ended_by_999 = false;
+  long long next_line_year = 0;
+};
+
+// How a series of decade lines ended: the marker (or the filler) that ended it, and for a
+// ring-width series ended by 999 the year the series' next line would have carried.
+struct SeriesEnding {
+  int marker = 0;
+  int line = 0;      // the line the marker stands on
+  int position = 0;  // its value position (1-10)
+  long long next_line_year = 0;
 };
 
 // The series the reader of decade lines returned last from each unit's file; a reader forgets it
@@ -145,11 +185,19 @@ class DecadeChecks {
   // A value taken from the series' lines (the year of the next one moves on).
   void value_taken() { ++values_; }
 
-  // The series read ends here with `n` values from `first_year`: it is the one a line given again
-  // after it is compared with (none when it holds no value). A ring-width series of no value that
-  // carries the identifier of the series read just before, at the year after its last, is that
-  // series' last line (its stop marker alone) given again, and is refused.
-  void series_ended(int first_year, int n) const;
+  // A stop marker or filler at position `pos` of the data line ends the series: a value after it on
+  // its line (up to `last_pos`) would be lost, and is refused.
+  void nothing_after_marker(const std::string& record, int line, int pos, int last_pos);
+
+  // The series read ends here with `n` values from `first_year`, as `ending` says: it is the one a
+  // line given again after it is compared with (none when it holds no value). Refused here: a
+  // ring-width series in thousandths that follows at once one ended by 999 and begins at the year
+  // that one's next line would carry, or carries its identifier and begins after its first year
+  // (one series with a slip after a ring of 0.999 mm, refused at the line after the 999); a
+  // ring-width series of no value that carries the identifier of the series read just before, at
+  // the year after its last (that series' stop marker line given again); and any other ring-width
+  // series of no value.
+  void series_ended(int first_year, int n, const SeriesEnding& ending) const;
 
   bool started() const { return data_lines_ > 0; }
   bool blank_open() const { return blank_line_ != 0; }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/decade_series.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
-#include "runtime/stop_marker.hpp"
 #include "series/cru.hpp"
 #include "series/described_block.hpp"
 #include "series/reader.hpp"
@@ -25,12 +25,10 @@ constexpr int kLineWidth = 100;
 constexpr int kMaxTextLines = 25;
 constexpr int kRingStopHundredths = runtime::kStopHundredths;
 constexpr int kRingStopThousandths = runtime::kStopThousandths;
-constexpr int kIndexFiller = 9990;
+constexpr int kIndexFiller = runtime::kIndexFiller;
 // Stands in for a value that no field can hold (not finite, or beyond any integer field), so that
 // the field is written as asterisks and reported.
 constexpr long long kUnwritable = 1000000000000LL;
-
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The integer nearest to x * 1000, halves away from zero; the product is exact in double.
 long long thousandths(float x) {
@@ -116,19 +114,6 @@ void report_dropped(const runtime::Text<8>& identifier, std::string_view why) {
   report(runtime::write_text("('*** sbr trrw: series ',a8,1x,a,' ***')", identifier.view(), why));
 }
 
-// The format of a data line of the layout (100 columns), by where the minus sign of a long
-// negative year stands; empty when the year columns are blank (a text line).
-std::string_view data_line_format(const std::string& record, bool index) {
-  if (!index) {
-    if (blank(std::string_view(record).substr(8, 4))) return {};
-    return record[7] == '-' ? "(a7,i5,10i6)" : record[6] == '-' ? "(a6,i6,10i6)" : "(a8,i4,10i6)";
-  }
-  if (blank(std::string_view(record).substr(6, 4))) return {};
-  return record[5] == '-'   ? "(a5,t6,i5,10(i4,i3))"
-         : record[4] == '-' ? "(a4,t5,i6,10(i4,i3))"
-                            : "(a6,t7,i4,10(i4,i3))";
-}
-
 void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1<float> x,
                  runtime::Span1<int> depths, int& counter, int unit, int echo_unit, bool index,
                  runtime::TextRef title, int year_limit, runtime::TextRef header_lines) {
@@ -143,119 +128,44 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
   ReadState state;
   state.stored = std::min(year_limit, x.size());
   state.stored_depths = store_depths ? std::min(state.stored, depths.size()) : 0;
-  // The identifier and year columns of a line: 12 for ring widths, 10 for indices.
-  const int fixed_columns = index ? 10 : 12;
-  // Every line of the call passes the checks of the readers of both programs.
-  runtime::DecadeChecks checks(unit, index, runtime::previous_series(unit));
-  // The series read ends here, its values scaled: it is the one a line given again after it is
-  // compared with.
-  auto finish = [&](double per_unit) {
-    scale_values(x, std::min(n, state.stored), per_unit);
-    checks.series_ended(first_year, n);
-  };
+  runtime::DecadeSeriesReader reader(unit, index, x, depths, state.stored, state.stored_depths);
 
   for (;;) {
     std::string record;
-    if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
-      if (state.data_lines > 0) {
-        report_dropped(checks.identifier(),
-                       index ? "ends at the end of the file without its filler 9990: dropped"
-                             : "ends at the end of the file without its stop marker: dropped");
-      }
-      n = -999;
-      counter = -999;
-      return;
-    }
-    record.resize(kLineWidth, ' ');
-
-    if (!checks.blank_open() && n == 0 && record[79] == '#') {
-      runtime::backspace_unit(unit);
-      runtime::Text<kLineWidth> block_line;
-      datar(block_line, n, x, first_year, unit, year_limit, index);
-      identifier.assign(block_line.sub(1, 8));
-      if (echo_unit > 0) {
-        runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", block_line.trimmed());
-      }
-      if (n == -999) {
-        report_dropped(runtime::Text<8>(block_line.sub(1, 8)),
-                       "has no header line before the end of the file: dropped");
-        counter = -999;
-      }
-      runtime::previous_series(unit) = runtime::PreviousSeries();
-      return;
-    }
-
-    runtime::Text<8> id;
-    int year = 0;
-    std::array<int, 10> value{};
-    std::array<int, 10> depth{};
-    std::vector<runtime::InItem> items{id.ref(), &year};
-    const std::string_view format = data_line_format(record, index);
-    if (format.empty()) continue;
-    for (size_t k = 0; k < value.size(); ++k) {
-      items.emplace_back(&value[k]);
-      if (index) items.emplace_back(&depth[k]);
-    }
-    const int line = runtime::unit_record_number(unit);
-    if (runtime::read_text_items(record, runtime::cached_format(format), items) !=
-        runtime::IoStatus::ok) {
-      // A data line that a tab (or another character that is not plain text) in its identifier
-      // and year columns keeps from reading: it reads once those characters are blanks.
-      bool blanked_reads = false;
-      if (runtime::first_column_mover(record, fixed_columns) != 0) {
-        std::string plain = record;
-        for (char& c : plain) {
-          if (runtime::first_unplain(std::string_view(&c, 1)) != 0) c = ' ';
+    switch (reader.next(record)) {
+      case runtime::DecadeSeriesReader::Event::end_of_file:
+        if (reader.started()) {
+          report_dropped(reader.identifier(),
+                         index ? "ends at the end of the file without its filler 9990: dropped"
+                               : "ends at the end of the file without its stop marker: dropped");
         }
-        blanked_reads = runtime::read_text_items(plain, runtime::cached_format(format), items) ==
-                        runtime::IoStatus::ok;
+        n = -999;
+        counter = -999;
+        return;
+      case runtime::DecadeSeriesReader::Event::block: {
+        runtime::Text<kLineWidth> block_line;
+        datar(block_line, n, x, first_year, unit, year_limit, index);
+        identifier.assign(block_line.sub(1, 8));
+        if (echo_unit > 0) {
+          runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", block_line.trimmed());
+        }
+        if (n == -999) {
+          report_dropped(runtime::Text<8>(block_line.sub(1, 8)),
+                         "has no header line before the end of the file: dropped");
+          counter = -999;
+        }
+        runtime::previous_series(unit) = runtime::PreviousSeries();
+        return;
       }
-      checks.text_line(record, line, blanked_reads);
-      text_line(record, state, echo_unit, title, header_lines);
-      continue;
-    }
-    checks.data_line(record, line, id, year);
-
-    ++state.data_lines;
-    int first_position = 1;
-    int last_position = 10;
-    if (state.data_lines == 1) {
-      identifier.assign(id.view());
-      first_year = year;
-      const int p = decade_place(year);
-      if (index) {
-        first_position = p + 1;
-      } else {
-        last_position = 10 - p;
-      }
-    }
-    for (int pos = first_position; pos <= last_position; ++pos) {
-      if (blank(runtime::decade_value_field(record, pos, index))) {
-        // Blank to the end of the line: the series' last line if the file ends here.
-        checks.blank_field(record, line, pos, last_position);
+      case runtime::DecadeSeriesReader::Event::text_line:
+        text_line(record, state, echo_unit, title, header_lines);
         break;
-      }
-      const int v = value[static_cast<size_t>(pos - 1)];
-      // A 999 where the series cannot end is a ring (0.999 mm in a series in thousandths).
-      if (!index && v == kRingStopHundredths &&
-          runtime::ends_series({record, pos, last_position, static_cast<long long>(first_year) + n,
-                                identifier.view(), first_year},
-                               unit)) {
-        finish(100.0);
+      case runtime::DecadeSeriesReader::Event::series:
+        identifier.assign(reader.identifier().view());
+        first_year = reader.first_year();
+        n = reader.count();
+        scale_values(x, std::min(n, state.stored), reader.per_unit());
         return;
-      }
-      if (!index && v == kRingStopThousandths) {
-        finish(1000.0);
-        return;
-      }
-      if (index && v >= kIndexFiller) {
-        finish(1000.0);
-        return;
-      }
-      ++n;
-      checks.value_taken();
-      if (n <= state.stored) x(n) = static_cast<float>(v);
-      if (n <= state.stored_depths) depths(n) = depth[static_cast<size_t>(pos - 1)];
     }
   }
 }
@@ -381,14 +291,10 @@ int decade_place(int year) { return ((year % 10) + 10) % 10; }
 bool decade_line_identifier(std::string record, bool index, runtime::Text<8>& identifier) {
   record.resize(kLineWidth, ' ');
   if (record[0] == ' ') return false;
-  const std::string_view format = data_line_format(record, index);
-  if (format.empty()) return false;
-  int year = 0;
-  std::array<int, 20> fields{};
-  std::vector<runtime::InItem> items{identifier.ref(), &year};
-  for (size_t k = 0; k < (index ? 20u : 10u); ++k) items.emplace_back(&fields[k]);
-  return runtime::read_text_items(record, runtime::cached_format(format), items) ==
-         runtime::IoStatus::ok;
+  runtime::DecadeLine line;
+  if (runtime::read_decade_line(record, index, line) != runtime::DecadeLineKind::data) return false;
+  identifier = line.identifier;
+  return true;
 }
 
 int identifier_width(int year, bool index) { return runtime::decade_identifier_width(year, index); }

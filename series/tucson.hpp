@@ -1,8 +1,8 @@
 // The Tucson decadal layouts: ring widths (ten values of a decade to a line, hundredths or
 // thousandths of a millimetre, ended by a stop marker) and tree-ring indices (ten pairs of an
 // index in thousandths and a sample depth to a line, ended by the filler 9990). One call reads or
-// writes one series; with code "cr" the index writer also writes the CRU layout. A 999 ends a
-// ring-width series only where a series can end (runtime/stop_marker.hpp); elsewhere it is a ring.
+// writes one series; with code "cr" the index writer also writes the CRU layout. The marker that
+// ends a ring-width series sets its unit and what each 999 in it was (runtime/decade_series.hpp).
 #pragma once
 
 #include <string>

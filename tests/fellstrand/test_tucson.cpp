@@ -6,6 +6,7 @@
 
 #include "fellstrand/tucson.hpp"
 #include "input_test_support.hpp"
+#include "runtime/record_checks.hpp"
 
 namespace fellstrand_input_test {
 namespace {
@@ -148,12 +149,17 @@ TEST_F(Tucson, StopMarkerGivesTheUnitOfTheValues) {
   }
 }
 
-TEST_F(Tucson, SeriesWhoseFirstValueIsTheStopMarkerIsEmpty) {
+TEST_F(Tucson, SeriesWhoseFirstValueIsTheStopMarkerIsRefused) {
+  // A series of no values names a series the file does not hold.
   open_input(10, "EMPTY   1950 -9999\nNEXT    1950   100   999\n");
-  Series empty = read("mr");
-  EXPECT_EQ(empty.n, 0);
-  EXPECT_EQ(status_, 1);
-  EXPECT_EQ(read("mr").n, 1);
+  try {
+    read("mr");
+    ADD_FAILURE() << "the series of no values was read";
+  } catch (const runtime::RecordRefusal& refusal) {
+    EXPECT_EQ(refusal.text(),
+              "data.txt, line 1: series EMPTY: expected a ring width for 1950, found the stop "
+              "marker -9999 in columns 13-18");
+  }
 }
 
 TEST_F(Tucson, NegativeYearsChooseTheWidthOfIdentifierAndYear) {
@@ -249,14 +255,20 @@ TEST_F(Tucson, IndexLinesPutValuesInTheFieldsOfTheirYears) {
   EXPECT_EQ(read("ir").n, -999);
 }
 
-TEST_F(Tucson, IndexChronologyLabelledWithItsDecadeAndFillersIsEmpty) {
-  // The label is taken as the first year, so the filler in field 1 ends the chronology at once.
+TEST_F(Tucson, IndexChronologyLabelledWithItsDecadeAndFillersIsRefused) {
+  // The label is taken as the first year: the filler in field 1 would end the chronology at once
+  // and lose the indices after it.
   open_input(10,
              "CHRON11850"
              "9990  09990  09990  01000  1 500  11250  1 999  11000  11000  11000  1  stdcrn\n");
-  Series s = read("ir");
-  EXPECT_EQ(s.first_year, 1850);
-  EXPECT_EQ(s.n, 0);
+  try {
+    read("ir");
+    ADD_FAILURE() << "the line was read";
+  } catch (const runtime::RecordRefusal& refusal) {
+    EXPECT_EQ(refusal.text(),
+              "data.txt, line 1: series CHRON1: expected an index for 1850, found the filler 9990 "
+              "in columns 11-14");
+  }
 }
 
 TEST_F(Tucson, NegativeIndexYears) {

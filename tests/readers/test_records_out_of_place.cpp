@@ -146,6 +146,54 @@ Edit put_columns(size_t k, size_t column, size_t width, std::string text) {
   };
 }
 
+// The small files of three series (ABC01A 1850-1879, ABC01B 1852-1881, ABC02A 1855-1884) that show
+// where a ring-width series ends: in thousandths with a ring of 0.999 mm at ABC01A's 1859 and
+// ABC01B's 1879, each in the last field of its line, and in hundredths with ABC01A ended by 999 at
+// 1859 and a second ABC01A from 1860. A row puts one of them in place of the fixture.
+const std::vector<std::string> kThousandthsFile = {
+    "ABC    1 Small test site, ring widths in 0.001 mm, -9999 ends a series",
+    "ABC01A  1850  1063  1486  1173  1477  1399  1076  1062  1120  1475   999",
+    "ABC01A  1860   794   789  1423  1124  1087  1244  1228  1412   790   696",
+    "ABC01A  1870  1057   910   745   692  1151  1429  1310  1249   642  1209",
+    "ABC01A  1880 -9999",
+    "ABC01B  1852  1005  1063  1269  1356  1230  1265   761  1238",
+    "ABC01B  1860   615  1451  1141   664   660   636   794  1500   847  1214",
+    "ABC01B  1870   630  1396  1075   934  1051  1205  1462   800  1131   999",
+    "ABC01B  1880  1255   901 -9999",
+    "ABC02A  1855  1111   604  1278   687  1068",
+    "ABC02A  1860  1270   884  1016  1164  1460   685  1324   860   922  1376",
+    "ABC02A  1870   835  1125   895   630   671  1176  1384   710  1010   710",
+    "ABC02A  1880  1466   897   995   668   617 -9999"};
+const std::vector<std::string> kHundredthsFile = {
+    "ABC    1 Small test site, ring widths in 0.01 mm, 999 ends a series",
+    "ABC01A  1850   106   149   117   148   140   108   106   112   148   999",
+    "ABC01A  1860    79    79   142   112   109   124   123   141    79    70",
+    "ABC01A  1870   106    91    74    69   115   143   131   125    64   121",
+    "ABC01A  1880   999",
+    "ABC01B  1852   100   106   127   136   123   126    76   124",
+    "ABC01B  1860    62   145   114    66    66    64    79   150    85   121",
+    "ABC01B  1870    63   140   108    93   105   120   146    80   113    84",
+    "ABC01B  1880   126    90   999",
+    "ABC02A  1855   111    60   128    69   107",
+    "ABC02A  1860   127    88   102   116   146    68   132    86    92   138",
+    "ABC02A  1870    84   112    90    63    67   118   138    71   101    71",
+    "ABC02A  1880   147    90   100    67    62   999"};
+const std::vector<std::string> kThreeSeries = {"ABC01A 1850 30", "ABC01B 1852 30",
+                                               "ABC02A 1855 30"};
+
+// The value field at a position (1-10) of a ring-width line.
+Edit put_ring(size_t k, int position, std::string field) {
+  return put_columns(k, 13 + 6 * static_cast<size_t>(position - 1), 6, field);
+}
+
+// One of the files above, or the lines given, in place of the fixture, then the edits.
+Edit case_file(std::vector<std::string> file, std::vector<Edit> edits = {}) {
+  return [file, edits](std::vector<std::string>& lines) {
+    lines = file;
+    for (const Edit& edit : edits) edit(lines);
+  };
+}
+
 struct Row {
   std::string what;
   Layout layout;
@@ -266,9 +314,120 @@ const std::vector<Row> kRows_ = {
        put(3, 4, " -9999");
      },
      "", kBoth},
+    // ---- where a ring-width series ends ----
+    {"rings of 999 in the last field of a line, the series' next line after each", Layout::rings,
+     false, case_file(kThousandthsFile), "", kThreeSeries},
+    {"a blank line after a line ending with a ring of 999", Layout::rings, false,
+     case_file(kThousandthsFile, {insert_line(2, "")}), "", kThreeSeries},
+    {"a text line after a line ending with a ring of 999", Layout::rings, false,
+     case_file(kThousandthsFile, {insert_line(2, "re-measured in 2019, see notes")}), "",
+     kThreeSeries},
+    {"a blank line before the stop line after a ring of 999", Layout::rings, false,
+     case_file(kThousandthsFile, {put_ring(1, 10, "  1201"), insert_line(8, "")}), "",
+     kThreeSeries},
+    {"a year slip on the line after a ring of 999", Layout::rings, false,
+     case_file(kThousandthsFile, {put_ring(1, 10, "  1201"), set_columns(8, 9, "1890")}),
+     "line 9: series ABC01B: expected ABC01B 1880, found ABC01B 1890"},
+    {"a year slip on the stop line alone after a ring of 999", Layout::rings, false,
+     case_file(kThousandthsFile, {put_ring(1, 10, "  1201"), replace_line(8, "ABC01B  1890 -9999")}),
+     "line 9: series ABC01B: expected ABC01B 1880, found ABC01B 1890"},
+    {"a line cut short after a ring of 999", Layout::rings, false,
+     case_file(kThousandthsFile, {put_ring(1, 10, "  1201"), put_ring(2, 6, "   999"),
+                                  cut_line(2, 12 + 6 * 6)}),
+     "line 3: series ABC01A: expected a ring width or the stop marker for 1866, found a blank "
+     "field in columns 49-54"},
+    {"an identifier slip on the line after a ring of 999", Layout::rings, false,
+     case_file(kThousandthsFile,
+               {put_ring(1, 10, "  1201"),
+                replace_line(8, "ABC01b  1880  1255   901   700   710   720   730   740   750   "
+                                "760 -9999"),
+                [](std::vector<std::string>& lines) { lines.resize(9); }}),
+     "line 9: series ABC01B: expected ABC01B 1880, found ABC01b 1880"},
+    {"a series of no values", Layout::rings, false,
+     case_file(kThousandthsFile, {insert_line(9, "ABC99A  1850 -9999")}),
+     "line 10: series ABC99A: expected a ring width for 1850, found the stop marker -9999 in "
+     "columns 13-18"},
+    {"a series of no values in hundredths", Layout::rings, false,
+     case_file(kHundredthsFile, {insert_line(9, "ABC99A  1850   999")}),
+     "line 10: series ABC99A: expected a ring width for 1850, found the stop marker 999 in "
+     "columns 13-18"},
+    {"rings after -9999 on its line, in thousandths", Layout::rings, false,
+     case_file(kThousandthsFile, {put_ring(1, 10, "  1201"), put_ring(2, 3, " -9999")}),
+     "line 3: series ABC01A: expected nothing after the stop marker in columns 25-30, found a "
+     "value in columns 31-36"},
+    {"rings after -9999 on its line, in hundredths", Layout::rings, false,
+     case_file(kHundredthsFile, {put_ring(1, 10, "   120"), put_ring(2, 3, " -9999")}),
+     "line 3: series ABC01A: expected nothing after the stop marker in columns 25-30, found a "
+     "value in columns 31-36"},
+    {"rings after the first 999 of a series in hundredths", Layout::rings, false,
+     case_file(kHundredthsFile, {put_ring(1, 10, "   120"), put_ring(2, 3, "   999")}),
+     "line 3: series ABC01A: expected nothing after the stop marker in columns 25-30, found a "
+     "value in columns 31-36"},
+    {"hundredths: a series ended by 999 in its line's last field, the next with its identifier "
+     "from the next decade",
+     Layout::rings,
+     false,
+     case_file(kHundredthsFile),
+     "",
+     {"ABC01A 1850 9", "ABC01A 1860 20", "ABC01B 1852 30", "ABC02A 1855 30"}},
+    {"hundredths: two segments of a core, the second from the next decade",
+     Layout::rings,
+     false,
+     case_file({"ABC    1 Small test site, ring widths in 0.01 mm, 999 ends a series",
+                "ABC01A  1850   106   149   117   148   140   999",
+                "ABC01A  1860    79    79   142   112   109   124   123   141    79    70",
+                "ABC01A  1870   106    91    74    69   115   999"}),
+     "",
+     {"ABC01A 1850 5", "ABC01A 1860 15"}},
+    {"hundredths: two segments of a core, the second from a later year",
+     Layout::rings,
+     false,
+     case_file(kHundredthsFile,
+               {replace_line(2, "ABC01A  1875   115   143   131   125    64"),
+                replace_line(3, "ABC01A  1880   121    79    79   142   112   109   124   123   "
+                                "141    79"),
+                replace_line(4, "ABC01A  1890    70   999")}),
+     "",
+     {"ABC01A 1850 9", "ABC01A 1875 16", "ABC01B 1852 30", "ABC02A 1855 30"}},
+    {"one identifier and first year in hundredths, then in thousandths",
+     Layout::rings,
+     false,
+     case_file(kHundredthsFile,
+               {[](std::vector<std::string>& lines) {
+                 lines.erase(lines.begin() + 2, lines.begin() + 5);
+                 lines.insert(lines.begin() + 2,
+                              {"ABC01A  1850  1063  1486  1173  1477  1399  1076  1062  1120  "
+                               "1475  1201",
+                               "ABC01A  1860   794   789  1423  1124  1087  1244  1228  1412   "
+                               "790   696",
+                               "ABC01A  1870 -9999"});
+               }}),
+     "",
+     {"ABC01A 1850 9", "ABC01A 1850 20", "ABC01B 1852 30", "ABC02A 1855 30"}},
     // ---- indices ----
-    {"the last line of a series lost: it would end on the next series' first line", Layout::index,
-     false, erase_line(3), "line 4: series SAA01A: expected SAA01A 1720, found SAA01B 1708"},
+    {"a full last line and no filler line: the next series' first line ends it", Layout::index,
+     false, erase_line(3), "", {"SAA01A 1706 14", "SAA01B 1708 14"}},
+    {"the last line of a series lost: it would end on a line of its identifier", Layout::index,
+     false,
+     [](std::vector<std::string>& lines) {
+       lines.erase(lines.begin() + 3);
+       for (size_t k = 3; k <= 5; ++k) lines[k][5] = 'A';
+     },
+     "line 4: series SAA01A: expected SAA01A 1720, found SAA01A 1708"},
+    {"two chronologies, the second's last line full and no filler line after it",
+     Layout::index,
+     false,
+     case_file({"ABC    1 Small test site, chronologies",
+                "ABC   1850 700  3 918  3 914  3 753  31181  31084  31106  31129  3 774  31279  3",
+                "ABC   18609990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0",
+                "ABC   1850 976  31011  3 720  3 915  3 891  31103  31290  3 802  3 743  3 849  3",
+                "ABC   1860 918  31152  3 964  3 709  31036  31003  31095  3 775  3 776  3 792  3"}),
+     "",
+     {"ABC 1850 10", "ABC 1850 20"}},
+    {"a first line labelled with its decade's first year, a filler where that year's index would "
+     "stand",
+     Layout::index, false, set_columns(1, 7, "1700"),
+     "line 2: series SAA01A: expected an index for 1700, found the filler 9990 in columns 11-14"},
     {"the end filler lost", Layout::index, false, cut_line(3, 10 + 3 * 7),
      "line 4: series SAA01A: expected an index or the filler 9990 for 1723, found a blank field "
      "in columns 32-35"},

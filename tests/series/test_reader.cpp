@@ -471,11 +471,11 @@ TEST_F(Reader, BatchModeDropsSeriesNotFlaggedForUse) {
   expect_column(2, 1, {200, 200, 200});
 }
 
-// A series without values, in any format, is reported by identifier and skipped; it keeps its
+// A series without values in the index, CRU or compact layout is reported by identifier and
+// skipped (a ring-width series without values is refused as a record out of place); it keeps its
 // number in the file, so in batch mode the next series still takes row 3 of the detail file.
 TEST_F(Reader, SeriesWithoutValuesAreReportedAndSkipped) {
   const std::vector<std::pair<std::string, std::string>> empty = {
-      {"mr", "EMPTY   1950   999\n"},
       {"ir", "EMPTY 19509990  0\n"},
       {"cr", "EMPTY 19501949\n"},
       {"cd", test_support::compact("EMPTY", 1950, {})},
