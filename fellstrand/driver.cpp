@@ -232,6 +232,8 @@ void enter_data_file(RunStorage& run) {
     }
     break;
   }
+  // The file read now is the run's data file; one named before it and not read is not.
+  runtime::forget_files_read();
   runtime::note_file_read(run.data_file_name.trimmed(), "the data file");
   run.prefix_length = prefix_length_of(run.data_file_name);
   run.file_prefix = summary_file_name(run.data_file_name, run.version.str());
