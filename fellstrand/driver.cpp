@@ -12,6 +12,7 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
+#include "runtime/run_files.hpp"
 #include "runtime/stop.hpp"
 #include "sigfree/series_files.hpp"
 #include "toolkit/plot_library_folder.hpp"
@@ -231,6 +232,9 @@ void enter_data_file(RunStorage& run) {
     }
     break;
   }
+  // The file read now is the run's data file; one named before it and not read is not.
+  runtime::forget_files_read();
+  runtime::note_file_read(run.data_file_name.trimmed(), "the data file");
   run.prefix_length = prefix_length_of(run.data_file_name);
   run.file_prefix = summary_file_name(run.data_file_name, run.version.str());
   runtime::create_file(kSummaryUnit, run.file_prefix.trimmed());

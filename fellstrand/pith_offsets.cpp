@@ -9,6 +9,7 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/run_files.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -98,7 +99,10 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
     name = runtime::trim_right(
         console::ask(" Okay? So enter pith offset file name here", kPromptColumn));
     if (toolkit::exit_answer(name)) runtime::stop("", 0);
-    if (runtime::file_exists(name)) break;
+    if (runtime::file_exists(name)) {
+      runtime::note_file_read(name, "the pith offset file");
+      break;
+    }
     // No name can come any more: the question would only be asked again and again.
     console::stop_at_end_of_input();
     console::line();

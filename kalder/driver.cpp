@@ -12,6 +12,7 @@
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/plot.hpp"
+#include "runtime/run_files.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
@@ -72,6 +73,38 @@ bool next_listed_name(std::string& name) {
   if (runtime::read_record(kListUnit, record) != runtime::IoStatus::ok) return false;
   name = padded(record, kNameField);
   return !blank_start(name, 10);
+}
+
+// The data set's own files whose names can be those of run-wide files (every run-wide file is
+// "crns_" with a stage and ".txt"), with what they hold: a data file "crns.txt" would save its
+// series into crns_raw.txt and crns_res.txt.
+struct OwnFile {
+  const char* suffix;
+  const char* holds;
+};
+constexpr OwnFile kOwnFilesLikeRunWide[] = {{"_raw.txt", "raw series"},
+                                            {"_res.txt", "residual series"}};
+
+// Why a file named in the list cannot be read in this run: it is one of the run-wide files of
+// the working folder, which are emptied before the first data set and take every data set's
+// chronologies, or one of its data set's own files would be one of them. Empty when it can be.
+std::string run_wide_clash(const std::string& name) {
+  for (const char* generic : kGenericNames) {
+    if (runtime::same_file_place(name, generic)) {
+      return name + " is the run's file " + generic +
+             ", emptied at the start of every run: copy it under another name to read it";
+    }
+  }
+  for (const OwnFile& own : kOwnFilesLikeRunWide) {
+    const std::string file = data_set_file_name(name, own.suffix);
+    for (const char* generic : kGenericNames) {
+      if (runtime::same_file_place(file, generic)) {
+        return name + " would save its " + own.holds + " as " + file + ", the run's file " +
+               generic + ": copy it under another name to read it";
+      }
+    }
+  }
+  return "";
 }
 
 void open_generic_files() {
@@ -217,6 +250,11 @@ ListOutcome type_names(int& count) {
       }
       return ListOutcome::ask_again;
     }
+    if (const std::string clash = run_wide_clash(runtime::trim_right(typed)); !clash.empty()) {
+      line();
+      line(" *** " + clash + " ***");
+      continue;
+    }
     runtime::write_record(kListUnit, typed);
     ++count;
   }
@@ -227,16 +265,31 @@ ListOutcome list_names(const std::string& name, int& count) {
   if (runtime::open_unit(kListUnit, name, runtime::FileStatus::old_file) != 0) {
     return ListOutcome::ask_again;
   }
+  if (const std::string clash = run_wide_clash(runtime::trim_right(name)); !clash.empty()) {
+    line();
+    line(" *** " + clash + " ***");
+    runtime::close_unit(kListUnit);
+    return ListOutcome::ask_again;
+  }
   // Every name the run will read (up to the end of the file or a line whose first ten characters
-  // are blank) must fit its field; a list with a longer one is refused as a whole.
+  // are blank) must fit its field, and none may be a run-wide file or write into one; a list with
+  // such a name is refused as a whole.
   std::string record;
   for (int number = 1;
        runtime::read_record(kListUnit, record) == runtime::IoStatus::ok && !blank_start(record, 10);
        ++number) {
-    if (name_fits(record)) continue;
-    refuse_long_name(record);
-    line(" *** line " + std::to_string(number) + " of " + runtime::trim_right(name) +
-         " is refused ***");
+    const std::string where = "line " + std::to_string(number) + " of " + runtime::trim_right(name);
+    if (!name_fits(record)) {
+      refuse_long_name(record);
+      line(" *** " + where + " is refused ***");
+    } else if (const std::string clash =
+                   run_wide_clash(runtime::trim_right(padded(record, kNameField)));
+               !clash.empty()) {
+      line();
+      line(" *** " + where + ": " + clash + " ***");
+    } else {
+      continue;
+    }
     runtime::close_unit(kListUnit);
     return ListOutcome::ask_again;
   }
@@ -290,6 +343,24 @@ bool list_prompt(RunState& run) {
     run.data_set_count = count;
     return true;
   }
+}
+
+// Once a list is accepted: every file it has the run read (each data file with its data set's
+// log and batch detail files) is noted with the list itself, so that no plot is saved over one,
+// and the run-wide chronology files are emptied for this run's data sets. A run left before
+// then keeps the run-wide files it found.
+void accept_list() {
+  runtime::forget_files_read();
+  runtime::note_file_read(runtime::unit_file_name(kListUnit), "the file of data file names");
+  std::string name;
+  while (next_listed_name(name)) {
+    const std::string file = runtime::trim_right(name);
+    runtime::note_file_read(file, "a data file");
+    runtime::note_file_read(data_set_file_name(file, "_log.txt"), "a log file");
+    runtime::note_file_read(data_set_file_name(file, "_detail.txt"), "a batch detail file");
+  }
+  runtime::rewind_unit(kListUnit);
+  if (!runtime::unit_is_open(toolkit::unit::kFirstGeneric)) open_generic_files();
 }
 
 enum class TitleOutcome { accepted, back_to_list };
@@ -520,7 +591,6 @@ void run_kalder() {
   commands.plot_code().assign("2");
   // Files that cannot be made or written are reported in the data set's general output too.
   runtime::set_report_unit(toolkit::unit::kGeneralOutput);
-  open_generic_files();
   show_banner(run);
 
   enum class Step { start, list, title, mode, process };
@@ -532,7 +602,12 @@ void run_kalder() {
         step = Step::list;
         break;
       case Step::list:
-        step = list_prompt(run) ? Step::title : Step::start;
+        if (list_prompt(run)) {
+          accept_list();
+          step = Step::title;
+        } else {
+          step = Step::start;
+        }
         break;
       case Step::title:
         step = count_and_title(run) == TitleOutcome::accepted ? Step::mode : Step::list;

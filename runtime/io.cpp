@@ -587,6 +587,15 @@ std::string unit_file_name(int unit) {
   return it == table().units.end() ? std::string() : it->second.name;
 }
 
+std::vector<std::string> open_file_names() {
+  std::vector<std::string> names;
+  std::lock_guard<std::mutex> guard(table().lock);
+  for (const auto& [number, unit] : table().units) {
+    if (!unit.name.empty()) names.push_back(unit.name);
+  }
+  return names;
+}
+
 int unit_record_number(int unit) {
   std::lock_guard<std::mutex> guard(table().lock);
   auto it = table().units.find(unit);

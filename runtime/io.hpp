@@ -19,6 +19,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/format.hpp"
 
@@ -74,6 +75,8 @@ void flush_all_units();
 bool unit_is_open(int unit);
 // The file name the unit was opened on ("" for a closed or scratch unit).
 std::string unit_file_name(int unit);
+// The names of the files open on units now (scratch units have none).
+std::vector<std::string> open_file_names();
 // The number of the record last read or written on the unit, counted from 1 at its start (0
 // before the first): the line number a message about the record just read names.
 int unit_record_number(int unit);

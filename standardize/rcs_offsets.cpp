@@ -7,6 +7,7 @@
 #include "kalder/help_pages.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/run_files.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "series/viewer.hpp"
@@ -114,6 +115,7 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
     console::line();
     console::line(" *** error opening rcs pith offset file: " + name);
   }
+  runtime::note_file_read(name, "a pith offset file");
 
   kalder::helpm(8);
   series::snoop(scratch_unit());

@@ -5,6 +5,7 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/plot.hpp"
+#include "runtime/run_files.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/plot_answers.hpp"
 
@@ -213,6 +214,15 @@ void save_dialogue(const Background& background, const std::function<void()>& pa
   }
   // PLplot takes the name "-" for standard output; the file of that name is meant.
   std::string file = name == "-" ? "./-" : name;
+  // A page saved over a file the run reads or has open would destroy it: the data, the list of
+  // data files, a log file, or a file being written.
+  const std::string read = runtime::what_the_run_reads(file);
+  if (!read.empty()) {
+    console::line();
+    console::line(k15 + "The plot file " + name + " is not written: it is " + read +
+                  " of this run.");
+    return;
+  }
   plot::SaveResult saved = plot::save_postscript(
       file, "600x1000", [&] { start_page(page); }, [&] { set_colours(background); });
   if (!saved.opened) {

@@ -69,8 +69,10 @@ void draw_on_screen(runtime::Text<8>& device, std::string_view geometry,
 
 // The PostScript save dialogue: the note on the file type, the file name (the whole answer, blanks
 // around it dropped) and the page drawn into that file as colour PostScript. A name that is empty
-// or cannot be written gets a message and nothing is drawn; a page that does not reach its file
-// whole (a full disk) gets a message with the system's reason. The menu follows either way.
+// or cannot be written gets a message and nothing is drawn, and so does the name of a file the run
+// reads or has open (runtime/run_files.hpp), which is never replaced; a page that does not reach
+// its file whole (a full disk) gets a message with the system's reason. The menu follows either
+// way.
 void save_dialogue(const Background& background, const std::function<void()>& page);
 
 // How a plot's menu was left.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,17 @@ TEST(KalderStartUp, BailingOutAtTheFirstPromptRemovesTheGenericFiles) {
   EXPECT_TRUE(run.files().empty());
 }
 
-TEST(KalderStartUp, BailingOutAtTheSecondPromptLeavesThemEmpty) {
-  e2e::Run run("bail_second");
-  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "x\n/\n"), 0);
-  for (const char* name : kGeneric) {
-    EXPECT_TRUE(run.exists(name)) << name;
-    EXPECT_EQ(run.read(name), "");
+// The generic files are emptied once a list of data files is accepted: a run left before then,
+// at a start prompt or at the list prompt, keeps the ones it found and makes none.
+TEST(KalderStartUp, BailingOutBeforeTheListKeepsTheGenericFilesItFound) {
+  for (const std::string answers : {"x\n/\n", "\n/\n"}) {
+    SCOPED_TRACE(answers);
+    e2e::Run run("bail_before_list");
+    run.write("crns_std.txt", "an earlier run's chronology\n");
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, answers), 0);
+    EXPECT_NE(run.transcript().find(" <=== bailout ===>"), std::string::npos);
+    EXPECT_EQ(run.read("crns_std.txt"), "an earlier run's chronology\n");
+    EXPECT_EQ(run.files(), std::set<std::string>{"crns_std.txt"});
   }
 }
 
@@ -126,6 +133,38 @@ TEST(KalderStartUp, NamesLongerThanTheirFieldAreRefusedNeverCut) {
             std::string::npos)
       << listed.transcript();
   EXPECT_FALSE(listed.exists("one_log.txt"));
+}
+
+// A list that names a generic file as a data file (by its name or a link), or a data file whose
+// data set would save its series into one, is refused at its prompt wherever the name stands, and
+// so is such a name typed into a new list: nothing is emptied, and the list is asked for again.
+TEST(KalderStartUp, AListNamingAGenericFileIsRefusedAndTheFileKept) {
+  e2e::Run run("list_generic");
+  const std::string earlier = "ABC      1850  1000  1010\n";  // an earlier run's chronology
+  run.write("crns_std.txt", earlier);
+  std::filesystem::create_symlink("crns_std.txt", run.path() / "earlier.crn");
+  run.write("one.txt", "a.txt\ncrns_std.txt\n");
+  run.write("two.txt", "a.txt\nb.txt\nearlier.crn\n");
+  run.write("three.txt", "crns.txt\n");
+  const std::string emptied =
+      ", emptied at the start of every run: copy it under another name "
+      "to read it ***";
+  const std::vector<std::string> refusals = {
+      " *** line 2 of one.txt: crns_std.txt is the run's file crns_std.txt" + emptied,
+      " *** line 3 of two.txt: earlier.crn is the run's file crns_std.txt" + emptied,
+      " *** line 1 of three.txt: crns.txt would save its raw series as crns_raw.txt, the run's "
+      "file crns_raw.txt: copy it under another name to read it ***",
+      " *** crns_std.txt is the run's file crns_std.txt" + emptied};
+  // The three lists, then names typed into a new list; the input ends at the next name.
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\none.txt\ntwo.txt\nthree.txt\n\ncrns_std.txt\n"), 1);
+  for (const std::string& refusal : refusals) {
+    EXPECT_EQ(e2e::count_of(run.transcript(), refusal + "\n"), 1) << refusal;
+  }
+  EXPECT_EQ(e2e::count_of(run.transcript(), " open the file listing the data file names"), 4);
+  EXPECT_EQ(run.read("crns_std.txt"), earlier);
+  for (const char* name : kGeneric) {
+    EXPECT_EQ(run.exists(name), std::string(name) == "crns_std.txt") << name;
+  }
 }
 
 // A data set whose data file or log file is missing, or whose log file cannot be read, ends the

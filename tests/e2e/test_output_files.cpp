@@ -2,6 +2,8 @@
 // either program with a message naming the file and a non-zero status, on the console and in the
 // run's general output or summary file once that is open (in kalder it ends the data set, which
 // is listed as not processed), and the files already complete stay.
+// A plot is never saved over a file the run reads or has open: the name is refused and the plot
+// menu shown again, whatever path or link names the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +55,75 @@ TEST(OutputFiles, FellstrandStopsWhenDirectoriesStandInPlaceOfTheSeriesFiles) {
   const std::string message = "cannot create the file site_STD_RAW_Data.txt";
   EXPECT_NE(run.transcript().find(message), std::string::npos) << run.transcript();
   EXPECT_NE(run.read("site_out_49d1_Mac.txt").find(message), std::string::npos);
+}
+
+// A plot save dialogue answer that names a file the run reads or has open, and what it is.
+struct RefusedPlotName {
+  std::string name;
+  std::string what;
+};
+
+// The answers that save the current plot under each name in turn at its menu (shown again after
+// every refusal), then as saved.ps; the rest of the run takes its defaults.
+std::string save_answers(const std::vector<RefusedPlotName>& refused) {
+  std::string answers;
+  for (const RefusedPlotName& r : refused) answers += "s\n" + r.name + "\n";
+  return answers + "s\nsaved.ps\n";
+}
+
+void expect_refused(const e2e::Run& run, const std::vector<RefusedPlotName>& refused) {
+  for (const RefusedPlotName& r : refused) {
+    EXPECT_NE(run.transcript().find("The plot file " + r.name + " is not written: it is " + r.what +
+                                    " of this run.\n"),
+              std::string::npos)
+        << r.name;
+  }
+  EXPECT_EQ(run.read("saved.ps").rfind("%!PS", 0), 0u);
+}
+
+TEST(OutputFiles, KalderSavesNoPlotOverAFileTheRunReads) {
+  e2e::Run run("kalder_plot_over_input");
+  // Two data sets whose first plots (spaghetti plots of the series) come at once.
+  const std::string data = test_support::ScratchFolder::read(kExamples / "ex1.txt");
+  const std::string list = "ex1.txt\nex2.txt\n";
+  run.write("files.txt", list);
+  for (const std::string name : {"ex1", "ex2"}) {
+    run.write(name + ".txt", data);
+    run.write(name + "_log.txt", e2e::log_file(name + ".txt", {{19, "1"}}));
+  }
+  const std::vector<RefusedPlotName> refused = {
+      {"ex1.txt", "a data file"},  // the data set being processed
+      {"ex2.txt", "a data file"},  // a data set not yet read
+      {"files.txt", "the file of data file names"},
+      {"ex2_log.txt", "a log file"},
+      {"ex1_out.txt", "an open file"}};
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt") + save_answers(refused)), 0);
+  expect_refused(run, refused);
+  EXPECT_EQ(run.read("ex1.txt"), data);
+  EXPECT_EQ(run.read("ex2.txt"), data);
+  EXPECT_EQ(run.read("files.txt"), list);
+  EXPECT_EQ(run.transcript().find("not processed"), std::string::npos);
+  EXPECT_NE(run.read("ex2_out.txt").find("ex2.txt"), std::string::npos);
+}
+
+TEST(OutputFiles, FellstrandSavesNoPlotOverAFileTheRunReads) {
+  e2e::Run run("fs_plot_over_input");
+  const std::string data = test_support::ScratchFolder::read(kExamples / "ex1.txt");
+  run.write("ex1.txt", data);
+  std::filesystem::create_symlink("ex1.txt", run.path() / "link.rwl");
+  const std::vector<RefusedPlotName> refused = {
+      {"ex1.txt", "the data file"},
+      {"./ex1.txt", "the data file"},
+      {"link.rwl", "the data file"},
+      {(run.path() / "ex1.txt").string(), "the data file"},
+      {"ex1_out_49d1_Mac.txt", "an open file"}};
+  // Tucson ring widths, ratios, the defaults of every setting up to the first plot's menu.
+  EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN,
+                    "ex1.txt\n1\nr\n" + std::string(10, '\n') + save_answers(refused)),
+            0);
+  expect_refused(run, refused);
+  EXPECT_EQ(run.read("ex1.txt"), data);
+  EXPECT_EQ(run.read("ex1_out_49d1_Mac.txt").find("%!PS"), std::string::npos);
 }
 
 }  // namespace

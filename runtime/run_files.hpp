@@ -1,0 +1,27 @@
+// The files a run reads, each with what it is to the run ("the data file", "a log file"), so that
+// nothing the run writes at a user's choice of name (a saved plot) replaces one of them. Files are
+// compared as the system sees them: the same device and inode, symbolic links followed, so that
+// "./name", another path or a link to the file is the same file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+// Notes a file the run reads. The name is kept and looked up when asked, so a file that is made
+// after it is noted (a log file the run writes before it reads it) is known too.
+void note_file_read(std::string_view name, std::string_view what);
+// Forgets every file noted: a new list of files to read replaces the old one.
+void forget_files_read();
+
+// What the named file is to the run: the text noted for a file read that is the same file, or
+// "an open file" for a file open on a unit; empty for any other file and for a name that reaches
+// no existing file.
+std::string what_the_run_reads(std::string_view name);
+
+// Whether two names are one file: the same existing file (device and inode, links followed), or,
+// when neither exists yet, the same place once their folders are resolved.
+bool same_file_place(std::string_view a, std::string_view b);
+
+}  // namespace runtime
