@@ -60,17 +60,7 @@ void warn_field(runtime::TextRef name, int year, float value, std::string_view w
 // ---- reading ----
 
 // True when a line holds numbers and nothing else: the values of a block, not a title line.
-bool values_line(std::string_view line) {
-  bool digit = false;
-  for (const char c : line) {
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (std::string_view(" \t,.+-eEdD").find(c) == std::string_view::npos) {
-      return false;
-    }
-  }
-  return digit;
-}
+bool values_line(std::string_view line) { return runtime::numbers_only(line, " \t,.+-eEdD"); }
 
 // A block passed over for want of its count line is said on the console in the words of a
 // refusal, and reading goes on.

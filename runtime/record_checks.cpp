@@ -480,16 +480,20 @@ void refuse_value_left_over(int unit, int line, std::string_view series, long lo
                 "the value " + std::string(value) + " for " + std::to_string(year) + where);
 }
 
-bool line_of_values(std::string_view record, bool index) {
+bool numbers_only(std::string_view record, std::string_view separators) {
   bool digit = false;
   for (const char c : record) {
     if (c >= '0' && c <= '9') {
       digit = true;
-    } else if (std::string_view(" \t.+-eEdD").find(c) == std::string_view::npos) {
+    } else if (separators.find(c) == std::string_view::npos) {
       return false;
     }
   }
-  if (!digit) return false;
+  return digit;
+}
+
+bool line_of_values(std::string_view record, bool index) {
+  if (!numbers_only(record, " \t.+-eEdD")) return false;
   // A decade line whose identifier is a number holds integers only, its identifier from column 1.
   if (record.find('.') != std::string_view::npos || record.empty() || record[0] == ' ') return true;
   Text<8> id;

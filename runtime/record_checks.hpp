@@ -240,6 +240,10 @@ std::string_view decade_value_field(std::string_view record, int pos, bool index
                                          std::string_view value, long long first_column = 0,
                                          long long last_column = 0);
 
+// Whether a line holds a digit and nothing but digits and the characters of `separators` (blanks,
+// signs, decimal points, exponent letters): numbers only.
+bool numbers_only(std::string_view record, std::string_view separators);
+
 // Whether a line holds values only (numbers and blanks) and does not read as a decade line of the
 // Tucson layout (`index`: of indices): a series' values in a format of its own, not the first line
 // of a series whose identifier is a number.
