@@ -126,7 +126,7 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
     if (read_record(unit_, record) != IoStatus::ok) {
       // An index series whose last line is full has no room for its filler there: the file's end
       // ends it.
-      if (index_ && last_line_full_) return finish(kIndexFiller, 0, 0, 0);
+      if (index_ && last_line_full_) return finish(0, 0, 0, 0);
       return Event::end_of_file;
     }
     record.resize(kLineWidth, ' ');
@@ -149,7 +149,7 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
                          std::min(decade_identifier_width(first_year(), true),
                                   decade_identifier_width(fields.year, true)))) {
       backspace_unit(unit_);
-      return finish(kIndexFiller, 0, 0, 0);
+      return finish(0, 0, 0, 0);
     }
     checks_.data_line(record, line, fields.identifier, fields.year);
 

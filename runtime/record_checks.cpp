@@ -345,6 +345,15 @@ void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& endin
                   "the stop marker " + std::to_string(ending.marker) + " in columns " +
                       std::to_string(column) + "-" + std::to_string(column + 5));
   }
+  // Right after a chronology ended by its full last line, a series of no value at the year its
+  // filler line would carry is that filler line with a slipped identifier.
+  const bool after_full_line =
+      index_ && previous_.ended_by_full_line && first_year == previous_.last_year + 1;
+  if (after_full_line && n < 1) {
+    refuse_record(unit_, first_line_, previous_.identifier.view(),
+                  label(previous_.identifier.view(), first_year),
+                  label(identifier_.view(), first_year));
+  }
   PreviousSeries& previous = previous_series(unit_);
   previous = PreviousSeries();
   if (n < 1) return;
@@ -355,6 +364,10 @@ void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& endin
   previous.last_line = last_record_;
   previous.ended_by_999 = !index_ && ending.marker == kStopHundredths;
   previous.next_line_year = ending.next_line_year;
+  previous.ended_by_full_line = index_ && ending.marker == 0 && !text_after_;
+  previous.first_line = first_line_;
+  previous.after_full_line = after_full_line;
+  if (after_full_line) previous.full_line_identifier = previous_.identifier;
 }
 
 DecadeChecks::DecadeChecks(int unit, bool index, const PreviousSeries& previous)
@@ -377,6 +390,7 @@ void DecadeChecks::refuse_open_blank() {
 
 void DecadeChecks::text_line(const std::string& record, int line, bool blanked_reads) {
   if (blank_line_ != 0) refuse_open_blank();
+  if (data_lines_ > 0) text_after_ = true;
   if (data_lines_ > 0 && carries_identifier(record, identifier_, index_)) {
     refuse_record(unit_, line, identifier_.view(),
                   "the values of " + label(identifier_.view(), first_year_ + values_),
@@ -418,6 +432,7 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
     }
     ++data_lines_;
     last_record_ = record;
+    text_after_ = false;
     return;
   }
 
@@ -427,6 +442,18 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
     const int mover = first_column_mover(suspect_record_, fixed_columns(index_));
     refuse_record(unit_, suspect_line_, identifier.view(), columns_text,
                   column_mover_found(suspect_record_, mover));
+  }
+  // A chronology ended by its full last line, a series of another identifier from the year after
+  // it, ended the same way, then at once the chronology's identifier again from the year after
+  // that one: the series between is a run of the chronology's lines whose identifier slipped.
+  if (index_ && previous_.after_full_line && previous_.ended_by_full_line &&
+      year == previous_.last_year + 1 &&
+      same_identifier(identifier.view(), previous_.full_line_identifier.view(),
+                      std::min(decade_identifier_width(previous_.first_year, index_),
+                               decade_identifier_width(year, index_)))) {
+    refuse_record(unit_, previous_.first_line, previous_.full_line_identifier.view(),
+                  label(previous_.full_line_identifier.view(), previous_.first_year),
+                  label(previous_.identifier.view(), previous_.first_year));
   }
   // A line of the series read just before, given again after its end, would begin a series that
   // does not exist. Ring-width series that share an identifier (a core's total, early- and

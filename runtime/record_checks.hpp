@@ -143,12 +143,20 @@ struct PreviousSeries {
   // A ring-width series ended by 999 (hundredths), and the year its next line would have carried.
   bool ended_by_999 = false;
   long long next_line_year = 0;
+  // An index series whose last line is full, ended without a filler line and with no text line
+  // after it; the line of its first line; and, when it began at once after such a series of
+  // another identifier, at the year after that one's last, that series' identifier (a line of it
+  // whose identifier may have slipped).
+  bool ended_by_full_line = false;
+  int first_line = 0;
+  bool after_full_line = false;
+  Text<8> full_line_identifier;
 };
 
 // How a series of decade lines ended: the marker (or the filler) that ended it, and for a
 // ring-width series ended by 999 the year the series' next line would have carried.
 struct SeriesEnding {
-  int marker = 0;
+  int marker = 0;    // 0: an index series whose last line is full, ended by what follows it
   int line = 0;      // the line the marker stands on
   int position = 0;  // its value position (1-10)
   long long next_line_year = 0;
@@ -173,8 +181,11 @@ class DecadeChecks {
   // A line that reads as a data line, with the identifier and year read from it. Refuses it when a
   // character moves its fixed columns, when the line before left a blank field open, when it is
   // not the next line of the series being read (identifier and year), and, on a series' first
-  // line, when it repeats a line of the series read just before or follows a first line refused
-  // as a text line.
+  // line, when it repeats a line of the series read just before, follows a first line refused as
+  // a text line, or carries the identifier of a chronology whose full last line ended it two
+  // series before, at the year after the series between (which began at once at the year after
+  // that chronology's last and ended the same way: that chronology's lines with a slipped
+  // identifier, refused at the first of them).
   void data_line(const std::string& record, int line, const Text<8>& identifier, int year);
 
   // A blank value field at position `pos` (1-10) of the data line, met before the series' end:
@@ -195,8 +206,10 @@ class DecadeChecks {
   // that one's next line would carry, or carries its identifier and begins after its first year
   // (one series with a slip after a ring of 0.999 mm, refused at the line after the 999); a
   // ring-width series of no value that carries the identifier of the series read just before, at
-  // the year after its last (that series' stop marker line given again); and any other ring-width
-  // series of no value.
+  // the year after its last (that series' stop marker line given again); any other ring-width
+  // series of no value; and an index series of no value that follows at once, at the year after
+  // its last, one whose full last line ended it without a filler line (that one's filler line with
+  // a slipped identifier, refused at its line).
   void series_ended(int first_year, int n, const SeriesEnding& ending) const;
 
   bool started() const { return data_lines_ > 0; }
@@ -225,6 +238,8 @@ class DecadeChecks {
   // character that moves columns (0 when none).
   int suspect_line_ = 0;
   std::string suspect_record_;
+  // A text line stands after the series' latest data line.
+  bool text_after_ = false;
 };
 
 // The columns of value field `pos` (1-10) of a decade line.
