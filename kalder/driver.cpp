@@ -356,7 +356,7 @@ void accept_list() {
   while (next_listed_name(name)) {
     const std::string file = runtime::trim_right(name);
     runtime::note_file_read(file, "a data file");
-    runtime::note_file_read(data_set_file_name(file, "_log.txt"), "a log file");
+    runtime::note_file_read(log_file_name(file), "a log file");
     runtime::note_file_read(data_set_file_name(file, "_detail.txt"), "a batch detail file");
   }
   runtime::rewind_unit(kListUnit);
@@ -550,13 +550,15 @@ void write_lines(int unit, const std::string& text) {
 
 }  // namespace
 
-void close_generic_files(bool keep, std::vector<std::string>* failures) {
+std::vector<std::string> close_generic_files(bool keep) {
+  std::vector<std::string> failures;
   for (int k = 0; k < 10; ++k) {
-    const std::string failure =
+    std::string failure =
         runtime::try_close_unit(toolkit::unit::kFirstGeneric + k,
                                 keep ? runtime::CloseStatus::keep : runtime::CloseStatus::remove);
-    if (!failure.empty() && failures != nullptr) failures->push_back(failure);
+    if (!failure.empty()) failures.push_back(std::move(failure));
   }
+  return failures;
 }
 
 void end_of_run(RunState& run, int status) {
@@ -567,8 +569,10 @@ void end_of_run(RunState& run, int status) {
   if (std::string failure = runtime::try_close_unit(kListUnit); !failure.empty()) {
     failures.push_back(failure);
   }
-  for (std::string& failure : close_data_set_files()) failures.push_back(failure);
-  close_generic_files(run.data_set_count > 1, &failures);
+  for (std::string& failure : close_data_set_files()) failures.push_back(std::move(failure));
+  for (std::string& failure : close_generic_files(run.data_set_count > 1)) {
+    failures.push_back(std::move(failure));
+  }
   if (!failures.empty()) {
     line();
     for (const std::string& failure : failures) line(failure);

@@ -12,9 +12,9 @@ namespace kalder {
 // The whole program: ends by stopping in every path (runtime::StopRequest).
 void run_kalder();
 
-// Closes the ten run-wide generic chronology files, keeping or deleting them; the message of each
-// that cannot be completed goes to `failures` (when given).
-void close_generic_files(bool keep, std::vector<std::string>* failures = nullptr);
+// Closes the ten run-wide generic chronology files, keeping or deleting them; returns the message
+// of each kept file that could not be completed.
+std::vector<std::string> close_generic_files(bool keep);
 
 // The end of the run: lists the data sets the run did not process, closes every file (keeping the
 // generic chronology files only when more than one data set was processed), says every file that

@@ -212,9 +212,10 @@ constexpr size_t kStreamBuffer = 1 << 16;
 int open_into(int unit, std::string_view name, FileStatus status, bool append,
               std::string& failure);
 
-long long file_length(std::FILE* file) {
+// The length of a regular file; -1 for a device, a pipe or a file the system cannot describe.
+long long regular_length(std::FILE* file) {
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return static_cast<long long>(info.st_size);
 }
 
@@ -348,7 +349,7 @@ int open_into(int unit, std::string_view name, FileStatus status, bool append,
         break;
     }
     u.name = file;
-    if (!kept) u.end = file_length(u.file);
+    if (!kept) u.end = std::max(regular_length(u.file), 0LL);
     if (reads_existing && !kept && u.end == 0) {
       const int probed = probe_empty(u, file, failure);
       if (probed == 7) {
@@ -393,10 +394,7 @@ void set_failures_end_data_set(bool on) {
   table().failures_end_data_set = on;
 }
 
-namespace {
-
-// Closes the unit as close_unit does; the message of a write the system refused, or "".
-std::string close_or_message(int unit, CloseStatus how) {
+std::string try_close_unit(int unit, CloseStatus how) {
   console::check_io_allowed();
   Unit u;
   {
@@ -422,14 +420,10 @@ std::string close_or_message(int unit, CloseStatus how) {
   return "";
 }
 
-}  // namespace
-
 void close_unit(int unit, CloseStatus how) {
-  const std::string failure = close_or_message(unit, how);
+  const std::string failure = try_close_unit(unit, how);
   if (!failure.empty()) stop_after_failure(failure, unit);
 }
-
-std::string try_close_unit(int unit, CloseStatus how) { return close_or_message(unit, how); }
 
 void rewind_unit(int unit) {
   console::check_io_allowed();
@@ -530,10 +524,7 @@ std::string cut_unit(int unit, UnitMark mark) {
   if (it == table().units.end()) return "";
   Unit& u = it->second;
   // A device or a pipe (a link to /dev/null) has no length to cut back: it is left alone.
-  struct stat info {};
-  if (u.memory != nullptr || fstat(fileno(u.file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return "";
-  }
+  if (u.memory != nullptr || regular_length(u.file) < 0) return "";
   // What the stream holds, a record left open included, was written after the mark: it is
   // dropped, never written, so that it reaches the file neither now nor at the close.
   __fpurge(u.file);

@@ -1,7 +1,5 @@
 #include "runtime/run_files.hpp"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -23,13 +21,11 @@ FilesRead& files_read() {
   return f;
 }
 
-// The device and inode of an existing file, links followed; false when the name reaches none.
-bool identity(const std::string& name, struct stat& found) {
-  return !name.empty() && ::stat(name.c_str(), &found) == 0;
-}
-
-bool same_identity(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// Whether two names reach one existing file (device and inode, links followed); false when
+// either reaches none.
+bool same_existing_file(std::string_view a, std::string_view b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace
@@ -45,37 +41,30 @@ void forget_files_read() {
 }
 
 std::string what_the_run_reads(std::string_view name) {
-  struct stat target {};
-  if (!identity(std::string(name), target)) return "";
+  std::error_code ec;
+  if (name.empty() || !std::filesystem::exists(name, ec)) return "";
   std::vector<std::pair<std::string, std::string>> files;
   {
     std::lock_guard<std::mutex> guard(files_read().lock);
     files = files_read().files;
   }
-  struct stat other {};
   for (const auto& [file, what] : files) {
-    if (identity(file, other) && same_identity(target, other)) return what;
+    if (same_existing_file(name, file)) return what;
   }
   for (const std::string& file : open_file_names()) {
-    if (identity(file, other) && same_identity(target, other)) return "an open file";
+    if (same_existing_file(name, file)) return "an open file";
   }
   return "";
 }
 
 bool same_file_place(std::string_view a, std::string_view b) {
-  const std::string first(a);
-  const std::string second(b);
-  struct stat first_found {};
-  struct stat second_found {};
-  const bool first_exists = identity(first, first_found);
-  const bool second_exists = identity(second, second_found);
-  if (first_exists || second_exists) {
-    return first_exists && second_exists && same_identity(first_found, second_found);
-  }
   std::error_code ec;
-  const std::filesystem::path first_place = std::filesystem::weakly_canonical(first, ec);
+  const bool first_exists = !a.empty() && std::filesystem::exists(a, ec);
+  const bool second_exists = !b.empty() && std::filesystem::exists(b, ec);
+  if (first_exists || second_exists) return same_existing_file(a, b);
+  const std::filesystem::path first_place = std::filesystem::weakly_canonical(a, ec);
   if (ec) return false;
-  const std::filesystem::path second_place = std::filesystem::weakly_canonical(second, ec);
+  const std::filesystem::path second_place = std::filesystem::weakly_canonical(b, ec);
   return !ec && first_place == second_place;
 }
 

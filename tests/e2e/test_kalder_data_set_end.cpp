@@ -279,9 +279,9 @@ TEST(KalderDataSetEnd, ABatchDetailFileIsKeptAtTheEndOfInputAndTheRunGoesOn) {
   EXPECT_NE(run.read("wa082.rwl_out.txt").find(kept), std::string::npos);
   // Both data sets are done: their chronologies stand in the run's generic files.
   for (const std::string name : {"wa082.rwl", "ex1"}) {
-    EXPECT_NE(run.read("crns_raw.txt").find(run.read(name + "_crns.txt").substr(0, 200)),
-              std::string::npos)
-        << name;
+    const std::string crns = run.read(name + "_crns.txt");
+    ASSERT_FALSE(crns.empty()) << name;
+    EXPECT_NE(run.read("crns_raw.txt").find(crns.substr(0, 200)), std::string::npos) << name;
   }
 }
 
@@ -307,6 +307,8 @@ TEST(KalderDataSetEnd, AGenericFileThatIsADeviceIsLeftAloneAndTheOthersAreCutBac
   for (int k = 1; k < 10; ++k) {
     const std::string name = kGenericFiles[k];
     const std::string held = run.read(name);
+    // The example makes no regional curve: its files alone stay empty.
+    EXPECT_EQ(held.empty(), name.find("rcs") != std::string::npos) << name;
     EXPECT_NE((k < 5 ? crns : errs).find(held), std::string::npos) << name;
   }
   EXPECT_NE(run.read("crns_std.txt").find(" std\n"), std::string::npos);
