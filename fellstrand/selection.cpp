@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -324,29 +323,26 @@ Choice apply_choice(RunStorage& run) {
 }
 
 // Records a rule that was run: its line in the summary output file and its censored data file.
+// Answer 1 ran no rule and leaves no record.
 void record_choice(RunStorage& run, const Choice& choice) {
-  static const struct {
-    char answer;
-    const char* text;
-  } kSummaryLines[] = {
-      {'2', "DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: "},
-      {'3', "DATA ARE CENSORED BY MAXIMUM START YEAR: "},
-      {'4', "DATA ARE CENSORED BY MINIMUM START YEAR: "},
-      {'5', "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: "},
-      {'6', "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: "},
-      {'7', "DATA ARE CENSORED BY COMMON START AND END YEARS: "},
+  static const char* const kSummaryLines[] = {
+      "DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: ",      // 2
+      "DATA ARE CENSORED BY MAXIMUM START YEAR: ",          // 3
+      "DATA ARE CENSORED BY MINIMUM START YEAR: ",          // 4
+      "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: ",     // 5
+      "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: ",        // 6
+      "DATA ARE CENSORED BY COMMON START AND END YEARS: ",  // 7
   };
-  for (const auto& summary : kSummaryLines) {
-    if (summary.answer != choice.answer) continue;
-    if (choice.answer == '7') {
-      runtime::write(kSummaryUnit, "(1x,a,i5,i6)", summary.text, choice.value1, choice.value2);
-    } else {
-      runtime::write(kSummaryUnit, "(1x,a,i5)", summary.text, choice.value1);
-    }
-    savcen(choice.answer, choice.value1, choice.value2, run.series_values, run.year_work1, run.nser,
-           run.series_table, run.series_ids, run.header_lines, run.data_file_name, kCensoredUnit,
-           mxy, MAXNUM);
+  if (choice.answer < '2' || choice.answer > '7') return;
+  const char* const text = kSummaryLines[choice.answer - '2'];
+  if (choice.answer == '7') {
+    runtime::write(kSummaryUnit, "(1x,a,i5,i6)", text, choice.value1, choice.value2);
+  } else {
+    runtime::write(kSummaryUnit, "(1x,a,i5)", text, choice.value1);
   }
+  savcen(choice.answer, choice.value1, choice.value2, run.series_values, run.year_work1, run.nser,
+         run.series_table, run.series_ids, run.header_lines, run.data_file_name, kCensoredUnit, mxy,
+         MAXNUM);
 }
 
 }  // namespace
@@ -372,21 +368,51 @@ std::string year_ranges(const std::vector<int>& years) {
 
 namespace {
 
-// How many of the series that `counted` admits cover each year from first to last.
-std::vector<int> depth_of_years(const RunStorage& run, int first, int last,
-                                const std::function<bool(int)>& counted) {
-  std::vector<int> depth(static_cast<size_t>(std::max(last - first + 1, 0)), 0);
+bool every_series(int) { return true; }
+
+// The first and last years of the series that `counted` admits (first after last when it admits
+// none).
+struct YearSpan {
+  int first = 0;
+  int last = -1;
+};
+
+YearSpan span_of_series(const RunStorage& run, const SeriesFilter& counted) {
+  YearSpan span;
+  bool any = false;
   for (int i = 1; i <= run.nser; ++i) {
     if (!counted(i)) continue;
-    for (int y = std::max(run.series_table(i, 1), first);
-         y <= std::min(run.series_table(i, 2), last); ++y) {
-      ++depth[static_cast<size_t>(y - first)];
-    }
+    span.first = any ? std::min(span.first, run.series_table(i, 1)) : run.series_table(i, 1);
+    span.last = any ? std::max(span.last, run.series_table(i, 2)) : run.series_table(i, 2);
+    any = true;
   }
-  return depth;
+  return span;
 }
 
-bool every_series(int) { return true; }
+// How many of the counted series cover each year of a span: depth[k] is the year first + k.
+struct YearDepth {
+  int first = 0;
+  std::vector<int> depth;
+};
+
+// The depth of the series that `counted` admits (every series when it is empty) over the span the
+// set would have once the others are left out: the data set's own span when every series is
+// counted, else the years of the counted series.
+YearDepth depth_of_years(const RunStorage& run, const SeriesFilter& counted) {
+  const SeriesFilter rule = counted ? counted : SeriesFilter(every_series);
+  YearSpan span{run.series_table(run.nser + 1, 1), run.series_table(run.nser + 1, 2)};
+  if (count_series(run, rule) < run.nser) span = span_of_series(run, rule);
+  YearDepth years{span.first, std::vector<int>(
+                                  static_cast<size_t>(std::max(span.last - span.first + 1, 0)), 0)};
+  for (int i = 1; i <= run.nser; ++i) {
+    if (!rule(i)) continue;
+    for (int y = std::max(run.series_table(i, 1), span.first);
+         y <= std::min(run.series_table(i, 2), span.last); ++y) {
+      ++years.depth[static_cast<size_t>(y - span.first)];
+    }
+  }
+  return years;
+}
 
 bool only_zero_rings(const RunStorage& run, int i) {
   const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
@@ -401,34 +427,18 @@ bool only_zero_rings(const RunStorage& run, int i) {
 // before anything of the choice that made the set is recorded. A set of zero rings alone passes:
 // leaving them out ends the run.
 bool kept_after_zero_series(const RunStorage& run) {
-  const auto with_rings = [&run](int i) { return !only_zero_rings(run, i); };
-  int first = run.series_table(run.nser + 1, 1);
-  int last = run.series_table(run.nser + 1, 2);
-  const int kept = count_series(run, with_rings);
-  if (kept == 0) return true;
-  if (kept < run.nser) {
-    first = std::numeric_limits<int>::max();
-    last = std::numeric_limits<int>::min();
-    for (int i = 1; i <= run.nser; ++i) {
-      if (!with_rings(i)) continue;
-      first = std::min(first, run.series_table(i, 1));
-      last = std::max(last, run.series_table(i, 2));
-    }
-  }
-  const std::vector<int> depth = depth_of_years(run, first, last, with_rings);
-  return std::find(depth.begin(), depth.end(), 0) == depth.end() &&
-         std::any_of(depth.begin(), depth.end(), [](int d) { return d >= 2; });
+  const SeriesFilter with_rings = [&run](int i) { return !only_zero_rings(run, i); };
+  return count_series(run, with_rings) == 0 ||
+         (uncovered_years(run, with_rings).empty() && !years_of_single_series(run, with_rings));
 }
 
 }  // namespace
 
-std::vector<int> uncovered_years(const RunStorage& run) {
-  const int first = run.series_table(run.nser + 1, 1);
-  const std::vector<int> depth =
-      depth_of_years(run, first, run.series_table(run.nser + 1, 2), every_series);
+std::vector<int> uncovered_years(const RunStorage& run, const SeriesFilter& counted) {
+  const YearDepth covered = depth_of_years(run, counted);
   std::vector<int> years;
-  for (size_t k = 0; k < depth.size(); ++k) {
-    if (depth[k] == 0) years.push_back(first + static_cast<int>(k));
+  for (size_t k = 0; k < covered.depth.size(); ++k) {
+    if (covered.depth[k] == 0) years.push_back(covered.first + static_cast<int>(k));
   }
   return years;
 }
@@ -445,8 +455,6 @@ void say_in_both(const std::string& text) {
 
 int leave_out_series(RunStorage& run, const std::function<std::string(int)>& reason) {
   int kept = 0;
-  int first = 0;
-  int last = 0;
   for (int i = 1; i <= run.nser; ++i) {
     const int n = run.series_table(i, 2) - run.series_table(i, 1) + 1;
     const std::string why = reason(i);
@@ -462,12 +470,11 @@ int leave_out_series(RunStorage& run, const std::function<std::string(int)>& rea
       for (int r = 1; r <= n; ++r) run.series_values(r, kept) = run.series_values(r, i);
       for (int r = n + 1; r <= mxy; ++r) run.series_values(r, kept) = kMissing;
     }
-    first = kept == 1 ? run.series_table(kept, 1) : std::min(first, run.series_table(kept, 1));
-    last = kept == 1 ? run.series_table(kept, 2) : std::max(last, run.series_table(kept, 2));
   }
   if (kept == run.nser || kept == 0) return kept;
   for (int j = kept + 1; j <= run.nser; ++j) run.series_values.col(j).fill(kMissing);
   run.nser = kept;
+  const auto [first, last] = span_of_series(run, every_series);
   run.series_table(kept + 1, 1) = first;
   run.series_table(kept + 1, 2) = last;
   run.series_table(kept + 1, 3) = last - first + 1;
@@ -492,9 +499,8 @@ int leave_out_single_rings(RunStorage& run) {
   });
 }
 
-bool years_of_single_series(const RunStorage& run) {
-  const std::vector<int> depth = depth_of_years(run, run.series_table(run.nser + 1, 1),
-                                                run.series_table(run.nser + 1, 2), every_series);
+bool years_of_single_series(const RunStorage& run, const SeriesFilter& counted) {
+  const std::vector<int> depth = depth_of_years(run, counted).depth;
   return std::none_of(depth.begin(), depth.end(), [](int d) { return d >= 2; });
 }
 
@@ -531,6 +537,7 @@ bool select_usable_series(RunStorage& run) {
       }
       line(" Select the series so that every year is covered, or leave with /.");
     } else {
+      // Every year is covered: the set was refused for having no year of two or more series.
       report_single_series_years(run, " After the selection");
       if (shown_again && choice.answer == '1') {
         runtime::stop(

@@ -35,8 +35,12 @@ void truncate_after(RunStorage& run, int year);
 // summary line and censored data file): a refused one leaves no file and no line of its rule.
 // Returns true when the last choice censored or truncated the set.
 bool select_usable_series(RunStorage& run);
-// The years from the data set's first to its last year that no series covers.
-std::vector<int> uncovered_years(const RunStorage& run);
+// Which series a question about the years of the set counts: i is counted when it gives true.
+// Empty, every series is counted.
+using SeriesFilter = std::function<bool(int)>;
+// The years from the data set's first to its last year that no series covers. With a filter, the
+// counted series alone, over the span the set would keep once the others were left out.
+std::vector<int> uncovered_years(const RunStorage& run, const SeriesFilter& counted = {});
 // Writes text to the console and, in capitals, to the summary output file, each after a blank
 // line.
 void say_in_both(const std::string& text);
@@ -50,7 +54,8 @@ void leave_out_zero_series(RunStorage& run);
 // kept (0: the set is left as it was).
 int leave_out_single_rings(RunStorage& run);
 // Whether no year of the data set is covered by two or more series: no chronology can be built.
-bool years_of_single_series(const RunStorage& run);
+// A filter counts some series alone, as uncovered_years does.
+bool years_of_single_series(const RunStorage& run, const SeriesFilter& counted = {});
 // Says so, after `when`, with the number of series and the span of the set, on the console and in
 // the summary output file.
 void report_single_series_years(const RunStorage& run, std::string_view when);

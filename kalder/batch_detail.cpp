@@ -23,6 +23,12 @@ void say_in_both(const std::string& text) {
   runtime::write(toolkit::unit::kGeneralOutput, "(/,a)", text);
 }
 
+// The batch detail file's name as the messages give it. Not run_state's output_name: the name
+// built last gives the chronology its identifier.
+std::string detail_file_name(const RunState& run) {
+  return runtime::file_name(run.prefix(), "_detail.txt");
+}
+
 void report_unreadable() {
   runtime::console::line();
   runtime::console::line(" *** batch detail data file either not found or");
@@ -37,10 +43,7 @@ void write_batch_detail(RunState& run) {
   // A batch run's own settings file, or one a user edited, is not replaced by defaults nobody
   // gave; the data set is done all the same, and the run goes on.
   if (const std::string kept = kept_at_end_of_input(name); !kept.empty()) {
-    runtime::console::line();
-    runtime::console::line(kept);
-    runtime::write_record(toolkit::unit::kGeneralOutput, "");
-    runtime::write_record(toolkit::unit::kGeneralOutput, kept);
+    say_in_both(kept);
     run.detail_file_kept = true;
     return;
   }
@@ -62,10 +65,10 @@ void write_batch_detail(RunState& run) {
                  " num  ident      ify   ily   yfp   itn   idt   ips   isb   icu   ics   cpa");
   // First differences moved the first year of every series that followed them one year later; a
   // series fitted with its own curve kept its years.
-  const bool first_differences = run.options.word(4) == -1;
+  const int option = run.options.word(4);
   for (int i = 1; i <= tsi1.nser; ++i) {
-    if (first_differences && !standardize::fitted_with_own_curve(
-                                 tsi1.series_table(i, toolkit::col::idt), toolkit::icom(34))) {
+    if (option == -1 && !standardize::follows_own_curve(tsi1.series_table(i, toolkit::col::idt),
+                                                        option, toolkit::icom(34))) {
       tsi1.series_table(i, toolkit::col::ify) -= 1;
     }
     int row[10];
@@ -132,8 +135,7 @@ void take_detail_curves(RunState& run) {
   const int nser = tsi1.nser;
   if (option == -2 || nser < 1) return;
   const auto row_code = [](int i) -> int& { return tsi1.series_table(i, toolkit::col::idt); };
-  // Not run_state's output_name: the name built last gives the chronology its identifier.
-  const std::string name = runtime::file_name(run.prefix(), "_detail.txt");
+  const std::string name = detail_file_name(run);
 
   bool every_row = true;
   bool another_code = false;
@@ -151,10 +153,7 @@ void take_detail_curves(RunState& run) {
   }
   std::vector<int> own;
   for (int i = 1; i <= nser; ++i) {
-    if (row_code(i) != 0 && row_code(i) != option &&
-        standardize::fitted_with_own_curve(row_code(i), toolkit::icom(34))) {
-      own.push_back(i);
-    }
+    if (standardize::follows_own_curve(row_code(i), option, toolkit::icom(34))) own.push_back(i);
   }
   if (own.empty()) return;
   say_in_both(" " + std::to_string(own.size()) +
@@ -169,7 +168,7 @@ void take_detail_curves(RunState& run) {
 
 void say_second_pass_refits(const RunState& run) {
   if (run.second_pass_refits.empty()) return;
-  const std::string name = runtime::file_name(run.prefix(), "_detail.txt");
+  const std::string name = detail_file_name(run);
   for (const standardize::SecondPassRefit& refit : run.second_pass_refits) {
     say_in_both(" series " + runtime::trim_right(refit.id) + ": refit " +
                 std::to_string(refit.code) + " of the second detrending is not kept in " + name +

@@ -229,6 +229,10 @@ void say_own_curve_parameter(std::string_view id, const OwnCurve& own, int pass_
   runtime::write(toolkit::logunits(3), "(a)", text);
 }
 
+// Whether a first-pass row holding `code` names a curve of the series' own: a code the refit
+// dialogue offers, other than the pass's option.
+bool holds_own_curve(int code, int option) { return refit_code_offered(code) && code != option; }
+
 // The curve the pass starts series i with. In the first pass a row holding a code the refit
 // dialogue offers, other than the pass's option, is the series' own curve (a refit kept in the
 // batch detail file), fitted where own_curve allows. A row holding the pass's option follows the
@@ -246,11 +250,8 @@ FirstCurve first_curve_of(const PassOptions& o, int i) {
   int& row_code = toolkit::tsi1.series_table(i, idt);
   FirstCurve first{o.option, o.curve_param, false, {}};
   if (o.pass != 1) return first;
-  if (!refit_code_offered(row_code)) {
-    row_code = 0;
-    return first;
-  }
-  if (row_code == o.option) return first;
+  if (!refit_code_offered(row_code)) row_code = 0;
+  if (!holds_own_curve(row_code, o.option)) return first;
   first.own = true;
   first.own_choice = own_curve(row_code, o.curve_param);
   if (first.own_choice.fitted) {
@@ -258,32 +259,6 @@ FirstCurve first_curve_of(const PassOptions& o, int i) {
     first.window = first.own_choice.param;
   }
   return first;
-}
-
-// A series' latest fit as the refit dialogue shows it: the values before the fit, the curve, the
-// indices (the values when the curve cannot stand) and the work arrays the plot draws from.
-FittedSeries fitted_series(std::string_view id, int first_year, const SeriesFit& fit,
-                           bool continued, Span1<const float> before, Span1<const float> indices,
-                           Span1<const float> curve, Span1<float> smooth, Span1<const float> work,
-                           Span1<const float> start_curve, Span1<const int> valid_flags,
-                           Span1<const float> params) {
-  FittedSeries shown;
-  shown.id = id;
-  shown.first_year = first_year;
-  shown.n = fit.n;
-  shown.code = fit.code;
-  shown.negative = fit.outcome != FitOutcome::stands;
-  shown.failed = fit.outcome == FitOutcome::failed;
-  shown.continued = continued;
-  shown.values = before;
-  shown.curve = curve;
-  shown.work = work;
-  shown.indices = indices;
-  shown.smooth = smooth;
-  shown.start_curve = start_curve;
-  shown.valid_flags = valid_flags;
-  shown.params = params;
-  return shown;
 }
 
 // The report of one fit of series i (identifier id, first year of the fit first_year): for a
@@ -330,8 +305,8 @@ void report_fit(const PassOptions& o, int i, const std::string& id, int first_ye
 
 }  // namespace
 
-bool fitted_with_own_curve(int code, int pass_param) {
-  return refit_code_offered(code) && own_curve(code, pass_param).fitted;
+bool follows_own_curve(int code, int option, int pass_param) {
+  return holds_own_curve(code, option) && own_curve(code, pass_param).fitted;
 }
 
 SeriesFit detrend_series(Span1<float> values, int n, int code, int window, int index_option,
@@ -480,9 +455,23 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
                  dialogue.interactive, listed);
 
       if (!dialogue_due(dialogue, negative, continued.set)) break;
-      const FittedSeries shown =
-          fitted_series(id, table(i, ify), fit, continued.set, before, series, detrend_work,
-                        year_work2, year_work3, year_work4, valid_flags, params);
+      // The fit as the dialogue shows it: the curve, the indices and the work arrays the plot
+      // draws from.
+      const FittedSeries shown{.id = id,
+                               .first_year = table(i, ify),
+                               .n = fit.n,
+                               .code = fit.code,
+                               .negative = negative,
+                               .failed = fit.outcome == FitOutcome::failed,
+                               .continued = continued.set,
+                               .values = before,
+                               .curve = detrend_work,
+                               .work = year_work3,
+                               .indices = series,
+                               .smooth = year_work2,
+                               .start_curve = year_work4,
+                               .valid_flags = valid_flags,
+                               .params = params};
       const Refit choice = refit_dialogue(dialogue, shown);
       if (!choice.wanted) break;
       code = choice.code;

@@ -66,10 +66,10 @@ SeriesFit detrend_series(runtime::Span1<float> values, int n, int code, int wind
                          runtime::Span1<float> params);
 
 // Whether the first detrending fits a series whose idt holds `code` with that curve of its own
-// (a refit kept in the batch detail file) rather than with the pass's option, whose curve
-// parameter is `pass_param`; a series that follows the pass's option under first differences
-// has its first year moved one year later.
-bool fitted_with_own_curve(int code, int pass_param);
+// (a refit kept in the batch detail file) rather than with the pass's option `option`, whose
+// curve parameter is `pass_param`; a series that follows the pass's option under first
+// differences has its first year moved one year later.
+bool follows_own_curve(int code, int option, int pass_param);
 
 // One detrending pass over the series of toolkit::tsi1, the pass being icom(151) (1 first,
 // 2 second). The store is in calendar rows (row r = year ify(nser+1) + r - 1, -9.99 outside a

@@ -39,8 +39,8 @@ void run_copy(const e2e::Run& run, const char* name) { run.copy_in(kExamples / n
 
 // The interactive refit run of the example data set in `run`.
 void refit_run(e2e::Run& run) {
-  run.copy_in(kExamples / "ex1.txt", "ex1.txt");
-  run.copy_in(kExamples / "files.txt", "files.txt");
+  run_copy(run, "ex1.txt");
+  run_copy(run, "files.txt");
   ASSERT_EQ(run.run(DENDRO_KALDER_BIN, kRefitAnswers), 0) << run.transcript();
   const std::vector<std::string> idt = idt_column(run.read("ex1_detail.txt"));
   ASSERT_EQ(idt.size(), 30u);
@@ -115,7 +115,7 @@ TEST(KalderBatchCurves, ARefitsCurveParameterIsTheLogFilesAndSaidSo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.log_line) + " / " + c.own);
     e2e::Run run("batch_parameter");
-    run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+    run_copy(run, "ex1.txt");
     run.write("files.txt", "ex1.txt\n");
     run.write("ex1_log.txt", e2e::log_file("ex1.txt", {{4, c.log_line}}));
     std::string own = c.own;
