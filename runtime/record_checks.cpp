@@ -40,6 +40,23 @@ int multi_byte_length(std::string_view record, size_t at) {
 
 bool control(unsigned char code) { return code < 0x20 || code == 0x7f; }
 
+// Whether a line reads as a decade line of the Tucson layout (`index`: of indices): an identifier
+// from column 1, a year and ten values. Its identifier goes to `identifier` when one is given.
+bool reads_as_decade_line(std::string_view record, bool index, std::string* identifier = nullptr) {
+  if (record.empty() || record[0] == ' ') return false;
+  Text<8> id;
+  int year = 0;
+  std::vector<int> values(index ? 20 : 10, 0);
+  std::vector<InItem> items{id.ref(), &year};
+  for (int& v : values) items.emplace_back(&v);
+  if (read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"), items) !=
+      IoStatus::ok) {
+    return false;
+  }
+  if (identifier != nullptr) *identifier = std::string(id.view());
+  return true;
+}
+
 }  // namespace
 
 RecordRefusal::RecordRefusal(std::string file_name, int line_number, std::string series_name,
@@ -163,17 +180,11 @@ void refuse_next_series_in_block(int unit, std::string_view series, long long fi
   std::string record;
   if (read_record(unit, record) != IoStatus::ok) return;
   std::string found;
-  Text<8> next;
-  int year = 0;
-  std::vector<int> values(index ? 20 : 10, 0);
-  std::vector<InItem> items{next.ref(), &year};
-  for (int& v : values) items.emplace_back(&v);
+  std::string next;
   if (record.size() >= 80 && record[79] == '#') {
     found = "the first line of the block of series " + series_name(record.substr(0, 8));
-  } else if (!record.empty() && record[0] != ' ' &&
-             read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"),
-                             items) == IoStatus::ok) {
-    found = "a decade line of series " + series_name(next.view());
+  } else if (reads_as_decade_line(record, index, &next)) {
+    found = "a decade line of series " + series_name(next);
   } else {
     return;
   }
@@ -522,25 +533,18 @@ bool numbers_only(std::string_view record, std::string_view separators) {
 bool line_of_values(std::string_view record, bool index) {
   if (!numbers_only(record, " \t.+-eEdD")) return false;
   // A decade line whose identifier is a number holds integers only, its identifier from column 1.
-  if (record.find('.') != std::string_view::npos || record.empty() || record[0] == ' ') return true;
-  Text<8> id;
-  int year = 0;
-  std::vector<int> values(index ? 20 : 10, 0);
-  std::vector<InItem> items{id.ref(), &year};
-  for (int& v : values) items.emplace_back(&v);
-  return read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"),
-                         items) != IoStatus::ok;
+  return record.find('.') != std::string_view::npos || !reads_as_decade_line(record, index);
 }
 
-void refuse_values_left_over(int unit, std::string_view series, long long last_year,
-                             const Format& format, int count,
-                             const std::vector<std::string>& records,
+void refuse_values_left_over(int unit, std::string_view series, long long first_year,
+                             const Format& format, const std::vector<std::string>& records,
                              const std::vector<ValueField>& fields, bool index) {
-  if (count < 1 || records.empty() || fields.size() != static_cast<size_t>(count)) return;
+  if (fields.empty() || records.empty()) return;
+  const long long last_year = first_year + static_cast<long long>(fields.size()) - 1;
   // The field the format would read after the last value: refused when it stands on the same
   // line and is filled with a number.
   float next_value = 0.0f;
-  const std::vector<InItem> items(static_cast<size_t>(count) + 1, InItem(&next_value));
+  const std::vector<InItem> items(fields.size() + 1, InItem(&next_value));
   size_t given = 0;
   std::vector<FieldTrace> trace;
   const IoStatus status = format_read(

@@ -264,13 +264,12 @@ bool numbers_only(std::string_view record, std::string_view separators);
 // of a series whose identifier is a number.
 bool line_of_values(std::string_view record, bool index);
 
-// After a series' `count` values read by `format` from `records` (traced in `fields`), the last
-// for `last_year`: refuses a filled field that the format would read next on the same line, or a
-// line of values (line_of_values) that follows, past blank lines, before anything else. Otherwise
-// the unit stays where the values ended.
-void refuse_values_left_over(int unit, std::string_view series, long long last_year,
-                             const Format& format, int count,
-                             const std::vector<std::string>& records,
+// After a series' values read by `format` from `records` (traced in `fields`, one for each value,
+// the first for `first_year`): refuses a filled field that the format would read next on the same
+// line, or a line of values (line_of_values) that follows, past blank lines, before anything
+// else. Otherwise the unit stays where the values ended.
+void refuse_values_left_over(int unit, std::string_view series, long long first_year,
+                             const Format& format, const std::vector<std::string>& records,
                              const std::vector<ValueField>& fields, bool index);
 
 // ---- a file that reads as nothing ----
