@@ -29,11 +29,6 @@ constexpr int kIndexFiller = runtime::kIndexFiller;
 // that its field is written as asterisks.
 constexpr long long kUnwritable = 1000000000000LL;
 
-// The place of a year in its decade, 0 to 9, negative years included (-15 has place 5): a ring
-// width series' first line holds 10 minus this many values, an index chronology's first value
-// stands in field place + 1.
-int decade_place(int year) { return ((year % 10) + 10) % 10; }
-
 // x * 1000 as REAL, rounded to the nearest whole number with halves away from zero.
 long long thousandths(float x) {
   const float scaled = x * 1000.0f;
@@ -74,7 +69,6 @@ void note_skipped(int unit, int line, std::string_view series, std::string_view 
 
 struct Call {
   int title_lines = 0;
-  int data_lines = 0;
   int stored = 0;         // values that x can take
   int stored_depths = 0;  // depths that depth can take
 };
@@ -191,7 +185,7 @@ void write_ring_widths(runtime::TextRef name, int first_year, int n, runtime::Sp
                        int unit, std::string_view tag) {
   const runtime::Text<6> kind(tag);
   int line_year = first_year;
-  int k = 10 - decade_place(first_year);
+  int k = 10 - runtime::decade_place(first_year);
   int next = 1;
   // One line's fields (ten at most, and the stop marker after fewer) and its record, reused
   // from line to line.
@@ -241,7 +235,7 @@ void write_indices(runtime::TextRef name, int first_year, int n, runtime::Span1<
   const runtime::Text<6> kind(tag);
   const bool own_depths = depth.size() >= 1 && depth(1) > 0;
   int line_year = first_year;
-  int s = decade_place(first_year) + 1;
+  int s = runtime::decade_place(first_year) + 1;
   int next = 1;
   for (;;) {
     std::array<long long, 10> value;

@@ -248,6 +248,15 @@ std::string leading_identifier(std::string_view record) {
 
 }  // namespace
 
+bool same_decade_identifier(std::string_view a, long long year_a, std::string_view b,
+                            long long year_b, bool index) {
+  return same_identifier(
+      a, b,
+      std::min(decade_identifier_width(year_a, index), decade_identifier_width(year_b, index)));
+}
+
+int decade_place(long long year) { return static_cast<int>(((year % 10) + 10) % 10); }
+
 int decade_identifier_width(long long year, bool index) {
   const int full = index ? 6 : 8;
   if (year >= -999) return full;
@@ -330,9 +339,8 @@ void DecadeChecks::nothing_after_marker(const std::string& record, int line, int
 void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& ending) const {
   if (!index_ && ending.marker == kStopThousandths && previous_.ended_by_999 &&
       (first_year == previous_.next_line_year ||
-       (same_identifier(identifier_.view(), previous_.identifier.view(),
-                        std::min(decade_identifier_width(previous_.first_year, index_),
-                                 decade_identifier_width(first_year, index_))) &&
+       (same_decade_identifier(identifier_.view(), first_year, previous_.identifier.view(),
+                               previous_.first_year, index_) &&
         first_year > previous_.first_year))) {
     // One series in thousandths whose line after a ring of 0.999 mm slipped: read as two, the 999
     // would have ended the first in hundredths.
@@ -341,9 +349,8 @@ void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& endin
                   label(identifier_.view(), first_year));
   }
   if (!index_ && n < 1 && previous_.any && first_year == previous_.last_year + 1 &&
-      same_identifier(identifier_.view(), previous_.identifier.view(),
-                      std::min(decade_identifier_width(previous_.first_year, index_),
-                               decade_identifier_width(first_year, index_)))) {
+      same_decade_identifier(identifier_.view(), first_year, previous_.identifier.view(),
+                             previous_.first_year, index_)) {
     refuse_record(unit_, first_line_, identifier_.view(),
                   "a new series after " + label(previous_.identifier.view(), previous_.first_year) +
                       "-" + std::to_string(previous_.last_year),
@@ -435,9 +442,8 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
   if (data_lines_ > 0) {
     // A later line carries the series' identifier and the year of its next value.
     const long long expected_year = first_year_ + values_;
-    const int width = std::min(decade_identifier_width(first_year_, index_),
-                               decade_identifier_width(year, index_));
-    if (!same_identifier(identifier.view(), identifier_.view(), width) || year != expected_year) {
+    if (!same_decade_identifier(identifier.view(), year, identifier_.view(), first_year_, index_) ||
+        year != expected_year) {
       refuse_record(unit_, line, identifier_.view(), label(identifier_.view(), expected_year),
                     label(identifier.view(), year));
     }
@@ -459,9 +465,8 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
   // that one: the series between is a run of the chronology's lines whose identifier slipped.
   if (index_ && previous_.after_full_line && previous_.ended_by_full_line &&
       year == previous_.last_year + 1 &&
-      same_identifier(identifier.view(), previous_.full_line_identifier.view(),
-                      std::min(decade_identifier_width(previous_.first_year, index_),
-                               decade_identifier_width(year, index_)))) {
+      same_decade_identifier(identifier.view(), year, previous_.full_line_identifier.view(),
+                             previous_.first_year, index_)) {
     refuse_record(unit_, previous_.first_line, previous_.full_line_identifier.view(),
                   label(previous_.full_line_identifier.view(), previous_.first_year),
                   label(previous_.identifier.view(), previous_.first_year));
@@ -473,9 +478,8 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
   const bool repeats_previous =
       previous_.any &&
       (index_ ? trim_right(record) == trim_right(previous_.last_line)
-              : same_identifier(identifier.view(), previous_.identifier.view(),
-                                std::min(decade_identifier_width(previous_.first_year, index_),
-                                         decade_identifier_width(year, index_))) &&
+              : same_decade_identifier(identifier.view(), year, previous_.identifier.view(),
+                                       previous_.first_year, index_) &&
                     year > previous_.first_year && year <= previous_.last_year);
   if (repeats_previous) {
     refuse_record(unit_, line, identifier.view(),
@@ -501,11 +505,7 @@ void DecadeChecks::blank_field(const std::string& record, int line, int pos, int
   }
 }
 
-}  // namespace runtime
-
 // ---- what is left after a series' stated values ----
-
-namespace runtime {
 
 void refuse_value_left_over(int unit, int line, std::string_view series, long long last_year,
                             long long year, std::string_view value, long long first_column,
@@ -569,20 +569,28 @@ void refuse_values_left_over(int unit, std::string_view series, long long first_
     }
   }
   // A line of values after the blank lines that follow, before anything else.
-  int passed = 0;
   std::string record;
+  int line = 0;
+  if (peek_filled_record(unit, record, line) && line_of_values(record, index)) {
+    const size_t from = record.find_first_not_of(" \t");
+    const size_t to = record.find_first_of(" \t", from);
+    refuse_value_left_over(unit, line, series, last_year, last_year + 1,
+                           record.substr(from, to == std::string::npos ? to : to - from));
+  }
+}
+
+bool peek_filled_record(int unit, std::string& record, int& line) {
+  int passed = 0;
+  bool found = false;
   while (read_record(unit, record) == IoStatus::ok) {
     ++passed;
     if (blank(record)) continue;
-    if (line_of_values(record, index)) {
-      const size_t from = record.find_first_not_of(" \t");
-      const size_t to = record.find_first_of(" \t", from);
-      refuse_value_left_over(unit, unit_record_number(unit), series, last_year, last_year + 1,
-                             record.substr(from, to == std::string::npos ? to : to - from));
-    }
+    line = unit_record_number(unit);
+    found = true;
     break;
   }
   for (; passed > 0; --passed) backspace_unit(unit);
+  return found;
 }
 
 // ---- a file that reads as nothing ----
