@@ -29,11 +29,6 @@ constexpr int kIndexFiller = runtime::kIndexFiller;
 // that its field is written as asterisks.
 constexpr long long kUnwritable = 1000000000000LL;
 
-// The place of a year in its decade, 0 to 9, negative years included (-15 has place 5): a ring
-// width series' first line holds 10 minus this many values, an index chronology's first value
-// stands in field place + 1.
-int decade_place(int year) { return ((year % 10) + 10) % 10; }
-
 // x * 1000 as REAL, rounded to the nearest whole number with halves away from zero.
 long long thousandths(float x) {
   const float scaled = x * 1000.0f;
@@ -74,7 +69,6 @@ void note_skipped(int unit, int line, std::string_view series, std::string_view 
 
 struct Call {
   int title_lines = 0;
-  int data_lines = 0;
   int stored = 0;         // values that x can take
   int stored_depths = 0;  // depths that depth can take
 };
@@ -191,7 +185,7 @@ void write_ring_widths(runtime::TextRef name, int first_year, int n, runtime::Sp
                        int unit, std::string_view tag) {
   const runtime::Text<6> kind(tag);
   int line_year = first_year;
-  int k = 10 - decade_place(first_year);
+  int k = 10 - runtime::decade_place(first_year);
   int next = 1;
   // One line's fields (ten at most, and the stop marker after fewer) and its record, reused
   // from line to line.
@@ -241,7 +235,7 @@ void write_indices(runtime::TextRef name, int first_year, int n, runtime::Span1<
   const runtime::Text<6> kind(tag);
   const bool own_depths = depth.size() >= 1 && depth(1) > 0;
   int line_year = first_year;
-  int s = decade_place(first_year) + 1;
+  int s = runtime::decade_place(first_year) + 1;
   int next = 1;
   for (;;) {
     std::array<long long, 10> value;
@@ -395,8 +389,7 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
       // series and move nothing, or give values to years that are not theirs. Under BZ the
       // format itself makes a blank field a zero.
       runtime::refuse_blank_values(unit, block_title.view().substr(0, 8), first_year, fields);
-      runtime::refuse_values_left_over(unit, block_title.view().substr(0, 8),
-                                       static_cast<long long>(first_year) + n - 1, format, n,
+      runtime::refuse_values_left_over(unit, block_title.view().substr(0, 8), first_year, format,
                                        records, fields, false);
       for (int i = 1; i <= n; ++i) x(i) = values[static_cast<size_t>(i - 1)];
       return;

@@ -12,8 +12,6 @@ constexpr size_t kLineWidth = 100;
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-long long decade_place(long long year) { return ((year % 10) + 10) % 10; }
-
 // The year of the line after the value of `year` at `position`: the next year where the value
 // fills its line's last position of the series, otherwise the first year of the next decade.
 long long next_line_year(long long year, int position, int last_position) {
@@ -34,10 +32,8 @@ bool next_data_line(const std::function<bool(std::string&)>& next_record, std::s
 // Whether a data line goes on with the series: its identifier, over the columns the writer leaves
 // it on both lines, and the year the series' next line carries.
 bool goes_on(const DecadeLine& line, const RingField& field, long long year) {
-  return line.year == year &&
-         same_identifier(line.identifier.view(), field.series_id,
-                         std::min(decade_identifier_width(line.year, false),
-                                  decade_identifier_width(field.first_year, false)));
+  return line.year == year && same_decade_identifier(line.identifier.view(), line.year,
+                                                     field.series_id, field.first_year, false);
 }
 
 }  // namespace
@@ -130,7 +126,7 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
       return Event::end_of_file;
     }
     record.resize(kLineWidth, ' ');
-    if (data_lines_ == 0 && record[79] == '#') {
+    if (!checks_.started() && record[79] == '#') {
       backspace_unit(unit_);
       return Event::block;
     }
@@ -145,19 +141,17 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
     }
     // So does the first line of a series with another identifier, which is read next.
     if (index_ && last_line_full_ &&
-        !same_identifier(fields.identifier.view(), identifier().view(),
-                         std::min(decade_identifier_width(first_year(), true),
-                                  decade_identifier_width(fields.year, true)))) {
+        !same_decade_identifier(fields.identifier.view(), fields.year, identifier().view(),
+                                first_year(), true)) {
       backspace_unit(unit_);
       return finish(0, 0, 0, 0);
     }
+    const bool first = !checks_.started();
     checks_.data_line(record, line, fields.identifier, fields.year);
-
-    ++data_lines_;
     int first_position = 1;
     int last_position = 10;
-    if (data_lines_ == 1) {
-      const int p = static_cast<int>(decade_place(fields.year));
+    if (first) {
+      const int p = decade_place(fields.year);
       if (index_) {
         first_position = p + 1;
       } else {

@@ -54,11 +54,11 @@ RingUnit ring_series_unit(const RingField& field, int unit);
 // The series of one file unit, read one call of a program's reader at a time. Every line passes
 // the record checks of both programs (runtime::DecadeChecks), which refuse the lines out of place.
 // The values are gathered as the file's integers (x holds them as floats, exactly), with the sample
-// depths of an index series; the program scales them by unit().
+// depths of an index series; the program scales them by per_unit().
 class DecadeSeriesReader {
  public:
   enum class Event {
-    series,       // a series read whole: identifier(), first_year(), count(), unit()
+    series,       // a series read whole: identifier(), first_year(), count(), per_unit()
     text_line,    // a line that is no data line, in the record (the checks passed it)
     block,        // a self-describing block begins here; the unit is stepped back to its line
     end_of_file,  // the file ends; started() tells whether a series was left open
@@ -71,7 +71,7 @@ class DecadeSeriesReader {
   // Reads lines up to the next event; a text line is left in `record` (100 columns).
   Event next(std::string& record);
 
-  bool started() const { return data_lines_ > 0; }
+  bool started() const { return checks_.started(); }
   const Text<8>& identifier() const { return checks_.identifier(); }
   int first_year() const { return checks_.first_year(); }
   int count() const { return n_; }
@@ -90,7 +90,6 @@ class DecadeSeriesReader {
   int stored_;
   int stored_depths_;
   DecadeChecks checks_;
-  int data_lines_ = 0;
   int n_ = 0;
   int per_unit_ = 1000;
   RingUnit ring_unit_ = RingUnit::unknown;

@@ -40,6 +40,23 @@ int multi_byte_length(std::string_view record, size_t at) {
 
 bool control(unsigned char code) { return code < 0x20 || code == 0x7f; }
 
+// Whether a line reads as a decade line of the Tucson layout (`index`: of indices): an identifier
+// from column 1, a year and ten values. Its identifier goes to `identifier` when one is given.
+bool reads_as_decade_line(std::string_view record, bool index, std::string* identifier = nullptr) {
+  if (record.empty() || record[0] == ' ') return false;
+  Text<8> id;
+  int year = 0;
+  std::vector<int> values(index ? 20 : 10, 0);
+  std::vector<InItem> items{id.ref(), &year};
+  for (int& v : values) items.emplace_back(&v);
+  if (read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"), items) !=
+      IoStatus::ok) {
+    return false;
+  }
+  if (identifier != nullptr) *identifier = std::string(id.view());
+  return true;
+}
+
 }  // namespace
 
 RecordRefusal::RecordRefusal(std::string file_name, int line_number, std::string series_name,
@@ -163,17 +180,11 @@ void refuse_next_series_in_block(int unit, std::string_view series, long long fi
   std::string record;
   if (read_record(unit, record) != IoStatus::ok) return;
   std::string found;
-  Text<8> next;
-  int year = 0;
-  std::vector<int> values(index ? 20 : 10, 0);
-  std::vector<InItem> items{next.ref(), &year};
-  for (int& v : values) items.emplace_back(&v);
+  std::string next;
   if (record.size() >= 80 && record[79] == '#') {
     found = "the first line of the block of series " + series_name(record.substr(0, 8));
-  } else if (!record.empty() && record[0] != ' ' &&
-             read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"),
-                             items) == IoStatus::ok) {
-    found = "a decade line of series " + series_name(next.view());
+  } else if (reads_as_decade_line(record, index, &next)) {
+    found = "a decade line of series " + series_name(next);
   } else {
     return;
   }
@@ -236,6 +247,15 @@ std::string leading_identifier(std::string_view record) {
 }
 
 }  // namespace
+
+bool same_decade_identifier(std::string_view a, long long year_a, std::string_view b,
+                            long long year_b, bool index) {
+  return same_identifier(
+      a, b,
+      std::min(decade_identifier_width(year_a, index), decade_identifier_width(year_b, index)));
+}
+
+int decade_place(long long year) { return static_cast<int>(((year % 10) + 10) % 10); }
 
 int decade_identifier_width(long long year, bool index) {
   const int full = index ? 6 : 8;
@@ -319,9 +339,8 @@ void DecadeChecks::nothing_after_marker(const std::string& record, int line, int
 void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& ending) const {
   if (!index_ && ending.marker == kStopThousandths && previous_.ended_by_999 &&
       (first_year == previous_.next_line_year ||
-       (same_identifier(identifier_.view(), previous_.identifier.view(),
-                        std::min(decade_identifier_width(previous_.first_year, index_),
-                                 decade_identifier_width(first_year, index_))) &&
+       (same_decade_identifier(identifier_.view(), first_year, previous_.identifier.view(),
+                               previous_.first_year, index_) &&
         first_year > previous_.first_year))) {
     // One series in thousandths whose line after a ring of 0.999 mm slipped: read as two, the 999
     // would have ended the first in hundredths.
@@ -330,9 +349,8 @@ void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& endin
                   label(identifier_.view(), first_year));
   }
   if (!index_ && n < 1 && previous_.any && first_year == previous_.last_year + 1 &&
-      same_identifier(identifier_.view(), previous_.identifier.view(),
-                      std::min(decade_identifier_width(previous_.first_year, index_),
-                               decade_identifier_width(first_year, index_)))) {
+      same_decade_identifier(identifier_.view(), first_year, previous_.identifier.view(),
+                             previous_.first_year, index_)) {
     refuse_record(unit_, first_line_, identifier_.view(),
                   "a new series after " + label(previous_.identifier.view(), previous_.first_year) +
                       "-" + std::to_string(previous_.last_year),
@@ -424,9 +442,8 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
   if (data_lines_ > 0) {
     // A later line carries the series' identifier and the year of its next value.
     const long long expected_year = first_year_ + values_;
-    const int width = std::min(decade_identifier_width(first_year_, index_),
-                               decade_identifier_width(year, index_));
-    if (!same_identifier(identifier.view(), identifier_.view(), width) || year != expected_year) {
+    if (!same_decade_identifier(identifier.view(), year, identifier_.view(), first_year_, index_) ||
+        year != expected_year) {
       refuse_record(unit_, line, identifier_.view(), label(identifier_.view(), expected_year),
                     label(identifier.view(), year));
     }
@@ -448,9 +465,8 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
   // that one: the series between is a run of the chronology's lines whose identifier slipped.
   if (index_ && previous_.after_full_line && previous_.ended_by_full_line &&
       year == previous_.last_year + 1 &&
-      same_identifier(identifier.view(), previous_.full_line_identifier.view(),
-                      std::min(decade_identifier_width(previous_.first_year, index_),
-                               decade_identifier_width(year, index_)))) {
+      same_decade_identifier(identifier.view(), year, previous_.full_line_identifier.view(),
+                             previous_.first_year, index_)) {
     refuse_record(unit_, previous_.first_line, previous_.full_line_identifier.view(),
                   label(previous_.full_line_identifier.view(), previous_.first_year),
                   label(previous_.identifier.view(), previous_.first_year));
@@ -462,9 +478,8 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
   const bool repeats_previous =
       previous_.any &&
       (index_ ? trim_right(record) == trim_right(previous_.last_line)
-              : same_identifier(identifier.view(), previous_.identifier.view(),
-                                std::min(decade_identifier_width(previous_.first_year, index_),
-                                         decade_identifier_width(year, index_))) &&
+              : same_decade_identifier(identifier.view(), year, previous_.identifier.view(),
+                                       previous_.first_year, index_) &&
                     year > previous_.first_year && year <= previous_.last_year);
   if (repeats_previous) {
     refuse_record(unit_, line, identifier.view(),
@@ -490,11 +505,7 @@ void DecadeChecks::blank_field(const std::string& record, int line, int pos, int
   }
 }
 
-}  // namespace runtime
-
 // ---- what is left after a series' stated values ----
-
-namespace runtime {
 
 void refuse_value_left_over(int unit, int line, std::string_view series, long long last_year,
                             long long year, std::string_view value, long long first_column,
@@ -522,25 +533,18 @@ bool numbers_only(std::string_view record, std::string_view separators) {
 bool line_of_values(std::string_view record, bool index) {
   if (!numbers_only(record, " \t.+-eEdD")) return false;
   // A decade line whose identifier is a number holds integers only, its identifier from column 1.
-  if (record.find('.') != std::string_view::npos || record.empty() || record[0] == ' ') return true;
-  Text<8> id;
-  int year = 0;
-  std::vector<int> values(index ? 20 : 10, 0);
-  std::vector<InItem> items{id.ref(), &year};
-  for (int& v : values) items.emplace_back(&v);
-  return read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"),
-                         items) != IoStatus::ok;
+  return record.find('.') != std::string_view::npos || !reads_as_decade_line(record, index);
 }
 
-void refuse_values_left_over(int unit, std::string_view series, long long last_year,
-                             const Format& format, int count,
-                             const std::vector<std::string>& records,
+void refuse_values_left_over(int unit, std::string_view series, long long first_year,
+                             const Format& format, const std::vector<std::string>& records,
                              const std::vector<ValueField>& fields, bool index) {
-  if (count < 1 || records.empty() || fields.size() != static_cast<size_t>(count)) return;
+  if (fields.empty() || records.empty()) return;
+  const long long last_year = first_year + static_cast<long long>(fields.size()) - 1;
   // The field the format would read after the last value: refused when it stands on the same
   // line and is filled with a number.
   float next_value = 0.0f;
-  const std::vector<InItem> items(static_cast<size_t>(count) + 1, InItem(&next_value));
+  const std::vector<InItem> items(fields.size() + 1, InItem(&next_value));
   size_t given = 0;
   std::vector<FieldTrace> trace;
   const IoStatus status = format_read(
@@ -565,20 +569,28 @@ void refuse_values_left_over(int unit, std::string_view series, long long last_y
     }
   }
   // A line of values after the blank lines that follow, before anything else.
-  int passed = 0;
   std::string record;
+  int line = 0;
+  if (peek_filled_record(unit, record, line) && line_of_values(record, index)) {
+    const size_t from = record.find_first_not_of(" \t");
+    const size_t to = record.find_first_of(" \t", from);
+    refuse_value_left_over(unit, line, series, last_year, last_year + 1,
+                           record.substr(from, to == std::string::npos ? to : to - from));
+  }
+}
+
+bool peek_filled_record(int unit, std::string& record, int& line) {
+  int passed = 0;
+  bool found = false;
   while (read_record(unit, record) == IoStatus::ok) {
     ++passed;
     if (blank(record)) continue;
-    if (line_of_values(record, index)) {
-      const size_t from = record.find_first_not_of(" \t");
-      const size_t to = record.find_first_of(" \t", from);
-      refuse_value_left_over(unit, unit_record_number(unit), series, last_year, last_year + 1,
-                             record.substr(from, to == std::string::npos ? to : to - from));
-    }
+    line = unit_record_number(unit);
+    found = true;
     break;
   }
   for (; passed > 0; --passed) backspace_unit(unit);
+  return found;
 }
 
 // ---- a file that reads as nothing ----

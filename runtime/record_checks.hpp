@@ -105,6 +105,16 @@ void refuse_next_series_in_block(int unit, std::string_view series, long long fi
 // negative years (one column less from -1001 to -9999, two for -1000 and from -10000 on).
 int decade_identifier_width(long long year, bool index);
 
+// The place of a year in its decade, 0 to 9, negative years included (-15 has place 5): a ring
+// width series' first line holds 10 minus this many values, an index chronology's first value
+// stands in field place + 1.
+int decade_place(long long year);
+
+// Whether identifiers `a` and `b`, from decade lines of years `year_a` and `year_b`, name the
+// same series (same_identifier) over the narrower of the two lines' identifier fields.
+bool same_decade_identifier(std::string_view a, long long year_a, std::string_view b,
+                            long long year_b, bool index);
+
 // The stop markers of ring-width series (hundredths and thousandths of a millimetre) and the
 // filler that ends an index series.
 constexpr int kStopHundredths = 999;
@@ -213,7 +223,6 @@ class DecadeChecks {
   void series_ended(int first_year, int n, const SeriesEnding& ending) const;
 
   bool started() const { return data_lines_ > 0; }
-  bool blank_open() const { return blank_line_ != 0; }
   const Text<8>& identifier() const { return identifier_; }
   int first_year() const { return first_year_; }
 
@@ -264,14 +273,17 @@ bool numbers_only(std::string_view record, std::string_view separators);
 // of a series whose identifier is a number.
 bool line_of_values(std::string_view record, bool index);
 
-// After a series' `count` values read by `format` from `records` (traced in `fields`), the last
-// for `last_year`: refuses a filled field that the format would read next on the same line, or a
-// line of values (line_of_values) that follows, past blank lines, before anything else. Otherwise
-// the unit stays where the values ended.
-void refuse_values_left_over(int unit, std::string_view series, long long last_year,
-                             const Format& format, int count,
-                             const std::vector<std::string>& records,
+// After a series' values read by `format` from `records` (traced in `fields`, one for each value,
+// the first for `first_year`): refuses a filled field that the format would read next on the same
+// line, or a line of values (line_of_values) that follows, past blank lines, before anything
+// else. Otherwise the unit stays where the values ended.
+void refuse_values_left_over(int unit, std::string_view series, long long first_year,
+                             const Format& format, const std::vector<std::string>& records,
                              const std::vector<ValueField>& fields, bool index);
+
+// The next line on the unit that is not blank (all spaces), past any blank lines, and its line
+// number; false when the file ends first. Either way the unit stays where it was.
+bool peek_filled_record(int unit, std::string& record, int& line);
 
 // ---- a file that reads as nothing ----
 

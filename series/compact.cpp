@@ -257,9 +257,8 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
     data_error(identifier, first_year, n, format_text.view(), unit);
   }
   refuse_blank_values(unit, identifier.view(), first_year, fields);
-  runtime::refuse_values_left_over(unit, identifier.view(),
-                                   static_cast<long long>(first_year) + n - 1, format, n, records,
-                                   fields, false);
+  runtime::refuse_values_left_over(unit, identifier.view(), first_year, format, records, fields,
+                                   false);
   if (!apply_exponent(x, n, e)) data_error(identifier, first_year, n, format_text.view(), unit);
   ++counter;
 }

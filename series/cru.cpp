@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kLineWidth = 80;
 constexpr int kMaxTextLines = 5;
-// The filler of an empty slot, as the index and CRU writers put it: 9990 and above.
-constexpr int kFiller = 9990;
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -55,13 +53,13 @@ bool carries_label(const std::string& record, runtime::TextRef identifier, long 
 // filler (0 when there is none), and that value as written.
 int value_after(const std::string& record, int from, std::string& text) {
   for (int k = from; k <= 10; ++k) {
-    const std::string_view field =
-        std::string_view(record).substr(10 + 7 * static_cast<size_t>(k - 1), 4);
+    const std::string_view field = runtime::decade_value_field(record, k, true);
     float value = 0.0f;
     int filler = 0;
     if (blank(field) || runtime::read_text(field, "(f4.2)", value) != runtime::IoStatus::ok ||
         (field.find('.') == std::string_view::npos &&
-         runtime::read_text(field, "(i4)", filler) == runtime::IoStatus::ok && filler >= kFiller)) {
+         runtime::read_text(field, "(i4)", filler) == runtime::IoStatus::ok &&
+         filler >= runtime::kIndexFiller)) {
       continue;
     }
     text = runtime::trim(field);
@@ -101,25 +99,18 @@ void refuse_values_left_over(int unit, runtime::TextRef identifier, int first_ye
     refuse(runtime::unit_record_number(unit), last_year - last_place + 1, k, text, true);
   }
   const long long next_decade = last_year - last_place + 11;
-  int passed = 0;
   std::string line;
-  while (runtime::read_record(unit, line) == runtime::IoStatus::ok) {
-    ++passed;
-    if (blank(line)) continue;
-    line.resize(std::max<size_t>(line.size(), kLineWidth), ' ');
-    // A header of a series with the same identifier from that decade holds no pairs after its
-    // years.
-    int line_year = 0;
-    if (carries_label(line, identifier, next_decade) && label_reads(line, next_decade, line_year) &&
-        line_year == next_decade && !blank(std::string_view(line).substr(14, kLineWidth - 14)) &&
-        reads_as_pairs(line)) {
-      if (const int k = value_after(line, 1, text)) {
-        refuse(runtime::unit_record_number(unit), next_decade, k, text, false);
-      }
-    }
-    break;
+  int line_number = 0;
+  if (!runtime::peek_filled_record(unit, line, line_number)) return;
+  line.resize(std::max<size_t>(line.size(), kLineWidth), ' ');
+  // A header of a series with the same identifier from that decade holds no pairs after its
+  // years.
+  int line_year = 0;
+  if (carries_label(line, identifier, next_decade) && label_reads(line, next_decade, line_year) &&
+      line_year == next_decade && !blank(std::string_view(line).substr(14, kLineWidth - 14)) &&
+      reads_as_pairs(line)) {
+    if (const int k = value_after(line, 1, text)) refuse(line_number, next_decade, k, text, false);
   }
-  for (; passed > 0; --passed) runtime::backspace_unit(unit);
 }
 
 }  // namespace
@@ -228,7 +219,7 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
         int filler = 0;
         if (field.find('.') == std::string_view::npos &&
             runtime::read_text(field, "(i4)", filler) == runtime::IoStatus::ok &&
-            filler >= kFiller) {
+            filler >= runtime::kIndexFiller) {
           refuse_record(unit, line, identifier.view(),
                         "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
                         "the filler " + std::to_string(filler) + " in columns " +

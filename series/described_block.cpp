@@ -7,6 +7,7 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "series/reader.hpp"
 #include "series/tucson.hpp"
@@ -62,20 +63,6 @@ void skipped_series(int unit, int block_line, const std::vector<SwallowedSeries>
          ": expected decade lines outside a block, found them inside the block at line " +
          std::to_string(block_line) + ", which has no header line: series skipped ***");
   }
-}
-
-// A line of nothing but numbers (a block's values, whatever their format).
-bool numbers_only(std::string_view record) {
-  bool digit = false;
-  for (const char c : record) {
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c != ' ' && c != '\t' && c != '.' && c != '+' && c != '-' && c != 'e' && c != 'E' &&
-               c != 'd' && c != 'D') {
-      return false;
-    }
-  }
-  return digit;
 }
 
 }  // namespace
@@ -135,7 +122,7 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
             swallowed.push_back({std::string(decade_id.view()), runtime::unit_record_number(unit)});
           }
           values_seen = true;
-        } else if (numbers_only(record)) {
+        } else if (runtime::numbers_only(record, " \t.+-eEdD")) {
           values_seen = true;
         }
       }
@@ -173,8 +160,7 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
       values_unreadable(">> sbr datar:  error reading data", line, count, year, f);
     }
     refuse_blank_values(unit, line.sub(1, 8), year, fields);
-    runtime::refuse_values_left_over(unit, line.sub(1, 8), static_cast<long long>(year) + count - 1,
-                                     format, count, records, fields, index);
+    runtime::refuse_values_left_over(unit, line.sub(1, 8), year, format, records, fields, index);
     return;
   }
 }

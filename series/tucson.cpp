@@ -79,7 +79,6 @@ void check_line_year(runtime::TextRef identifier, int year, int width) {
 
 struct ReadState {
   int text_lines = 0;
-  int data_lines = 0;
   int stored = 0;         // values stored at most
   int stored_depths = 0;  // sample depths stored at most (0 when none are stored)
 };
@@ -286,7 +285,7 @@ void write_index_lines(runtime::TextRef identifier, int first_year, int n, runti
 
 }  // namespace
 
-int decade_place(int year) { return ((year % 10) + 10) % 10; }
+int decade_place(int year) { return runtime::decade_place(year); }
 
 bool decade_line_identifier(std::string record, bool index, runtime::Text<8>& identifier) {
   record.resize(kLineWidth, ' ');
