@@ -21,6 +21,11 @@ FilesRead& files_read() {
   return f;
 }
 
+FilesRead& files_written() {
+  static FilesRead f;
+  return f;
+}
+
 // Whether two names reach one existing file (device and inode, links followed); false when
 // either reaches none.
 bool same_existing_file(std::string_view a, std::string_view b) {
@@ -53,6 +58,29 @@ std::string what_the_run_reads(std::string_view name) {
   }
   for (const std::string& file : open_file_names()) {
     if (same_existing_file(name, file)) return "an open file";
+  }
+  return "";
+}
+
+void note_file_written(std::string_view name, std::string_view what) {
+  std::lock_guard<std::mutex> guard(files_written().lock);
+  files_written().files.emplace_back(std::string(name), std::string(what));
+}
+
+void forget_files_written() {
+  std::lock_guard<std::mutex> guard(files_written().lock);
+  files_written().files.clear();
+}
+
+std::string what_the_run_writes(std::string_view name) {
+  if (name.empty()) return "";
+  std::vector<std::pair<std::string, std::string>> files;
+  {
+    std::lock_guard<std::mutex> guard(files_written().lock);
+    files = files_written().files;
+  }
+  for (const auto& [file, what] : files) {
+    if (same_file_place(name, file)) return what;
   }
   return "";
 }

@@ -20,6 +20,18 @@ void forget_files_read();
 // no existing file.
 std::string what_the_run_reads(std::string_view name);
 
+// Notes a file the run writes or will write (a result, named in advance where it can be), with
+// what it is ("the chronology file of oak.txt"), so that no file the run reads and no plot saved at
+// a user's choice of name is one of them. Plot files the user saves are not noted: a later save
+// over one of them is the user's choice.
+void note_file_written(std::string_view name, std::string_view what);
+// Forgets every result noted: a new list of data sets replaces the old one.
+void forget_files_written();
+
+// What the named file is among the results noted: the text noted for a result at the same place
+// (an existing file or one not yet made), empty for any other name.
+std::string what_the_run_writes(std::string_view name);
+
 // Whether two names are one file: the same existing file (device and inode, links followed), or,
 // when neither exists yet, the same place once their folders are resolved.
 bool same_file_place(std::string_view a, std::string_view b);
