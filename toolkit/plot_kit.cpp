@@ -214,9 +214,10 @@ void save_dialogue(const Background& background, const std::function<void()>& pa
   }
   // PLplot takes the name "-" for standard output; the file of that name is meant.
   std::string file = name == "-" ? "./-" : name;
-  // A page saved over a file the run reads or has open would destroy it: the data, the list of
-  // data files, a log file, or a file being written.
-  const std::string read = runtime::what_the_run_reads(file);
+  // A page saved over a file the run reads, has open, has written or will write would destroy
+  // it: the data, the list of data files, a log file, a file being written or a finished result.
+  std::string read = runtime::what_the_run_reads(file);
+  if (read.empty()) read = runtime::what_the_run_writes(file);
   if (!read.empty()) {
     console::line();
     console::line(k15 + "The plot file " + name + " is not written: it is " + read +
