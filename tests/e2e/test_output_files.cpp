@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,15 +138,30 @@ TEST(OutputFiles, FellstrandKeepsItsResultsFromPlotSavesAndPithOffsets) {
     run.write("nm046.rwl", data);
     // Tucson ring widths, ratios and the defaults of the dialogue up to the first plot's menu,
     // where the spectra file is not written yet; then on to the first spectra plot, whose menu
-    // comes after the chronology files are written. saved.ps is saved at both menus.
-    const std::vector<RefusedPlotName> refused = {
+    // comes after the chronology files are written, to be refused every result of the run (the
+    // open summary file aside). saved.ps is saved at both menus.
+    const std::vector<RefusedPlotName> early = {{"nm046_spectra.txt", "the spectra file"}};
+    const std::vector<RefusedPlotName> late = {
+        {"nm046_crns_col.txt", "the column chronology file"},
+        {"nm046_crns_tuc.txt", "the Tucson chronology file"},
         {"nm046_spectra.txt", "the spectra file"},
-        {"nm046_crns_col.txt", "the column chronology file"}};
-    const std::string answers = "nm046.rwl\n1\nr\n" + std::string(10, '\n') +
-                                save_answers({refused[0]}) + std::string(23, '\n') +
-                                save_answers({refused[1]});
+        {"nm046_STD_RAW_Data.txt", "the file of the standard measurements"},
+        {"nm046_STD_RAW_Curves.txt", "the file of the standard curves"},
+        {"nm046_STD_RAW_Ratios.txt", "the file of the standard indices"},
+        {"nm046_SSF_RAW_Data.txt", "the file of the signal-free measurements"},
+        {"nm046_SSF_RAW_Curves.txt", "the file of the signal-free curves"},
+        {"nm046_SSF_RAW_Ratios.txt", "the file of the signal-free indices"},
+        {"nm046_Std_RBAR.txt", "the running RBAR table of the standard indices"},
+        {"nm046_Ssf_RBAR.txt", "the running RBAR table of the signal-free indices"}};
+    const std::string answers = "nm046.rwl\n1\nr\n" + std::string(10, '\n') + save_answers(early) +
+                                std::string(23, '\n') + save_answers(late);
     EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers), 0);
-    expect_refused(run, refused);
+    expect_refused(run, early);
+    expect_refused(run, late);
+    // Every file the run wrote is one of them.
+    std::set<std::string> written = {"nm046.rwl", "nm046_out_49d1_Mac.txt", "saved.ps"};
+    for (const RefusedPlotName& r : late) written.insert(r.name);
+    EXPECT_EQ(run.files(), written);
     // A plot file of this run is the user's to save over.
     EXPECT_EQ(run.transcript().find("The plot file saved.ps is not written"), std::string::npos);
     EXPECT_EQ(run.read("nm046_crns_col.txt").rfind("  Year  SSize  StdCrn", 0), 0u);
