@@ -92,8 +92,9 @@ void note_results(const std::vector<ResultFile>& files) {
 }
 
 std::string what_becomes_of(std::string_view what) {
-  if (what == kSummaryWhat)
+  if (what == kSummaryWhat) {
     return "it was emptied when the run began: what it held before is lost.";
+  }
   if (what == kCensoredFileWhat) {
     return "the censored data set was saved in it: what it held before is lost.";
   }
