@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "fellstrand/result_files.hpp"
 #include "fellstrand/tucson.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/run_files.hpp"
 #include "runtime/stop.hpp"
 #include "sigfree/series_files.hpp"
 #include "toolkit/text_routines.hpp"
@@ -69,6 +71,7 @@ void savcen(char answer, int value, int second_value, runtime::Mat<float>& serie
   for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
   const runtime::Text<6> tag(lower);
 
+  runtime::note_file_written(prefix + suffix, kCensoredFileWhat);
   runtime::create_file(unit, prefix + suffix);
   runtime::write(runtime::kConsoleOut, "(/1x,'File for censored data created: ',a)",
                  file_field.view());

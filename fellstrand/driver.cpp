@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fellstrand/input_menu.hpp"
+#include "fellstrand/result_files.hpp"
 #include "fellstrand/runs.hpp"
 #include "fellstrand/selection.hpp"
 #include "fellstrand/settings_dialogue.hpp"
@@ -235,6 +236,9 @@ void enter_data_file(RunStorage& run) {
   // The file read now is the run's data file; one named before it and not read is not.
   runtime::forget_files_read();
   runtime::note_file_read(run.data_file_name.trimmed(), "the data file");
+  // So are the results named by it; the files a run writes later are noted as it learns them.
+  runtime::forget_files_written();
+  note_results(data_set_result_files(run.data_file_name, run.version.str()));
   run.prefix_length = prefix_length_of(run.data_file_name);
   run.file_prefix = summary_file_name(run.data_file_name, run.version.str());
   runtime::create_file(kSummaryUnit, run.file_prefix.trimmed());
@@ -432,6 +436,7 @@ void run_fellstrand() {
     new_name = false;
   }
   totals_and_index_type(run);
+  note_results(series_result_files(run.data_file_name, run.residuals_flag, run.power_flag));
   write_length_report(run, "ORIGINAL DATA SET");
 
   const bool censored = select_usable_series(run);

@@ -77,10 +77,27 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
   }
 }
 
+// The lines that refuse a pith offset file which is a result of the run; none for any other file.
+std::vector<std::string> result_refusal(const std::string& name,
+                                        const std::vector<ResultFile>& later_results) {
+  std::string what = runtime::what_the_run_writes(name);
+  std::string fate = what_becomes_of(what);
+  if (what.empty()) {
+    for (const ResultFile& file : later_results) {
+      if (!runtime::same_file_place(name, file.name)) continue;
+      what = file.what;
+      fate = "the run may write it anew: copy it under another name to read it.";
+      break;
+    }
+  }
+  if (what.empty()) return {};
+  return {"          File > " + name + " < is " + what + " of this run:", "          " + fate};
+}
+
 }  // namespace
 
 void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
-           runtime::TextRef data_file_name) {
+           runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results) {
   console::line();
   if (console::ask_letter(" Use a pith offset file? [T]rue or <[F]>alse", "TF", 'F',
                           kPromptColumn) == 'F') {
@@ -100,8 +117,19 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
         console::ask(" Okay? So enter pith offset file name here", kPromptColumn));
     if (toolkit::exit_answer(name)) runtime::stop("", 0);
     if (runtime::file_exists(name)) {
-      runtime::note_file_read(name, "the pith offset file");
-      break;
+      const std::vector<std::string> refusal = result_refusal(name, later_results);
+      if (refusal.empty()) {
+        runtime::note_file_read(name, "the pith offset file");
+        break;
+      }
+      // Read now, the file would be written over by the run later, or it has been already: its
+      // offsets are not what the user meant, or are gone.
+      console::line();
+      console::line();
+      for (const std::string& text : refusal) console::line(text);
+      console::stop_at_end_of_input();
+      console::pause("          Hit return to enter a new file name or / to quit program.");
+      continue;
     }
     // No name can come any more: the question would only be asked again and again.
     console::stop_at_end_of_input();

@@ -2,6 +2,9 @@
 // series, read from a text file in the order of the series of the data file.
 #pragma once
 
+#include <vector>
+
+#include "fellstrand/result_files.hpp"
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
 
@@ -14,8 +17,10 @@ namespace fellstrand {
 // after the last offset read keep what they held. A line that does not read, or whose field is
 // blank while it holds text elsewhere, is refused with its line named, and the method is asked
 // again. A file with MAXNUM or more offsets stops the program. `data_file_name` is shown as a
-// reminder of the order the offsets must follow.
+// reminder of the order the offsets must follow. A file that the run has written or will write
+// (noted among the files it writes), or one of `later_results` that settings still to come may
+// have it write, is refused with what it is and what becomes of it, and the name is asked again.
 void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
-           runtime::TextRef data_file_name);
+           runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results = {});
 
 }  // namespace fellstrand

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fellstrand/power_transform.hpp"
+#include "fellstrand/result_files.hpp"
 #include "fellstrand/tucson.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -31,11 +32,6 @@ constexpr float kSpectrumDepth = 5.0f;
 constexpr float kConstantStep = 0.1f;
 // The lower bound of every fitted curve value before a run.
 constexpr float kCurveFloor = 0.02f;
-
-// The data file name's first b characters followed by the suffix.
-std::string prefixed_name(const RunStorage& run, std::string_view suffix) {
-  return runtime::file_name(run.data_file_name.sub(1, run.prefix_length), suffix);
-}
 
 // Rebuilds the measurements of every series from the prepared copy plus the constant, on series
 // rows; the rows the engine's calendar shift may have filled after them become missing again.
@@ -139,7 +135,7 @@ void final_chronologies(RunStorage& run, EngineSettings& s, EngineResults& resul
 }
 
 int write_column_chronology(RunStorage& run, EngineResults& results) {
-  runtime::create_file(kColumnChronologyUnit, prefixed_name(run, "_crns_col.txt"));
+  runtime::create_file(kColumnChronologyUnit, column_chronology_file_name(run.data_file_name));
   runtime::write_record(
       kColumnChronologyUnit,
       results.saved_curve_option == 0
@@ -169,7 +165,7 @@ int write_column_chronology(RunStorage& run, EngineResults& results) {
 }
 
 void write_tucson_chronology(RunStorage& run, EngineResults& results) {
-  runtime::create_file(kTucsonChronologyUnit, prefixed_name(run, "_crns_tuc.txt"));
+  runtime::create_file(kTucsonChronologyUnit, tucson_chronology_file_name(run.data_file_name));
   runtime::Text<8> title = chronology_title(run.data_file_name.view());
   const bool raw = results.saved_curve_option == 0;
   const char* const tags[4] = {raw ? "rawcrn" : "stdcrn", raw ? "adjcrn" : "ssfcrn",
@@ -195,8 +191,7 @@ void write_tucson_chronology(RunStorage& run, EngineResults& results) {
 }
 
 void write_spectra(RunStorage& run, EngineResults& results, int n) {
-  const std::string name = runtime::file_name(
-      sigfree::fellstrand_file_prefix(run.data_file_name.view(), " ."), "_spectra.txt");
+  const std::string name = spectra_file_name(run.data_file_name);
   const int lags = n >= 1001 ? n / 5 : n / 3;
   const bool raw = results.saved_curve_option == 0;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fellstrand/pith_offsets.hpp"
+#include "fellstrand/result_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
@@ -286,7 +287,10 @@ void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
   for (;;) {
     runtime::Text<50> name = run.data_file_name;
     file_offsets.fill(0);
-    pithy(sigfree::MAXNUM, kPithUnit, file_offsets, s.pith_file_flag, name);
+    // The running RBAR tables are settled after the offsets: a file named like one may be written
+    // over yet.
+    pithy(sigfree::MAXNUM, kPithUnit, file_offsets, s.pith_file_flag, name,
+          rbar_result_files(run.data_file_name, s.curve_option));
     bool admissible = true;
     for (int i = 1; i <= run.nser; ++i) {
       const long long offset = file_offsets(run.series_origin(i));
@@ -460,6 +464,10 @@ void settings_dialogue(EngineSettings& s, const RunStorage& run, bool rcs_change
       write_curve_option_lines(s);
     }
     at_rcs_menu = false;
+    // The curve option is settled: the results it decides are known before the pith offset file
+    // is named.
+    note_results(
+        curve_result_files(run.data_file_name, s.curve_option, run.residuals_flag, run.power_flag));
     if (s.curve_option == -2) {
       s.rcs_redo_flag = 1;
       if (rcs_change) {
@@ -474,6 +482,7 @@ void settings_dialogue(EngineSettings& s, const RunStorage& run, bool rcs_change
     }
     mean_question(s);
     rbar_window_question(s);
+    if (s.rbar_window != 0) note_results(rbar_result_files(run.data_file_name, s.curve_option));
     if (s.rbar_window >= 25) stabilisation_question(s);
     s.refit_switch = 'n';
     s.sf_rescale_switch = 'y';

@@ -215,7 +215,7 @@ void finish_run(EngineRun& run) {
   mean_chronology(run, store.final_sf_indices, run.ssf_chronology.col(1), run.ssf_chronology.col(2),
                   run.mean_option);
   if (run.rcs_redo_flag != 0) {
-    run.file_prefix = runtime::file_name(run.prefix, "_RCScurves.txt");
+    run.file_prefix = runtime::file_name(run.prefix, kRegionalCurvesSuffix);
     rcs_after_iterations(regional_curves(store), run.prefix, kRegionalCurvesUnit);
   } else {
     comparison_plots(run);

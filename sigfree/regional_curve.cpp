@@ -498,7 +498,7 @@ void rcs_iteration_curve(RegionalCurves& rc, int iteration, bool always_plot, in
 }
 
 void write_rc_curves(const RegionalCurves& rc, std::string_view file_prefix, int unit) {
-  const std::string name = runtime::file_name(file_prefix, "_RCScurves.txt");
+  const std::string name = runtime::file_name(file_prefix, kRegionalCurvesSuffix);
   runtime::create_file(unit, name);
   constexpr int kLabelsPerLine = 200;
   constexpr int kNumbersPerLine = 400;

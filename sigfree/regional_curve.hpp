@@ -7,9 +7,9 @@
 
 #include <string_view>
 
+#include "fellstrand/limits.hpp"
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
-#include "fellstrand/limits.hpp"
 
 namespace sigfree {
 
@@ -88,8 +88,11 @@ void rcs_iteration_curve(RegionalCurves& rc, int iteration, bool always_plot, in
                          runtime::Span1<const int> pith_offsets, int pith_file_flag, int& code,
                          float& friedman_alpha, int& rcs_window, int spline_stiffness);
 
-// Writes every stored curve to "<file_prefix>_RCScurves.txt" on the given unit (created anew and
-// closed afterwards).
+// The suffix of the regional curves file, written by regional-curve runs.
+inline constexpr std::string_view kRegionalCurvesSuffix = "_RCScurves.txt";
+
+// Writes every stored curve to the file prefix and kRegionalCurvesSuffix on the given unit
+// (created anew and closed afterwards).
 void write_rc_curves(const RegionalCurves& rc, std::string_view file_prefix, int unit);
 
 // After the iterations: the regional curves file, then the figures of all stored curves.

@@ -269,6 +269,11 @@ std::vector<std::string> no_window_lines(int years, int window) {
           "variance stabilized."};
 }
 
+std::string_view rbar_file_suffix(RbarPass pass, int curve_option) {
+  if (pass == RbarPass::signal_free) return "_Ssf_RBAR.txt";
+  return curve_option == 0 ? "_Raw_RBAR.txt" : "_Std_RBAR.txt";
+}
+
 std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
                               Mat<float>& rbar_results, const Mat<int>& series_table, int nser,
                               Mat<float>& rbar_table, Mat<float>& rbar_stats, int rbar_window,
@@ -289,9 +294,7 @@ std::string running_rbar_step(RbarPass pass, const Mat<float>& series_indices,
     }
   }
 
-  const std::string_view suffix =
-      !standard ? "_Ssf_RBAR.txt" : (raw ? "_Raw_RBAR.txt" : "_Std_RBAR.txt");
-  const std::string name = runtime::file_name(file_prefix, suffix);
+  const std::string name = runtime::file_name(file_prefix, rbar_file_suffix(pass, curve_option));
   runtime::create_file(kRbarTableUnit, name);
   int window = rbar_window;
   int overlap = rbar_window - 1;

@@ -57,9 +57,12 @@ void runbar(const runtime::Mat<float>& series_indices, runtime::Mat<float>& rbar
 // Which chronology the engine hands to the running RBAR step.
 enum class RbarPass { standard, signal_free };
 
+// The suffix of a running RBAR table file: "_Raw_RBAR.txt" in the standard pass when curve_option
+// is 0, "_Std_RBAR.txt" otherwise, "_Ssf_RBAR.txt" after the signal-free iterations.
+std::string_view rbar_file_suffix(RbarPass pass, int curve_option);
+
 // The engine's running RBAR step: its console message, the table file (prefix and
-// "_Raw_RBAR.txt" in the standard pass when curve_option is 0, "_Std_RBAR.txt" otherwise,
-// "_Ssf_RBAR.txt" after the signal-free iterations) on unit kRbarTableUnit, runbar with overlap
+// rbar_file_suffix) on unit kRbarTableUnit, runbar with overlap
 // rbar_window - 1 and quiet = retry_count, and the RBAR and EPS plots (in the standard pass only
 // when retry_count is 0). The caller has put the chronology into rbar_results column 1 and the
 // sample depth into rbar_stats column 1. Returns the name of the table file and, in segments, the
