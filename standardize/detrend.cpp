@@ -179,6 +179,32 @@ void save_curves(int pass, Span1<float> year_work1) {
   runtime::close_unit(toolkit::unit::kScratch);
 }
 
+// The options of the pass named in icom(151), as they are at its start.
+PassOptions pass_options() {
+  PassOptions o;
+  o.pass = icom(151);
+  o.option = icom(3 + o.pass);
+  o.curve_param = icom(33 + o.pass);
+  o.robust = icom(6);
+  o.index_option = icom(8);
+  o.printout = icom(17);
+  o.save = icom(18);
+  o.summary_plots = icom(19);
+  return o;
+}
+
+// The refit dialogue's view of the pass.
+RefitPass refit_pass(const PassOptions& o) {
+  RefitPass dialogue;
+  dialogue.pass = o.pass;
+  dialogue.pass_option = o.option;
+  dialogue.second_option = icom(5);
+  dialogue.interactive = icom(7);
+  dialogue.plot_flag = icom(63 + o.pass);
+  dialogue.slot_at_start = o.curve_param;
+  return dialogue;
+}
+
 // A series' own curve: the refit kept for it in the batch detail file, which keeps no curve
 // parameter. The parameter it is fitted with is the pass's (the log file's) where that serves the
 // curve as the refit dialogue takes one, else the dialogue's default for a stiffness or an alpha;
@@ -372,22 +398,8 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
   const int nser = store.nser;
   const int out = toolkit::logunits(3);
 
-  PassOptions o;
-  o.pass = icom(151);
-  o.option = icom(3 + o.pass);
-  o.curve_param = icom(33 + o.pass);
-  o.robust = icom(6);
-  o.index_option = icom(8);
-  o.printout = icom(17);
-  o.save = icom(18);
-  o.summary_plots = icom(19);
-  RefitPass dialogue;
-  dialogue.pass = o.pass;
-  dialogue.pass_option = o.option;
-  dialogue.second_option = icom(5);
-  dialogue.interactive = icom(7);
-  dialogue.plot_flag = icom(63 + o.pass);
-  dialogue.slot_at_start = o.curve_param;
+  const PassOptions o = pass_options();
+  RefitPass dialogue = refit_pass(o);
 
   // The final curve of every series, kept at full precision for their mean, plot and file.
   const bool keep_curves = o.save > 0 || o.summary_plots == 1 || o.summary_plots == 3;
