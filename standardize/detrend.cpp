@@ -261,10 +261,9 @@ bool holds_own_curve(int code, int option) { return refit_code_offered(code) && 
 
 // The curve the pass starts series i with. In the first pass a row holding a code the refit
 // dialogue offers, other than the pass's option, is the series' own curve (a refit kept in the
-// batch detail file), fitted where own_curve allows. A row holding the pass's option follows the
-// pass's curve and keeps its code, so that the series keeps its curve when the log file changes;
-// every other row becomes 0, the series following the pass's curve. The second pass starts every
-// series with its curve and leaves the row alone.
+// batch detail file), fitted where own_curve allows. Every other row (0, the pass's option, -1,
+// -2) follows the pass's curve and keeps its code, so that the file written back holds what it
+// held. The second pass starts every series with its curve and leaves the row alone.
 struct FirstCurve {
   int code = 0;
   int window = 0;
@@ -273,10 +272,9 @@ struct FirstCurve {
 };
 
 FirstCurve first_curve_of(const PassOptions& o, int i) {
-  int& row_code = toolkit::tsi1.series_table(i, idt);
+  const int row_code = toolkit::tsi1.series_table(i, idt);
   FirstCurve first{o.option, o.curve_param, false, {}};
   if (o.pass != 1) return first;
-  if (!refit_code_offered(row_code)) row_code = 0;
   if (!holds_own_curve(row_code, o.option)) return first;
   first.own = true;
   first.own_choice = own_curve(row_code, o.curve_param);
