@@ -185,15 +185,16 @@ TEST(KalderBatchCurves, TheCurveCodesOfTheBatchDetailFileAreReadForWhatTheyAre) 
   const std::string* const sayable[] = {&own30, &own2, &log30, &log1};
   struct Case {
     const char* name;
-    std::vector<int> codes;
+    std::vector<int> codes;                // none: the fixture with a code in every row
     bool as_the_log;                       // every series is fitted with the log file's curve
     std::vector<const std::string*> said;  // once on the console and in the general output file
     int own;                               // the lines after the option table that name own curves
     const char* kept;                      // SAA01A's and SAA01B's idt in the file written back
   };
   const Case cases[] = {
-      // Code 2 in every row (as a run that refitted every series writes it): 30 own curves.
-      {"every_row", std::vector<int>(30, 2), false, {&own30}, 30, "     2     2"},
+      // A curve code in every row (as a run that refitted every series writes it: 2, and 5 where
+      // 2 fell back to it): 30 own curves.
+      {"every_row", {}, false, {&own30}, 30, "     2     2"},
       // The log file's option in every row follows the log file with the log file's stiffness.
       {"log_option", std::vector<int>(30, -6), true, {&log30}, 0, "    -6    -6"},
       // Own curves in two rows, 0 or the log file's option in the others.
@@ -205,7 +206,8 @@ TEST(KalderBatchCurves, TheCurveCodesOfTheBatchDetailFileAreReadForWhatTheyAre) 
     SCOPED_TRACE(c.name);
     e2e::Run run(std::string("batch_detail_") + c.name);
     for (const char* name : {"ex1.txt", "files.txt", "ex1_log.txt"}) run_copy(run, name);
-    run.write("ex1_detail.txt", with_idt(detail, c.codes));
+    run.write("ex1_detail.txt", c.codes.empty() ? fixture("ex1_detail_code_in_every_row.txt")
+                                                : with_idt(detail, c.codes));
     ASSERT_EQ(run.run(DENDRO_KALDER_BIN, batch_answers()), 0) << run.transcript();
     const std::string out = run.read("ex1_out.txt");
     for (const std::string& text : {run.transcript(), out}) {
@@ -224,6 +226,9 @@ TEST(KalderBatchCurves, TheCurveCodesOfTheBatchDetailFileAreReadForWhatTheyAre) 
     const std::vector<std::string> idt = idt_column(run.read("ex1_detail.txt"));
     ASSERT_EQ(idt.size(), 30u);
     EXPECT_EQ(idt[0] + idt[1], c.kept);
+    if (c.codes.empty()) {
+      EXPECT_EQ(run.read("ex1_detail.txt"), fixture("ex1_detail_code_in_every_row.txt"));
+    }
   }
 }
 
