@@ -201,6 +201,15 @@ void read_batch_detail(RunState& run) {
 void take_detail_curves(RunState& run) {
   using toolkit::tsi1;
   say_rows_of_other_series(run);
+  // The common period's tree number goes with its row too, as the other settings do, so that a
+  // series left out moves no number onto the series after it in the file written back (the
+  // common period analysis numbers the trees anew).
+  for (size_t k = 1; k <= tsi1.file_series.size(); ++k) {
+    const int column = tsi1.file_series[k - 1].column;
+    if (column < 1) continue;
+    tsi1.series_table(column, toolkit::col::cpa) =
+        set_up_row(run, static_cast<int>(k))[toolkit::col::cpa - 1];
+  }
   const int option = run.options.word(4);
   const int nser = tsi1.nser;
   if (option == -2 || nser < 1) return;

@@ -20,13 +20,14 @@ void read_batch_detail(RunState& run);
 
 // Reads the batch detail file's rows for what they are (batch mode, right after the data set is
 // read). A row naming another series than the series of the data file it goes to by position is
-// said once. Then, but for regional curve standardization, the curve codes of the idt column: a
-// row holding an own curve that the first detrending fits is counted in a line on the console
-// and in the general output file, which then lists each with its code; rows holding the log
-// file's curve when it takes a curve parameter are counted in a line too, as they are fitted
-// with the log file's parameter. When every row holds the log file's second detrending option
-// and it is not its first, the file records an earlier run's last detrending: the codes are not
-// followed, and said so, but are kept for the file written back (first_detrending_done).
+// said once; every series used takes the common period's tree number of its own row. Then, but for
+// regional curve standardization, the curve codes of the idt column: a row holding an own curve
+// that the first detrending fits is counted in a line on the console and in the general output
+// file, which then lists each with its code; rows holding the log file's curve when it takes a
+// curve parameter are counted in a line too, as they are fitted with the log file's parameter. When
+// every row holds the log file's second detrending option and it is not its first, the file records
+// an earlier run's last detrending: the codes are not followed, and said so, but are kept for the
+// file written back (first_detrending_done).
 void take_detail_curves(RunState& run);
 
 // Notes, once the first detrending is done, the years by which it moved each series' first year,

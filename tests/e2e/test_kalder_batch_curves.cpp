@@ -335,6 +335,7 @@ TEST(KalderBatchCurves, ASeriesLeftOutKeepsItsRowAndEveryOtherSeriesItsOwn) {
   }
   EXPECT_EQ(out[1], out[0]);
   EXPECT_EQ(chronologies[1], chronologies[0]);
+  EXPECT_EQ(detail[1], detail[0]);
   // A row for every series of the data file, the one left out with its settings as read.
   const std::vector<std::string> written = e2e::lines_of(detail[1]);
   ASSERT_EQ(written.size(), 31u);
