@@ -6,26 +6,33 @@
 
 namespace kalder {
 
-// Writes the file from the series table on unit 15 (replacing an existing file). With first
-// differences as first detrending, the first year of every series that followed them (idt 0) is
-// first moved one year back. Once the input has ended an existing file is kept as it was: the
-// console and the general output file say so, and the run's status.
+// Writes the file on unit 15 (replacing an existing file): a row for every series of the data
+// file, in file order. A series the run used has its row from the series table, with its first
+// year as it was before the first detrending moved it; one it left out has its settings as the
+// set-up read them and use flag 0. Once the input has ended an existing file is kept as it was:
+// the console and the general output file say so, and the run's status.
 void write_batch_detail(RunState& run);
 
 // Reads the file on unit 14 into rows 1, 2, ... of the series identifiers and the series table
-// (batch mode, at set-up). A missing or unreadable file leaves the defaults with a message; the
-// rows stop at the series limit.
+// (batch mode, at set-up), and keeps the rows as read in run.detail_rows. A missing or unreadable
+// file leaves the defaults with a message; the rows stop at the series limit.
 void read_batch_detail(RunState& run);
 
-// Reads the curve codes that the batch detail file left in the idt column of the series read
-// (batch mode, right after the data set is read; not for regional curve standardization) for
-// what they are. A row holding 0 or the log file's first detrending option follows the log file
-// (the first detrending sees to that). When every series' row holds a code and some differ from
-// the log file's option, the file is a record of an earlier run: no code is followed (every idt
-// becomes 0), as a line on the console and in the general output file says. Otherwise the series
-// whose row holds an own curve the first detrending fits are counted in a line on the console and
-// in the general output file, which then lists each with its code.
+// Reads the batch detail file's rows for what they are (batch mode, right after the data set is
+// read). A row naming another series than the series of the data file it goes to by position is
+// said once; every series used takes the common period's tree number of its own row. Then, but for
+// regional curve standardization, the curve codes of the idt column: a row holding an own curve
+// that the first detrending fits is counted in a line on the console and in the general output
+// file, which then lists each with its code; rows holding the log file's curve when it takes a
+// curve parameter are counted in a line too, as they are fitted with the log file's parameter. When
+// every row holds the log file's second detrending option and it is not its first, the file records
+// an earlier run's last detrending: the codes are not followed, and said so, but are kept for the
+// file written back (first_detrending_done).
 void take_detail_curves(RunState& run);
+
+// Notes, once the first detrending is done, the years by which it moved each series' first year,
+// and gives back the rows' codes that take_detail_curves set aside to every series not refitted.
+void first_detrending_done(RunState& run);
 
 // Says, on the console and in the general output file, every series refitted in the data set's
 // second detrending: the batch detail file keeps only the first detrending's own curves.

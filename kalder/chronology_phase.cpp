@@ -6,6 +6,7 @@
 
 #include "chronology/mean_chronology.hpp"
 #include "graphics/year_plot.hpp"
+#include "kalder/batch_detail.hpp"
 #include "kalder/chronology_files.hpp"
 #include "kalder/options_query.hpp"
 #include "kalder/phase_support.hpp"
@@ -210,6 +211,7 @@ void detrending(RunState& run) {
     standardize::detrend(run.detrend_work, run.year_work1, run.year_work2, run.year_work3,
                          run.year_work4, run.params, run.valid_flags, run.series_stats, continued,
                          run.second_pass_refits);
+    if (pass == 1) first_detrending_done(run);
     follow_first_year(run);
     if (summary_series_plots(run) && run.options.word(12) == 0) {
       tsi1.work_series(1) = kMissing;

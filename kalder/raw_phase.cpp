@@ -153,6 +153,8 @@ void raw_phase(RunState& run) {
   run.boot_first_year = 0;
   run.boot_years = 0;
   run.second_pass_refits.clear();
+  run.set_aside_code = 0;
+  run.first_pass_shift.clear();
   write_banner("|======================== raw data statistical analyses =======================|");
   read_data_set(run);
   if (commands.batch_mode()) take_detail_curves(run);

@@ -33,6 +33,13 @@ struct RunOptionCopy {
   void take();
 };
 
+// One row of the batch detail file as read: its number, its identifier and its ten columns.
+struct DetailRow {
+  int num = 0;
+  runtime::Text<8> id;
+  std::array<int, 10> columns{};
+};
+
 // The stages at which the series are analysed (rbar, common period, running rbar).
 enum class Stage { raw = 1, transformed = 2, index = 3, residual = 4 };
 
@@ -114,6 +121,15 @@ struct RunState {
   // The series refitted in the data set's second detrending, said at its end: the batch detail
   // file keeps only the first detrending's own curves.
   std::vector<standardize::SecondPassRefit> second_pass_refits;
+  // The rows of the batch detail file as the set-up read them (batch mode), in file order: the
+  // settings of the series of the data file by position.
+  std::vector<DetailRow> detail_rows;
+  // The curve code that every row of the batch detail file held and that the first detrending
+  // was kept from following (0 for none): the rows get it back once that detrending is done.
+  int set_aside_code = 0;
+  // Per series of the store, the years by which the first detrending moved its first year (1
+  // under first differences).
+  std::vector<int> first_pass_shift;
 
   // The output file name built last; the chronology identifier is taken from it.
   mutable std::string last_output_name;

@@ -145,6 +145,7 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
   const bool run_store = &series_values == &toolkit::tsi1.series_values;
   if (run_store) {
     toolkit::tsi1.clear_values();
+    toolkit::tsi1.file_series.clear();
   } else {
     series_values.fill(toolkit::kMissing);
   }
@@ -203,6 +204,9 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
       limit_stop("*** number of series exceeds maximum allowed: " + std::to_string(series_limit) +
                  " max ***");
     }
+    if (run_store) {
+      toolkit::tsi1.file_series.push_back({chron_name.view(), first_year, first_year + n - 1, 0});
+    }
     // A series without values has no place in the store; it keeps its place in the file's
     // numbering, by which batch mode matches series to rows of the batch detail file.
     if (n < 1) {
@@ -223,6 +227,7 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
     } else {
       ++nser;
     }
+    if (run_store) toolkit::tsi1.file_series.back().column = nser;
     series_ids(nser) = chron_name.view();
     series_table(nser, ify) = first_year;
     series_table(nser, ily) = first_year + n - 1;

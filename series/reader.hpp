@@ -28,7 +28,8 @@ constexpr int kLatestYear = 99999999;
 // set to the missing code first. In batch mode (batch answer "y" or "Y") the k-th series of the
 // file is kept only when icu of row k is 1, and its row's columns yfp to ics move up with it. A
 // series with no values is reported by identifier and skipped; it still counts as a series of
-// the file.
+// the file. Read into the run's store, every series of the file, kept or not, is listed in
+// toolkit::tsi1.file_series.
 //
 // Reports go to the general output file (unit 11): the header lines of a Tucson ring-width file,
 // the gap scan of every series, the raw statistics table (printout option above 1), the counts

@@ -179,6 +179,32 @@ void save_curves(int pass, Span1<float> year_work1) {
   runtime::close_unit(toolkit::unit::kScratch);
 }
 
+// The options of the pass named in icom(151), as they are at its start.
+PassOptions pass_options() {
+  PassOptions o;
+  o.pass = icom(151);
+  o.option = icom(3 + o.pass);
+  o.curve_param = icom(33 + o.pass);
+  o.robust = icom(6);
+  o.index_option = icom(8);
+  o.printout = icom(17);
+  o.save = icom(18);
+  o.summary_plots = icom(19);
+  return o;
+}
+
+// The refit dialogue's view of the pass.
+RefitPass refit_pass(const PassOptions& o) {
+  RefitPass dialogue;
+  dialogue.pass = o.pass;
+  dialogue.pass_option = o.option;
+  dialogue.second_option = icom(5);
+  dialogue.interactive = icom(7);
+  dialogue.plot_flag = icom(63 + o.pass);
+  dialogue.slot_at_start = o.curve_param;
+  return dialogue;
+}
+
 // A series' own curve: the refit kept for it in the batch detail file, which keeps no curve
 // parameter. The parameter it is fitted with is the pass's (the log file's) where that serves the
 // curve as the refit dialogue takes one, else the dialogue's default for a stiffness or an alpha;
@@ -235,10 +261,9 @@ bool holds_own_curve(int code, int option) { return refit_code_offered(code) && 
 
 // The curve the pass starts series i with. In the first pass a row holding a code the refit
 // dialogue offers, other than the pass's option, is the series' own curve (a refit kept in the
-// batch detail file), fitted where own_curve allows. A row holding the pass's option follows the
-// pass's curve and keeps its code, so that the series keeps its curve when the log file changes;
-// every other row becomes 0, the series following the pass's curve. The second pass starts every
-// series with its curve and leaves the row alone.
+// batch detail file), fitted where own_curve allows. Every other row (0, the pass's option, -1,
+// -2) follows the pass's curve and keeps its code, so that the file written back holds what it
+// held. The second pass starts every series with its curve and leaves the row alone.
 struct FirstCurve {
   int code = 0;
   int window = 0;
@@ -247,10 +272,9 @@ struct FirstCurve {
 };
 
 FirstCurve first_curve_of(const PassOptions& o, int i) {
-  int& row_code = toolkit::tsi1.series_table(i, idt);
+  const int row_code = toolkit::tsi1.series_table(i, idt);
   FirstCurve first{o.option, o.curve_param, false, {}};
   if (o.pass != 1) return first;
-  if (!refit_code_offered(row_code)) row_code = 0;
   if (!holds_own_curve(row_code, o.option)) return first;
   first.own = true;
   first.own_choice = own_curve(row_code, o.curve_param);
@@ -372,22 +396,8 @@ void detrend(Span1<float> detrend_work, Span1<float> year_work1, Span1<float> ye
   const int nser = store.nser;
   const int out = toolkit::logunits(3);
 
-  PassOptions o;
-  o.pass = icom(151);
-  o.option = icom(3 + o.pass);
-  o.curve_param = icom(33 + o.pass);
-  o.robust = icom(6);
-  o.index_option = icom(8);
-  o.printout = icom(17);
-  o.save = icom(18);
-  o.summary_plots = icom(19);
-  RefitPass dialogue;
-  dialogue.pass = o.pass;
-  dialogue.pass_option = o.option;
-  dialogue.second_option = icom(5);
-  dialogue.interactive = icom(7);
-  dialogue.plot_flag = icom(63 + o.pass);
-  dialogue.slot_at_start = o.curve_param;
+  const PassOptions o = pass_options();
+  RefitPass dialogue = refit_pass(o);
 
   // The final curve of every series, kept at full precision for their mean, plot and file.
   const bool keep_curves = o.save > 0 || o.summary_plots == 1 || o.summary_plots == 3;

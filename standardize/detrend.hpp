@@ -80,17 +80,15 @@ bool follows_own_curve(int code, int option, int pass_param);
 //
 // A series' own curve: in the first pass, a series whose idt holds a code the refit dialogue
 // offers other than the pass's option (a refit kept in the batch detail file) is fitted with that
-// code; the file keeps no
-// curve parameter, so a stiffness, alpha or window comes from the pass's curve parameter (the
-// dialogue's default for a stiffness or alpha it cannot serve; a window of 2 or less leaves the
-// series on the pass's curve), and one line on the console and in the general output file says
-// which. A series whose idt holds the pass's option follows the pass's curve and keeps it; every
-// other series follows the pass's curve and its idt becomes 0. A refit in the first
-// pass puts its code into idt; the second pass leaves idt alone and adds each series it refitted
-// to second_pass_refits. Under first differences (-1)
-// a series has n-1 indices from one year later (its ify moves on by one); when no series starts
-// in the data set's first year any longer, the data set's first year moves on with it and the
-// columns follow. With the series save option above 0 the curves are saved as the file prefix
+// code; the file keeps no curve parameter, so a stiffness, alpha or window comes from the pass's
+// curve parameter (the dialogue's default for a stiffness or alpha it cannot serve; a window of 2
+// or less leaves the series on the pass's curve), and one line on the console and in the general
+// output file says which. Every other series follows the pass's curve, and its idt keeps what it
+// holds. A refit in the first pass puts its code into idt; the second pass leaves idt alone and
+// adds each series it refitted to second_pass_refits. Under first differences (-1) a series has
+// n-1 indices from one year later (its ify moves on by one); when no series starts in the data
+// set's first year any longer, the data set's first year moves on with it and the columns
+// follow. With the series save option above 0 the curves are saved as the file prefix
 // followed by "_crv1.txt" or "_crv2.txt" (marking header lines 2 and 3 " crv1" or " crv2" in
 // layouts 1 to 3); with the summary plots option 1 or 3 their mean per year goes to
 // tsi1.work_series and is drawn over them. Every value kept stays at full precision. The

@@ -37,6 +37,7 @@ void Tsi1::reset() {
   series_table.fill(0);
   for (runtime::Text<8>& id : series_id_store) id = "";
   nser = 0;
+  file_series.clear();
 }
 
 void Tsi1::clear_values() {

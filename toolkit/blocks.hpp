@@ -112,6 +112,15 @@ constexpr int ics = 9;   // save flag
 constexpr int cpa = 10;  // common-period tree number
 }  // namespace col
 
+// A series of the data file as the last read met it, in file order: its identifier, its first
+// and last year, and the store column it went to (0 when it was left out or had no values).
+struct FileSeries {
+  runtime::Text<8> id;
+  int first_year = 0;
+  int last_year = 0;
+  int column = 0;
+};
+
 // The series store. series_values(r, i) is row r of series i: from row 1 of its column as read,
 // on calendar rows after the driver's re-layout (row r = first year of the data set + r - 1).
 // Row nser+1 of series_table holds the data set's first and last year, row nser+2 the first and
@@ -122,6 +131,8 @@ struct Tsi1 {
   runtime::Mat<int> series_table;
   std::vector<runtime::Text<8>> series_id_store;
   int nser = 0;
+  // Every series of the data file read last, the ones not kept included.
+  std::vector<FileSeries> file_series;
 
   Tsi1();
   // The identifier of series i (1-based).

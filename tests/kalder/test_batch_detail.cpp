@@ -79,21 +79,91 @@ TEST(BatchDetail, LayoutAndRoundTrip) {
             std::string::npos);
 }
 
+// A series of the data file as the reader lists it.
+toolkit::FileSeries file_series(std::string_view id, int first, int last, int column) {
+  toolkit::FileSeries series;
+  series.id = id;
+  series.first_year = first;
+  series.last_year = last;
+  series.column = column;
+  return series;
+}
+
+// The rows of the written file below the legend and the header.
+std::vector<std::string> written_rows() {
+  std::istringstream in(Folder::read("site_detail.txt"));
+  std::vector<std::string> rows;
+  for (std::string l; std::getline(in, l);) rows.push_back(l);
+  rows.erase(rows.begin(), rows.begin() + std::min<size_t>(rows.size(), 8));
+  return rows;
+}
+
 TEST(BatchDetail, FirstDifferencesMoveTheFirstYearBack) {
-  // ABC01A followed the first differences (idt 0) and begins a year later than read; ABC01B was
-  // fitted with its own curve 6 and kept its years.
+  // The first detrending moved ABC01A's first year from 1800 to 1801 (first differences); ABC01B
+  // was fitted with a curve of its own and kept its years, whatever codes the rows hold.
   Folder folder("detail_diff");
   kalder::RunState run;
   fill_two_series(run);
-  tsi1.series_table(1, col::idt) = 0;
-  tsi1.series_table(2, col::idt) = 6;
+  tsi1.file_series = {file_series("ABC01A", 1800, 1990, 1), file_series("ABC01B", 1850, 1990, 2)};
+  tsi1.series_table(1, col::idt) = 6;
+  tsi1.series_table(2, col::idt) = -1;
   tsi1.series_table(2, col::ify) = 1850;
   run.options.word_ref(4) = -1;
+  kalder::first_detrending_done(run);
+  // A second pass of first differences moves ABC01A on once more: the file keeps that year.
+  tsi1.series_table(1, col::ify) = 1802;
   Script script({});
   kalder::write_batch_detail(run);
-  const std::string detail = Folder::read("site_detail.txt");
-  EXPECT_NE(detail.find("   1  ABC01A    1800  1990"), std::string::npos);
-  EXPECT_NE(detail.find("   2  ABC01B    1850"), std::string::npos);
+  const std::vector<std::string> rows = written_rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].substr(0, 38), "   1  ABC01A    1801  1990   103   104");
+  EXPECT_EQ(rows[1].substr(0, 44), "   2  ABC01B    1850   202   203   204    -1");
+}
+
+TEST(BatchDetail, ARowForEverySeriesOfTheDataFileInFileOrder) {
+  // Three series in the data file; the second was left out (its row's use flag 0), so the store
+  // holds the first and the third (a use flag other than 1 leaves a series out). Its row is
+  // written with its settings as the set-up read them,
+  // its identifier and years from the data file, its use flag 0; the others from the store.
+  Folder folder("detail_left_out");
+  kalder::RunState run;
+  fill_two_series(run);
+  toolkit::commands.batch_answer().assign("y");
+  tsi1.series_ids(2) = "ABC02A";
+  tsi1.file_series = {file_series("ABC01A", 1801, 1990, 1), file_series("ABC01B", 1852, 1980, 0),
+                      file_series("ABC02A", 1860, 1990, 2)};
+  run.detail_rows.resize(2);
+  run.detail_rows[1].num = 2;
+  run.detail_rows[1].id = "OTHER";
+  run.detail_rows[1].columns = {1, 2, 30, 4, 7, 2, 0, 3, 1, 5};
+  Script script({});
+  kalder::write_batch_detail(run);
+  const std::vector<std::string> rows = written_rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].substr(0, 20), "   1  ABC01A    1801");
+  EXPECT_EQ(rows[1], "   2  ABC01B    1852  1980    30     4     7     2     0     0     1     5");
+  EXPECT_EQ(rows[2].substr(0, 26), "   3  ABC02A     201   202");
+
+  // A data file read in an interactive run: a series without values keeps its place with the
+  // defaults, so that the rows after it stay with their series.
+  toolkit::commands.batch_answer().assign("n");
+  run.options.word_ref(3) = 2;
+  kalder::write_batch_detail(run);
+  EXPECT_EQ(written_rows()[1],
+            "   2  ABC01B    1852  1980     0     2     0     0     0     1     1     2");
+}
+
+TEST(BatchDetail, CodesSetAsideComeBackAfterTheFirstDetrending) {
+  // Every row held the log file's second option 6 and was not followed: a series refitted in the
+  // first detrending keeps its refit, every other row gets 6 back.
+  kalder::RunState run;
+  fill_two_series(run);
+  tsi1.series_table(1, col::idt) = 0;
+  tsi1.series_table(2, col::idt) = 7;
+  run.set_aside_code = 6;
+  kalder::first_detrending_done(run);
+  EXPECT_EQ(tsi1.series_table(1, col::idt), 6);
+  EXPECT_EQ(tsi1.series_table(2, col::idt), 7);
 }
 
 TEST(BatchDetail, ZeroRowsBadFieldsMissingFilesAndTheSeriesLimit) {

@@ -212,7 +212,7 @@ TEST_F(Detrend, WindowsAndPeriodsAsShown) {
 TEST_F(Detrend, ASeriesOwnCurveIsFittedInTheFirstPassOnly) {
   // Rows read from a batch detail file: A's own curve 4 (a refit kept there) is fitted in place of
   // the pass's mean line and says nothing, as it needs no curve parameter; B's -2 (the regional
-  // curve's mark) is no curve of its own, so B follows the pass and its row becomes 0. The second
+  // curve's mark) is no curve of its own, so B follows the pass and its row keeps -2. The second
   // pass fits both with its own curve and leaves the rows as the first pass left them.
   // The start of a series' line in the curve table: number, identifier and code.
   auto line_of = [](int i, std::string id, int code) {
@@ -228,7 +228,7 @@ TEST_F(Detrend, ASeriesOwnCurveIsFittedInTheFirstPassOnly) {
   EXPECT_EQ(count_of(text, "\n" + line_of(2, "B", 6) + " "), 1) << text;
   EXPECT_EQ(count_of(console(), "own curve"), 0);
   EXPECT_EQ(tsi1.series_table(1, idt), 4);
-  EXPECT_EQ(tsi1.series_table(2, idt), 0);
+  EXPECT_EQ(tsi1.series_table(2, idt), -2);
 
   icom(151) = 2;
   icom(5) = 6;
@@ -236,7 +236,7 @@ TEST_F(Detrend, ASeriesOwnCurveIsFittedInTheFirstPassOnly) {
   text = contents("out.txt");
   EXPECT_EQ(count_of(text, "\n" + line_of(1, "A", 6) + " "), 1) << text;
   EXPECT_EQ(tsi1.series_table(1, idt), 4);
-  EXPECT_EQ(tsi1.series_table(2, idt), 0);
+  EXPECT_EQ(tsi1.series_table(2, idt), -2);
 }
 
 // ---- first differences ----
