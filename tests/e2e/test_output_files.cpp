@@ -126,4 +126,60 @@ TEST(OutputFiles, FellstrandSavesNoPlotOverAFileTheRunReads) {
   EXPECT_EQ(run.read("ex1_out_49d1_Mac.txt").find("%!PS"), std::string::npos);
 }
 
+// A plot is never saved over a result of the run either, finished or still to come, nor is such
+// a result read as regional curve pith offsets: the name is refused and asked for again. A plot
+// saved earlier in the run is the user's own and may be saved over.
+TEST(OutputFiles, KalderSavesNoPlotOverAResultAndReadsNoResultAsPithOffsets) {
+  const std::string data = test_support::ScratchFolder::read(kExamples / "ex1.txt");
+  {
+    e2e::Run run("kalder_plot_over_result");
+    // ex1 without plots, then wa082.rwl, its series saved, whose first plot comes at once.
+    run.write("files.txt", "ex1.txt\nwa082.rwl\n");
+    run.write("ex1.txt", data);
+    run.write("wa082.rwl", data);
+    run.write("ex1_log.txt", e2e::log_file("ex1.txt", {{18, "1"}}));
+    run.write("wa082.rwl_log.txt", e2e::log_file("wa082.rwl", {{18, "1"}, {19, "1"}}));
+    const std::vector<RefusedPlotName> refused = {
+        {"ex1_crns.txt", "the chronology file of ex1.txt"},
+        {"wa082.rwl_raw.txt", "the raw series file of wa082.rwl"},
+        {"wa082.rwl_res.txt", "the residual series file of wa082.rwl"}};  // not written here
+    const std::string again = "s\nsaved.ps\n";  // over the plot saved just before
+    EXPECT_EQ(
+        run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt") + save_answers(refused) + again),
+        0);
+    expect_refused(run, refused);
+    EXPECT_EQ(e2e::count_of(run.transcript(), "The plot file saved.ps"), 0);
+    for (const std::string name : {"ex1_crns.txt", "wa082.rwl_raw.txt"}) {
+      ASSERT_TRUE(run.exists(name)) << name;
+      EXPECT_EQ(run.read(name).find("%!PS"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(run.exists("wa082.rwl_res.txt"));
+  }
+  {
+    e2e::Run run("kalder_pith_over_result");
+    run.write("files.txt", "oak.txt\nelm.txt\n");
+    run.write("oak.txt", e2e::oakhill_file());
+    run.write("elm.txt", e2e::oakhill_file());
+    run.write("p.txt", "5\n2\n10\n");
+    // Interactive: one set of options for all (regional curves); no pith offsets for oak ("0"),
+    // then for elm two of the run's results before the user's own file.
+    const std::string answers =
+        "\nfiles.txt\nrcs run\nn\ny\n4\n-2\n\n\n\n0\noak_crns.txt\n"
+        "elm_detail.txt\np.txt\n" +
+        std::string(12, '\n');
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, answers), 0) << run.transcript();
+    for (const std::string refused :
+         {" *** oak_crns.txt is the chronology file of oak.txt, ",
+          " *** elm_detail.txt is the batch detail file of elm.txt, "}) {
+      EXPECT_EQ(e2e::count_of(run.transcript(),
+                              refused + "written by this run: give the pith offsets in another "
+                                        "file ***\n"),
+                1)
+          << refused << run.transcript();
+    }
+    EXPECT_NE(run.read("elm_out.txt").find("rcs pith offset file processed:  p.txt"),
+              std::string::npos);
+  }
+}
+
 }  // namespace
