@@ -7,16 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fellstrand_data_sets.hpp"
+#include "kalder/data_set_files.hpp"
 #include "kalder_data_sets.hpp"
 #include "run_program.hpp"
 
 namespace {
 
 const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
+
+const char* const kGenericFiles[10] = {"crns_raw.txt",     "crns_std.txt",     "crns_res.txt",
+                                       "crns_kal.txt",     "crns_rcs.txt",     "crns_raw_err.txt",
+                                       "crns_std_err.txt", "crns_res_err.txt", "crns_kal_err.txt",
+                                       "crns_rcs_err.txt"};
 
 TEST(OutputFiles, KalderStopsWhenADirectoryStandsInPlaceOfAnOutputFile) {
   struct Case {
@@ -179,6 +187,46 @@ TEST(OutputFiles, KalderSavesNoPlotOverAResultAndReadsNoResultAsPithOffsets) {
     }
     EXPECT_NE(run.read("elm_out.txt").find("rcs pith offset file processed:  p.txt"),
               std::string::npos);
+  }
+}
+
+// Every file a data set writes is named before the run starts, whatever its options: a run that
+// saves its series, detrends twice, bootstraps, weighs robustly, analyses the common period, models
+// outliers and stand dynamics, and one with regional curves, writes no file the list check and
+// the plot save cannot see.
+TEST(OutputFiles, EveryFileAKalderDataSetWritesIsNamedInAdvance) {
+  e2e::Run run("kalder_every_file");
+  const std::string data = test_support::ScratchFolder::read(kExamples / "ex1.txt");
+  const std::map<int, std::string> many = {{5, "-5 30 0"},    {9, "3 3 0"}, {12, "2 1 30 0"},
+                                           {14, "1700 1950"}, {18, "1"},    {20, "1 0"}};
+  std::map<int, std::string> regional = many;
+  regional[4] = "-2 0 0";
+  regional[5] = "-6 10 0";
+  run.write("files.txt", "ex1.txt\nrc.txt\n");
+  run.write("ex1.txt", data);
+  run.write("rc.txt", data);
+  run.write("ex1_log.txt", e2e::log_file("ex1.txt", many));
+  run.write("rc_log.txt", e2e::log_file("rc.txt", regional));
+  const std::set<std::string> inputs = run.files();
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0) << run.transcript();
+  std::set<std::string> named(std::begin(kGenericFiles), std::end(kGenericFiles));
+  for (const std::string data_file : {"ex1.txt", "rc.txt"}) {
+    for (const kalder::DataSetFile& file : kalder::every_data_set_file()) {
+      named.insert(kalder::file_of(data_file, file));
+    }
+  }
+  int written = 0;
+  for (const std::string& file : run.files()) {
+    if (inputs.count(file) != 0) continue;
+    ++written;
+    EXPECT_EQ(named.count(file), 1u) << file << " is not named in advance";
+  }
+  // The options above reach most kinds of file: both data sets' saved series, curves, bootstrap,
+  // weights, component and regional curve files among them.
+  EXPECT_GE(written, 80);
+  for (const std::string file : {"ex1_crv2.txt", "ex1_no_outliers.txt", "ex1_vfscores_res.txt",
+                                 "rc.txt_rcs_ind1.txt", "rc_rcs_raw.txt", "rc_spectra.txt"}) {
+    EXPECT_TRUE(run.exists(file)) << file;
   }
 }
 
