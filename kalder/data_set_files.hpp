@@ -11,7 +11,7 @@ namespace kalder {
 
 // How a file's name is built from the data file name.
 enum class FileNaming {
-  prefix,      // the data file name less a final ".txt" (data_set_file_name)
+  prefix,      // the data file name less a final lower-case ".txt"
   whole_name,  // the data file name up to its last non-blank character
   squeezed,    // as prefix, every blank of the file's own name squeezed out
 };

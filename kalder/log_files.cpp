@@ -203,10 +203,6 @@ void report_end_of_file() {
 
 }  // namespace
 
-std::string data_set_file_name(std::string_view data_file_name, std::string_view suffix) {
-  return toolkit::kalder_file_prefix(data_file_name) + std::string(suffix);
-}
-
 std::string log_file_name(std::string_view data_file_name) {
   return file_of(data_file_name, files::log);
 }
