@@ -10,6 +10,7 @@
 #include "analyses/matrix_view.hpp"
 #include "analyses/varimax.hpp"
 #include "graphics/analysis_plots.hpp"
+#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "toolkit/blocks.hpp"
@@ -133,9 +134,9 @@ void write_scores_rows(const Analysis& a, int unit, int count) {
 }
 
 void open_file(const Analysis& a, std::string_view kind) {
-  std::string suffix = "_";
-  suffix.append(kind).append("_").append(kStage[a.kind - 1]).append(".txt");
-  runtime::create_file(toolkit::unit::kScratch, runtime::file_name(a.stem, suffix));
+  runtime::create_file(
+      toolkit::unit::kScratch,
+      runtime::file_name(a.stem, kalder::components_suffix(kind, kStage[a.kind - 1])));
 }
 
 // The plot pages of a group: `count` components four to a page. loadings: columns of m (rows

@@ -7,6 +7,7 @@
 #include "chronology/ar_scratch.hpp"
 #include "chronology/pooled_ar.hpp"
 #include "graphics/year_plot.hpp"
+#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
@@ -24,7 +25,6 @@ using toolkit::icom;
 
 namespace {
 
-constexpr std::string_view kSuffix = "_no_outliers.txt";
 constexpr float kFlagDeparture = 0.1f;   // |z - 1| beyond this marks a series with outliers
 constexpr float kCountDeparture = 0.2f;  // z - mean(z) beyond this counts a year
 
@@ -143,7 +143,8 @@ void save_outlier_corrected_series(std::string_view file_prefix, ParkedSeries& c
   if (icom(18) < 4) {
     for (int k = 2; k <= 3; ++k) toolkit::commands.header_line(k).set(83, 85, "");
   }
-  series::open_saved_series(prefix, kSuffix, toolkit::commands.at(88, 387));
+  series::open_saved_series(prefix, kalder::files::outlier_corrected.suffix,
+                            toolkit::commands.at(88, 387));
   runtime::Text<100> title;
   series::sis(store.series_values, year_work3, nser, store.series_table,
               Span1<const runtime::Text<8>>(store.series_id_store.data(),

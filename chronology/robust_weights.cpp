@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/weights_plot.hpp"
+#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -48,8 +49,6 @@ int kind_number(char kind) {
   }
 }
 
-constexpr std::string_view kSuffix[4] = {"_raw_wgts.txt", "_ind_wgts.txt", "_res_wgts.txt",
-                                         "_rcs_wgts.txt"};
 constexpr std::string_view kKindText[4] = {"raw", "ind", "res", "rcs"};
 constexpr std::string_view kPlotTitle[4] = {" Raw Biweights", " Index Biweights",
                                             " Residual Biweights", " Rcs Biweights"};
@@ -59,7 +58,8 @@ constexpr std::string_view kPlotTitle[4] = {" Raw Biweights", " Index Biweights"
 void write_weights_file(char kind) {
   for (int line = 2; line <= 3; ++line) toolkit::commands.header_line(line).set(83, 85, "");
   series::open_saved_series(toolkit::kalder_file_prefix(toolkit::commands.file_prefix().view()),
-                            kSuffix[kind_number(kind) - 1], toolkit::commands.at(88, 387));
+                            kalder::weights_suffix(kKindText[kind_number(kind) - 1]),
+                            toolkit::commands.at(88, 387));
   std::vector<int> valid_flags(toolkit::kMaxYears, 0);
   std::vector<int> series_marks(toolkit::kMaxSeries, 0);
   runtime::Text<100> data_title;

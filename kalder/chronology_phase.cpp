@@ -8,6 +8,7 @@
 #include "graphics/year_plot.hpp"
 #include "kalder/batch_detail.hpp"
 #include "kalder/chronology_files.hpp"
+#include "kalder/data_set_files.hpp"
 #include "kalder/options_query.hpp"
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
@@ -195,7 +196,7 @@ void detrending(RunState& run) {
     for (int t = 1; t <= run.chron_years; ++t) {
       run.sample_depth(t) = whole(tsi2(t, chron::work));
     }
-    if (run.options.word(18) > 0) save_series(run, "_rcs_ind2.txt", "ind ", false);
+    if (run.options.word(18) > 0) save_series(run, files::rcs_second_indices.suffix, "ind ", false);
     analyse_stage(run, Stage::index);
     return;
   }
@@ -218,7 +219,8 @@ void detrending(RunState& run) {
       all_series_plot("tree ring indices", "indices (y)", 3);
     }
     if (run.options.word(18) > 0)
-      save_series(run, pass == 1 ? "_ind1.txt" : "_ind2.txt", "ind ", true);
+      save_series(run, pass == 1 ? files::first_indices.suffix : files::second_indices.suffix,
+                  "ind ", true);
   }
   icom(151) = passes + 1;
   analyse_stage(run, Stage::index);

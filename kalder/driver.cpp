@@ -2,11 +2,14 @@
 
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kalder/data_set.hpp"
+#include "kalder/data_set_files.hpp"
 #include "kalder/help_pages.hpp"
 #include "kalder/log_files.hpp"
 #include "runtime/console.hpp"
@@ -75,33 +78,176 @@ bool next_listed_name(std::string& name) {
   return !blank_start(name, 10);
 }
 
-// The data set's own files whose names can be those of run-wide files (every run-wide file is
-// "crns_" with a stage and ".txt"), with what they hold: a data file "crns.txt" would save its
-// series into crns_raw.txt and crns_res.txt.
-struct OwnFile {
-  const char* suffix;
-  const char* holds;
-};
-constexpr OwnFile kOwnFilesLikeRunWide[] = {{"_raw.txt", "raw series"},
-                                            {"_res.txt", "residual series"}};
+// What a place in the file system is to the run being set up, for the check of a list of data
+// files: a file the run reads (a data file, a data set's log or batch detail file, the list
+// itself) or one it writes (a file of a data set, or a run-wide file).
+enum class Role { data_file, log_read, detail_read, list, written, run_wide };
 
-// Why a file named in the list cannot be read in this run: it is one of the run-wide files of
-// the working folder, which are emptied before the first data set and take every data set's
-// chronologies, or one of its data set's own files would be one of them. Empty when it can be.
+struct Use {
+  Role role;
+  int line;           // the list line of the data set; 0 for the list and the run-wide files
+  std::string name;   // the file's name
+  std::string owner;  // the data file name of the data set
+  const DataSetFile* file = nullptr;  // the data set's file, for a file written
+};
+
+// The run's uses of files by place, the first use of each place kept.
+using Places = std::map<runtime::FilePlace, Use>;
+
+bool is(const DataSetFile& file, const DataSetFile& kind) { return file.suffix == kind.suffix; }
+
+bool is_read(Role role) { return role != Role::written && role != Role::run_wide; }
+
+// A log file shared by several data sets is read by each of them; whether the run may write it
+// is decided once the commands are asked for (shared_log_refusal).
+bool shared_log(const Use& a, const Use& b) {
+  auto log = [](const Use& u) {
+    return u.role == Role::log_read || (u.role == Role::written && is(*u.file, files::log));
+  };
+  return log(a) && log(b);
+}
+
+// A data set's own log and batch detail files are read and written back by design.
+bool own_settings_file(const Use& read, const Use& written) {
+  if (read.line != written.line || written.role != Role::written) return false;
+  return (read.role == Role::log_read && is(*written.file, files::log)) ||
+         (read.role == Role::detail_read && is(*written.file, files::detail));
+}
+
+// A file read, as the refusals name it.
+std::string read_file_text(const Use& use) {
+  switch (use.role) {
+    case Role::log_read:
+      return "the log file " + use.name + " of " + use.owner;
+    case Role::detail_read:
+      return "the batch detail file " + use.name + " of " + use.owner;
+    case Role::list:
+      return use.name + ", the list of data files";
+    default:
+      return use.name;
+  }
+}
+
+std::string written_text(const Use& use) {
+  return "the " + std::string(use.file->what) + " of " + use.owner;
+}
+
+constexpr const char* kCopyIt = ": copy it under another name to read it";
+
+// Why data set `line` (its data file `name`) cannot be added to the list of the run whose uses
+// of files so far are in `places`, or "" when it can; its uses are then added. Every file is
+// compared by place: a file of the data set that another data set or the run writes, or that
+// another data set reads, and a file it reads that one of them writes.
+std::string listed_name_refusal(Places& places, int line, const std::string& name) {
+  std::vector<Use> reads = {
+      {Role::data_file, line, name, name},
+      {Role::log_read, line, file_of(name, files::log), name},
+      {Role::detail_read, line, file_of(name, files::detail), name},
+  };
+  std::vector<Use> writes;
+  for (const DataSetFile& file : every_data_set_file()) {
+    writes.push_back({Role::written, line, file_of(name, file), name, &file});
+  }
+  std::vector<std::pair<runtime::FilePlace, const Use*>> uses;
+  for (const Use& use : reads) uses.emplace_back(runtime::file_place(use.name), &use);
+  for (const Use& use : writes) uses.emplace_back(runtime::file_place(use.name), &use);
+
+  auto earlier = [&](const runtime::FilePlace& place) -> const Use* {
+    if (!place.known) return nullptr;
+    const auto found = places.find(place);
+    return found == places.end() ? nullptr : &found->second;
+  };
+  const std::string copy_it = kCopyIt;
+  // The run-wide files first, in the words of that refusal.
+  for (const auto& [place, use] : uses) {
+    const Use* other = earlier(place);
+    if (other == nullptr || other->role != Role::run_wide) continue;
+    const std::string run_file = "the run's file " + other->name;
+    if (use->role == Role::written) {
+      const std::string_view holds = use->file->holds.empty() ? use->file->what : use->file->holds;
+      return name + " would save its " + std::string(holds) + " as " + use->name + ", " + run_file +
+             copy_it;
+    }
+    return read_file_text(*use) + " is " + run_file + ", emptied at the start of every run" +
+           copy_it;
+  }
+  if (const Use* other = earlier(uses.front().first);
+      other != nullptr && other->role == Role::data_file) {
+    return name + " is listed at line " + std::to_string(other->line) +
+           " too: its files would be written twice";
+  }
+  // Two data sets that would write one file.
+  for (const auto& [place, use] : uses) {
+    const Use* other = earlier(place);
+    if (use->role != Role::written || other == nullptr || other->role != Role::written ||
+        shared_log(*use, *other)) {
+      continue;
+    }
+    return name + " would write its " + std::string(use->file->what) + " " + use->name +
+           ", which is " + written_text(*other) + " (line " + std::to_string(other->line) +
+           ") too: give one of the data files another name";
+  }
+  // A file this data set reads that a data set writes: an earlier one, or this one.
+  for (const auto& [place, use] : uses) {
+    if (!is_read(use->role)) continue;
+    const Use* writer = earlier(place);
+    if (writer == nullptr || writer->role != Role::written) {
+      writer = nullptr;
+      for (const auto& [own_place, own] : uses) {
+        if (own->role == Role::written && own_place.known && own_place == place &&
+            !own_settings_file(*use, *own)) {
+          writer = own;
+          break;
+        }
+      }
+    }
+    if (writer == nullptr || shared_log(*use, *writer)) continue;
+    const std::string where =
+        writer->line == line ? "" : " (line " + std::to_string(writer->line) + ")";
+    return read_file_text(*use) + " would be written over as " + written_text(*writer) + where +
+           copy_it;
+  }
+  // A file this data set writes that the run reads before it: the list, or a file of an earlier
+  // data set.
+  for (const auto& [place, use] : uses) {
+    const Use* reader = earlier(place);
+    if (use->role != Role::written || reader == nullptr || !is_read(reader->role) ||
+        shared_log(*use, *reader)) {
+      continue;
+    }
+    const std::string where =
+        reader->role == Role::list ? "" : " (line " + std::to_string(reader->line) + ")";
+    return name + " would write its " + std::string(use->file->what) + " over " +
+           read_file_text(*reader) + where + copy_it;
+  }
+  for (const auto& [place, use] : uses) {
+    if (place.known) places.emplace(place, *use);
+  }
+  return "";
+}
+
+// The uses of files of a run before its first data set: the run-wide files, and the list of data
+// files when it is read (not typed).
+Places run_places(const std::string& list_name) {
+  Places places;
+  for (const char* generic : kGenericNames) {
+    const runtime::FilePlace place = runtime::file_place(generic);
+    if (place.known) places.emplace(place, Use{Role::run_wide, 0, generic, ""});
+  }
+  if (!list_name.empty()) {
+    const runtime::FilePlace place = runtime::file_place(list_name);
+    if (place.known) places.emplace(place, Use{Role::list, 0, list_name, ""});
+  }
+  return places;
+}
+
+// Why a file named as the list of data files cannot be read in this run: it is one of the
+// run-wide files of the working folder, emptied before the first data set. Empty when it can be.
 std::string run_wide_clash(const std::string& name) {
   for (const char* generic : kGenericNames) {
     if (runtime::same_file_place(name, generic)) {
       return name + " is the run's file " + generic +
              ", emptied at the start of every run: copy it under another name to read it";
-    }
-  }
-  for (const OwnFile& own : kOwnFilesLikeRunWide) {
-    const std::string file = data_set_file_name(name, own.suffix);
-    for (const char* generic : kGenericNames) {
-      if (runtime::same_file_place(file, generic)) {
-        return name + " would save its " + own.holds + " as " + file + ", the run's file " +
-               generic + ": copy it under another name to read it";
-      }
     }
   }
   return "";
@@ -213,6 +359,11 @@ ListOutcome type_names(int& count) {
   const std::string name = "kalder_files.txt";
   commands.file_prefix().assign(name);
   if (runtime::open_unit(kListUnit, name, runtime::FileStatus::replace) != 0) {
+    line();
+    line(runtime::create_failure(name));
+    if (runtime::console::input_ended()) {
+      runtime::stop(" *** input ended: no file of data file names ***", 1);
+    }
     return ListOutcome::ask_again;
   }
   line(" okay, so enter your data file name(s)");
@@ -220,6 +371,9 @@ ListOutcome type_names(int& count) {
   line(" when done, hit <ret> to process the data file(s).");
   line();
   count = 0;
+  // The names kept so far: each new one is checked against them (the typed list itself is
+  // written and then read by design).
+  std::vector<std::string> names;
   for (;;) {
     runtime::console::put(runtime::write_text("(1x,a,i2,a)", "file name #", count + 1, ": "));
     const std::string line_typed = runtime::console::read_line();
@@ -235,6 +389,7 @@ ListOutcome type_names(int& count) {
       }
       runtime::backspace_unit(kListUnit);
       --count;
+      names.pop_back();
       continue;
     }
     if (blank_start(typed, 5)) {
@@ -250,11 +405,18 @@ ListOutcome type_names(int& count) {
       }
       return ListOutcome::ask_again;
     }
-    if (const std::string clash = run_wide_clash(runtime::trim_right(typed)); !clash.empty()) {
+    Places places = run_places("");
+    for (size_t k = 0; k < names.size(); ++k) {
+      listed_name_refusal(places, static_cast<int>(k) + 1, names[k]);
+    }
+    const std::string name_typed = runtime::trim_right(typed);
+    if (const std::string clash = listed_name_refusal(places, count + 1, name_typed);
+        !clash.empty()) {
       line();
       line(" *** " + clash + " ***");
       continue;
     }
+    names.push_back(name_typed);
     runtime::write_record(kListUnit, typed);
     ++count;
   }
@@ -272,8 +434,9 @@ ListOutcome list_names(const std::string& name, int& count) {
     return ListOutcome::ask_again;
   }
   // Every name the run will read (up to the end of the file or a line whose first ten characters
-  // are blank) must fit its field, and none may be a run-wide file or write into one; a list with
-  // such a name is refused as a whole.
+  // are blank) must fit its field, and no file that one data set or the run reads or writes may be
+  // one that another writes; a list with such a name is refused as a whole.
+  Places places = run_places(runtime::trim_right(name));
   std::string record;
   for (int number = 1;
        runtime::read_record(kListUnit, record) == runtime::IoStatus::ok && !blank_start(record, 10);
@@ -282,8 +445,8 @@ ListOutcome list_names(const std::string& name, int& count) {
     if (!name_fits(record)) {
       refuse_long_name(record);
       line(" *** " + where + " is refused ***");
-    } else if (const std::string clash =
-                   run_wide_clash(runtime::trim_right(padded(record, kNameField)));
+    } else if (const std::string clash = listed_name_refusal(
+                   places, number, runtime::trim_right(padded(record, kNameField)));
                !clash.empty()) {
       line();
       line(" *** " + where + ": " + clash + " ***");
@@ -346,18 +509,27 @@ bool list_prompt(RunState& run) {
 }
 
 // Once a list is accepted: every file it has the run read (each data file with its data set's
-// log and batch detail files) is noted with the list itself, so that no plot is saved over one,
-// and the run-wide chronology files are emptied for this run's data sets. A run left before
-// then keeps the run-wide files it found.
+// log and batch detail files) is noted with the list itself, and every file its data sets and the
+// run can write, so that no plot is saved over one and no result is read as pith offsets; the
+// run-wide chronology files are emptied for this run's data sets. A run left before then keeps
+// the run-wide files it found.
 void accept_list() {
   runtime::forget_files_read();
+  runtime::forget_files_written();
   runtime::note_file_read(runtime::unit_file_name(kListUnit), "the file of data file names");
+  for (const char* generic : kGenericNames) {
+    runtime::note_file_written(generic, "a run-wide chronology file");
+  }
   std::string name;
   while (next_listed_name(name)) {
     const std::string file = runtime::trim_right(name);
     runtime::note_file_read(file, "a data file");
-    runtime::note_file_read(log_file_name(file), "a log file");
-    runtime::note_file_read(data_set_file_name(file, "_detail.txt"), "a batch detail file");
+    runtime::note_file_read(file_of(file, files::log), "a log file");
+    runtime::note_file_read(file_of(file, files::detail), "a batch detail file");
+    for (const DataSetFile& written : every_data_set_file()) {
+      runtime::note_file_written(file_of(file, written),
+                                 "the " + std::string(written.what) + " of " + file);
+    }
   }
   runtime::rewind_unit(kListUnit);
   if (!runtime::unit_is_open(toolkit::unit::kFirstGeneric)) open_generic_files();
@@ -410,19 +582,42 @@ char one_letter(std::string_view question, char default_letter, int help_topic) 
   }
 }
 
-// A default taken at the end of the input that sends the run on to write the files of the listed
-// data sets with these suffixes: the run stops if one of them exists already. The file of data
-// file names is read through and rewound.
-void keep_run_files_at_end_of_input(std::initializer_list<std::string_view> suffixes) {
+// A default taken at the end of the input that sends the run on to write these files of the
+// listed data sets: the run stops if one of them exists already. The file of data file names is
+// read through and rewound.
+void keep_run_files_at_end_of_input(std::initializer_list<DataSetFile> kept) {
   if (!runtime::console::input_ended()) return;
   runtime::rewind_unit(kListUnit);
   std::string name;
   while (next_listed_name(name)) {
-    for (std::string_view suffix : suffixes) {
-      keep_file_at_end_of_input(data_set_file_name(name, suffix));
-    }
+    for (const DataSetFile& file : kept) keep_file_at_end_of_input(file_of(name, file));
   }
   runtime::rewind_unit(kListUnit);
+}
+
+// Why the interactive dialogue cannot write one log file for each data set of the list: two of
+// them share one log file, which would be written once for each ("line 2 of files.txt: ..."),
+// or "". The file of data file names is read through and rewound.
+std::string shared_log_refusal(const RunState& run) {
+  runtime::rewind_unit(kListUnit);
+  std::map<runtime::FilePlace, std::pair<int, std::string>> logs;
+  std::string refusal;
+  std::string name;
+  for (int number = 1; refusal.empty() && next_listed_name(name); ++number) {
+    const std::string file = runtime::trim_right(name);
+    const std::string log = file_of(file, files::log);
+    const runtime::FilePlace place = runtime::file_place(log);
+    if (!place.known) continue;
+    const auto [found, added] = logs.emplace(place, std::make_pair(number, file));
+    if (added) continue;
+    refusal = "line " + std::to_string(number) + " of " +
+              runtime::trim_right(run.list_file_name.view()) + ": the log file " + log + " of " +
+              file + " is the log file of " + found->second.second + " (line " +
+              std::to_string(found->second.first) +
+              ") too: answer y to write the same commands for all runs into it";
+  }
+  runtime::rewind_unit(kListUnit);
+  return refusal;
 }
 
 enum class ModeOutcome { process, back_to_title };
@@ -439,7 +634,7 @@ ModeOutcome mode_questions(RunState& run) {
     if (batch_answer == 'y') return ModeOutcome::process;
     // Interactive mode writes every data set's log file and, when processing, its batch detail
     // file.
-    keep_run_files_at_end_of_input({"_log.txt", "_detail.txt"});
+    keep_run_files_at_end_of_input({files::log, files::detail});
 
     bool back_to_batch_question = false;
     while (!back_to_batch_question) {
@@ -449,6 +644,13 @@ ModeOutcome mode_questions(RunState& run) {
         if (same == 'b') {
           back_to_batch_question = true;
           break;
+        }
+      }
+      if (same == 'n') {
+        if (const std::string refusal = shared_log_refusal(run); !refusal.empty()) {
+          line();
+          line(" *** " + refusal + " ***");
+          continue;
         }
       }
       commands.answer().assign(std::string(1, same));
@@ -463,7 +665,7 @@ ModeOutcome mode_questions(RunState& run) {
         close_generic_files(false);
         runtime::stop("", 0);
       }
-      keep_run_files_at_end_of_input({"_detail.txt"});
+      keep_run_files_at_end_of_input({files::detail});
       return ModeOutcome::process;
     }
   }

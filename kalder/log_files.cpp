@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kalder/data_set_files.hpp"
 #include "kalder/option_labels.hpp"
 #include "kalder/options_menu.hpp"
 #include "kalder/options_query.hpp"
@@ -202,12 +203,8 @@ void report_end_of_file() {
 
 }  // namespace
 
-std::string data_set_file_name(std::string_view data_file_name, std::string_view suffix) {
-  return toolkit::kalder_file_prefix(data_file_name) + std::string(suffix);
-}
-
 std::string log_file_name(std::string_view data_file_name) {
-  return data_set_file_name(data_file_name, "_log.txt");
+  return file_of(data_file_name, files::log);
 }
 
 std::string kept_at_end_of_input(const std::string& name) {

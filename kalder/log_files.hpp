@@ -22,11 +22,7 @@ void wlf(const std::array<int, 151>& icom_words, std::string_view mask, int unit
 // labels. batch_status: 0 when every line was read, else the number of the failing option.
 void batch(int& batch_status, int data_set_count, std::string_view data_file_name);
 
-// The name of a file of a data set from the data file name: up to its last non-blank character,
-// less a final lower-case ".txt", followed by the suffix.
-std::string data_set_file_name(std::string_view data_file_name, std::string_view suffix);
-
-// The log file name of a data file name: data_set_file_name with "_log.txt".
+// The log file name of a data file name (file_of with files::log).
 std::string log_file_name(std::string_view data_file_name);
 
 // Once standard input has ended every answer is a default that nobody gave: a log file or batch

@@ -7,6 +7,7 @@
 #include "analyses/rbar.hpp"
 #include "graphics/all_series_plot.hpp"
 #include "kalder/chronology_files.hpp"
+#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "series/saved_series.hpp"
@@ -24,19 +25,19 @@ using toolkit::tsi1;
 struct StageText {
   const char* banner;
   const char* console_line;
-  const char* rbar_suffix;
+  const char* rbar_stage;  // its running rbar file: running_rbar_suffix
 };
 
 const StageText& stage_text(Stage stage) {
   static const StageText texts[4] = {
       {"|======================= raw data common period analyses ======================|",
-       "calculate raw data chronology running rbar", "_raw_rbar.txt"},
+       "calculate raw data chronology running rbar", "raw"},
       {"|================= transformed raw data common period analyses ================|",
-       "calculate transformed data running rbar", "_trn_rbar.txt"},
+       "calculate transformed data running rbar", "trn"},
       {"|==================== detrended data common period analyses ===================|",
-       "calculate standard chronology running rbar", "_ind_rbar.txt"},
+       "calculate standard chronology running rbar", "ind"},
       {"|=================== prewhitened data common period analyses ==================|",
-       "calculate residual chronology running rbar", "_res_rbar.txt"},
+       "calculate residual chronology running rbar", "res"},
   };
   return texts[RunState::stage_index(stage)];
 }
@@ -114,7 +115,7 @@ void analyse_stage(RunState& run, Stage stage) {
                    run.stage_table(stage).all(), run.rbar_count, toolkit::kMaxYears,
                    toolkit::kMaxSeries);
     run.stage_count(stage) = run.rbar_count;
-    write_running_rbar_file(run, stage_text(stage).rbar_suffix, stage);
+    write_running_rbar_file(run, running_rbar_suffix(stage_text(stage).rbar_stage), stage);
   } else {
     write_no_running_rbar(window);
   }

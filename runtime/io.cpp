@@ -373,15 +373,18 @@ int open_into(int unit, std::string_view name, FileStatus status, bool append,
 
 }  // namespace
 
-void create_file(int unit, std::string_view name) {
-  if (open_unit(unit, name, FileStatus::replace) == 0) return;
-  const int error = last_open_error;
+std::string create_failure(std::string_view name) {
   std::error_code ec;
   const std::string file = trim_right(name);
   std::string reason = std::filesystem::is_directory(file, ec)
                            ? std::string(": a directory is in the way")
-                           : system_reason(error);
-  stop_after_failure(" *** cannot create the file " + file + reason + " ***", unit);
+                           : system_reason(last_open_error);
+  return " *** cannot create the file " + file + reason + " ***";
+}
+
+void create_file(int unit, std::string_view name) {
+  if (open_unit(unit, name, FileStatus::replace) == 0) return;
+  stop_after_failure(create_failure(name), unit);
 }
 
 void set_report_unit(int unit) {

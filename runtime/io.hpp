@@ -41,6 +41,9 @@ int open_unit(int unit, std::string_view name, FileStatus status, bool append = 
 // cannot be made stops the program with a message naming it, on the console and in the report
 // file, and a non-zero status.
 void create_file(int unit, std::string_view name);
+// After open_unit could not make the named file: the message that says so, naming the file and
+// the system's reason (" *** cannot create the file <name>: <reason> ***").
+std::string create_failure(std::string_view name);
 // The unit of the run's general output or summary file, which also takes the messages of files
 // that cannot be made or written (0: none).
 void set_report_unit(int unit);

@@ -1,5 +1,8 @@
 #include "runtime/run_files.hpp"
 
+#include <sys/stat.h>
+
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -26,11 +29,22 @@ FilesRead& files_written() {
   return f;
 }
 
-// Whether two names reach one existing file (device and inode, links followed); false when
-// either reaches none.
-bool same_existing_file(std::string_view a, std::string_view b) {
-  std::error_code ec;
-  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
+// Links followed for one name before it is taken for a loop, as the system's own limit.
+constexpr int kMostLinks = 40;
+
+// The components of a path, in order, without empty ones and ".".
+void push_components(const std::filesystem::path& path, std::deque<std::string>& parts,
+                     bool in_front) {
+  std::vector<std::string> found;
+  for (const std::filesystem::path& part : path.relative_path()) {
+    const std::string text = part.string();
+    if (!text.empty() && text != ".") found.push_back(text);
+  }
+  if (in_front) {
+    parts.insert(parts.begin(), found.begin(), found.end());
+  } else {
+    parts.insert(parts.end(), found.begin(), found.end());
+  }
 }
 
 }  // namespace
@@ -54,10 +68,10 @@ std::string what_the_run_reads(std::string_view name) {
     files = files_read().files;
   }
   for (const auto& [file, what] : files) {
-    if (same_existing_file(name, file)) return what;
+    if (same_file_place(name, file)) return what;
   }
   for (const std::string& file : open_file_names()) {
-    if (same_existing_file(name, file)) return "an open file";
+    if (same_file_place(name, file)) return "an open file";
   }
   return "";
 }
@@ -85,15 +99,54 @@ std::string what_the_run_writes(std::string_view name) {
   return "";
 }
 
-bool same_file_place(std::string_view a, std::string_view b) {
+FilePlace file_place(std::string_view name) {
+  namespace fs = std::filesystem;
+  if (name.empty()) return {};
   std::error_code ec;
-  const bool first_exists = !a.empty() && std::filesystem::exists(a, ec);
-  const bool second_exists = !b.empty() && std::filesystem::exists(b, ec);
-  if (first_exists || second_exists) return same_existing_file(a, b);
-  const std::filesystem::path first_place = std::filesystem::weakly_canonical(a, ec);
-  if (ec) return false;
-  const std::filesystem::path second_place = std::filesystem::weakly_canonical(b, ec);
-  return !ec && first_place == second_place;
+  fs::path path{std::string(name)};
+  if (path.is_relative()) path = fs::current_path(ec) / path;
+  if (ec) return {};
+  std::deque<std::string> parts;
+  push_components(path, parts, false);
+  fs::path here = path.root_path();
+  int links = 0;
+  while (!parts.empty()) {
+    const std::string part = parts.front();
+    parts.pop_front();
+    if (part == "..") {
+      here = here.parent_path();
+      continue;
+    }
+    const fs::path next = here / part;
+    const fs::file_status status = fs::symlink_status(next, ec);
+    if (ec || !fs::exists(status)) {
+      // The rest of the name reaches nothing yet: it is kept as spelled.
+      fs::path rest{part};
+      for (const std::string& more : parts) rest /= more;
+      struct stat folder {};
+      if (::stat(here.c_str(), &folder) != 0) return {};
+      return {true, static_cast<std::uint64_t>(folder.st_dev),
+              static_cast<std::uint64_t>(folder.st_ino), rest.lexically_normal().string()};
+    }
+    if (fs::is_symlink(status)) {
+      if (++links > kMostLinks) return {};
+      const fs::path target = fs::read_symlink(next, ec);
+      if (ec) return {};
+      if (target.is_absolute()) here = target.root_path();
+      push_components(target, parts, true);
+      continue;
+    }
+    here = next;
+  }
+  struct stat file {};
+  if (::stat(here.c_str(), &file) != 0) return {};
+  return {true, static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino),
+          ""};
+}
+
+bool same_file_place(std::string_view a, std::string_view b) {
+  const FilePlace first = file_place(a);
+  return first.known && first == file_place(b);
 }
 
 }  // namespace runtime

@@ -1,9 +1,11 @@
 // The files a run reads, each with what it is to the run ("the data file", "a log file"), so that
 // nothing the run writes at a user's choice of name (a saved plot) replaces one of them. Files are
-// compared as the system sees them: the same device and inode, symbolic links followed, so that
-// "./name", another path or a link to the file is the same file.
+// compared by place (file_place): the same device and inode, symbolic links followed, so that
+// "./name", another path or a link to the file is the same file, made yet or not.
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,8 +34,22 @@ void forget_files_written();
 // (an existing file or one not yet made), empty for any other name.
 std::string what_the_run_writes(std::string_view name);
 
-// Whether two names are one file: the same existing file (device and inode, links followed), or,
-// when neither exists yet, the same place once their folders are resolved.
+// Where a name reaches in the file system, as the run compares files. For a name that reaches an
+// existing file: its device and inode, so that another spelling, a link or a hard link to it is
+// the same place. For a name that reaches none: every link in it is followed, the last one too
+// (a link to a file not yet made reaches that file's place), and the place is the deepest
+// existing folder by device and inode with the rest of the name as spelled. `known` is false for
+// an empty name and for one whose links go round in a loop.
+struct FilePlace {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string rest;
+  auto operator<=>(const FilePlace&) const = default;
+};
+FilePlace file_place(std::string_view name);
+
+// Whether two names are one file: both places known and equal (file_place).
 bool same_file_place(std::string_view a, std::string_view b);
 
 }  // namespace runtime

@@ -8,6 +8,7 @@
 #include "chronology/mean_chronology.hpp"
 #include "graphics/all_series_plot.hpp"
 #include "graphics/year_plot.hpp"
+#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
@@ -548,8 +549,8 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
   // Step 3: the aligned measurements.
   if (options.save >= 1) {
     // The aligned measurements' file is named by the prefix without ".txt", unlike the others.
-    save_rcs_series(toolkit::kalder_file_prefix(rcs_prefix()), "_rcs_raw.txt", "raw", options.save,
-                    year_work1, data_title);
+    save_rcs_series(toolkit::kalder_file_prefix(rcs_prefix()), kalder::files::rcs_aligned.suffix,
+                    "raw", options.save, year_work1, data_title);
   }
 
   // Step 4: the age-aligned mean.
@@ -593,7 +594,8 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
 
   // Step 10: the aligned indices.
   if (options.save >= 1) {
-    save_rcs_series(rcs_prefix(), "_rcs_ind1.txt", "ind", options.save, year_work1, data_title);
+    save_rcs_series(rcs_prefix(), kalder::files::rcs_indices.suffix, "ind", options.save,
+                    year_work1, data_title);
   }
 
   // Steps 11 and 12: back to calendar years, and the plot of every series.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/year_plot.hpp"
+#include "kalder/data_set_files.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "series/saved_series.hpp"
@@ -116,9 +117,9 @@ void rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_
                       " rcs ring width bootstrap", " splined rcs bootstrap", "years",
                       "ring widths (z)", "years", "ring widths (y)", 9, more_plots, params, code);
   }
-  write_rcs_bootstrap_file(runtime::file_name(rcs_prefix(), "_rcs_95%cl.txt"), mean, boot_lower,
-                           boot_upper, smooth_mean, smooth_lower, smooth_upper, sample_depth,
-                           length, stiffness);
+  write_rcs_bootstrap_file(kalder::file_of(rcs_prefix(), kalder::files::rcs_bootstrap), mean,
+                           boot_lower, boot_upper, smooth_mean, smooth_lower, smooth_upper,
+                           sample_depth, length, stiffness);
 }
 
 void write_rcs_bootstrap_file(std::string_view file_name, runtime::Span1<const float> mean,

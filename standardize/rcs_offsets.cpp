@@ -111,6 +111,14 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
       for (int i = 1; i <= nser; ++i) pith_offsets(i) = 0;
       return;
     }
+    // A result of this run (written already, or to be written later) holds no pith offsets of
+    // the user's, and reading it would not keep it from being replaced.
+    if (const std::string written = runtime::what_the_run_writes(name); !written.empty()) {
+      console::line();
+      console::line(" *** " + name + " is " + written +
+                    ", written by this run: give the pith offsets in another file ***");
+      continue;
+    }
     if (runtime::open_unit(scratch_unit(), name, runtime::FileStatus::old_file) == 0) break;
     console::line();
     console::line(" *** error opening rcs pith offset file: " + name);

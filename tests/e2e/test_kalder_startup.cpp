@@ -245,3 +245,218 @@ TEST(KalderRunEnd, EndOfInputNeverWritesOverALogOrBatchDetailFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of a list case: its text, or (with `link`) a symbolic link to that target.
+struct ListedFile {
+  std::string name;
+  std::string text;
+  bool link = false;
+};
+
+// A list whose data sets would write a file that the run reads or another data set writes is
+// refused at its prompt, naming the later line, and nothing is written; the lists that share on
+// purpose run. Files are told apart by place: "./name", an absolute path, a folder link and a
+// dangling link reach the file they name.
+TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
+  struct Case {
+    std::string what;
+    std::vector<ListedFile> files;
+    std::string list_name;
+    std::string list;          // "@" stands for the run's folder
+    std::string refusal;       // "" for a run that must go through
+    std::string answers = "";  // after the list name; "" for the refused list or a batch run
+  };
+  const std::string copy = ": copy it under another name to read it ***";
+  const std::string oak = e2e::oakhill_file();
+  const std::string oak_log = e2e::log_file("oak.txt", {});
+  const std::vector<Case> cases = {
+      {"a lab's file named like the chronology file",
+       {{"oak.txt", "oak"}, {"oak_crns.txt", "a lab's widths"}},
+       "files.txt",
+       "oak.txt\noak_crns.txt\n",
+       " *** line 2 of files.txt: oak_crns.txt would be written over as the chronology file of "
+       "oak.txt (line 1)" +
+           copy},
+      {"the same, read first",
+       {{"oak.txt", "oak"}, {"oak_crns.txt", "a lab's widths"}},
+       "files.txt",
+       "oak_crns.txt\noak.txt\n",
+       " *** line 2 of files.txt: oak.txt would write its chronology file over oak_crns.txt "
+       "(line 1)" +
+           copy},
+      {"an earlier run's saved series beside its data file",
+       {{"oak.txt", "oak"}, {"oak_raw.txt", "saved raw series"}},
+       "files.txt",
+       "oak.txt\noak_raw.txt\n",
+       " *** line 2 of files.txt: oak_raw.txt would be written over as the raw series file of "
+       "oak.txt (line 1)" +
+           copy},
+      {"a list named like a general output file",
+       {{"a.txt", "a"}, {"b.txt", "b"}},
+       "a_out.txt",
+       "a.txt\nb.txt\n",
+       " *** line 1 of a_out.txt: a.txt would write its general output file over a_out.txt, the "
+       "list of data files" +
+           copy},
+      {"two data files with one prefix",
+       {{"a.txt", "a"}, {"a", "a"}},
+       "files.txt",
+       "a.txt\na\n",
+       " *** line 2 of files.txt: a would write its general output file a_out.txt, which is the "
+       "general output file of a.txt (line 1) too: give one of the data files another name ***"},
+      {"a data file listed twice",
+       {{"ex1.txt", "ex1"}, {"b.txt", "b"}},
+       "files.txt",
+       "ex1.txt\nb.txt\n./ex1.txt\n",
+       " *** line 3 of files.txt: ./ex1.txt is listed at line 1 too: its files would be written "
+       "twice ***"},
+      {"a shared batch detail file",
+       {{"a.txt", "a"},
+        {"b.txt", "b"},
+        {"a_detail.txt", "a's settings"},
+        {"b_detail.txt", "a_detail.txt", true}},
+       "files.txt",
+       "a.txt\nb.txt\n",
+       " *** line 2 of files.txt: b.txt would write its batch detail file over the batch detail "
+       "file a_detail.txt of a.txt (line 1)" +
+           copy},
+      {"a run-wide file by ./",
+       {{"ex1.txt", "ex1"}, {"crns.txt", "crns"}},
+       "files.txt",
+       "ex1.txt\n./crns.txt\n",
+       " *** line 2 of files.txt: ./crns.txt would save its raw series as ./crns_raw.txt, the "
+       "run's file crns_raw.txt" +
+           copy},
+      {"a run-wide file by an absolute path",
+       {{"crns.txt", "crns"}},
+       "files.txt",
+       "@/crns.txt\n",
+       " *** line 1 of files.txt: @/crns.txt would save its raw series as @/crns_raw.txt, the "
+       "run's file crns_raw.txt" +
+           copy},
+      {"a run-wide file through a link to the folder",
+       {{"crns.txt", "crns"}, {"here", ".", true}},
+       "files.txt",
+       "here/crns.txt\n",
+       " *** line 1 of files.txt: here/crns.txt would save its raw series as here/crns_raw.txt, "
+       "the run's file crns_raw.txt" +
+           copy},
+      {"a dangling link to a run-wide file",
+       {{"x.txt", "x"}, {"x_raw.txt", "crns_raw.txt", true}},
+       "files.txt",
+       "x.txt\n",
+       " *** line 1 of files.txt: x.txt would save its raw series as x_raw.txt, the run's file "
+       "crns_raw.txt" +
+           copy},
+      {"a shared log written once per data set",
+       {{"oak.txt", oak},
+        {"elm.txt", oak},
+        {"site_log.txt", oak_log},
+        {"oak_log.txt", "site_log.txt", true},
+        {"elm_log.txt", "site_log.txt", true}},
+       "files.txt",
+       "oak.txt\nelm.txt\n",
+       " *** line 2 of files.txt: the log file elm_log.txt of elm.txt is the log file of oak.txt "
+       "(line 1) too: answer y to write the same commands for all runs into it ***",
+       "title\nn\nn\n/\n"},
+      // The runs that go through: a data set's own log and batch detail files, read and written
+      // back; one log shared on purpose in batch mode.
+      {"a data set's own log and batch detail file",
+       {{"oak.txt", oak}, {"oak_log.txt", oak_log}},
+       "files.txt",
+       "oak.txt\n",
+       "",
+       "batch run\ny\n"},
+      {"a log shared in batch mode",
+       {{"oak.txt", oak},
+        {"elm.txt", oak},
+        {"site_log.txt", oak_log},
+        {"oak_log.txt", "site_log.txt", true},
+        {"elm_log.txt", "site_log.txt", true}},
+       "files.txt",
+       "oak.txt\nelm.txt\n",
+       "",
+       "batch run\ny\n"},
+  };
+  auto in_folder = [](std::string text, const std::string& folder) {
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+      text.replace(at, 1, folder);
+      at += folder.size();
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("list_places");
+    for (const ListedFile& f : c.files) {
+      if (f.link) {
+        std::filesystem::create_symlink(f.text, run.path() / f.name);
+      } else {
+        run.write(f.name, f.text);
+      }
+    }
+    const std::string list = in_folder(c.list, run.path().string());
+    run.write(c.list_name, list);
+    const std::set<std::string> before = run.files();
+    const int status = run.run(DENDRO_KALDER_BIN, "\n" + c.list_name + "\n" + c.answers);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(status, 0) << run.transcript();
+      EXPECT_EQ(run.transcript().find(" *** line "), std::string::npos) << run.transcript();
+      EXPECT_TRUE(run.exists("oak_crns.txt"));
+      EXPECT_TRUE(run.exists("oak_detail.txt"));
+      continue;
+    }
+    EXPECT_EQ(e2e::count_of(run.transcript(), in_folder(c.refusal, run.path().string()) + "\n"), 1)
+        << run.transcript();
+    if (c.answers.empty()) {
+      EXPECT_NE(status, 0);
+    }
+    EXPECT_EQ(run.read(c.list_name), list);
+    for (const ListedFile& f : c.files) {
+      if (!f.link) {
+        EXPECT_EQ(run.read(f.name), f.text) << f.name;
+      }
+    }
+    if (c.answers.empty()) {
+      EXPECT_EQ(run.files(), before) << "nothing is written";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// When kalder_files.txt cannot be made for the names to be typed, the list prompt says why each
+// time it asks again, and the end of the input ends the run.
+TEST(KalderStartUp, ATypedListThatCannotBeMadeIsSaidEachTime) {
+  struct Case {
+    std::string what;
+    bool folder;  // a folder of that name; else a link into a folder that does not exist
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a folder of that name", true, ": a directory is in the way"},
+      {"a link into a missing folder", false, ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("typed_list_not_made");
+    if (c.folder) {
+      std::filesystem::create_directory(run.path() / "kalder_files.txt");
+    } else {
+      std::filesystem::create_symlink("missing/names.txt", run.path() / "kalder_files.txt");
+    }
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\n\n\n"), 1);
+    const std::string said = "\n *** cannot create the file kalder_files.txt" + c.reason + " ***\n";
+    EXPECT_EQ(e2e::count_of(run.transcript(), said), 3) << run.transcript();
+    EXPECT_EQ(e2e::count_of(run.transcript(), " open the file listing the data file names"), 3);
+    EXPECT_NE(run.transcript().find(said + " *** input ended: no file of data file names ***\n"),
+              std::string::npos)
+        << run.transcript();
+  }
+}
+
+}  // namespace

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "fellstrand_data_sets.hpp"
+#include "kalder/data_set_files.hpp"
 #include "kalder_data_sets.hpp"
 #include "run_program.hpp"
 
@@ -21,6 +23,11 @@ namespace {
 const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
 const std::filesystem::path kFixtures =
     std::filesystem::path(DENDRO_SOURCE_DIR) / "tests/e2e/fixtures";
+
+const char* const kGenericFiles[10] = {"crns_raw.txt",     "crns_std.txt",     "crns_res.txt",
+                                       "crns_kal.txt",     "crns_rcs.txt",     "crns_raw_err.txt",
+                                       "crns_std_err.txt", "crns_res_err.txt", "crns_kal_err.txt",
+                                       "crns_rcs_err.txt"};
 
 TEST(OutputFiles, KalderStopsWhenADirectoryStandsInPlaceOfAnOutputFile) {
   struct Case {
@@ -213,6 +220,102 @@ TEST(OutputFiles, FellstrandKeepsItsResultsFromPlotSavesAndPithOffsets) {
     const std::string method = "Select method to read the offset information:";
     EXPECT_GT(transcript.find(method), transcript.rfind("Okay? So enter pith offset file name"));
     EXPECT_EQ(transcript.find(method), transcript.rfind(method));
+  }
+}
+
+// A plot is never saved over a result of the run either, finished or still to come, nor is such
+// a result read as regional curve pith offsets: the name is refused and asked for again. A plot
+// saved earlier in the run is the user's own and may be saved over.
+TEST(OutputFiles, KalderSavesNoPlotOverAResultAndReadsNoResultAsPithOffsets) {
+  const std::string data = test_support::ScratchFolder::read(kExamples / "ex1.txt");
+  {
+    e2e::Run run("kalder_plot_over_result");
+    // ex1 without plots, then wa082.rwl, its series saved, whose first plot comes at once.
+    run.write("files.txt", "ex1.txt\nwa082.rwl\n");
+    run.write("ex1.txt", data);
+    run.write("wa082.rwl", data);
+    run.write("ex1_log.txt", e2e::log_file("ex1.txt", {{18, "1"}}));
+    run.write("wa082.rwl_log.txt", e2e::log_file("wa082.rwl", {{18, "1"}, {19, "1"}}));
+    const std::vector<RefusedPlotName> refused = {
+        {"ex1_crns.txt", "the chronology file of ex1.txt"},
+        {"wa082.rwl_raw.txt", "the raw series file of wa082.rwl"},
+        {"wa082.rwl_res.txt", "the residual series file of wa082.rwl"}};  // not written here
+    const std::string again = "s\nsaved.ps\n";  // over the plot saved just before
+    EXPECT_EQ(
+        run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt") + save_answers(refused) + again),
+        0);
+    expect_refused(run, refused);
+    EXPECT_EQ(e2e::count_of(run.transcript(), "The plot file saved.ps"), 0);
+    for (const std::string name : {"ex1_crns.txt", "wa082.rwl_raw.txt"}) {
+      ASSERT_TRUE(run.exists(name)) << name;
+      EXPECT_EQ(run.read(name).find("%!PS"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(run.exists("wa082.rwl_res.txt"));
+  }
+  {
+    e2e::Run run("kalder_pith_over_result");
+    run.write("files.txt", "oak.txt\nelm.txt\n");
+    run.write("oak.txt", e2e::oakhill_file());
+    run.write("elm.txt", e2e::oakhill_file());
+    run.write("p.txt", "5\n2\n10\n");
+    // Interactive: one set of options for all (regional curves); no pith offsets for oak ("0"),
+    // then for elm two of the run's results before the user's own file.
+    const std::string answers =
+        "\nfiles.txt\nrcs run\nn\ny\n4\n-2\n\n\n\n0\noak_crns.txt\n"
+        "elm_detail.txt\np.txt\n" +
+        std::string(12, '\n');
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, answers), 0) << run.transcript();
+    for (const std::string refused :
+         {" *** oak_crns.txt is the chronology file of oak.txt, ",
+          " *** elm_detail.txt is the batch detail file of elm.txt, "}) {
+      EXPECT_EQ(e2e::count_of(run.transcript(),
+                              refused + "written by this run: give the pith offsets in another "
+                                        "file ***\n"),
+                1)
+          << refused << run.transcript();
+    }
+    EXPECT_NE(run.read("elm_out.txt").find("rcs pith offset file processed:  p.txt"),
+              std::string::npos);
+  }
+}
+
+// Every file a data set writes is named before the run starts, whatever its options: a run that
+// saves its series, detrends twice, bootstraps, weighs robustly, analyses the common period, models
+// outliers and stand dynamics, and one with regional curves, writes no file the list check and
+// the plot save cannot see.
+TEST(OutputFiles, EveryFileAKalderDataSetWritesIsNamedInAdvance) {
+  e2e::Run run("kalder_every_file");
+  const std::string data = test_support::ScratchFolder::read(kExamples / "ex1.txt");
+  const std::map<int, std::string> many = {{5, "-5 30 0"},    {9, "3 3 0"}, {12, "2 1 30 0"},
+                                           {14, "1700 1950"}, {18, "1"},    {20, "1 0"}};
+  std::map<int, std::string> regional = many;
+  regional[4] = "-2 0 0";
+  regional[5] = "-6 10 0";
+  run.write("files.txt", "ex1.txt\nrc.txt\n");
+  run.write("ex1.txt", data);
+  run.write("rc.txt", data);
+  run.write("ex1_log.txt", e2e::log_file("ex1.txt", many));
+  run.write("rc_log.txt", e2e::log_file("rc.txt", regional));
+  const std::set<std::string> inputs = run.files();
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0) << run.transcript();
+  std::set<std::string> named(std::begin(kGenericFiles), std::end(kGenericFiles));
+  for (const std::string data_file : {"ex1.txt", "rc.txt"}) {
+    for (const kalder::DataSetFile& file : kalder::every_data_set_file()) {
+      named.insert(kalder::file_of(data_file, file));
+    }
+  }
+  int written = 0;
+  for (const std::string& file : run.files()) {
+    if (inputs.count(file) != 0) continue;
+    ++written;
+    EXPECT_EQ(named.count(file), 1u) << file << " is not named in advance";
+  }
+  // The options above reach most kinds of file: both data sets' saved series, curves, bootstrap,
+  // weights, component and regional curve files among them.
+  EXPECT_GE(written, 80);
+  for (const std::string file : {"ex1_crv2.txt", "ex1_no_outliers.txt", "ex1_vfscores_res.txt",
+                                 "rc.txt_rcs_ind1.txt", "rc_rcs_raw.txt", "rc_spectra.txt"}) {
+    EXPECT_TRUE(run.exists(file)) << file;
   }
 }
 
