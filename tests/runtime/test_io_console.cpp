@@ -329,7 +329,8 @@ TEST_F(InFolder, FilesThatCannotBeMadeOrWrittenStopTheProgram) {
          runtime::write_record(32, "lost");
        },
        "closed.txt"},
-      {"a unit never opened", [] { runtime::write_record(33, "lost"); }, "unit 33"},
+      // No other test of this program opens unit 98: a unit once closed is named by its last file.
+      {"a unit never opened", [] { runtime::write_record(98, "lost"); }, "unit 98"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
