@@ -9,6 +9,7 @@
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 #include "series/reader.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr int kLineWidth = 80;
 constexpr int kMaxTextLines = 3;
 constexpr int kMaxIdentifier = 40;
-
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // 10^k for |k| <= 22 is exact in double; scaling by division for negative k keeps the result the
 // correctly rounded value.
@@ -199,11 +198,11 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
       return;
     }
     record.resize(kLineWidth, ' ');
-    if (blank(record)) continue;
+    if (runtime::blank(record)) continue;
     n = 0;
     first_year = 0;
     // A header needs its count and year: blank columns would read as zeros.
-    if (!blank(std::string_view(record).substr(1, 17)) &&
+    if (!runtime::blank(std::string_view(record).substr(1, 17)) &&
         runtime::read_text(record, "(1x,i7,2x,i8,3x,a8)", n, first_year, identifier) ==
             runtime::IoStatus::ok) {
       break;
@@ -257,8 +256,8 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
     data_error(identifier, first_year, n, format_text.view(), unit);
   }
   refuse_blank_values(unit, identifier.view(), first_year, fields);
-  runtime::refuse_values_left_over(unit, identifier.view(), first_year, format, records, fields,
-                                   false);
+  runtime::refuse_values_past_count(unit, identifier.view(), first_year, format, records, fields,
+                                    false);
   if (!apply_exponent(x, n, e)) data_error(identifier, first_year, n, format_text.view(), unit);
   ++counter;
 }
