@@ -183,6 +183,10 @@ int first_value_column(bool index) { return index ? 11 : 13; }
 int value_width(bool index) { return index ? 7 : 6; }
 // The columns of the value itself (an index without its sample depth).
 int decade_field_width(bool index) { return index ? 4 : 6; }
+// The first column of value field `pos` (1-10).
+int value_column(int pos, bool index) {
+  return first_value_column(index) + value_width(index) * (pos - 1);
+}
 
 // Whether a line starts with the identifier of a series: its characters, followed by a blank, a
 // tab, or nothing more of the identifier field (an identifier that fills its field).
@@ -203,7 +207,7 @@ std::string unreadable_part(std::string_view record, bool index) {
   }
   const int width = value_width(index);
   for (int k = 0; k < 10; ++k) {
-    const int from = first_value_column(index) + width * k;
+    const int from = value_column(k + 1, index);
     if (static_cast<size_t>(from - 1) >= record.size()) break;
     const std::string_view field = record.substr(static_cast<size_t>(from - 1), width);
     int v = 0;
@@ -251,8 +255,7 @@ std::string field_columns(long long first, long long width) {
 }
 
 std::string decade_field_columns(int pos, bool index) {
-  return field_columns(first_value_column(index) + value_width(index) * (pos - 1),
-                       decade_field_width(index));
+  return field_columns(value_column(pos, index), decade_field_width(index));
 }
 
 std::string_view decade_value_field(std::string_view record, int pos, bool index) {
@@ -495,7 +498,7 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
 void DecadeChecks::blank_field(const std::string& record, int line, int pos, int last_pos) {
   blank_line_ = line;
   blank_year_ = first_year_ + values_;
-  blank_column_ = first_value_column(index_) + value_width(index_) * (pos - 1);
+  blank_column_ = value_column(pos, index_);
   for (int later = pos + 1; later <= last_pos; ++later) {
     if (!blank(decade_value_field(record, later, index_))) refuse_open_blank();
   }
@@ -513,13 +516,13 @@ void DecadeChecks::nothing_past_decade(const std::string& record, int line, int 
     values += (values.empty() ? "" : ", ") + trim(field);
   }
   if (first == 0) return;
-  const int step = value_width(index_);
-  refuse_value_left_over(unit_, line, identifier_.view(),
-                         static_cast<long long>(first_year_) + last_pos - 1,
-                         "the decade of its first line",
-                         static_cast<long long>(first_year_) + first - 1, values, last - first + 1,
-                         "in " + field_columns(first_value_column(index_) + step * (first - 1),
-                                               step * (last - first) + decade_field_width(index_)));
+  refuse_value_left_over(
+      unit_, line, identifier_.view(), static_cast<long long>(first_year_) + last_pos - 1,
+      "the decade of its first line", static_cast<long long>(first_year_) + first - 1, values,
+      last - first + 1,
+      "in " + field_columns(value_column(first, index_), value_column(last, index_) -
+                                                             value_column(first, index_) +
+                                                             decade_field_width(index_)));
 }
 
 void DecadeChecks::whole_numbers(const std::string& record, int line, long long line_year,
@@ -533,7 +536,7 @@ void DecadeChecks::whole_numbers(const std::string& record, int line, long long 
                   "the values of " + label(identifier_.view(), line_year),
                   "a field that is no number in " + field_columns(column, width));
   };
-  const int column = first_value_column(index_) + value_width(index_) * (pos - 1);
+  const int column = value_column(pos, index_);
   refuse_split(column, decade_field_width(index_));
   if (index_) refuse_split(column + decade_field_width(index_), 3);
 }
@@ -634,13 +637,26 @@ bool peek_filled_record(int unit, std::string& record, int& line) {
 
 std::string lone_carriage_returns_note(int unit) {
   rewind_unit(unit);
-  bool lone = false;
+  // A carriage return before the line feed is taken off with it; any other stays in the line.
+  // A file of older Mac line ends reads as few lines holding many carriage returns, each followed
+  // by the next line's text. One at the end of a line (lines ended by two carriage returns and a
+  // line feed), a stray one in a file of line feeds, or a file that is not text (other control
+  // characters) is no such file.
+  long long lone = 0;
+  long long records = 0;
   std::string record;
   while (read_record(unit, record) == IoStatus::ok) {
-    // A carriage return before the line feed is taken off with it; any other stays in the line.
-    if (record.find('\r') != std::string::npos) lone = true;
+    ++records;
+    for (size_t k = 0; k < record.size(); ++k) {
+      const unsigned char code = static_cast<unsigned char>(record[k]);
+      if (code == '\r') {
+        if (k + 1 < record.size() && record[k + 1] != '\r') ++lone;
+      } else if (code != '\t' && control(code)) {
+        return "";
+      }
+    }
   }
-  if (!lone) return "";
+  if (lone == 0 || lone < records) return "";
   return " *** " + unit_file_name(unit) +
          ": its lines end with a carriage return alone (the line ends of older Mac files), so it "
          "reads as one line ***";

@@ -319,9 +319,10 @@ bool peek_filled_record(int unit, std::string& record, int& line);
 
 // ---- a file that reads as nothing ----
 
-// When the file open on the unit holds a carriage return that no line feed follows (the line ends
-// of older Mac files, which read as one line), the words that say so; otherwise "". Reads the unit
-// through to its end.
+// When the lines of the text file open on the unit end with a carriage return alone (the line ends
+// of older Mac files, which read as one line): more carriage returns followed by a line's text
+// than lines read, and no control character but tabs and carriage returns; the words that say so;
+// otherwise "". Reads the unit through to its end.
 std::string lone_carriage_returns_note(int unit);
 
 }  // namespace runtime

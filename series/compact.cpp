@@ -8,6 +8,7 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "series/reader.hpp"
@@ -29,23 +30,29 @@ double scale_by_ten(double value, int k) {
 }
 
 // Ends the run after a compact header or value line that cannot be read: the message, the header's
-// fields as far as they were read, and the offending line.
+// fields as far as they were read, and the offending line; then `note`, which says why, when it is
+// not empty.
 [[noreturn]] void compact_error(std::string_view message, runtime::TextRef identifier,
                                 int first_year, int n, std::string_view format,
-                                std::string_view line) {
+                                std::string_view line, const std::string& note = "") {
   runtime::write(runtime::kConsoleOut, "(/1x,a/1x,a8,1x,2a,2x,a8/1x,a)", message,
                  identifier.sub(1, 8), toolkit::full_integer(first_year, 6),
                  toolkit::full_integer(n, 6), format, runtime::trim_right(line));
-  runtime::end_data_set("", "series file cannot be read");
+  if (note.empty()) runtime::end_data_set("", "series file cannot be read");
+  runtime::console::line(note);
+  runtime::end_data_set("",
+                        "series file cannot be read: its lines end with a carriage return alone");
 }
 
-// The data error: steps back to the line on which the read failed and shows it.
+// The data error: steps back to the line on which the read failed and shows it, and says so when
+// the file's lines end with a carriage return alone (its values were on the header's line).
 [[noreturn]] void data_error(runtime::TextRef identifier, int first_year, int n,
                              std::string_view format, int unit) {
   runtime::backspace_unit(unit);
   std::string line;
   runtime::read_record(unit, line);
-  compact_error("*** error reading data in sbr cdf: ", identifier, first_year, n, format, line);
+  compact_error("*** error reading data in sbr cdf: ", identifier, first_year, n, format, line,
+                runtime::lone_carriage_returns_note(unit));
 }
 
 // Reads `count` values by `format` into x(1..count), where each came from into `fields` and the

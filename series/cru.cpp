@@ -22,7 +22,8 @@ constexpr int kLineWidth = 80;
 constexpr int kMaxTextLines = 5;
 
 // Value lines that cannot be read end the run: the series, then the line on which the read
-// failed (the last line of the file when it ended first).
+// failed (the last line of the file when it ended first), and why when the file's lines end with a
+// carriage return alone (its value lines were on the header's line).
 [[noreturn]] void values_unreadable(int unit, runtime::TextRef identifier) {
   runtime::write(runtime::kConsoleOut,
                  "(/1x,'*** error reading tree-ring data in uea cru data format: series ',a6)",
@@ -31,7 +32,11 @@ constexpr int kMaxTextLines = 5;
   std::string line;
   runtime::read_record(unit, line);
   runtime::write(runtime::kConsoleOut, "(1x,'line: ',a)", line);
-  runtime::end_data_set("", "series file cannot be read");
+  const std::string note = runtime::lone_carriage_returns_note(unit);
+  if (note.empty()) runtime::end_data_set("", "series file cannot be read");
+  runtime::console::line(note);
+  runtime::end_data_set("",
+                        "series file cannot be read: its lines end with a carriage return alone");
 }
 
 // The year of a value line read from the columns that a line of year `year` gives it: 7-10, or
