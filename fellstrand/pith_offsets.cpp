@@ -11,6 +11,7 @@
 #include "runtime/io.hpp"
 #include "runtime/run_files.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace fellstrand {
@@ -33,8 +34,6 @@ constexpr int kTitleWidth = 80;
 }
 
 enum class Outcome { done, read_error };
-
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // Reads the offsets after the h title lines of the open file into pith_offsets(1), (2), ...
 Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
@@ -67,7 +66,8 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
     }
     // A blank line is the offset 0 of its series; a blank field on a line that holds text
     // elsewhere would read as 0 and lose the offset written beside the field.
-    if (!read.fields.empty() && blank(read.fields[0]) && !blank(read.record_of(0))) {
+    if (!read.fields.empty() && runtime::blank(read.fields[0]) &&
+        !runtime::blank(read.record_of(0))) {
       refuse(read.lines[0], "\"" + visible(runtime::trim_right(read.record_of(0))) + "\"");
       return Outcome::read_error;
     }

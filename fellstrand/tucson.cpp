@@ -389,8 +389,8 @@ void datar(runtime::TextRef title, int& n, runtime::Span1<float> x, int& first_y
       // series and move nothing, or give values to years that are not theirs. Under BZ the
       // format itself makes a blank field a zero.
       runtime::refuse_blank_values(unit, block_title.view().substr(0, 8), first_year, fields);
-      runtime::refuse_values_left_over(unit, block_title.view().substr(0, 8), first_year, format,
-                                       records, fields, false);
+      runtime::refuse_values_past_count(unit, block_title.view().substr(0, 8), first_year, format,
+                                        records, fields, false);
       for (int i = 1; i <= n; ++i) x(i) = values[static_cast<size_t>(i - 1)];
       return;
     }

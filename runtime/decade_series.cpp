@@ -10,8 +10,6 @@ namespace {
 
 constexpr size_t kLineWidth = 100;
 
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 // The year of the line after the value of `year` at `position`: the next year where the value
 // fills its line's last position of the series, otherwise the first year of the next decade.
 long long next_line_year(long long year, int position, int last_position) {
@@ -34,6 +32,25 @@ bool next_data_line(const std::function<bool(std::string&)>& next_record, std::s
 bool goes_on(const DecadeLine& line, const RingField& field, long long year) {
   return line.year == year && same_decade_identifier(line.identifier.view(), line.year,
                                                      field.series_id, field.first_year, false);
+}
+
+// Whether a line with "#" in column 80 at a series' start is a decade line with a stray mark: it
+// reads as a data line and the next line that is not blank goes on with its series (its
+// identifier and the first year of its next decade). A block's first line is followed by its
+// title lines and its header. The unit stays where it was.
+bool marked_decade_line(const std::string& record, bool index, int unit) {
+  DecadeLine line;
+  if (read_decade_line(record, index, line) != DecadeLineKind::data) return false;
+  std::string next;
+  int line_number = 0;
+  if (!peek_filled_record(unit, next, line_number)) return false;
+  next.resize(kLineWidth, ' ');
+  DecadeLine following;
+  const long long next_year = static_cast<long long>(line.year) - decade_place(line.year) + 10;
+  return read_decade_line(next, index, following) == DecadeLineKind::data &&
+         following.year == next_year &&
+         same_decade_identifier(following.identifier.view(), following.year, line.identifier.view(),
+                                line.year, index);
 }
 
 }  // namespace
@@ -126,11 +143,16 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
       return Event::end_of_file;
     }
     record.resize(kLineWidth, ' ');
+    const int line = unit_record_number(unit_);
     if (!checks_.started() && record[79] == '#') {
+      if (marked_decade_line(record, index_, unit_)) {
+        refuse_record(unit_, line, series_name(record.substr(0, index_ ? 6 : 8)),
+                      "nothing in column 80 of a decade line",
+                      "\"#\", the mark of a self-describing block's first line");
+      }
       backspace_unit(unit_);
       return Event::block;
     }
-    const int line = unit_record_number(unit_);
     DecadeLine fields;
     bool blanked_reads = false;
     const DecadeLineKind kind = read_decade_line(record, index_, fields, &blanked_reads);
@@ -156,6 +178,7 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
         first_position = p + 1;
       } else {
         last_position = 10 - p;
+        checks_.nothing_past_decade(record, line, last_position);
       }
     }
     last_line_full_ = false;
@@ -165,6 +188,7 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
         checks_.blank_field(record, line, pos, last_position);
         break;
       }
+      checks_.whole_numbers(record, line, fields.year, pos);
       const int v = fields.value[static_cast<size_t>(pos - 1)];
       if (index_ ? v >= kIndexFiller : v == kStopThousandths) {
         checks_.nothing_after_marker(record, line, pos, last_position);

@@ -11,8 +11,6 @@ namespace runtime {
 
 namespace {
 
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 std::string hex(unsigned char code) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(code));
@@ -39,23 +37,6 @@ int multi_byte_length(std::string_view record, size_t at) {
 }
 
 bool control(unsigned char code) { return code < 0x20 || code == 0x7f; }
-
-// Whether a line reads as a decade line of the Tucson layout (`index`: of indices): an identifier
-// from column 1, a year and ten values. Its identifier goes to `identifier` when one is given.
-bool reads_as_decade_line(std::string_view record, bool index, std::string* identifier = nullptr) {
-  if (record.empty() || record[0] == ' ') return false;
-  Text<8> id;
-  int year = 0;
-  std::vector<int> values(index ? 20 : 10, 0);
-  std::vector<InItem> items{id.ref(), &year};
-  for (int& v : values) items.emplace_back(&v);
-  if (read_text_items(record, cached_format(index ? "(a6,i4,10(i4,i3))" : "(a8,i4,10i6)"), items) !=
-      IoStatus::ok) {
-    return false;
-  }
-  if (identifier != nullptr) *identifier = std::string(id.view());
-  return true;
-}
 
 }  // namespace
 
@@ -127,7 +108,7 @@ void check_fixed_columns(int unit, int line, std::string_view series, std::strin
   const int mover = first_column_mover(record, columns);
   if (mover == 0) return;
   refuse_record(unit, line, series,
-                "plain text in " + std::string(what) + " columns 1-" + std::to_string(columns),
+                "plain text in " + std::string(what) + " " + field_columns(1, columns),
                 column_mover_found(record, mover));
 }
 
@@ -180,11 +161,11 @@ void refuse_next_series_in_block(int unit, std::string_view series, long long fi
   std::string record;
   if (read_record(unit, record) != IoStatus::ok) return;
   std::string found;
-  std::string next;
+  Text<8> next;
   if (record.size() >= 80 && record[79] == '#') {
     found = "the first line of the block of series " + series_name(record.substr(0, 8));
   } else if (reads_as_decade_line(record, index, &next)) {
-    found = "a decade line of series " + series_name(next);
+    found = "a decade line of series " + series_name(next.view());
   } else {
     return;
   }
@@ -200,6 +181,12 @@ namespace {
 int fixed_columns(bool index) { return index ? 10 : 12; }
 int first_value_column(bool index) { return index ? 11 : 13; }
 int value_width(bool index) { return index ? 7 : 6; }
+// The columns of the value itself (an index without its sample depth).
+int decade_field_width(bool index) { return index ? 4 : 6; }
+// The first column of value field `pos` (1-10).
+int value_column(int pos, bool index) {
+  return first_value_column(index) + value_width(index) * (pos - 1);
+}
 
 // Whether a line starts with the identifier of a series: its characters, followed by a blank, a
 // tab, or nothing more of the identifier field (an identifier that fills its field).
@@ -220,18 +207,17 @@ std::string unreadable_part(std::string_view record, bool index) {
   }
   const int width = value_width(index);
   for (int k = 0; k < 10; ++k) {
-    const int from = first_value_column(index) + width * k;
+    const int from = value_column(k + 1, index);
     if (static_cast<size_t>(from - 1) >= record.size()) break;
     const std::string_view field = record.substr(static_cast<size_t>(from - 1), width);
     int v = 0;
     int d = 0;
     const IoStatus status = index ? read_text(field, "(i4,i3)", v, d) : read_text(field, "(i6)", v);
     if (status != IoStatus::ok) {
-      return "a field that is no number in columns " + std::to_string(from) + "-" +
-             std::to_string(from + width - 1);
+      return "a field that is no number in " + field_columns(from, width);
     }
   }
-  return "a year that is no number in columns 1-" + std::to_string(fixed_columns(index));
+  return "a year that is no number in " + field_columns(1, fixed_columns(index));
 }
 
 // The identifier that a line with a character that moves columns begins with: its characters up
@@ -264,6 +250,14 @@ int decade_identifier_width(long long year, bool index) {
   return full - 2;
 }
 
+std::string field_columns(long long first, long long width) {
+  return "columns " + std::to_string(first) + "-" + std::to_string(first + width - 1);
+}
+
+std::string decade_field_columns(int pos, bool index) {
+  return field_columns(value_column(pos, index), decade_field_width(index));
+}
+
 std::string_view decade_value_field(std::string_view record, int pos, bool index) {
   const size_t at = static_cast<size_t>(first_value_column(index) - 1) +
                     static_cast<size_t>(value_width(index)) * static_cast<size_t>(pos - 1);
@@ -274,6 +268,16 @@ std::string_view decade_value_field(std::string_view record, int pos, bool index
 PreviousSeries& previous_series(int unit) {
   static std::map<int, PreviousSeries> previous;
   return previous[unit];
+}
+
+bool reads_as_decade_line(std::string_view record, bool index, Text<8>* identifier) {
+  if (record.empty() || record[0] == ' ') return false;
+  std::string padded(record.substr(0, kDecadeLineWidth));
+  padded.resize(kDecadeLineWidth, ' ');
+  DecadeLine line;
+  if (read_decade_line(padded, index, line) != DecadeLineKind::data) return false;
+  if (identifier != nullptr) *identifier = line.identifier;
+  return true;
 }
 
 DecadeLineKind read_decade_line(const std::string& record, bool index, DecadeLine& line,
@@ -311,17 +315,13 @@ DecadeLineKind read_decade_line(const std::string& record, bool index, DecadeLin
 
 void DecadeChecks::nothing_after_marker(const std::string& record, int line, int pos,
                                         int last_pos) {
-  const int width = value_width(index_);
-  const int marker_column = first_value_column(index_) + width * (pos - 1);
-  const std::string marker_columns = "in columns " + std::to_string(marker_column) + "-" +
-                                     std::to_string(marker_column + (index_ ? 4 : 6) - 1);
+  const std::string marker_columns = "in " + decade_field_columns(pos, index_);
   for (int later = pos + 1; later <= last_pos; ++later) {
     const std::string_view field = decade_value_field(record, later, index_);
     if (blank(field)) continue;
     // Fillers may fill an index line to its end.
     int v = 0;
     if (index_ && read_text(field, "(i4)", v) == IoStatus::ok && v >= kIndexFiller) continue;
-    const int column = first_value_column(index_) + width * (later - 1);
     if (index_ && values_ == 0) {
       // A first line labelled with its decade's first year whose values start later.
       refuse_record(unit_, line, identifier_.view(), "an index for " + std::to_string(first_year_),
@@ -331,8 +331,7 @@ void DecadeChecks::nothing_after_marker(const std::string& record, int line, int
         unit_, line, identifier_.view(),
         std::string(index_ ? "nothing after the filler 9990 " : "nothing after the stop marker ") +
             marker_columns,
-        "a value in columns " + std::to_string(column) + "-" +
-            std::to_string(column + (index_ ? 4 : 6) - 1));
+        "a value in " + decade_field_columns(later, index_));
   }
 }
 
@@ -356,13 +355,7 @@ void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& endin
                       "-" + std::to_string(previous_.last_year),
                   label(identifier_.view(), first_year));
   }
-  if (!index_ && n < 1) {
-    const int column = first_value_column(index_) + value_width(index_) * (ending.position - 1);
-    refuse_record(unit_, ending.line, identifier_.view(),
-                  "a ring width for " + std::to_string(first_year),
-                  "the stop marker " + std::to_string(ending.marker) + " in columns " +
-                      std::to_string(column) + "-" + std::to_string(column + 5));
-  }
+  if (!index_ && n < 1) refuse_no_values(first_year, ending);
   // Right after a chronology ended by its full last line, a series of no value at the year its
   // filler line would carry is that filler line with a slipped identifier.
   const bool after_full_line =
@@ -372,6 +365,7 @@ void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& endin
                   label(previous_.identifier.view(), first_year),
                   label(identifier_.view(), first_year));
   }
+  if (index_ && n < 1) refuse_no_values(first_year, ending);
   PreviousSeries& previous = previous_series(unit_);
   previous = PreviousSeries();
   if (n < 1) return;
@@ -388,6 +382,13 @@ void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& endin
   if (after_full_line) previous.full_line_identifier = previous_.identifier;
 }
 
+void DecadeChecks::refuse_no_values(int first_year, const SeriesEnding& ending) const {
+  refuse_record(unit_, ending.line, identifier_.view(),
+                (index_ ? "an index for " : "a ring width for ") + std::to_string(first_year),
+                (index_ ? "the filler " : "the stop marker ") + std::to_string(ending.marker) +
+                    " in " + decade_field_columns(ending.position, index_));
+}
+
 DecadeChecks::DecadeChecks(int unit, bool index, const PreviousSeries& previous)
     : unit_(unit), index_(index), previous_(previous) {}
 
@@ -397,13 +398,11 @@ std::string DecadeChecks::label(std::string_view identifier, long long year) con
 }
 
 void DecadeChecks::refuse_open_blank() {
-  const int width = index_ ? 4 : 6;
   refuse_record(
       unit_, blank_line_, identifier_.view(),
       (index_ ? "an index or the filler 9990 for " : "a ring width or the stop marker for ") +
           std::to_string(blank_year_),
-      "a blank field in columns " + std::to_string(blank_column_) + "-" +
-          std::to_string(blank_column_ + width - 1));
+      "a blank field in " + field_columns(blank_column_, decade_field_width(index_)));
 }
 
 void DecadeChecks::text_line(const std::string& record, int line, bool blanked_reads) {
@@ -423,7 +422,7 @@ void DecadeChecks::text_line(const std::string& record, int line, bool blanked_r
   if (data_lines_ > 0) {
     refuse_record(
         unit_, line, identifier_.view(),
-        "plain text in the identifier and year columns 1-" + std::to_string(fixed_columns(index_)),
+        "plain text in the identifier and year " + field_columns(1, fixed_columns(index_)),
         column_mover_found(record, mover));
   }
   suspect_line_ = line;
@@ -434,7 +433,7 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
                              int year) {
   if (blank_line_ != 0) refuse_open_blank();
   const std::string columns_text =
-      "plain text in the identifier and year columns 1-" + std::to_string(fixed_columns(index_));
+      "plain text in the identifier and year " + field_columns(1, fixed_columns(index_));
   if (const int mover = first_column_mover(record, fixed_columns(index_))) {
     refuse_record(unit_, line, data_lines_ > 0 ? identifier_.view() : identifier.view(),
                   columns_text, column_mover_found(record, mover));
@@ -499,23 +498,62 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
 void DecadeChecks::blank_field(const std::string& record, int line, int pos, int last_pos) {
   blank_line_ = line;
   blank_year_ = first_year_ + values_;
-  blank_column_ = first_value_column(index_) + value_width(index_) * (pos - 1);
+  blank_column_ = value_column(pos, index_);
   for (int later = pos + 1; later <= last_pos; ++later) {
     if (!blank(decade_value_field(record, later, index_))) refuse_open_blank();
   }
 }
 
+void DecadeChecks::nothing_past_decade(const std::string& record, int line, int last_pos) {
+  int first = 0;
+  int last = 0;
+  std::string values;
+  for (int pos = last_pos + 1; pos <= 10; ++pos) {
+    const std::string_view field = decade_value_field(record, pos, index_);
+    if (blank(field)) continue;
+    if (first == 0) first = pos;
+    last = pos;
+    values += (values.empty() ? "" : ", ") + trim(field);
+  }
+  if (first == 0) return;
+  refuse_value_left_over(
+      unit_, line, identifier_.view(), static_cast<long long>(first_year_) + last_pos - 1,
+      "the decade of its first line", static_cast<long long>(first_year_) + first - 1, values,
+      last - first + 1,
+      "in " + field_columns(value_column(first, index_), value_column(last, index_) -
+                                                             value_column(first, index_) +
+                                                             decade_field_width(index_)));
+}
+
+void DecadeChecks::whole_numbers(const std::string& record, int line, long long line_year,
+                                 int pos) {
+  // Blanks inside a field are passed over by the read: "10 30" would read as 1030.
+  const auto refuse_split = [&](int column, int width) {
+    const std::string text = trim(std::string_view(record).substr(static_cast<size_t>(column - 1),
+                                                                  static_cast<size_t>(width)));
+    if (text.find(' ') == std::string::npos) return;
+    refuse_record(unit_, line, identifier_.view(),
+                  "the values of " + label(identifier_.view(), line_year),
+                  "a field that is no number in " + field_columns(column, width));
+  };
+  const int column = value_column(pos, index_);
+  refuse_split(column, decade_field_width(index_));
+  if (index_) refuse_split(column + decade_field_width(index_), 3);
+}
+
 // ---- what is left after a series' stated values ----
 
 void refuse_value_left_over(int unit, int line, std::string_view series, long long last_year,
-                            long long year, std::string_view value, long long first_column,
-                            long long last_column) {
-  const std::string where = first_column > 0 ? " in columns " + std::to_string(first_column) + "-" +
-                                                   std::to_string(last_column)
-                                             : " on a line of values";
-  refuse_record(unit, line, series,
-                "no value after " + std::to_string(last_year) + ", the last year of its header",
-                "the value " + std::string(value) + " for " + std::to_string(year) + where);
+                            std::string_view bound, long long year, std::string_view values,
+                            int count, std::string_view where) {
+  const std::string years = count > 1
+                                ? std::to_string(year) + "-" + std::to_string(year + count - 1)
+                                : std::to_string(year);
+  refuse_record(
+      unit, line, series,
+      "no value after " + std::to_string(last_year) + ", the last year of " + std::string(bound),
+      std::string(count > 1 ? "the values " : "the value ") + std::string(values) + " for " +
+          years + " " + std::string(where));
 }
 
 bool numbers_only(std::string_view record, std::string_view separators) {
@@ -536,9 +574,9 @@ bool line_of_values(std::string_view record, bool index) {
   return record.find('.') != std::string_view::npos || !reads_as_decade_line(record, index);
 }
 
-void refuse_values_left_over(int unit, std::string_view series, long long first_year,
-                             const Format& format, const std::vector<std::string>& records,
-                             const std::vector<ValueField>& fields, bool index) {
+void refuse_values_past_count(int unit, std::string_view series, long long first_year,
+                              const Format& format, const std::vector<std::string>& records,
+                              const std::vector<ValueField>& fields, bool index) {
   if (fields.empty() || records.empty()) return;
   const long long last_year = first_year + static_cast<long long>(fields.size()) - 1;
   // The field the format would read after the last value: refused when it stands on the same
@@ -564,8 +602,9 @@ void refuse_values_left_over(int unit, std::string_view series, long long first_
         at < last.size() ? std::string_view(last).substr(at, static_cast<size_t>(field.width))
                          : std::string_view();
     if (!blank(text)) {
-      refuse_value_left_over(unit, fields.back().line, series, last_year, last_year + 1, trim(text),
-                             field.column, field.column + field.width - 1);
+      refuse_value_left_over(unit, fields.back().line, series, last_year, "its header",
+                             last_year + 1, trim(text), 1,
+                             "in " + field_columns(field.column, field.width));
     }
   }
   // A line of values after the blank lines that follow, before anything else.
@@ -574,8 +613,9 @@ void refuse_values_left_over(int unit, std::string_view series, long long first_
   if (peek_filled_record(unit, record, line) && line_of_values(record, index)) {
     const size_t from = record.find_first_not_of(" \t");
     const size_t to = record.find_first_of(" \t", from);
-    refuse_value_left_over(unit, line, series, last_year, last_year + 1,
-                           record.substr(from, to == std::string::npos ? to : to - from));
+    refuse_value_left_over(unit, line, series, last_year, "its header", last_year + 1,
+                           record.substr(from, to == std::string::npos ? to : to - from), 1,
+                           "on a line of values");
   }
 }
 
@@ -597,13 +637,26 @@ bool peek_filled_record(int unit, std::string& record, int& line) {
 
 std::string lone_carriage_returns_note(int unit) {
   rewind_unit(unit);
-  bool lone = false;
+  // A carriage return before the line feed is taken off with it; any other stays in the line.
+  // A file of older Mac line ends reads as few lines holding many carriage returns, each followed
+  // by the next line's text. One at the end of a line (lines ended by two carriage returns and a
+  // line feed), a stray one in a file of line feeds, or a file that is not text (other control
+  // characters) is no such file.
+  long long lone = 0;
+  long long records = 0;
   std::string record;
   while (read_record(unit, record) == IoStatus::ok) {
-    // A carriage return before the line feed is taken off with it; any other stays in the line.
-    if (record.find('\r') != std::string::npos) lone = true;
+    ++records;
+    for (size_t k = 0; k < record.size(); ++k) {
+      const unsigned char code = static_cast<unsigned char>(record[k]);
+      if (code == '\r') {
+        if (k + 1 < record.size() && record[k + 1] != '\r') ++lone;
+      } else if (code != '\t' && control(code)) {
+        return "";
+      }
+    }
   }
-  if (!lone) return "";
+  if (lone == 0 || lone < records) return "";
   return " *** " + unit_file_name(unit) +
          ": its lines end with a carriage return alone (the line ends of older Mac files), so it "
          "reads as one line ***";

@@ -53,6 +53,10 @@ int first_column_mover(std::string_view record, int columns);
 // multi-byte character (0xc3 0x84)", then " in column <column>".
 std::string column_mover_found(std::string_view record, int column);
 
+// The columns of a field of `width` columns from column `first`, as every refusal names them:
+// "columns 13-18".
+std::string field_columns(long long first, long long width);
+
 // Refuses the record when a character among its first `columns` columns moves the fixed columns:
 // "expected plain text in <what> columns 1-<columns>".
 void check_fixed_columns(int unit, int line, std::string_view series, std::string_view record,
@@ -135,12 +139,22 @@ enum class DecadeLineKind {
   data,
 };
 
+// The columns a decade line is read in: the readers pad or cut a record to them.
+constexpr size_t kDecadeLineWidth = 100;
+
 // Reads a record (padded to 100 columns) as a line of the ring-width or index layout, in the split
 // between identifier and year that the minus sign of a long negative year chooses. For a text line
 // `blanked_reads` (when given) tells whether it would read once every character that is not plain
 // text is a blank (a data line that a tab or such a character keeps from reading).
 DecadeLineKind read_decade_line(const std::string& record, bool index, DecadeLine& line,
                                 bool* blanked_reads = nullptr);
+
+// Whether a record, at any length, reads as a data line of the layout (read_decade_line) that
+// begins with an identifier in column 1, as the first line of a series stands among lines of
+// another kind (a block's values, a text line); its identifier goes to `identifier` when given.
+// A data line whose column 1 is blank is read inside a file of decade lines, but among numbers it
+// is a line of values.
+bool reads_as_decade_line(std::string_view record, bool index, Text<8>* identifier = nullptr);
 
 // The series a reader of decade lines returned last from its file: a series that begins with its
 // identifier at a year inside its span after its first year is a line of it given again.
@@ -203,6 +217,16 @@ class DecadeChecks {
   // last only when the file ends before another line, and the next line refuses it.
   void blank_field(const std::string& record, int line, int pos, int last_pos);
 
+  // The first line of a ring-width series holds the years of its decade from the series' first
+  // year, in positions 1 to `last_pos`: a value in a later position stands past the decade, and
+  // is refused.
+  void nothing_past_decade(const std::string& record, int line, int last_pos);
+
+  // The value field at position `pos` (1-10) of a data line of `line_year`, and for indices its
+  // sample depth, as the reader takes them: a field with a blank between its characters is no
+  // number (the read would join "10 30" into 1030), and is refused.
+  void whole_numbers(const std::string& record, int line, long long line_year, int pos);
+
   // A value taken from the series' lines (the year of the next one moves on).
   void value_taken() { ++values_; }
 
@@ -219,7 +243,8 @@ class DecadeChecks {
   // the year after its last (that series' stop marker line given again); any other ring-width
   // series of no value; and an index series of no value that follows at once, at the year after
   // its last, one whose full last line ended it without a filler line (that one's filler line with
-  // a slipped identifier, refused at its line).
+  // a slipped identifier, refused at its line), and any other index series of no value (a line of
+  // fillers: a chronology without values).
   void series_ended(int first_year, int n, const SeriesEnding& ending) const;
 
   bool started() const { return data_lines_ > 0; }
@@ -228,6 +253,8 @@ class DecadeChecks {
 
  private:
   std::string label(std::string_view identifier, long long year) const;
+  // A series that ended before its first value, at the marker or filler of `ending`.
+  [[noreturn]] void refuse_no_values(int first_year, const SeriesEnding& ending) const;
   [[noreturn]] void refuse_open_blank();
 
   int unit_;
@@ -254,15 +281,20 @@ class DecadeChecks {
 // The columns of value field `pos` (1-10) of a decade line.
 std::string_view decade_value_field(std::string_view record, int pos, bool index);
 
+// Where that field stands, as field_columns names it (an index's four columns without its sample
+// depth).
+std::string decade_field_columns(int pos, bool index);
+
 // ---- what is left after a series' stated values ----
 
-// Refuses a value found after the last year a series' header states (it would be left unread, or
-// taken for something else): the value as written and the year it would stand for, at
-// `first_column`-`last_column` of the line, or, with columns 0, on a line of values.
+// Refuses values found after the last year of a series (they would be left unread, or taken for
+// something else): "expected no value after <last_year>, the last year of <bound>, found the
+// value <values> for <year> <where>", with `count` values as written from `year` on (a span of
+// years for more than one), and where they stand ("in columns 55-60", "on a line of values").
 [[noreturn]] void refuse_value_left_over(int unit, int line, std::string_view series,
-                                         long long last_year, long long year,
-                                         std::string_view value, long long first_column = 0,
-                                         long long last_column = 0);
+                                         long long last_year, std::string_view bound,
+                                         long long year, std::string_view values, int count,
+                                         std::string_view where);
 
 // Whether a line holds a digit and nothing but digits and the characters of `separators` (blanks,
 // signs, decimal points, exponent letters): numbers only.
@@ -277,9 +309,9 @@ bool line_of_values(std::string_view record, bool index);
 // the first for `first_year`): refuses a filled field that the format would read next on the same
 // line, or a line of values (line_of_values) that follows, past blank lines, before anything
 // else. Otherwise the unit stays where the values ended.
-void refuse_values_left_over(int unit, std::string_view series, long long first_year,
-                             const Format& format, const std::vector<std::string>& records,
-                             const std::vector<ValueField>& fields, bool index);
+void refuse_values_past_count(int unit, std::string_view series, long long first_year,
+                              const Format& format, const std::vector<std::string>& records,
+                              const std::vector<ValueField>& fields, bool index);
 
 // The next line on the unit that is not blank (all spaces), past any blank lines, and its line
 // number; false when the file ends first. Either way the unit stays where it was.
@@ -287,9 +319,10 @@ bool peek_filled_record(int unit, std::string& record, int& line);
 
 // ---- a file that reads as nothing ----
 
-// When the file open on the unit holds a carriage return that no line feed follows (the line ends
-// of older Mac files, which read as one line), the words that say so; otherwise "". Reads the unit
-// through to its end.
+// When the lines of the text file open on the unit end with a carriage return alone (the line ends
+// of older Mac files, which read as one line): more carriage returns followed by a line's text
+// than lines read, and no control character but tabs and carriage returns; the words that say so;
+// otherwise "". Reads the unit through to its end.
 std::string lone_carriage_returns_note(int unit);
 
 }  // namespace runtime

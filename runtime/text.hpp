@@ -65,6 +65,8 @@ class Text {
   std::array<char, N> chars_;
 };
 
+// Whether the text holds nothing but blanks (an empty text too).
+bool blank(std::string_view text);
 // The text without trailing blanks.
 std::string trim_right(std::string_view text);
 // The text without leading and trailing blanks.

@@ -8,7 +8,9 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 #include "series/reader.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -20,8 +22,6 @@ constexpr int kLineWidth = 80;
 constexpr int kMaxTextLines = 3;
 constexpr int kMaxIdentifier = 40;
 
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 // 10^k for |k| <= 22 is exact in double; scaling by division for negative k keeps the result the
 // correctly rounded value.
 double scale_by_ten(double value, int k) {
@@ -30,23 +30,29 @@ double scale_by_ten(double value, int k) {
 }
 
 // Ends the run after a compact header or value line that cannot be read: the message, the header's
-// fields as far as they were read, and the offending line.
+// fields as far as they were read, and the offending line; then `note`, which says why, when it is
+// not empty.
 [[noreturn]] void compact_error(std::string_view message, runtime::TextRef identifier,
                                 int first_year, int n, std::string_view format,
-                                std::string_view line) {
+                                std::string_view line, const std::string& note = "") {
   runtime::write(runtime::kConsoleOut, "(/1x,a/1x,a8,1x,2a,2x,a8/1x,a)", message,
                  identifier.sub(1, 8), toolkit::full_integer(first_year, 6),
                  toolkit::full_integer(n, 6), format, runtime::trim_right(line));
-  runtime::end_data_set("", "series file cannot be read");
+  if (note.empty()) runtime::end_data_set("", "series file cannot be read");
+  runtime::console::line(note);
+  runtime::end_data_set("",
+                        "series file cannot be read: its lines end with a carriage return alone");
 }
 
-// The data error: steps back to the line on which the read failed and shows it.
+// The data error: steps back to the line on which the read failed and shows it, and says so when
+// the file's lines end with a carriage return alone (its values were on the header's line).
 [[noreturn]] void data_error(runtime::TextRef identifier, int first_year, int n,
                              std::string_view format, int unit) {
   runtime::backspace_unit(unit);
   std::string line;
   runtime::read_record(unit, line);
-  compact_error("*** error reading data in sbr cdf: ", identifier, first_year, n, format, line);
+  compact_error("*** error reading data in sbr cdf: ", identifier, first_year, n, format, line,
+                runtime::lone_carriage_returns_note(unit));
 }
 
 // Reads `count` values by `format` into x(1..count), where each came from into `fields` and the
@@ -199,11 +205,11 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
       return;
     }
     record.resize(kLineWidth, ' ');
-    if (blank(record)) continue;
+    if (runtime::blank(record)) continue;
     n = 0;
     first_year = 0;
     // A header needs its count and year: blank columns would read as zeros.
-    if (!blank(std::string_view(record).substr(1, 17)) &&
+    if (!runtime::blank(std::string_view(record).substr(1, 17)) &&
         runtime::read_text(record, "(1x,i7,2x,i8,3x,a8)", n, first_year, identifier) ==
             runtime::IoStatus::ok) {
       break;
@@ -257,8 +263,8 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
     data_error(identifier, first_year, n, format_text.view(), unit);
   }
   refuse_blank_values(unit, identifier.view(), first_year, fields);
-  runtime::refuse_values_left_over(unit, identifier.view(), first_year, format, records, fields,
-                                   false);
+  runtime::refuse_values_past_count(unit, identifier.view(), first_year, format, records, fields,
+                                    false);
   if (!apply_exponent(x, n, e)) data_error(identifier, first_year, n, format_text.view(), unit);
   ++counter;
 }

@@ -7,7 +7,9 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 #include "series/reader.hpp"
 #include "series/tucson.hpp"
 #include "toolkit/text_routines.hpp"
@@ -19,10 +21,9 @@ namespace {
 constexpr int kLineWidth = 80;
 constexpr int kMaxTextLines = 5;
 
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 // Value lines that cannot be read end the run: the series, then the line on which the read
-// failed (the last line of the file when it ended first).
+// failed (the last line of the file when it ended first), and why when the file's lines end with a
+// carriage return alone (its value lines were on the header's line).
 [[noreturn]] void values_unreadable(int unit, runtime::TextRef identifier) {
   runtime::write(runtime::kConsoleOut,
                  "(/1x,'*** error reading tree-ring data in uea cru data format: series ',a6)",
@@ -31,7 +32,11 @@ bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
   std::string line;
   runtime::read_record(unit, line);
   runtime::write(runtime::kConsoleOut, "(1x,'line: ',a)", line);
-  runtime::end_data_set("", "series file cannot be read");
+  const std::string note = runtime::lone_carriage_returns_note(unit);
+  if (note.empty()) runtime::end_data_set("", "series file cannot be read");
+  runtime::console::line(note);
+  runtime::end_data_set("",
+                        "series file cannot be read: its lines end with a carriage return alone");
 }
 
 // The year of a value line read from the columns that a line of year `year` gives it: 7-10, or
@@ -56,7 +61,8 @@ int value_after(const std::string& record, int from, std::string& text) {
     const std::string_view field = runtime::decade_value_field(record, k, true);
     float value = 0.0f;
     int filler = 0;
-    if (blank(field) || runtime::read_text(field, "(f4.2)", value) != runtime::IoStatus::ok ||
+    if (runtime::blank(field) ||
+        runtime::read_text(field, "(f4.2)", value) != runtime::IoStatus::ok ||
         (field.find('.') == std::string_view::npos &&
          runtime::read_text(field, "(i4)", filler) == runtime::IoStatus::ok &&
          filler >= runtime::kIndexFiller)) {
@@ -84,15 +90,15 @@ bool reads_as_pairs(const std::string& record) {
 // A value after the last year the header states is refused: one in a later position of the
 // series' last line (`record`, which holds its p leading and n stated pairs from its decade's
 // first position), or a value line of the series for the decade after, past blank lines.
-void refuse_values_left_over(int unit, runtime::TextRef identifier, int first_year, int n, int p,
-                             const std::string& record) {
+void refuse_values_past_last_year(int unit, runtime::TextRef identifier, int first_year, int n,
+                                  int p, const std::string& record) {
   const long long last_year = static_cast<long long>(first_year) + n - 1;
   const int last_place = (p + n - 1) % 10 + 1;
   const auto refuse = [&](int line, long long decade, int k, const std::string& text,
                           bool same_line) {
-    const int column = 11 + 7 * (k - 1);
-    runtime::refuse_value_left_over(unit, line, identifier.view(), last_year, decade + k - 1, text,
-                                    same_line ? column : 0, same_line ? column + 3 : 0);
+    runtime::refuse_value_left_over(
+        unit, line, identifier.view(), last_year, "its header", decade + k - 1, text, 1,
+        same_line ? "in " + runtime::decade_field_columns(k, true) : "on a line of values");
   };
   std::string text;
   if (const int k = value_after(record, last_place + 1, text)) {
@@ -107,8 +113,8 @@ void refuse_values_left_over(int unit, runtime::TextRef identifier, int first_ye
   // years.
   int line_year = 0;
   if (carries_label(line, identifier, next_decade) && label_reads(line, next_decade, line_year) &&
-      line_year == next_decade && !blank(std::string_view(line).substr(14, kLineWidth - 14)) &&
-      reads_as_pairs(line)) {
+      line_year == next_decade &&
+      !runtime::blank(std::string_view(line).substr(14, kLineWidth - 14)) && reads_as_pairs(line)) {
     if (const int k = value_after(line, 1, text)) refuse(line_number, next_decade, k, text, false);
   }
 }
@@ -130,9 +136,9 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
       return;
     }
     record.resize(kLineWidth, ' ');
-    if (blank(record)) continue;
+    if (runtime::blank(record)) continue;
     // A header needs its years: a line with blank year columns would read as years 0 to 0.
-    if (!blank(std::string_view(record).substr(6, 8)) &&
+    if (!runtime::blank(std::string_view(record).substr(6, 8)) &&
         runtime::read_text(record, "(a6,2i4)", id, first_year, last_year) ==
             runtime::IoStatus::ok) {
       break;
@@ -178,7 +184,7 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
                                  "the identifier and year");
     const std::string expected =
         runtime::trim_right(identifier.sub(1, 6)) + " " + std::to_string(expected_year);
-    if (blank(record)) {
+    if (runtime::blank(record)) {
       refuse_record(unit, line, identifier.view(), expected, "a blank line");
     }
     // The identifier and year stand in the columns that the year's width leaves them (a minus
@@ -207,11 +213,11 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
       const int i = k - p;
       if (i >= 1) {
         const size_t at = 10 + 7 * static_cast<size_t>(k - line_start);
-        if (blank(std::string_view(record).substr(at, 4))) {
+        if (runtime::blank(std::string_view(record).substr(at, 4))) {
           refuse_record(
               unit, line, identifier.view(),
               "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
-              "a blank field in columns " + std::to_string(at + 1) + "-" + std::to_string(at + 4));
+              "a blank field in " + runtime::field_columns(static_cast<long long>(at) + 1, 4));
         }
         // The filler of an empty slot inside the span the header states: a header whose last
         // year is one too many would read it as a ring of 99.9 mm.
@@ -222,8 +228,8 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
             filler >= runtime::kIndexFiller) {
           refuse_record(unit, line, identifier.view(),
                         "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
-                        "the filler " + std::to_string(filler) + " in columns " +
-                            std::to_string(at + 1) + "-" + std::to_string(at + 4));
+                        "the filler " + std::to_string(filler) + " in " +
+                            runtime::field_columns(static_cast<long long>(at) + 1, 4));
         }
       }
       if (i >= 1 && i <= stored) {
@@ -239,7 +245,7 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
       values_unreadable(unit, identifier);
     }
   }
-  refuse_values_left_over(unit, identifier, first_year, n, p, record);
+  refuse_values_past_last_year(unit, identifier, first_year, n, p, record);
   ++counter;
 }
 

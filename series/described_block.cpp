@@ -160,7 +160,7 @@ void datar(runtime::TextRef line, int& n, runtime::Span1<float> x, int& first_ye
       values_unreadable(">> sbr datar:  error reading data", line, count, year, f);
     }
     refuse_blank_values(unit, line.sub(1, 8), year, fields);
-    runtime::refuse_values_left_over(unit, line.sub(1, 8), year, format, records, fields, index);
+    runtime::refuse_values_past_count(unit, line.sub(1, 8), year, format, records, fields, index);
     return;
   }
 }

@@ -288,12 +288,7 @@ void write_index_lines(runtime::TextRef identifier, int first_year, int n, runti
 int decade_place(int year) { return runtime::decade_place(year); }
 
 bool decade_line_identifier(std::string record, bool index, runtime::Text<8>& identifier) {
-  record.resize(kLineWidth, ' ');
-  if (record[0] == ' ') return false;
-  runtime::DecadeLine line;
-  if (runtime::read_decade_line(record, index, line) != runtime::DecadeLineKind::data) return false;
-  identifier = line.identifier;
-  return true;
+  return runtime::reads_as_decade_line(record, index, &identifier);
 }
 
 int identifier_width(int year, bool index) { return runtime::decade_identifier_width(year, index); }

@@ -181,6 +181,12 @@ TEST_F(InputMenu, FileWithoutSeriesIsReadAsAnEmptySet) {
   const std::vector<Case> cases = {
       {"an empty file", "", false},
       {"a title ended by a carriage return and a line feed", "Site\r\n", false},
+      {"a title ended by two carriage returns and a line feed", "Site\r\r\n", false},
+      {"a file that is not text, with carriage returns",
+       std::string("\x7f"
+                   "ELF\x02\x01\r\0\0\x03\r\x01\x02 abc\r\0\n",
+                   20),
+       false},
       {"ring widths with carriage returns alone",
        "Site\rAAA     1950   100   110 -9999\rBBB     1950   120 -9999\r", true},
   };

@@ -42,6 +42,8 @@ std::string series_entry(std::string_view id, int first_year, int n) {
   return runtime::trim_right(id) + " " + std::to_string(first_year) + " " + std::to_string(n);
 }
 
+struct Row;
+
 class RecordsOutOfPlace : public series_test::SeriesFiles {
  protected:
   // Reads every series of the text with one reader, to the end of the file or a refusal.
@@ -101,6 +103,10 @@ class RecordsOutOfPlace : public series_test::SeriesFiles {
       return true;
     });
   }
+
+  // Runs the row's file through every reader of its layout: each refuses it in the row's words,
+  // or reads the row's series.
+  void expect_row(const Row& row);
 
   runtime::Vec1<float> x{kRows, 0.0f};
   runtime::Vec1<int> depths{kRows, 0};
@@ -224,6 +230,33 @@ std::string fixture(const Row& row) {
              test_support::compact("SAA01B", 1708, kSeriesB);
   }
   return "";
+}
+
+void RecordsOutOfPlace::expect_row(const Row& row) {
+  SCOPED_TRACE(row.what);
+  const std::string good = fixture(row);
+  std::vector<std::string> lines = lines_of(good);
+  row.edit(lines);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+
+  std::vector<std::pair<std::string, Outcome>> outcomes;
+  outcomes.emplace_back("kalder", kalder(row.layout, good));
+  ASSERT_EQ(outcomes.back().second.refusal, "") << "the fixture itself reads";
+  outcomes.clear();
+  outcomes.emplace_back("kalder", kalder(row.layout, text));
+  if (row.layout == Layout::rings || row.layout == Layout::index) {
+    outcomes.emplace_back("fellstrand", fellstrand(row.layout, text));
+  }
+  for (const auto& [program, outcome] : outcomes) {
+    SCOPED_TRACE(program);
+    if (row.refusal.empty()) {
+      EXPECT_EQ(outcome.refusal, "");
+      EXPECT_EQ(outcome.series, row.series);
+    } else {
+      EXPECT_EQ(outcome.refusal, "data.txt, " + row.refusal);
+    }
+  }
 }
 
 const std::vector<std::string> kBoth = {"SAA01A 1706 17", "SAA01B 1708 14"};
@@ -585,32 +618,132 @@ const std::vector<Row> kRows_ = {
 };
 
 TEST_F(RecordsOutOfPlace, EveryReaderOfTheLayoutRefusesTheSlipInTheSameWords) {
-  for (const Row& row : kRows_) {
-    SCOPED_TRACE(row.what);
-    const std::string good = fixture(row);
-    std::vector<std::string> lines = lines_of(good);
-    row.edit(lines);
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+  for (const Row& row : kRows_) expect_row(row);
+}
 
-    std::vector<std::pair<std::string, Outcome>> outcomes;
-    outcomes.emplace_back("kalder", kalder(row.layout, good));
-    ASSERT_EQ(outcomes.back().second.refusal, "") << "the fixture itself reads";
-    outcomes.clear();
-    outcomes.emplace_back("kalder", kalder(row.layout, text));
-    if (row.layout == Layout::rings || row.layout == Layout::index) {
-      outcomes.emplace_back("fellstrand", fellstrand(row.layout, text));
-    }
-    for (const auto& [program, outcome] : outcomes) {
-      SCOPED_TRACE(program);
-      if (row.refusal.empty()) {
-        EXPECT_EQ(outcome.refusal, "");
-        EXPECT_EQ(outcome.series, row.series);
-      } else {
-        EXPECT_EQ(outcome.refusal, "data.txt, " + row.refusal);
-      }
-    }
-  }
+// ---- values a reader would drop or join, and lines it would pass over ----
+//
+// Each rule with the well-formed file it reads and the slips beside it that it refuses.
+
+// ABC01A and ABC01B in hundredths, ABC01A's first line labelled 1853 (seven values fit its
+// decade).
+const std::vector<std::string> kLateFirstLineFile = {
+    "ABC    1 t",
+    "ABC01A  1853   100   110   120   130   140   150   160",
+    "ABC01A  1860   200   210   220   230   240   250   260   270   280   290",
+    "ABC01A  1870   999",
+    "ABC01B  1850   100   110   120   130   140   150   160   170   180   190",
+    "ABC01B  1860   200   210   220   230   240   250   260   270   280   290",
+    "ABC01B  1870   999"};
+// Chronologies ABC and ABR 1850-1884, each ended by fillers on its last line.
+const std::vector<std::string> kTwoChronologies = {
+    "ABC    1 Small test site, two chronologies",
+    "ABC   18501031  3 854  31104  3 749  3 774  31248  3 796  31074  31296  3 759  3  std",
+    "ABC   18601219  3 919  3 738  3 788  31144  31128  3 771  3 946  3 792  31264  3  std",
+    "ABC   18701134  3 760  31279  3 826  3 928  31296  3 763  31290  31299  31106  3  std",
+    "ABC   1880 750  3 926  3 747  31270  3 836  39990  09990  09990  09990  09990  0  std",
+    "ABR   18501044  3 833  31115  3 793  3 801  31211  3 749  31088  31309  3 780  3  res",
+    "ABR   18601183  3 906  3 690  3 798  31175  31076  3 783  3 893  3 811  31230  3  res",
+    "ABR   18701137  3 787  31287  3 820  3 967  31276  3 762  31304  31357  31104  3  res",
+    "ABR   1880 736  3 904  3 718  31311  3 799  39990  09990  09990  09990  09990  0  res"};
+std::string fillers_line(const std::string& id, int year) {
+  std::string line = id;
+  line.resize(6, ' ');
+  line += std::to_string(year);
+  for (int k = 0; k < 10; ++k) line += "9990  0";
+  return line;
+}
+// A line with "#" in column 80.
+Edit mark_column_80(size_t k) {
+  return [k](std::vector<std::string>& lines) {
+    lines[k].resize(79, ' ');
+    lines[k] += "#";
+  };
+}
+
+const std::vector<Row> kFieldRows = {
+    // A ring-width series' first line holds the years of its decade only.
+    {"a first line whose values fit its decade reads",
+     Layout::rings,
+     false,
+     case_file(kLateFirstLineFile),
+     "",
+     {"ABC01A 1853 17", "ABC01B 1850 20"}},
+    {"a first line labelled 1853 holding ten values", Layout::rings, false,
+     case_file(kLateFirstLineFile,
+               {replace_line(1,
+                             "ABC01A  1853   100   110   120   130   140   150   160   170   "
+                             "180   190")}),
+     "line 2: series ABC01A: expected no value after 1859, the last year of the decade of its "
+     "first line, found the values 170, 180, 190 for 1860-1862 in columns 55-72"},
+    {"a first line holding one value past its decade, in thousandths", Layout::rings, false,
+     case_file(kThousandthsFile, {put_ring(5, 9, "  1300")}),
+     "line 6: series ABC01B: expected no value after 1859, the last year of the decade of its "
+     "first line, found the value 1300 for 1860 in columns 61-66"},
+    {"a first line with its stop marker past its decade", Layout::rings, false,
+     case_file(kLateFirstLineFile, {put_ring(1, 8, "   999"), erase_line(3), erase_line(2)}),
+     "line 2: series ABC01A: expected no value after 1859, the last year of the decade of its "
+     "first line, found the value 999 for 1860 in columns 55-60"},
+    // A value or sample-depth field is a number without blanks between its characters.
+    {"right-justified and negative values and a blank field after the stop marker read",
+     Layout::rings,
+     false,
+     case_file(kHundredthsFile,
+               {put_ring(2, 1, "    -1"), put_ring(2, 2, "     0"), put_ring(6, 3, "   -12")}),
+     "",
+     {"ABC01A 1850 9", "ABC01A 1860 20", "ABC01B 1852 30", "ABC02A 1855 30"}},
+    {"values written with single blanks between them", Layout::rings, false,
+     case_file({"ABC    1 Small test site, ring widths in 0.01 mm, 999 ends a series",
+                "ABC01A  1850 10 30 50 70 999", "ABC01B  1850   120   135   110    95   999",
+                "ABC02A  1851   101    99   130   999"}),
+     "line 2: series ABC01A: expected the values of ABC01A 1850, found a field that is no number "
+     "in columns 13-18"},
+    {"a value with a blank inside on a later line", Layout::rings, false,
+     case_file(kHundredthsFile, {put_ring(6, 4, "  1 4 ")}),
+     "line 7: series ABC01B: expected the values of ABC01B 1860, found a field that is no number "
+     "in columns 31-36"},
+    {"an index with a blank inside", Layout::index, false, set_columns(5, 11, "1 03"),
+     "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
+     "in columns 11-14"},
+    {"a sample depth with a blank inside", Layout::index, false, set_columns(5, 22, "1 2"),
+     "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
+     "in columns 22-24"},
+    // A line of fillers is a chronology without values.
+    {"chronologies ended by fillers read",
+     Layout::index,
+     false,
+     case_file(kTwoChronologies),
+     "",
+     {"ABC 1850 35", "ABR 1850 35"}},
+    {"a line of fillers before a chronology", Layout::index, false,
+     case_file(kTwoChronologies, {insert_line(1, fillers_line("ABC", 1840))}),
+     "line 2: series ABC: expected an index for 1840, found the filler 9990 in columns 11-14"},
+    {"a line of fillers of another identifier before a chronology", Layout::index, false,
+     case_file(kTwoChronologies, {insert_line(1, fillers_line("XYZ", 1850))}),
+     "line 2: series XYZ: expected an index for 1850, found the filler 9990 in columns 11-14"},
+    {"a line of fillers between two chronologies", Layout::index, false,
+     case_file(kTwoChronologies, {insert_line(5, fillers_line("ABC", 1890))}),
+     "line 6: series ABC: expected an index for 1890, found the filler 9990 in columns 11-14"},
+    {"a line of fillers at a chronology's first year, its values from the next decade",
+     Layout::index, false, case_file(kTwoChronologies, {insert_line(5, fillers_line("ABR", 1840))}),
+     "line 6: series ABR: expected an index for 1840, found the filler 9990 in columns 11-14"},
+    // "#" in column 80 marks a block's first line, not a decade line.
+    {"a block whose first line reads as a decade line", Layout::rings, true,
+     [](std::vector<std::string>& lines) {
+       lines[1] = "SAA01A  1706   101   102   103   104";
+       mark_column_80(1)(lines);
+     },
+     "", kBoth},
+    {"a later decade line of a series with \"#\" in column 80 reads", Layout::rings, false,
+     case_file(kThousandthsFile, {mark_column_80(6)}), "", kThreeSeries},
+    {"a series' first line with \"#\" in column 80", Layout::rings, false,
+     case_file(kThousandthsFile, {mark_column_80(5)}),
+     "line 6: series ABC01B: expected nothing in column 80 of a decade line, found \"#\", the mark "
+     "of a self-describing block's first line"},
+};
+
+TEST_F(RecordsOutOfPlace, EveryReaderRefusesAValueItWouldDropOrJoinAndALineItWouldPassOver) {
+  for (const Row& row : kFieldRows) expect_row(row);
 }
 
 }  // namespace

@@ -413,19 +413,36 @@ TEST_F(Reader, DataSetsBeyondFourDigitYearsKeepTheirSpan) {
 }
 
 TEST_F(Reader, NoSeriesKeptEndsTheRun) {
-  // Lines ended by a carriage return alone read as one title line: the message says why.
+  // Lines ended by a carriage return alone read as one title line, or as a header line with its
+  // values on it: the message says why, in every layout, and only for such a file.
   const std::string lone = "its lines end with a carriage return alone";
   const std::string rings = test_support::tucson_rings("ONE", 1900, {100, 110, 120});
+  const std::string not_text(
+      "\x7f"
+      "ELF\x02\x01\r\0\0\x03\r\x01\x02 abc\r\0\n",
+      20);
   struct Case {
     std::string what;
     std::string code;
     std::string text;
     bool lone_carriage_returns;
+    std::string first_words = " *** nc .le. 0 after reading tree-ring data\n";
   };
   const std::vector<Case> cases = {
       {"a title line alone", "mr", "only a title line\n", false},
       {"a title line ended by a carriage return and a line feed", "mr", "only a title\r\n", false},
+      {"a title line ended by two carriage returns and a line feed", "mr", "only a title\r\r\n",
+       false},
+      {"a file that is not text, with carriage returns", "mr", not_text, false},
       {"ring widths with carriage returns alone", "mr", "Site\r" + rings, true},
+      {"indices with carriage returns alone", "ir",
+       "Site\r" + test_support::tucson_index("ONE", 1900, {1000, 1100, 1200}), true},
+      {"a CRU series with carriage returns alone", "cr",
+       test_support::cru("ONE", 1900, {100, 110, 120}), true,
+       " *** error reading tree-ring data in uea cru data format: series ONE"},
+      {"a compact series with carriage returns alone", "cd",
+       test_support::compact("ONE", 1900, {100, 110, 120}), true,
+       " *** error reading data in sbr cdf: "},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.what);
@@ -436,8 +453,7 @@ TEST_F(Reader, NoSeriesKeptEndsTheRun) {
     const runtime::StopRequest stop = expect_stop([&] { read(c.code, c.text); });
     const std::string said = console().substr(before);
     EXPECT_NE(stop.status, 0);
-    EXPECT_NE(said.find(" *** nc .le. 0 after reading tree-ring data\n"), std::string::npos)
-        << said;
+    EXPECT_NE(said.find(c.first_words), std::string::npos) << said;
     EXPECT_EQ(said.find(lone) != std::string::npos, c.lone_carriage_returns) << said;
     runtime::close_all_units();
   }
@@ -474,9 +490,10 @@ TEST_F(Reader, BatchModeDropsSeriesNotFlaggedForUse) {
 // A series without values in the index, CRU or compact layout is reported by identifier and
 // skipped (a ring-width series without values is refused as a record out of place); it keeps its
 // number in the file, so in batch mode the next series still takes row 3 of the detail file.
+// A CRU or compact header whose values are none. (In the Tucson layouts a series without values is
+// a slip, refused at its line.)
 TEST_F(Reader, SeriesWithoutValuesAreReportedAndSkipped) {
   const std::vector<std::pair<std::string, std::string>> empty = {
-      {"ir", "EMPTY 19509990  0\n"},
       {"cr", "EMPTY 19501949\n"},
       {"cd", test_support::compact("EMPTY", 1950, {})},
   };

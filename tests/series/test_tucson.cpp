@@ -177,9 +177,12 @@ TEST_F(Tucson, IndexSeriesWithSampleDepthsEndAtTheFiller) {
   for (int i = 1; i <= 8; ++i) EXPECT_EQ(r.depths(i), 4 + i);
   EXPECT_EQ(r.depths(9), -1);
 
-  r.next("ir");  // a first value of 9990 or more: a series with no values
-  EXPECT_EQ(r.n, 0);
-  EXPECT_EQ(r.id.view(), "IDX2    ");
+  // A first value of 9990 or more: a chronology without values, refused at its line.
+  const runtime::StopRequest stop = expect_stop([&] { r.next("ir"); });
+  EXPECT_NE(stop.message.find(", line 3: series IDX2: expected an index for 1950, found the filler "
+                              "9995 in columns 11-14"),
+            std::string::npos)
+      << stop.message;
 
   // The data-set reader passes "********" so that its flags are not overwritten by depths.
   runtime::rewind_unit(kUnit);
