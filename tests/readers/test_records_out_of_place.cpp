@@ -891,6 +891,16 @@ const std::vector<EndRuleCase> kEndRuleCases = {
 };
 
 TEST_F(RecordsOutOfPlace, EveryEndRuleReadsItsFileAndRefusesTheSlipBesideIt) {
+  // The table holds every pattern of the line after each end point once.
+  for (const EndPoint point : {EndPoint::ring_999, EndPoint::full_index_line}) {
+    for (int next = 0; next <= static_cast<int>(NextLine::other_id_other_year); ++next) {
+      int rows = 0;
+      for (const runtime::EndRule& rule : runtime::end_rules()) {
+        if (rule.point == point && static_cast<int>(rule.next) == next) ++rows;
+      }
+      EXPECT_EQ(rows, 1) << "point " << static_cast<int>(point) << ", next line " << next;
+    }
+  }
   for (const runtime::EndRule& rule : runtime::end_rules()) {
     bool paired = false;
     for (const EndRuleCase& c : kEndRuleCases) {
