@@ -102,7 +102,6 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
   status = std::max(status, 0) + 1;
   if (status == 1) {
     for (int k = 1; k <= header_lines.size(); ++k) header_lines(k) = "";
-    runtime::previous_series(unit) = runtime::PreviousSeries();
   }
   Call call;
   call.stored = std::clamp(dimension, 0, x.size());
@@ -130,7 +129,6 @@ void read_series(runtime::TextRef name, int& first_year, int& n, runtime::Span1<
         if (echo_unit > 0) {
           runtime::write(echo_unit, "(/t10,'title of data:  ',a/)", runtime::trim_right(title));
         }
-        runtime::previous_series(unit) = runtime::PreviousSeries();
         return;
       case runtime::DecadeSeriesReader::Event::text_line:
         if (!title_line(line, call, echo_unit, title, header_lines)) {

@@ -1,6 +1,8 @@
 #include "runtime/decade_series.hpp"
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "runtime/io.hpp"
 
@@ -10,29 +12,110 @@ namespace {
 
 constexpr size_t kLineWidth = 100;
 
+// The rules of where a series ends. Each pattern of the line after an end point has one reading.
+constexpr std::array<EndRule, 16> kEndRules = {{
+    // A 999 with nothing after it on its line.
+    {EndPoint::ring_999, NextLine::end_of_file, Reading::ends},
+    // "ABC01B  1880  1255   9O1 -9999": a ring of 0.999 mm before a line that must be refused.
+    {EndPoint::ring_999, NextLine::damaged, Reading::line_of_series},
+    {EndPoint::ring_999, NextLine::goes_on, Reading::goes_on},
+    // A later segment of the core, in hundredths; in thousandths its 999 may be a ring and its
+    // next line's year may have slipped.
+    {EndPoint::ring_999, NextLine::same_id_later_year, Reading::ends_or_slips},
+    // The same core measured again (in another unit, or early- and latewood).
+    {EndPoint::ring_999, NextLine::same_id_other_year, Reading::ends},
+    // The next series where the series' next line would stand: its identifier may have slipped.
+    {EndPoint::ring_999, NextLine::other_id_next_year, Reading::ends_or_slips},
+    {EndPoint::ring_999, NextLine::other_id_next_year_after_text, Reading::ends_or_slips},
+    {EndPoint::ring_999, NextLine::other_id_other_year, Reading::ends},
+    // An index line whose field 10 holds a value.
+    {EndPoint::full_index_line, NextLine::end_of_file, Reading::ends},
+    {EndPoint::full_index_line, NextLine::damaged, Reading::line_of_series},
+    {EndPoint::full_index_line, NextLine::goes_on, Reading::goes_on},
+    {EndPoint::full_index_line, NextLine::same_id_later_year, Reading::filler_missing},
+    // Chronologies of one site (std, res, ars) share an identifier and a first year.
+    {EndPoint::full_index_line, NextLine::same_id_other_year, Reading::filler_missing},
+    // Read as a new chronology, a slipped identifier would split one in two.
+    {EndPoint::full_index_line, NextLine::other_id_next_year, Reading::slip},
+    // A chronology after its own title lines.
+    {EndPoint::full_index_line, NextLine::other_id_next_year_after_text, Reading::ends},
+    {EndPoint::full_index_line, NextLine::other_id_other_year, Reading::ends},
+}};
+
+// The series each unit's reader returned last, with the file and the line it ended at.
+struct Kept {
+  PreviousSeries series;
+  std::string file;
+  int record = 0;
+};
+
+Kept& kept(int unit) {
+  static std::map<int, Kept> kept_series;
+  return kept_series[unit];
+}
+
+// The series returned last from the unit when the reading goes on where it ended; otherwise none.
+PreviousSeries previous_of(int unit) {
+  const Kept& last = kept(unit);
+  if (last.file != unit_file_name(unit) || last.record != unit_record_number(unit)) return {};
+  return last.series;
+}
+
 // The year of the line after the value of `year` at `position`: the next year where the value
 // fills its line's last position of the series, otherwise the first year of the next decade.
 long long next_line_year(long long year, int position, int last_position) {
   return position == last_position ? year + 1 : year - decade_place(year) + 10;
 }
 
-// The next data line among the records handed on, blank and text lines passed over as the readers
-// pass them over; false at the end of the file.
-bool next_data_line(const std::function<bool(std::string&)>& next_record, std::string& record,
-                    DecadeLine& line) {
+// Whether a field holds a whole number: digits, a sign before them, blanks around them.
+bool whole_number(std::string_view field) {
+  const std::string text = trim(field);
+  const size_t digits = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// A ring-width line of the series that does not read as it should: it begins with the series'
+// identifier and a blank or a tab, and holds a whole number in its first value field (columns
+// 13-18), or reads, or would read, only by the shift of a tab or a control character in its
+// identifier and year columns. A note that begins with the identifier reads as text and is none.
+bool damaged_ring_line(const std::string& record, DecadeLineKind kind, bool blanked_reads,
+                       std::string_view series_id) {
+  if (!carries_identifier(record, series_id, false)) return false;
+  if (kind == DecadeLineKind::data) return first_column_mover(record, 12) != 0;
+  return whole_number(decade_value_field(record, 1, false)) || blanked_reads;
+}
+
+// The line after a 999 that closes its line, among the records handed on, as the table of end
+// rules tells them apart; a data line is left in `record` and `line`.
+NextLine line_after_999(const std::function<bool(std::string&)>& next_record,
+                        const RingField& field, long long next_year, std::string& record,
+                        DecadeLine& line) {
+  bool text = false;
   for (;;) {
-    if (!next_record(record)) return false;
+    if (!next_record(record)) return NextLine::end_of_file;
     record.resize(kLineWidth, ' ');
-    if (read_decade_line(record, false, line) == DecadeLineKind::data) return true;
+    bool blanked_reads = false;
+    const DecadeLineKind kind = read_decade_line(record, false, line, &blanked_reads);
+    if (damaged_ring_line(record, kind, blanked_reads, field.series_id)) return NextLine::damaged;
+    if (kind == DecadeLineKind::data) {
+      return next_line(line, field.series_id, field.first_year, next_year, text, false);
+    }
+    if (kind == DecadeLineKind::text) text = true;
   }
 }
 
-// Whether a data line goes on with the series: its identifier, over the columns the writer leaves
-// it on both lines, and the year the series' next line carries.
-bool goes_on(const DecadeLine& line, const RingField& field, long long year) {
-  return line.year == year && same_decade_identifier(line.identifier.view(), line.year,
-                                                     field.series_id, field.first_year, false);
+}  // namespace
+
+std::span<const EndRule> end_rules() { return kEndRules; }
+
+Reading end_reading(EndPoint point, NextLine next) {
+  for (const EndRule& rule : kEndRules) {
+    if (rule.point == point && rule.next == next) return rule.reading;
+  }
+  return Reading::ends;
 }
+
+namespace {
 
 // Whether a line with "#" in column 80 at a series' start is a decade line with a stray mark: it
 // reads as a data line and the next line that is not blank goes on with its series (its
@@ -55,6 +138,18 @@ bool marked_decade_line(const std::string& record, bool index, int unit) {
 
 }  // namespace
 
+NextLine next_line(const DecadeLine& line, std::string_view series_id, int first_year,
+                   long long next_year, bool text_between, bool index) {
+  const bool same_id =
+      same_decade_identifier(line.identifier.view(), line.year, series_id, first_year, index);
+  if (same_id) {
+    if (line.year == next_year) return NextLine::goes_on;
+    return line.year > first_year ? NextLine::same_id_later_year : NextLine::same_id_other_year;
+  }
+  if (line.year != next_year) return NextLine::other_id_other_year;
+  return text_between ? NextLine::other_id_next_year_after_text : NextLine::other_id_next_year;
+}
+
 RingUnit ring_series_unit(const RingField& field,
                           const std::function<bool(std::string&)>& next_record) {
   std::string record(field.line);
@@ -73,8 +168,14 @@ RingUnit ring_series_unit(const RingField& field,
     }
     if (!after) {
       const long long next_year = next_line_year(year, pos, last);
-      if (!next_data_line(next_record, record, line) || !goes_on(line, field, next_year)) {
-        return RingUnit::hundredths;
+      switch (end_reading(EndPoint::ring_999,
+                          line_after_999(next_record, field, next_year, record, line))) {
+        case Reading::goes_on:
+          break;
+        case Reading::line_of_series:
+          return RingUnit::unknown;
+        default:
+          return RingUnit::hundredths;
       }
       pos = 0;
       last = 10;
@@ -85,7 +186,7 @@ RingUnit ring_series_unit(const RingField& field,
       ++pos;
       ++year;
       if (pos > last) {
-        if (!next_data_line(next_record, record, line) || !goes_on(line, field, year)) {
+        if (line_after_999(next_record, field, year, record, line) != NextLine::goes_on) {
           return RingUnit::unknown;
         }
         pos = 1;
@@ -118,7 +219,8 @@ DecadeSeriesReader::DecadeSeriesReader(int unit, bool index, Span1<float> x, Spa
       depths_(depths),
       stored_(stored),
       stored_depths_(stored_depths),
-      checks_(unit, index, previous_series(unit)) {}
+      previous_(previous_of(unit)),
+      checks_(unit, index, previous_) {}
 
 void DecadeSeriesReader::take(int value, int depth) {
   ++n_;
@@ -127,19 +229,32 @@ void DecadeSeriesReader::take(int value, int depth) {
   if (n_ <= stored_depths_) depths_(n_) = depth;
 }
 
+void DecadeSeriesReader::first_line(const DecadeLine& fields) {
+  if (!index_ && previous_.ended_by_999()) {
+    after_999_ = end_reading(EndPoint::ring_999,
+                             next_line(fields, previous_.identifier.view(), previous_.first_year,
+                                       previous_.ending.next_line_year, text_after_, false));
+  }
+}
+
 DecadeSeriesReader::Event DecadeSeriesReader::finish(int marker, int line, int position,
                                                      long long next_year) {
   per_unit_ = index_ || marker == kStopThousandths ? 1000 : 100;
-  checks_.series_ended(first_year(), n_, {marker, line, position, next_year});
+  if (marker == kStopThousandths && after_999_ == Reading::ends_or_slips) {
+    checks_.refuse_unit_or_slip();
+  }
+  kept(unit_) = {checks_.series_ended(first_year(), n_, {marker, line, position, next_year}),
+                 unit_file_name(unit_), unit_record_number(unit_)};
   return Event::series;
 }
 
 DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
   for (;;) {
     if (read_record(unit_, record) != IoStatus::ok) {
-      // An index series whose last line is full has no room for its filler there: the file's end
-      // ends it.
-      if (index_ && last_line_full_) return finish(0, 0, 0, 0);
+      if (index_ && last_line_full_ &&
+          end_reading(EndPoint::full_index_line, NextLine::end_of_file) == Reading::ends) {
+        return finish(0, 0, 0, 0);
+      }
       return Event::end_of_file;
     }
     record.resize(kLineWidth, ' ');
@@ -158,18 +273,31 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
     const DecadeLineKind kind = read_decade_line(record, index_, fields, &blanked_reads);
     if (kind == DecadeLineKind::passed_over) continue;
     if (kind == DecadeLineKind::text) {
+      // A line of the series that does not read is refused here, after a full line too.
       checks_.text_line(record, line, blanked_reads);
+      text_after_ = true;
       return Event::text_line;
     }
-    // So does the first line of a series with another identifier, which is read next.
-    if (index_ && last_line_full_ &&
-        !same_decade_identifier(fields.identifier.view(), fields.year, identifier().view(),
-                                first_year(), true)) {
-      backspace_unit(unit_);
-      return finish(0, 0, 0, 0);
+    if (index_ && last_line_full_) {
+      switch (end_reading(EndPoint::full_index_line,
+                          next_line(fields, identifier().view(), first_year(), checks_.next_year(),
+                                    text_after_, true))) {
+        case Reading::ends:
+          // The line begins the next series, read next.
+          backspace_unit(unit_);
+          return finish(0, 0, 0, 0);
+        case Reading::slip:
+          checks_.refuse_slipped_identifier(line, fields);
+        case Reading::filler_missing:
+          checks_.refuse_missing_filler_line(record, line, fields);
+        default:
+          break;
+      }
     }
     const bool first = !checks_.started();
     checks_.data_line(record, line, fields.identifier, fields.year);
+    if (first) first_line(fields);
+    text_after_ = false;
     int first_position = 1;
     int last_position = 10;
     if (first) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <utility>
 
 #include "runtime/io.hpp"
@@ -188,16 +187,6 @@ int value_column(int pos, bool index) {
   return first_value_column(index) + value_width(index) * (pos - 1);
 }
 
-// Whether a line starts with the identifier of a series: its characters, followed by a blank, a
-// tab, or nothing more of the identifier field (an identifier that fills its field).
-bool carries_identifier(std::string_view line, const Text<8>& identifier, bool index) {
-  const std::string id = trim_right(identifier.view());
-  if (id.empty() || line.compare(0, id.size(), id) != 0) return false;
-  if (id.size() >= static_cast<size_t>(index ? 6 : 8) || id.size() >= line.size()) return true;
-  const char next = line[id.size()];
-  return next == ' ' || next == '\t';
-}
-
 // What keeps a line carrying the series' identifier from reading as its values: a character that
 // moves columns, a value field (with its sample depth for indices) that is no number, or else the
 // year.
@@ -234,6 +223,14 @@ std::string leading_identifier(std::string_view record) {
 
 }  // namespace
 
+bool carries_identifier(std::string_view line, std::string_view identifier, bool index) {
+  const std::string id = trim_right(identifier);
+  if (id.empty() || line.compare(0, id.size(), id) != 0) return false;
+  if (id.size() >= static_cast<size_t>(index ? 6 : 8) || id.size() >= line.size()) return true;
+  const char next = line[id.size()];
+  return next == ' ' || next == '\t';
+}
+
 bool same_decade_identifier(std::string_view a, long long year_a, std::string_view b,
                             long long year_b, bool index) {
   return same_identifier(
@@ -263,11 +260,6 @@ std::string_view decade_value_field(std::string_view record, int pos, bool index
                     static_cast<size_t>(value_width(index)) * static_cast<size_t>(pos - 1);
   if (at >= record.size()) return {};
   return record.substr(at, index ? 4 : 6);
-}
-
-PreviousSeries& previous_series(int unit) {
-  static std::map<int, PreviousSeries> previous;
-  return previous[unit];
 }
 
 bool reads_as_decade_line(std::string_view record, bool index, Text<8>* identifier) {
@@ -335,18 +327,7 @@ void DecadeChecks::nothing_after_marker(const std::string& record, int line, int
   }
 }
 
-void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& ending) const {
-  if (!index_ && ending.marker == kStopThousandths && previous_.ended_by_999 &&
-      (first_year == previous_.next_line_year ||
-       (same_decade_identifier(identifier_.view(), first_year, previous_.identifier.view(),
-                               previous_.first_year, index_) &&
-        first_year > previous_.first_year))) {
-    // One series in thousandths whose line after a ring of 0.999 mm slipped: read as two, the 999
-    // would have ended the first in hundredths.
-    refuse_record(unit_, first_line_, previous_.identifier.view(),
-                  label(previous_.identifier.view(), previous_.next_line_year),
-                  label(identifier_.view(), first_year));
-  }
+PreviousSeries DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& ending) const {
   if (!index_ && n < 1 && previous_.any && first_year == previous_.last_year + 1 &&
       same_decade_identifier(identifier_.view(), first_year, previous_.identifier.view(),
                              previous_.first_year, index_)) {
@@ -355,31 +336,56 @@ void DecadeChecks::series_ended(int first_year, int n, const SeriesEnding& endin
                       "-" + std::to_string(previous_.last_year),
                   label(identifier_.view(), first_year));
   }
-  if (!index_ && n < 1) refuse_no_values(first_year, ending);
-  // Right after a chronology ended by its full last line, a series of no value at the year its
-  // filler line would carry is that filler line with a slipped identifier.
-  const bool after_full_line =
-      index_ && previous_.ended_by_full_line && first_year == previous_.last_year + 1;
-  if (after_full_line && n < 1) {
-    refuse_record(unit_, first_line_, previous_.identifier.view(),
-                  label(previous_.identifier.view(), first_year),
-                  label(identifier_.view(), first_year));
+  if (n < 1) refuse_no_values(first_year, ending);
+  PreviousSeries series;
+  if (n < 1) return series;
+  series.any = true;
+  series.identifier = identifier_;
+  series.first_year = first_year;
+  series.last_year = static_cast<long long>(first_year) + n - 1;
+  series.last_line = last_record_;
+  series.ending = ending;
+  return series;
+}
+
+void DecadeChecks::refuse_slipped_identifier(int line, const DecadeLine& fields) const {
+  std::string found = label(fields.identifier.view(), fields.year);
+  if (data_lines_ == 1) {
+    // The full line was the series' first: its identifier may be the one that slipped.
+    found += ": the identifier of line " + std::to_string(line) + " or of line " +
+             std::to_string(first_line_) + " (the first line of " +
+             series_name(identifier_.view()) + ") slipped";
   }
-  if (index_ && n < 1) refuse_no_values(first_year, ending);
-  PreviousSeries& previous = previous_series(unit_);
-  previous = PreviousSeries();
-  if (n < 1) return;
-  previous.any = true;
-  previous.identifier = identifier_;
-  previous.first_year = first_year;
-  previous.last_year = static_cast<long long>(first_year) + n - 1;
-  previous.last_line = last_record_;
-  previous.ended_by_999 = !index_ && ending.marker == kStopHundredths;
-  previous.next_line_year = ending.next_line_year;
-  previous.ended_by_full_line = index_ && ending.marker == 0 && !text_after_;
-  previous.first_line = first_line_;
-  previous.after_full_line = after_full_line;
-  if (after_full_line) previous.full_line_identifier = previous_.identifier;
+  refuse_record(unit_, line, identifier_.view(), label(identifier_.view(), next_year()), found);
+}
+
+void DecadeChecks::refuse_missing_filler_line(const std::string& record, int line,
+                                              const DecadeLine& fields) const {
+  // A line given again is no second chronology.
+  const std::string expected = label(identifier_.view(), next_year());
+  refuse_record(unit_, line, identifier_.view(),
+                trim_right(record) == trim_right(last_record_)
+                    ? expected
+                    : expected +
+                          ", or the line of fillers 9990 that ends a chronology whose last "
+                          "line is full",
+                label(fields.identifier.view(), fields.year));
+}
+
+void DecadeChecks::refuse_unit_or_slip() const {
+  const std::string expected = label(previous_.identifier.view(), previous_.ending.next_line_year);
+  const std::string found = label(identifier_.view(), first_year_);
+  if (same_decade_identifier(identifier_.view(), first_year_, previous_.identifier.view(),
+                             previous_.first_year, index_)) {
+    // Its year slipped, as without the 999.
+    refuse_record(unit_, first_line_, previous_.identifier.view(), expected, found);
+  }
+  const std::string previous = series_name(previous_.identifier.view());
+  refuse_record(unit_, first_line_, previous_.identifier.view(), expected,
+                found + ", a series in 0.001 mm right after " + previous + "'s 999 in " +
+                    std::to_string(previous_.last_year + 1) + ": either that 999 ends " + previous +
+                    " in 0.01 mm (put series of another unit in a file of their own), or it is a "
+                    "ring of 0.999 mm and the identifier of this line slipped (mend it)");
 }
 
 void DecadeChecks::refuse_no_values(int first_year, const SeriesEnding& ending) const {
@@ -407,8 +413,7 @@ void DecadeChecks::refuse_open_blank() {
 
 void DecadeChecks::text_line(const std::string& record, int line, bool blanked_reads) {
   if (blank_line_ != 0) refuse_open_blank();
-  if (data_lines_ > 0) text_after_ = true;
-  if (data_lines_ > 0 && carries_identifier(record, identifier_, index_)) {
+  if (data_lines_ > 0 && carries_identifier(record, identifier_.view(), index_)) {
     refuse_record(unit_, line, identifier_.view(),
                   "the values of " + label(identifier_.view(), first_year_ + values_),
                   unreadable_part(record, index_));
@@ -448,7 +453,6 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
     }
     ++data_lines_;
     last_record_ = record;
-    text_after_ = false;
     return;
   }
 
@@ -458,17 +462,6 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
     const int mover = first_column_mover(suspect_record_, fixed_columns(index_));
     refuse_record(unit_, suspect_line_, identifier.view(), columns_text,
                   column_mover_found(suspect_record_, mover));
-  }
-  // A chronology ended by its full last line, a series of another identifier from the year after
-  // it, ended the same way, then at once the chronology's identifier again from the year after
-  // that one: the series between is a run of the chronology's lines whose identifier slipped.
-  if (index_ && previous_.after_full_line && previous_.ended_by_full_line &&
-      year == previous_.last_year + 1 &&
-      same_decade_identifier(identifier.view(), year, previous_.full_line_identifier.view(),
-                             previous_.first_year, index_)) {
-    refuse_record(unit_, previous_.first_line, previous_.full_line_identifier.view(),
-                  label(previous_.full_line_identifier.view(), previous_.first_year),
-                  label(previous_.identifier.view(), previous_.first_year));
   }
   // A line of the series read just before, given again after its end, would begin a series that
   // does not exist. Ring-width series that share an identifier (a core's total, early- and

@@ -156,27 +156,6 @@ DecadeLineKind read_decade_line(const std::string& record, bool index, DecadeLin
 // is a line of values.
 bool reads_as_decade_line(std::string_view record, bool index, Text<8>* identifier = nullptr);
 
-// The series a reader of decade lines returned last from its file: a series that begins with its
-// identifier at a year inside its span after its first year is a line of it given again.
-struct PreviousSeries {
-  bool any = false;
-  Text<8> identifier;
-  int first_year = 0;
-  long long last_year = 0;
-  std::string last_line;  // its last data line as written
-  // A ring-width series ended by 999 (hundredths), and the year its next line would have carried.
-  bool ended_by_999 = false;
-  long long next_line_year = 0;
-  // An index series whose last line is full, ended without a filler line and with no text line
-  // after it; the line of its first line; and, when it began at once after such a series of
-  // another identifier, at the year after that one's last, that series' identifier (a line of it
-  // whose identifier may have slipped).
-  bool ended_by_full_line = false;
-  int first_line = 0;
-  bool after_full_line = false;
-  Text<8> full_line_identifier;
-};
-
 // How a series of decade lines ended: the marker (or the filler) that ended it, and for a
 // ring-width series ended by 999 the year the series' next line would have carried.
 struct SeriesEnding {
@@ -186,9 +165,20 @@ struct SeriesEnding {
   long long next_line_year = 0;
 };
 
-// The series the reader of decade lines returned last from each unit's file; a reader forgets it
-// when it starts reading a file.
-PreviousSeries& previous_series(int unit);
+// The series a reader of decade lines returned last from its file, as the next series is compared
+// with it: a series that begins with its identifier at a year inside its span after its first
+// year is a line of it given again; one that begins after its 999 may be its own lines.
+struct PreviousSeries {
+  bool any = false;
+  Text<8> identifier;
+  int first_year = 0;
+  long long last_year = 0;
+  std::string last_line;  // its last data line as written
+  SeriesEnding ending;
+
+  // Ended by a 999 (a ring-width series in hundredths).
+  bool ended_by_999() const { return ending.marker == kStopHundredths; }
+};
 
 class DecadeChecks {
  public:
@@ -205,11 +195,8 @@ class DecadeChecks {
   // A line that reads as a data line, with the identifier and year read from it. Refuses it when a
   // character moves its fixed columns, when the line before left a blank field open, when it is
   // not the next line of the series being read (identifier and year), and, on a series' first
-  // line, when it repeats a line of the series read just before, follows a first line refused as
-  // a text line, or carries the identifier of a chronology whose full last line ended it two
-  // series before, at the year after the series between (which began at once at the year after
-  // that chronology's last and ended the same way: that chronology's lines with a slipped
-  // identifier, refused at the first of them).
+  // line, when it repeats a line of the series read just before or follows a first line refused
+  // as a text line.
   void data_line(const std::string& record, int line, const Text<8>& identifier, int year);
 
   // A blank value field at position `pos` (1-10) of the data line, met before the series' end:
@@ -234,22 +221,39 @@ class DecadeChecks {
   // its line (up to `last_pos`) would be lost, and is refused.
   void nothing_after_marker(const std::string& record, int line, int pos, int last_pos);
 
-  // The series read ends here with `n` values from `first_year`, as `ending` says: it is the one a
-  // line given again after it is compared with (none when it holds no value). Refused here: a
-  // ring-width series in thousandths that follows at once one ended by 999 and begins at the year
-  // that one's next line would carry, or carries its identifier and begins after its first year
-  // (one series with a slip after a ring of 0.999 mm, refused at the line after the 999); a
-  // ring-width series of no value that carries the identifier of the series read just before, at
-  // the year after its last (that series' stop marker line given again); any other ring-width
-  // series of no value; and an index series of no value that follows at once, at the year after
-  // its last, one whose full last line ended it without a filler line (that one's filler line with
-  // a slipped identifier, refused at its line), and any other index series of no value (a line of
-  // fillers: a chronology without values).
-  void series_ended(int first_year, int n, const SeriesEnding& ending) const;
+  // The series read ends here with `n` values from `first_year`, as `ending` says. Refused here:
+  // a ring-width series of no value that carries the identifier of the series read just before,
+  // at the year after its last (that series' stop marker line given again), any other
+  // ring-width series of no value, and an index series of no value (a line of fillers: a
+  // chronology without values). Returns the series as the next one is compared with it (none
+  // when it holds no value); the reader of the file keeps it.
+  PreviousSeries series_ended(int first_year, int n, const SeriesEnding& ending) const;
+
+  // After an index line whose field 10 holds a value, the data line `line` of another identifier
+  // at the year of the series' next line: the series' next line with its identifier slipped. When
+  // the full line was the series' first, either line's identifier may have slipped, and the
+  // refusal names both.
+  [[noreturn]] void refuse_slipped_identifier(int line, const DecadeLine& fields) const;
+
+  // After an index line whose field 10 holds a value, the data line `record` (line `line`) of the
+  // series' identifier at another year than its next line's: a year slip, or a second chronology
+  // of the identifier after a full last line without its line of fillers (unless it is the line
+  // before given again).
+  [[noreturn]] void refuse_missing_filler_line(const std::string& record, int line,
+                                               const DecadeLine& fields) const;
+
+  // The series begun after the previous series' 999, at the year that series' next line would
+  // carry or with its identifier after its first year, ends with -9999. The layout cannot tell a
+  // unit per series (the 999 ended the previous series in hundredths and this one is in
+  // thousandths) from one series in thousandths with a ring of 0.999 mm and a slipped line. Of
+  // another identifier the refusal gives both readings; of the same identifier its year slipped.
+  [[noreturn]] void refuse_unit_or_slip() const;
 
   bool started() const { return data_lines_ > 0; }
   const Text<8>& identifier() const { return identifier_; }
   int first_year() const { return first_year_; }
+  // The year of the series' next value.
+  long long next_year() const { return first_year_ + values_; }
 
  private:
   std::string label(std::string_view identifier, long long year) const;
@@ -274,9 +278,11 @@ class DecadeChecks {
   // character that moves columns (0 when none).
   int suspect_line_ = 0;
   std::string suspect_record_;
-  // A text line stands after the series' latest data line.
-  bool text_after_ = false;
 };
+
+// Whether a line begins with a series' identifier: its characters, followed by a blank, a tab, or
+// nothing more of the identifier field (an identifier that fills its field).
+bool carries_identifier(std::string_view line, std::string_view identifier, bool index);
 
 // The columns of value field `pos` (1-10) of a decade line.
 std::string_view decade_value_field(std::string_view record, int pos, bool index);

@@ -122,7 +122,6 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
   n = 0;
   if (counter == 1) {
     toolkit::blank(header_lines);
-    runtime::previous_series(unit) = runtime::PreviousSeries();
   }
   ReadState state;
   state.stored = std::min(year_limit, x.size());
@@ -153,7 +152,6 @@ void read_series(runtime::TextRef identifier, int& first_year, int& n, runtime::
                          "has no header line before the end of the file: dropped");
           counter = -999;
         }
-        runtime::previous_series(unit) = runtime::PreviousSeries();
         return;
       }
       case runtime::DecadeSeriesReader::Event::text_line:

@@ -8,6 +8,7 @@
 
 #include "fellstrand/tucson.hpp"
 #include "runtime/array.hpp"
+#include "runtime/decade_series.hpp"
 #include "runtime/io.hpp"
 #include "runtime/record_checks.hpp"
 #include "runtime/text.hpp"
@@ -375,7 +376,10 @@ const std::vector<Row> kRows_ = {
                 replace_line(8, "ABC01b  1880  1255   901   700   710   720   730   740   750   "
                                 "760 -9999"),
                 [](std::vector<std::string>& lines) { lines.resize(9); }}),
-     "line 9: series ABC01B: expected ABC01B 1880, found ABC01b 1880"},
+     "line 9: series ABC01B: expected ABC01B 1880, found ABC01b 1880, a series in 0.001 mm right "
+     "after ABC01B's 999 in 1879: either that 999 ends ABC01B in 0.01 mm (put series of another "
+     "unit in a file of their own), or it is a ring of 0.999 mm and the identifier of this line "
+     "slipped (mend it)"},
     {"a series of no values", Layout::rings, false,
      case_file(kThousandthsFile, {insert_line(9, "ABC99A  1850 -9999")}),
      "line 10: series ABC99A: expected a ring width for 1850, found the stop marker -9999 in "
@@ -446,7 +450,8 @@ const std::vector<Row> kRows_ = {
        lines.erase(lines.begin() + 3);
        for (size_t k = 3; k <= 5; ++k) lines[k][5] = 'A';
      },
-     "line 4: series SAA01A: expected SAA01A 1720, found SAA01A 1708"},
+     "line 4: series SAA01A: expected SAA01A 1720, or the line of fillers 9990 that ends a "
+     "chronology whose last line is full, found SAA01A 1708"},
     {"two chronologies, the second's last line full and no filler line after it",
      Layout::index,
      false,
@@ -465,7 +470,8 @@ const std::vector<Row> kRows_ = {
                 "ABC   1870 952  3 803  39990  09990  09990  09990  09990  09990  09990  09990  0",
                 "XYZ   1850 976  31011  3 720  3 915  3 891  31103  31290  3 802  3 743  3 849  3",
                 "XYZ   18609990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0"}),
-     "line 3: series ABC: expected ABC 1860, found ABD 1860"},
+     "line 3: series ABC: expected ABC 1860, found ABD 1860: the identifier of line 3 or of line 2 "
+     "(the first line of ABC) slipped"},
     {"the filler line after a full last line, its identifier slipped", Layout::index, false,
      case_file({"ABC    1 Small test site, chronologies",
                 "ABC   1850 700  3 918  3 914  3 753  31181  31084  31106  31129  3 774  31279  3",
@@ -473,7 +479,8 @@ const std::vector<Row> kRows_ = {
                 "XYZ    1 Small test site, chronologies",
                 "XYZ   1850 976  31011  3 720  3 915  3 891  31103  31290  3 802  3 743  3 849  3",
                 "XYZ   18609990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0"}),
-     "line 3: series ABC: expected ABC 1860, found ABD 1860"},
+     "line 3: series ABC: expected ABC 1860, found ABD 1860: the identifier of line 3 or of line 2 "
+     "(the first line of ABC) slipped"},
     {"chronologies each after the last's full line, with their title lines between, read",
      Layout::index,
      false,
@@ -744,6 +751,288 @@ const std::vector<Row> kFieldRows = {
 
 TEST_F(RecordsOutOfPlace, EveryReaderRefusesAValueItWouldDropOrJoinAndALineItWouldPassOver) {
   for (const Row& row : kFieldRows) expect_row(row);
+}
+
+// ---- where a series ends: each rule of the readers' table, its file and the slip beside it ----
+
+// A rule of where a series ends, a small file it must read and the slips beside that file it must
+// refuse, each in the words given ("line <n>: series <id>: expected ..., found ...").
+struct Slip {
+  std::string what;
+  Edit edit;
+  std::string refusal;
+};
+struct EndRuleCase {
+  runtime::EndPoint point;
+  runtime::NextLine next;
+  std::string what;
+  std::vector<std::string> file;
+  std::vector<std::string> series;
+  std::vector<Slip> slips;
+};
+
+// An index line of the one given, with another identifier (six columns) and year.
+std::string index_line(std::string id, int year, std::string_view line) {
+  id.resize(6, ' ');
+  return id + std::to_string(year) + std::string(line.substr(10));
+}
+Edit append_line(std::string line) {
+  return [line](std::vector<std::string>& lines) { lines.push_back(line); };
+}
+
+// Hundredths: ABC01A 1850-1858, its 999 in the last field of its line (1859).
+const std::vector<std::string> kAbc999 = {
+    "ABC    1 Small test site, ring widths in 0.01 mm, 999 ends a series",
+    "ABC01A  1850   106   149   117   148   140   108   106   112   148   999"};
+std::vector<std::string> abc999_then(std::vector<std::string> more) {
+  std::vector<std::string> lines = kAbc999;
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+// The case file of the note line: hundredths, ABC01A closed by 999 at 1869, a note, ABC01B.
+const std::vector<std::string> kNoteLineFile = {
+    "ABC    1 Small test site, ring widths in 0.01 mm, 999 ends a series",
+    "ABC01A  1850   110    95   120   101    99    87   130   125   118   105",
+    "ABC01A  1860    97   104    92   108   111    96   100    90   115   999",
+    "ABC01A re-measured in 2019, see notes",
+    "ABC01B  1852   105    99   118   100    97   101   123   111",
+    "ABC01B  1860    90   127   121   115    99   101    95   105   109    98",
+    "ABC01B  1870   102    93   112   104    99   999"};
+// The case file of two labs' cores: ABC in 0.01 mm, XYZ in 0.001 mm, XYZ01A from 1860 right after
+// ABC01A's 999 in 1859.
+const std::vector<std::string> kMixedUnitsFile = {
+    "MIX    1 two labs' cores in one file",
+    "MIX    2 ABC cores in 0.01 mm (999), XYZ cores in 0.001 mm (-9999)",
+    "MIX    3 x",
+    "ABC01A  1841   110    95   120   101    99    87   130   125   118",
+    "ABC01A  1850    97   104    92   108   111    96   100    90   115   999",
+    "XYZ01A  1860  1012   950  1203  1010   990   870  1300  1250  1180   970",
+    "XYZ01A  1870  1040   920  1080  1110   960  1000   900  1150  1020   980",
+    "XYZ01A  1880 -9999",
+    "ABC01B  1845   105    99   118   100    97",
+    "ABC01B  1850    90   127   121   115    99   101    95   105   109    98",
+    "ABC01B  1860   102    93   112   104    99   999",
+    "XYZ01B  1861  1002   960  1190  1020   985   880  1290  1240  1170",
+    "XYZ01B  1870   975  1035   925  1075  1105   965  1005   905  1145  1015",
+    "XYZ01B  1880 -9999"};
+const std::string kBothReadings =
+    ", a series in 0.001 mm right after ABC01A's 999 in 1859: either that 999 ends ABC01A in 0.01 "
+    "mm (put series of another unit in a file of their own), or it is a ring of 0.999 mm and the "
+    "identifier of this line slipped (mend it)";
+
+// Index lines: a full one, one with two values and fillers, a line of fillers.
+const std::string kFullLine =
+    "ABC   1850 700  3 918  3 914  3 753  31181  31084  31106  31129  3 774  31279  3";
+const std::string kShortLine =
+    "ABC   1870 952  3 803  39990  09990  09990  09990  09990  09990  09990  09990  0";
+const std::string kFillerLine =
+    "ABC   18609990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0";
+const std::string kIndexTitle = "ABC    1 Small test site, chronologies";
+
+// Two chronologies of one site that share their identifier, each from 1960 to 1999 (a full last
+// line), with the first's line of fillers.
+const std::vector<std::string> kSameIdChronologies = {
+    "SITE   1 std and res",
+    "SITE   2 x",
+    "SITE   3 y",
+    "SITE  1960 943 101257 10 833 101078 101185 101294 10 767 10 713 101180 10 965 10",
+    "SITE  19701264 10 939 10 896 101181 101253 101262 101187 101106 10 854 10 937 10",
+    "SITE  1980 855 101235 101099 10 715 10 765 10 863 10 743 101008 10 731 10 975 10",
+    "SITE  19901184 101096 101137 101104 101290 101155 10 837 101074 10 799 10 736 10",
+    "SITE  20009990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0",
+    "SITE  1960 839 101206 10 922 10 964 101146 101008 101131 101219 101095 101287 10",
+    "SITE  19701059 101246 101299 101117 101298 10 937 101044 10 729 10 986 10 867 10",
+    "SITE  19801034 101254 101285 101282 10 806 10 916 101287 10 973 10 991 10 827 10",
+    "SITE  1990 764 101193 101195 10 790 101052 10 768 101120 10 854 10 720 101000 10"};
+
+using runtime::EndPoint;
+using runtime::NextLine;
+
+const std::vector<EndRuleCase> kEndRuleCases = {
+    // ---- a 999 with nothing after it on its line ----
+    {EndPoint::ring_999,
+     NextLine::end_of_file,
+     "the file ends after the 999: it ended the series",
+     abc999_then({}),
+     {"ABC01A 1850 9"},
+     {{"a damaged line of the series after it", append_line("ABC01A  1860    79   1O2"),
+       "line 3: series ABC01A: expected the values of ABC01A 1860, found a field that is no "
+       "number in columns 19-24"}}},
+    {EndPoint::ring_999,
+     NextLine::damaged,
+     "a note beginning with the identifier after the 999 is passed over",
+     kNoteLineFile,
+     {"ABC01A 1850 19", "ABC01B 1852 23"},
+     {{"the note in place of a line of the series that does not read",
+       replace_line(3, "ABC01A  1870    79   1O2"),
+       "line 4: series ABC01A: expected the values of ABC01A 1870, found a field that is no "
+       "number in columns 19-24"}}},
+    {EndPoint::ring_999,
+     NextLine::goes_on,
+     "the series' next line after a ring of 999: the -9999 that ends it says it was a ring",
+     kThousandthsFile,
+     kThreeSeries,
+     // As without the 999: the 999 stays a ring and the line is refused.
+     {{"a letter O for a zero in its last line", set_columns(8, 22, "9O1"),
+       "line 9: series ABC01B: expected the values of ABC01B 1880, found a field that is no "
+       "number in columns 19-24"},
+      {"a stray dot in its last line", set_columns(8, 22, "9.1"),
+       "line 9: series ABC01B: expected the values of ABC01B 1880, found a field that is no "
+       "number in columns 19-24"},
+      {"a tab in its last line", set_columns(8, 19, "\t"),
+       "line 9: series ABC01B: expected the values of ABC01B 1880, found a tab in column 19"},
+      {"a tab after the identifier of its last line", set_columns(8, 7, "\t"),
+       "line 9: series ABC01B: expected plain text in the identifier and year columns 1-12, found "
+       "a tab in column 7"},
+      {"a letter in the year of its last line", set_columns(8, 11, "O"),
+       "line 9: series ABC01B: expected the values of ABC01B 1880, found a year that is no number "
+       "in columns 1-12"}}},
+    {EndPoint::ring_999,
+     NextLine::same_id_later_year,
+     "a later segment of the core in hundredths",
+     abc999_then({"ABC01A  1870   106    91    74    69   115   999"}),
+     {"ABC01A 1850 9", "ABC01A 1870 5"},
+     {{"the later segment in thousandths: its year slipped", set_columns(2, 43, " -9999"),
+       "line 3: series ABC01A: expected ABC01A 1860, found ABC01A 1870"}}},
+    {EndPoint::ring_999,
+     NextLine::same_id_other_year,
+     "the core measured again in thousandths from an earlier year",
+     abc999_then({"ABC01A  1845  1063  1486  1173  1477  1399", "ABC01A  1850  1076 -9999"}),
+     {"ABC01A 1850 9", "ABC01A 1845 6"},
+     {{"from a year inside the first: a line of it given again",
+       [](std::vector<std::string>& lines) {
+         lines[2] = "ABC01A  1855  1063  1486  1173  1477  1399";
+         lines[3] = "ABC01A  1860  1076 -9999";
+       },
+       "line 3: series ABC01A: expected a new series after ABC01A 1850-1858, found ABC01A 1855"}}},
+    {EndPoint::ring_999,
+     NextLine::other_id_next_year,
+     "another core in hundredths at the next year",
+     abc999_then({"XYZ01A  1860    79    79   142   999"}),
+     {"ABC01A 1850 9", "XYZ01A 1860 3"},
+     {{"another core in thousandths at the next year",
+       replace_line(2, "XYZ01A  1860   794   789  1423 -9999"),
+       "line 3: series ABC01A: expected ABC01A 1860, found XYZ01A 1860" + kBothReadings},
+      {"two labs' cores in one file", case_file(kMixedUnitsFile),
+       "line 6: series ABC01A: expected ABC01A 1860, found XYZ01A 1860" + kBothReadings}}},
+    {EndPoint::ring_999,
+     NextLine::other_id_next_year_after_text,
+     "a title line and another core in hundredths at the next year",
+     abc999_then({"XYZ    1 Second site", "XYZ01A  1860    79    79   142   999"}),
+     {"ABC01A 1850 9", "XYZ01A 1860 3"},
+     {{"the other core in thousandths", replace_line(3, "XYZ01A  1860   794   789  1423 -9999"),
+       "line 4: series ABC01A: expected ABC01A 1860, found XYZ01A 1860" + kBothReadings}}},
+    {EndPoint::ring_999,
+     NextLine::other_id_other_year,
+     "another core in thousandths from a later year",
+     abc999_then({"XYZ01A  1861   794   789  1423 -9999"}),
+     {"ABC01A 1850 9", "XYZ01A 1861 3"},
+     {{"from the next year", set_columns(2, 9, "1860"),
+       "line 3: series ABC01A: expected ABC01A 1860, found XYZ01A 1860" + kBothReadings}}},
+    // ---- an index line whose field 10 holds a value ----
+    {EndPoint::full_index_line,
+     NextLine::end_of_file,
+     "two chronologies, the second's last line full at the end of the file",
+     {kIndexTitle, kFullLine, kFillerLine, index_line("ABR", 1850, kFullLine)},
+     {"ABC 1850 10", "ABR 1850 10"},
+     {{"the second's filler line with a slipped identifier",
+       append_line(index_line("ABX", 1860, kFillerLine)),
+       "line 5: series ABR: expected ABR 1860, found ABX 1860: the identifier of line 5 or of line "
+       "4 (the first line of ABR) slipped"}}},
+    {EndPoint::full_index_line,
+     NextLine::damaged,
+     "a title line after a full last line, then the next chronology",
+     {kIndexTitle, kFullLine, "ABR    1 Small test site, residuals",
+      index_line("ABR", 1860, kShortLine)},
+     {"ABC 1850 10", "ABR 1860 2"},
+     {{"a line of the chronology that does not read in place of the title",
+       replace_line(2, index_line("ABC", 1860, "          9O2  3 803  39990  0")),
+       "line 3: series ABC: expected the values of ABC 1860, found a field that is no number in "
+       "columns 11-17"}}},
+    {EndPoint::full_index_line,
+     NextLine::goes_on,
+     "a full line and the chronology's next",
+     {kIndexTitle, kFullLine, index_line("ABC", 1860, kShortLine)},
+     {"ABC 1850 12"},
+     {{"the next line's year slipped", set_columns(2, 7, "1870"),
+       "line 3: series ABC: expected ABC 1860, or the line of fillers 9990 that ends a chronology "
+       "whose last line is full, found ABC 1870"}}},
+    {EndPoint::full_index_line,
+     NextLine::same_id_later_year,
+     "a chronology ended by its line of fillers, another of its identifier from a later decade",
+     {kIndexTitle, kFullLine, kFillerLine, kShortLine},
+     {"ABC 1850 10", "ABC 1870 2"},
+     {{"the line of fillers lost", erase_line(2),
+       "line 3: series ABC: expected ABC 1860, or the line of fillers 9990 that ends a chronology "
+       "whose last line is full, found ABC 1870"}}},
+    {EndPoint::full_index_line,
+     NextLine::same_id_other_year,
+     "chronologies of one site sharing their identifier and first year",
+     kSameIdChronologies,
+     {"SITE 1960 40", "SITE 1960 40"},
+     {{"the first's line of fillers lost", erase_line(7),
+       "line 8: series SITE: expected SITE 2000, or the line of fillers 9990 that ends a "
+       "chronology whose last line is full, found SITE 1960"},
+      {"the first's last line given again", replace_line(7, kSameIdChronologies[6]),
+       "line 8: series SITE: expected SITE 2000, found SITE 1990"}}},
+    {EndPoint::full_index_line,
+     NextLine::other_id_next_year,
+     "two chronologies, each from 1850",
+     kTwoChronologies,
+     {"ABC 1850 35", "ABR 1850 35"},
+     {{"the first's last line labelled with another identifier", set_columns(4, 1, "ABX"),
+       "line 5: series ABC: expected ABC 1880, found ABX 1880"},
+      {"the first's first line labelled with another identifier", set_columns(1, 1, "ABX"),
+       "line 3: series ABX: expected ABX 1860, found ABC 1860: the identifier of line 3 or of line "
+       "2 (the first line of ABX) slipped"}}},
+    {EndPoint::full_index_line,
+     NextLine::other_id_next_year_after_text,
+     "a chronology after its title line, at the year after the full last line of another",
+     {kIndexTitle, kFullLine, "XYZ    1 Second site", index_line("XYZ", 1860, kFullLine),
+      index_line("XYZ", 1870, kFillerLine)},
+     {"ABC 1850 10", "XYZ 1860 10"},
+     {{"without its title line", erase_line(2),
+       "line 3: series ABC: expected ABC 1860, found XYZ 1860: the identifier of line 3 or of line "
+       "2 (the first line of ABC) slipped"}}},
+    {EndPoint::full_index_line,
+     NextLine::other_id_other_year,
+     "chronologies of another identifier from the first's first year, no line of fillers",
+     {kIndexTitle, kFullLine, index_line("ABR", 1850, kFullLine),
+      index_line("ABR", 1860, kShortLine)},
+     {"ABC 1850 10", "ABR 1850 12"},
+     {{"the second from the first's next year", set_columns(2, 7, "1860"),
+       "line 3: series ABC: expected ABC 1860, found ABR 1860: the identifier of line 3 or of line "
+       "2 (the first line of ABC) slipped"}}},
+};
+
+TEST_F(RecordsOutOfPlace, EveryEndRuleReadsItsFileAndRefusesTheSlipBesideIt) {
+  // The table holds every pattern of the line after each end point once.
+  for (const EndPoint point : {EndPoint::ring_999, EndPoint::full_index_line}) {
+    for (int next = 0; next <= static_cast<int>(NextLine::other_id_other_year); ++next) {
+      int rows = 0;
+      for (const runtime::EndRule& rule : runtime::end_rules()) {
+        if (rule.point == point && static_cast<int>(rule.next) == next) ++rows;
+      }
+      EXPECT_EQ(rows, 1) << "point " << static_cast<int>(point) << ", next line " << next;
+    }
+  }
+  for (const runtime::EndRule& rule : runtime::end_rules()) {
+    bool paired = false;
+    for (const EndRuleCase& c : kEndRuleCases) {
+      if (c.point == rule.point && c.next == rule.next && !c.slips.empty()) paired = true;
+    }
+    EXPECT_TRUE(paired) << "a rule of the end table without its file and slip: point "
+                        << static_cast<int>(rule.point) << ", next line "
+                        << static_cast<int>(rule.next);
+  }
+  for (const EndRuleCase& c : kEndRuleCases) {
+    SCOPED_TRACE(c.what);
+    const Layout layout = c.point == EndPoint::ring_999 ? Layout::rings : Layout::index;
+    expect_row({c.what, layout, false, case_file(c.file), "", c.series});
+    for (const Slip& slip : c.slips) {
+      expect_row({slip.what, layout, false, case_file(c.file, {slip.edit}), slip.refusal});
+    }
+  }
 }
 
 }  // namespace

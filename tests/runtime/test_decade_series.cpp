@@ -8,6 +8,7 @@
 
 #include "runtime/decade_series.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "tests/support/scratch_folder.hpp"
 
 namespace {
@@ -96,6 +97,18 @@ TEST(RingSeriesUnit, TheMarkerThatEndsTheSeriesSaysWhatA999Was) {
        kUnknown},
       {"a line cut short before a marker leaves the unit untold", kFull, 10, 10, 1859, "ABC01A",
        1850, "ABC01A  1860    79    79\nABC01A  1870   106 -9999\n", kUnknown},
+      // A line of the series that does not read ends the look ahead: the 999 stays a ring and the
+      // reader refuses the line. A note that begins with the identifier is passed over.
+      {"a letter O for a zero in the series' next line", kFull, 10, 10, 1859, "ABC01A", 1850,
+       "ABC01A  1860   794   7O9 -9999\nABC01B  1852  1005\n", kUnknown},
+      {"a letter in the year of the series' next line", kFull, 10, 10, 1859, "ABC01A", 1850,
+       "ABC01A  18G0   794 -9999\nABC01B  1852  1005\n", kUnknown},
+      {"a tab after the identifier of the series' next line", kFull, 10, 10, 1859, "ABC01A", 1850,
+       "ABC01A\t1860   794 -9999\nABC01B  1852  1005\n", kUnknown},
+      {"a note beginning with the identifier", kFull, 10, 10, 1859, "ABC01A", 1850,
+       "ABC01A re-measured in 2019, see notes\nABC01B  1852  1005\n", kHundredths},
+      {"a note beginning with another identifier's first characters", kFull, 10, 10, 1859, "ABC01",
+       1850, "ABC01A  1860   794   7O9 -9999\n", kHundredths},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,6 +151,56 @@ TEST(RingSeriesUnit, TheLinesAfterAreReadAheadAndLeftToTheReader) {
   EXPECT_EQ(runtime::read_record(31, line), runtime::IoStatus::end);
   EXPECT_EQ(runtime::unit_record_number(31), 3);
   runtime::close_unit(31);
+}
+
+// The reader keeps the series it returned last and compares the next with it only where the
+// reading goes on from its end: a new file on the unit, or a reading after a self-describing block
+// that the program read, starts without it.
+TEST(DecadeSeriesReader, ComparesASeriesOnlyWithTheOneItReadJustBefore) {
+  test_support::ScratchFolder folder(test_support::test_folder_name("decade_series_previous"));
+  const std::string first = "SAA01A  1706  1010  1020  1030  1040\nSAA01A  1710  1050 -9999\n";
+  // Its last line given again.
+  const std::string again = "SAA01A  1710  1050 -9999\n";
+  const std::string block = std::string(79, ' ') + "#\nn        1      1950  (f6.3)\n 1.000\n";
+  test_support::ScratchFolder::write("first.txt", first);
+  test_support::ScratchFolder::write("again.txt", again);
+  test_support::ScratchFolder::write("both.txt", first + again);
+  test_support::ScratchFolder::write("block.txt", first + block + again);
+  runtime::Vec1<float> x(20, 0.0f);
+  runtime::Vec1<int> depths(20, 0);
+  // The events of every call of a program's reader over the unit: "series" with its identifier
+  // and first year, "block" (its three lines then read by the program), or the refusal.
+  const auto read_file = [&](const char* name) {
+    std::vector<std::string> events;
+    EXPECT_EQ(runtime::open_unit(31, name, runtime::FileStatus::old_file), 0);
+    try {
+      for (;;) {
+        runtime::DecadeSeriesReader reader(31, false, x, depths, 20, 0);
+        std::string record;
+        const auto event = reader.next(record);
+        if (event == runtime::DecadeSeriesReader::Event::end_of_file) break;
+        if (event == runtime::DecadeSeriesReader::Event::block) {
+          for (int k = 0; k < 3; ++k) runtime::read_record(31, record);
+          events.push_back("block");
+        } else {
+          events.push_back(runtime::trim_right(reader.identifier().view()) + " " +
+                           std::to_string(reader.first_year()));
+        }
+      }
+    } catch (const runtime::RecordRefusal& refusal) {
+      events.push_back(refusal.text());
+    }
+    runtime::close_unit(31);
+    return events;
+  };
+  EXPECT_EQ(read_file("first.txt"), (std::vector<std::string>{"SAA01A 1706"}));
+  EXPECT_EQ(read_file("again.txt"), (std::vector<std::string>{"SAA01A 1710"}));
+  EXPECT_EQ(read_file("both.txt"),
+            (std::vector<std::string>{"SAA01A 1706",
+                                      "both.txt, line 3: series SAA01A: expected a new series "
+                                      "after SAA01A 1706-1710, found SAA01A 1710"}));
+  EXPECT_EQ(read_file("block.txt"),
+            (std::vector<std::string>{"SAA01A 1706", "block", "SAA01A 1710"}));
 }
 
 }  // namespace
