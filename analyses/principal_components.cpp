@@ -10,10 +10,10 @@
 #include "analyses/matrix_view.hpp"
 #include "analyses/varimax.hpp"
 #include "graphics/analysis_plots.hpp"
-#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace analyses {
@@ -136,7 +136,7 @@ void write_scores_rows(const Analysis& a, int unit, int count) {
 void open_file(const Analysis& a, std::string_view kind) {
   runtime::create_file(
       toolkit::unit::kScratch,
-      runtime::file_name(a.stem, kalder::components_suffix(kind, kStage[a.kind - 1])));
+      runtime::file_name(a.stem, toolkit::components_suffix(kind, kStage[a.kind - 1])));
 }
 
 // The plot pages of a group: `count` components four to a page. loadings: columns of m (rows

@@ -7,9 +7,9 @@
 #include "analyses/matrix_view.hpp"
 #include "analyses/principal_components.hpp"
 #include "graphics/analysis_plots.hpp"
-#include "kalder/data_set_files.hpp"
 #include "runtime/io.hpp"
 #include "runtime/text.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/spectrum.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -21,14 +21,7 @@ constexpr int kMaxChronologies = kTableColumns - 1;
 }  // namespace
 
 std::string spectra_file_name(std::string_view file_prefix) {
-  std::string name =
-      runtime::file_name(toolkit::kalder_file_prefix(file_prefix), kalder::files::spectra.suffix);
-  // Blanks leave the file's own name only: the folder it goes to is the data file's, as typed.
-  const size_t slash = name.rfind('/');
-  const size_t own = slash == std::string::npos ? 0 : slash + 1;
-  toolkit::stringclean(runtime::TextRef(name.data() + own, static_cast<int>(name.size() - own)),
-                       static_cast<int>(name.size() - own));
-  return runtime::trim_right(name);
+  return toolkit::file_of(file_prefix, toolkit::files::spectra);
 }
 
 void sfreq(int ld, runtime::Span1<const float> chron_store, int chron_years, int nchron,

@@ -7,7 +7,6 @@
 #include "chronology/ar_scratch.hpp"
 #include "chronology/pooled_ar.hpp"
 #include "graphics/year_plot.hpp"
-#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
@@ -15,6 +14,7 @@
 #include "runtime/text.hpp"
 #include "series/saved_series.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/statistics.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -143,7 +143,7 @@ void save_outlier_corrected_series(std::string_view file_prefix, ParkedSeries& c
   if (icom(18) < 4) {
     for (int k = 2; k <= 3; ++k) toolkit::commands.header_line(k).set(83, 85, "");
   }
-  series::open_saved_series(prefix, kalder::files::outlier_corrected.suffix,
+  series::open_saved_series(prefix, toolkit::files::outlier_corrected.suffix,
                             toolkit::commands.at(88, 387));
   runtime::Text<100> title;
   series::sis(store.series_values, year_work3, nser, store.series_table,

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "graphics/weights_plot.hpp"
-#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
@@ -15,6 +14,7 @@
 #include "toolkit/biweight.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/bootstrap.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/random.hpp"
 #include "toolkit/statistics.hpp"
 #include "toolkit/text_routines.hpp"
@@ -58,7 +58,7 @@ constexpr std::string_view kPlotTitle[4] = {" Raw Biweights", " Index Biweights"
 void write_weights_file(char kind) {
   for (int line = 2; line <= 3; ++line) toolkit::commands.header_line(line).set(83, 85, "");
   series::open_saved_series(toolkit::kalder_file_prefix(toolkit::commands.file_prefix().view()),
-                            kalder::weights_suffix(kKindText[kind_number(kind) - 1]),
+                            toolkit::weights_suffix(kKindText[kind_number(kind) - 1]),
                             toolkit::commands.at(88, 387));
   std::vector<int> valid_flags(toolkit::kMaxYears, 0);
   std::vector<int> series_marks(toolkit::kMaxSeries, 0);

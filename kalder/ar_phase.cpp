@@ -11,13 +11,13 @@
 #include "graphics/year_plot.hpp"
 #include "kalder/chronology_files.hpp"
 #include "kalder/chronology_phase.hpp"
-#include "kalder/data_set_files.hpp"
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "toolkit/autoregression.hpp"
 #include "toolkit/biweight.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/statistics.hpp"
 
 namespace kalder {
@@ -101,7 +101,8 @@ void series_models(RunState& run, chronology::PooledAr& pooled) {
   write_banner("|================== individual series autoregression analyses =================|");
   chronology::armod(tsi2.values, run.year_work1, run.year_work2, run.year_work3, run.year_work4,
                     run.year_work5, run.year_work6, run.series_ar_stats, pooled, run.series_stats);
-  if (run.options.word(18) > 0) save_series(run, files::residual_series.suffix, "res ", true);
+  if (run.options.word(18) > 0)
+    save_series(run, toolkit::files::residual_series.suffix, "res ", true);
   if (summary_series_plots(run) && run.options.word(12) == 0) {
     tsi1.work_series(1) = kMissing;
     all_series_plot("tree ring residuals", "indices (y)", 4);
@@ -234,7 +235,8 @@ void endogenous_outliers(RunState& run, const chronology::PooledAr& pooled) {
                       " fraction of endogenous outliers (>3.5 sd)", "years", "number (y)", "years",
                       "fraction (z)", 7, run.options.more_plots(), run.params, curve_code);
   }
-  if (run.options.word(18) > 0) save_series(run, files::endogenous_outliers.suffix, "out ", true);
+  if (run.options.word(18) > 0)
+    save_series(run, toolkit::files::endogenous_outliers.suffix, "out ", true);
 }
 
 void write_kal_statistics(RunState& run) {

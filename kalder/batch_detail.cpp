@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "kalder/data_set_files.hpp"
 #include "kalder/log_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "standardize/detrend.hpp"
 #include "standardize/refit_dialogue.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 
 namespace kalder {
 
@@ -30,7 +30,7 @@ void say_in_both(const std::string& text) {
 // The batch detail file's name as the messages give it. Not run_state's output_name: the name
 // built last gives the chronology its identifier.
 std::string detail_file_name(const RunState& run) {
-  return runtime::file_name(run.prefix(), files::detail.suffix);
+  return runtime::file_name(run.prefix(), toolkit::files::detail.suffix);
 }
 
 // Row k of the file as written: its number, its identifier and its ten columns.
@@ -97,7 +97,7 @@ void report_unreadable() {
 
 void write_batch_detail(RunState& run) {
   using toolkit::tsi1;
-  const std::string name = run.output_name(files::detail.suffix);
+  const std::string name = run.output_name(toolkit::files::detail.suffix);
   // A batch run's own settings file, or one a user edited, is not replaced by defaults nobody
   // gave; the data set is done all the same, and the run goes on.
   if (const std::string kept = kept_at_end_of_input(name); !kept.empty()) {
@@ -148,7 +148,7 @@ void write_batch_detail(RunState& run) {
 void read_batch_detail(RunState& run) {
   using toolkit::tsi1;
   const int unit = toolkit::unit::kScratch;
-  const std::string name = run.output_name(files::detail.suffix);
+  const std::string name = run.output_name(toolkit::files::detail.suffix);
   run.detail_rows.clear();
   if (runtime::open_unit(unit, name, runtime::FileStatus::old_file) != 0) {
     report_unreadable();

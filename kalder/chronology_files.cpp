@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "series/tucson.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace kalder {
@@ -53,7 +53,7 @@ void write_chronology(RunState& run, ChronologyKind kind, runtime::Span1<float> 
 }
 
 void write_bootstrap_file(RunState& run, std::string_view kind, int stiffness) {
-  create_scratch(run.output_name(bootstrap_suffix(kind)));
+  create_scratch(run.output_name(toolkit::bootstrap_suffix(kind)));
   runtime::write(unit::kScratch, "(a,a3,a,i5,a)", "  year    nc     ", kind, "    2.5%   97.5%",
                  stiffness, "spl    2.5%   97.5%");
   for (int t = 1; t <= run.chron_years; ++t) {

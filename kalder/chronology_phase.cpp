@@ -8,7 +8,6 @@
 #include "graphics/year_plot.hpp"
 #include "kalder/batch_detail.hpp"
 #include "kalder/chronology_files.hpp"
-#include "kalder/data_set_files.hpp"
 #include "kalder/options_query.hpp"
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
@@ -16,6 +15,7 @@
 #include "standardize/detrend.hpp"
 #include "standardize/rcs.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/spline.hpp"
 
 namespace kalder {
@@ -196,7 +196,8 @@ void detrending(RunState& run) {
     for (int t = 1; t <= run.chron_years; ++t) {
       run.sample_depth(t) = whole(tsi2(t, chron::work));
     }
-    if (run.options.word(18) > 0) save_series(run, files::rcs_second_indices.suffix, "ind ", false);
+    if (run.options.word(18) > 0)
+      save_series(run, toolkit::files::rcs_second_indices.suffix, "ind ", false);
     analyse_stage(run, Stage::index);
     return;
   }
@@ -219,8 +220,10 @@ void detrending(RunState& run) {
       all_series_plot("tree ring indices", "indices (y)", 3);
     }
     if (run.options.word(18) > 0)
-      save_series(run, pass == 1 ? files::first_indices.suffix : files::second_indices.suffix,
-                  "ind ", true);
+      save_series(
+          run,
+          pass == 1 ? toolkit::files::first_indices.suffix : toolkit::files::second_indices.suffix,
+          "ind ", true);
   }
   icom(151) = passes + 1;
   analyse_stage(run, Stage::index);

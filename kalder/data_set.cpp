@@ -8,7 +8,6 @@
 #include "kalder/batch_detail.hpp"
 #include "kalder/chronology_phase.hpp"
 #include "kalder/closing_section.hpp"
-#include "kalder/data_set_files.hpp"
 #include "kalder/log_files.hpp"
 #include "kalder/option_labels.hpp"
 #include "kalder/raw_phase.hpp"
@@ -16,6 +15,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace kalder {
@@ -151,11 +151,11 @@ bool set_up_data_set(RunState& run) {
   const std::string field = commands.file_prefix().str();
   run.prefix_length = static_cast<int>(toolkit::kalder_file_prefix(field).size());
 
-  create(kOut, run.output_name(files::general_output.suffix));
+  create(kOut, run.output_name(toolkit::files::general_output.suffix));
   write_output_head(run);
-  create(unit::kTabTable, run.output_name(files::tab_table.suffix));
-  create(unit::kChronology, run.output_name(files::chronology.suffix));
-  create(unit::kErrorFile, run.output_name(files::errors.suffix));
+  create(unit::kTabTable, run.output_name(toolkit::files::tab_table.suffix));
+  create(unit::kChronology, run.output_name(toolkit::files::chronology.suffix));
+  create(unit::kErrorFile, run.output_name(toolkit::files::errors.suffix));
 
   if (runtime::open_unit(unit::kDataFile, field, runtime::FileStatus::old_file) != 0) {
     line();
@@ -167,7 +167,7 @@ bool set_up_data_set(RunState& run) {
   }
   runtime::write(kOut, "(1x,a,t35,a)", "data file processed: ", field);
 
-  const std::string log_name = run.output_name(files::log.suffix);
+  const std::string log_name = run.output_name(toolkit::files::log.suffix);
   if (runtime::open_unit(kLogUnit, log_name, runtime::FileStatus::old_file) != 0) {
     line();
     line(" *** log file not found:  " + log_name);

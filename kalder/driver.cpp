@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "kalder/data_set.hpp"
-#include "kalder/data_set_files.hpp"
 #include "kalder/help_pages.hpp"
 #include "kalder/log_files.hpp"
 #include "runtime/console.hpp"
@@ -19,6 +18,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/plot_library_folder.hpp"
 #include "toolkit/text_routines.hpp"
 
@@ -88,13 +88,15 @@ struct Use {
   int line;           // the list line of the data set; 0 for the list and the run-wide files
   std::string name;   // the file's name
   std::string owner;  // the data file name of the data set
-  const DataSetFile* file = nullptr;  // the data set's file, for a file written
+  const toolkit::DataSetFile* file = nullptr;  // the data set's file, for a file written
 };
 
 // The run's uses of files by place, the first use of each place kept.
 using Places = std::map<runtime::FilePlace, Use>;
 
-bool is(const DataSetFile& file, const DataSetFile& kind) { return file.suffix == kind.suffix; }
+bool is(const toolkit::DataSetFile& file, const toolkit::DataSetFile& kind) {
+  return file.suffix == kind.suffix;
+}
 
 bool is_read(Role role) { return role != Role::written && role != Role::run_wide; }
 
@@ -102,7 +104,8 @@ bool is_read(Role role) { return role != Role::written && role != Role::run_wide
 // is decided once the commands are asked for (shared_log_refusal).
 bool shared_log(const Use& a, const Use& b) {
   auto log = [](const Use& u) {
-    return u.role == Role::log_read || (u.role == Role::written && is(*u.file, files::log));
+    return u.role == Role::log_read ||
+           (u.role == Role::written && is(*u.file, toolkit::files::log));
   };
   return log(a) && log(b);
 }
@@ -110,8 +113,8 @@ bool shared_log(const Use& a, const Use& b) {
 // A data set's own log and batch detail files are read and written back by design.
 bool own_settings_file(const Use& read, const Use& written) {
   if (read.line != written.line || written.role != Role::written) return false;
-  return (read.role == Role::log_read && is(*written.file, files::log)) ||
-         (read.role == Role::detail_read && is(*written.file, files::detail));
+  return (read.role == Role::log_read && is(*written.file, toolkit::files::log)) ||
+         (read.role == Role::detail_read && is(*written.file, toolkit::files::detail));
 }
 
 // A file read, as the refusals name it.
@@ -141,12 +144,12 @@ constexpr const char* kCopyIt = ": copy it under another name to read it";
 std::string listed_name_refusal(Places& places, int line, const std::string& name) {
   std::vector<Use> reads = {
       {Role::data_file, line, name, name},
-      {Role::log_read, line, file_of(name, files::log), name},
-      {Role::detail_read, line, file_of(name, files::detail), name},
+      {Role::log_read, line, toolkit::file_of(name, toolkit::files::log), name},
+      {Role::detail_read, line, toolkit::file_of(name, toolkit::files::detail), name},
   };
   std::vector<Use> writes;
-  for (const DataSetFile& file : every_data_set_file()) {
-    writes.push_back({Role::written, line, file_of(name, file), name, &file});
+  for (const toolkit::DataSetFile& file : toolkit::every_data_set_file()) {
+    writes.push_back({Role::written, line, toolkit::file_of(name, file), name, &file});
   }
   std::vector<std::pair<runtime::FilePlace, const Use*>> uses;
   for (const Use& use : reads) uses.emplace_back(runtime::file_place(use.name), &use);
@@ -524,10 +527,10 @@ void accept_list() {
   while (next_listed_name(name)) {
     const std::string file = runtime::trim_right(name);
     runtime::note_file_read(file, "a data file");
-    runtime::note_file_read(file_of(file, files::log), "a log file");
-    runtime::note_file_read(file_of(file, files::detail), "a batch detail file");
-    for (const DataSetFile& written : every_data_set_file()) {
-      runtime::note_file_written(file_of(file, written),
+    runtime::note_file_read(toolkit::file_of(file, toolkit::files::log), "a log file");
+    runtime::note_file_read(toolkit::file_of(file, toolkit::files::detail), "a batch detail file");
+    for (const toolkit::DataSetFile& written : toolkit::every_data_set_file()) {
+      runtime::note_file_written(toolkit::file_of(file, written),
                                  "the " + std::string(written.what) + " of " + file);
     }
   }
@@ -585,12 +588,13 @@ char one_letter(std::string_view question, char default_letter, int help_topic) 
 // A default taken at the end of the input that sends the run on to write these files of the
 // listed data sets: the run stops if one of them exists already. The file of data file names is
 // read through and rewound.
-void keep_run_files_at_end_of_input(std::initializer_list<DataSetFile> kept) {
+void keep_run_files_at_end_of_input(std::initializer_list<toolkit::DataSetFile> kept) {
   if (!runtime::console::input_ended()) return;
   runtime::rewind_unit(kListUnit);
   std::string name;
   while (next_listed_name(name)) {
-    for (const DataSetFile& file : kept) keep_file_at_end_of_input(file_of(name, file));
+    for (const toolkit::DataSetFile& file : kept)
+      keep_file_at_end_of_input(toolkit::file_of(name, file));
   }
   runtime::rewind_unit(kListUnit);
 }
@@ -605,7 +609,7 @@ std::string shared_log_refusal(const RunState& run) {
   std::string name;
   for (int number = 1; refusal.empty() && next_listed_name(name); ++number) {
     const std::string file = runtime::trim_right(name);
-    const std::string log = file_of(file, files::log);
+    const std::string log = toolkit::file_of(file, toolkit::files::log);
     const runtime::FilePlace place = runtime::file_place(log);
     if (!place.known) continue;
     const auto [found, added] = logs.emplace(place, std::make_pair(number, file));
@@ -634,7 +638,7 @@ ModeOutcome mode_questions(RunState& run) {
     if (batch_answer == 'y') return ModeOutcome::process;
     // Interactive mode writes every data set's log file and, when processing, its batch detail
     // file.
-    keep_run_files_at_end_of_input({files::log, files::detail});
+    keep_run_files_at_end_of_input({toolkit::files::log, toolkit::files::detail});
 
     bool back_to_batch_question = false;
     while (!back_to_batch_question) {
@@ -665,7 +669,7 @@ ModeOutcome mode_questions(RunState& run) {
         close_generic_files(false);
         runtime::stop("", 0);
       }
-      keep_run_files_at_end_of_input({files::detail});
+      keep_run_files_at_end_of_input({toolkit::files::detail});
       return ModeOutcome::process;
     }
   }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "kalder/data_set_files.hpp"
 #include "kalder/option_labels.hpp"
 #include "kalder/options_menu.hpp"
 #include "kalder/options_query.hpp"
@@ -13,6 +12,7 @@
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/text_routines.hpp"
 
 namespace kalder {
@@ -204,7 +204,7 @@ void report_end_of_file() {
 }  // namespace
 
 std::string log_file_name(std::string_view data_file_name) {
-  return file_of(data_file_name, files::log);
+  return toolkit::file_of(data_file_name, toolkit::files::log);
 }
 
 std::string kept_at_end_of_input(const std::string& name) {

@@ -22,7 +22,7 @@ void wlf(const std::array<int, 151>& icom_words, std::string_view mask, int unit
 // labels. batch_status: 0 when every line was read, else the number of the failing option.
 void batch(int& batch_status, int data_set_count, std::string_view data_file_name);
 
-// The log file name of a data file name (file_of with files::log).
+// The log file name of a data file name (toolkit::file_of with toolkit::files::log).
 std::string log_file_name(std::string_view data_file_name);
 
 // Once standard input has ended every answer is a default that nobody gave: a log file or batch

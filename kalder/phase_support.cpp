@@ -7,11 +7,11 @@
 #include "analyses/rbar.hpp"
 #include "graphics/all_series_plot.hpp"
 #include "kalder/chronology_files.hpp"
-#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
 #include "series/saved_series.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 
 namespace kalder {
 
@@ -25,7 +25,7 @@ using toolkit::tsi1;
 struct StageText {
   const char* banner;
   const char* console_line;
-  const char* rbar_stage;  // its running rbar file: running_rbar_suffix
+  const char* rbar_stage;  // its running rbar file: toolkit::running_rbar_suffix
 };
 
 const StageText& stage_text(Stage stage) {
@@ -115,7 +115,7 @@ void analyse_stage(RunState& run, Stage stage) {
                    run.stage_table(stage).all(), run.rbar_count, toolkit::kMaxYears,
                    toolkit::kMaxSeries);
     run.stage_count(stage) = run.rbar_count;
-    write_running_rbar_file(run, running_rbar_suffix(stage_text(stage).rbar_stage), stage);
+    write_running_rbar_file(run, toolkit::running_rbar_suffix(stage_text(stage).rbar_stage), stage);
   } else {
     write_no_running_rbar(window);
   }

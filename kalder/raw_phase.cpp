@@ -4,7 +4,6 @@
 
 #include "analyses/release_detection.hpp"
 #include "kalder/batch_detail.hpp"
-#include "kalder/data_set_files.hpp"
 #include "kalder/phase_support.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
@@ -14,6 +13,7 @@
 #include "series/reader.hpp"
 #include "series/transform.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 
 namespace kalder {
 
@@ -82,7 +82,7 @@ void fill_gaps(RunState& run) {
                  run.year_work3, tsi1.nser, tsi1.series_table,
                  runtime::Span1<const runtime::Text<8>>(store_ids()), toolkit::kMaxYears,
                  toolkit::kMaxSeries);
-  save_series(run, files::gap_series.suffix, "gap", true);
+  save_series(run, toolkit::files::gap_series.suffix, "gap", true);
   if (none_chosen) {
     icom(18) = 0;
     run.options.word_ref(18) = 0;
@@ -161,7 +161,7 @@ void raw_phase(RunState& run) {
   if (commands.batch_mode()) take_detail_curves(run);
   complete_title_and_headers(run);
 
-  if (run.options.word(18) > 0) save_series(run, files::raw_series.suffix, "raw", true);
+  if (run.options.word(18) > 0) save_series(run, toolkit::files::raw_series.suffix, "raw", true);
   if (run.gap_series_count > 0) fill_gaps(run);
   const int stand_dynamics = run.options.word(20);
   if ((stand_dynamics == 2 || stand_dynamics == 3) && tsi1.nser >= 1) detect_releases(run);
@@ -174,7 +174,8 @@ void raw_phase(RunState& run) {
     series::trnfrm(tsi1.series_values, run.year_work1, run.year_work2, run.year_work3,
                    run.year_work4, run.year_work5, run.year_work6, tsi1.series_table, store_ids(),
                    tsi1.nser, run.series_stats);
-    if (run.options.word(18) > 0) save_series(run, files::transformed_series.suffix, "trn", true);
+    if (run.options.word(18) > 0)
+      save_series(run, toolkit::files::transformed_series.suffix, "trn", true);
     if (all_series_plots_here(run)) series_plot("transformed measurements", 2);
     analyse_stage(run, Stage::transformed);
   }

@@ -17,6 +17,7 @@
 #include "toolkit/biweight.hpp"
 #include "toolkit/blocks.hpp"
 #include "toolkit/curve_fits.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/decadal_means.hpp"
 #include "toolkit/spline.hpp"
 #include "toolkit/text_routines.hpp"
@@ -159,7 +160,7 @@ void mean_of_curves(Span1<float> values, Span1<float> work, Span1<float> weights
   icom(12) = saved_option;
 }
 
-// Writes the curves now in the store as the file prefix followed by "_crv1.txt" or "_crv2.txt".
+// Writes the curves now in the store as the first or second growth curve file of the data set.
 void save_curves(int pass, Span1<float> year_work1) {
   toolkit::Tsi1& store = toolkit::tsi1;
   toolkit::Commands& commands = toolkit::commands;
@@ -169,8 +170,10 @@ void save_curves(int pass, Span1<float> year_work1) {
     commands.header_line(2).set(80, 85, mark);
     commands.header_line(3).set(80, 85, mark);
   }
-  series::open_saved_series(file_prefix(), pass == 1 ? "_crv1.txt" : "_crv2.txt",
-                            commands.at(88, 387));
+  series::open_saved_series(
+      file_prefix(),
+      (pass == 1 ? toolkit::files::first_curves : toolkit::files::second_curves).suffix,
+      commands.at(88, 387));
   runtime::Vec1<int> flags(toolkit::kMaxYears, 0), marks(toolkit::kMaxSeries, 0);
   runtime::Text<100> title;
   series::sis(store.series_values, year_work1, store.nser, store.series_table,

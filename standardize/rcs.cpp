@@ -8,7 +8,6 @@
 #include "chronology/mean_chronology.hpp"
 #include "graphics/all_series_plot.hpp"
 #include "graphics/year_plot.hpp"
-#include "kalder/data_set_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/io.hpp"
@@ -20,6 +19,7 @@
 #include "standardize/rcs_offsets.hpp"
 #include "standardize/series_stats.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/decadal_means.hpp"
 #include "toolkit/statistics.hpp"
 #include "toolkit/text_routines.hpp"
@@ -549,7 +549,7 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
   // Step 3: the aligned measurements.
   if (options.save >= 1) {
     // The aligned measurements' file is named by the prefix without ".txt", unlike the others.
-    save_rcs_series(toolkit::kalder_file_prefix(rcs_prefix()), kalder::files::rcs_aligned.suffix,
+    save_rcs_series(toolkit::kalder_file_prefix(rcs_prefix()), toolkit::files::rcs_aligned.suffix,
                     "raw", options.save, year_work1, data_title);
   }
 
@@ -594,7 +594,7 @@ void rcs(runtime::Mat<float>& chron_work, runtime::Span1<float> detrend_work,
 
   // Step 10: the aligned indices.
   if (options.save >= 1) {
-    save_rcs_series(rcs_prefix(), kalder::files::rcs_indices.suffix, "ind", options.save,
+    save_rcs_series(rcs_prefix(), toolkit::files::rcs_indices.suffix, "ind", options.save,
                     year_work1, data_title);
   }
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "graphics/year_plot.hpp"
-#include "kalder/data_set_files.hpp"
 #include "runtime/io.hpp"
 #include "runtime/stop.hpp"
 #include "series/saved_series.hpp"
 #include "series/tucson.hpp"
 #include "toolkit/blocks.hpp"
+#include "toolkit/data_set_files.hpp"
 #include "toolkit/spline.hpp"
 #include "toolkit/statistics.hpp"
 
@@ -117,7 +117,7 @@ void rcs_bootstrap(runtime::Span1<const float> mean, runtime::Span1<float> boot_
                       " rcs ring width bootstrap", " splined rcs bootstrap", "years",
                       "ring widths (z)", "years", "ring widths (y)", 9, more_plots, params, code);
   }
-  write_rcs_bootstrap_file(kalder::file_of(rcs_prefix(), kalder::files::rcs_bootstrap), mean,
+  write_rcs_bootstrap_file(toolkit::file_of(rcs_prefix(), toolkit::files::rcs_bootstrap), mean,
                            boot_lower, boot_upper, smooth_mean, smooth_lower, smooth_upper,
                            sample_depth, length, stiffness);
 }

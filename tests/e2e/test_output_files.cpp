@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "fellstrand_data_sets.hpp"
-#include "kalder/data_set_files.hpp"
 #include "kalder_data_sets.hpp"
 #include "run_program.hpp"
+#include "toolkit/data_set_files.hpp"
 
 namespace {
 
@@ -300,8 +300,8 @@ TEST(OutputFiles, EveryFileAKalderDataSetWritesIsNamedInAdvance) {
   EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0) << run.transcript();
   std::set<std::string> named(std::begin(kGenericFiles), std::end(kGenericFiles));
   for (const std::string data_file : {"ex1.txt", "rc.txt"}) {
-    for (const kalder::DataSetFile& file : kalder::every_data_set_file()) {
-      named.insert(kalder::file_of(data_file, file));
+    for (const toolkit::DataSetFile& file : toolkit::every_data_set_file()) {
+      named.insert(toolkit::file_of(data_file, file));
     }
   }
   int written = 0;

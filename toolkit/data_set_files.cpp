@@ -1,12 +1,11 @@
-#include "kalder/data_set_files.hpp"
+#include "toolkit/data_set_files.hpp"
 
 #include <deque>
 
-#include "analyses/spectra.hpp"
 #include "runtime/text.hpp"
 #include "toolkit/text_routines.hpp"
 
-namespace kalder {
+namespace toolkit {
 
 namespace {
 
@@ -82,12 +81,19 @@ std::string file_of(std::string_view data_file_name, const DataSetFile& file) {
   switch (file.naming) {
     case FileNaming::whole_name:
       return runtime::file_name(data_file_name, file.suffix);
-    case FileNaming::squeezed:
-      return analyses::spectra_file_name(data_file_name);
+    case FileNaming::squeezed: {
+      std::string name = runtime::file_name(kalder_file_prefix(data_file_name), file.suffix);
+      // Blanks leave the file's own name only: the folder it goes to is the data file's, as typed.
+      const size_t slash = name.rfind('/');
+      const size_t own = slash == std::string::npos ? 0 : slash + 1;
+      stringclean(runtime::TextRef(name.data() + own, static_cast<int>(name.size() - own)),
+                  static_cast<int>(name.size() - own));
+      return runtime::trim_right(name);
+    }
     case FileNaming::prefix:
       break;
   }
-  return toolkit::kalder_file_prefix(data_file_name) + std::string(file.suffix);
+  return kalder_file_prefix(data_file_name) + std::string(file.suffix);
 }
 
 std::string running_rbar_suffix(std::string_view stage) {
@@ -109,4 +115,4 @@ const std::vector<DataSetFile>& every_data_set_file() {
   return every;
 }
 
-}  // namespace kalder
+}  // namespace toolkit

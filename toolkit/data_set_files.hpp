@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kalder {
+namespace toolkit {
 
 // How a file's name is built from the data file name.
 enum class FileNaming {
@@ -74,4 +74,4 @@ std::string components_suffix(std::string_view table, std::string_view stage);
 // Every file a data set can write, under any options, each once.
 const std::vector<DataSetFile>& every_data_set_file();
 
-}  // namespace kalder
+}  // namespace toolkit
