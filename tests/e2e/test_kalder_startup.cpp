@@ -362,7 +362,8 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
        "(line 1) too: answer y to write the same commands for all runs into it ***",
        "title\nn\nn\n/\n"},
       // The runs that go through: a data set's own log and batch detail files, read and written
-      // back; one log shared on purpose in batch mode.
+      // back (each run is made twice, the second with the files of the first on the disk); one
+      // log shared on purpose in batch mode or with the same commands for all runs.
       {"a data set's own log and batch detail file",
        {{"oak.txt", oak}, {"oak_log.txt", oak_log}},
        "files.txt",
@@ -379,6 +380,16 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
        "oak.txt\nelm.txt\n",
        "",
        "batch run\ny\n"},
+      {"a log shared with the same commands for all runs",
+       {{"oak.txt", oak},
+        {"elm.txt", oak},
+        {"site_log.txt", oak_log},
+        {"oak_log.txt", "site_log.txt", true},
+        {"elm_log.txt", "site_log.txt", true}},
+       "files.txt",
+       "oak.txt\nelm.txt\n",
+       "",
+       "title\nn\ny\n\n\n"},
   };
   auto in_folder = [](std::string text, const std::string& folder) {
     for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
@@ -405,7 +416,14 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
       EXPECT_EQ(status, 0) << run.transcript();
       EXPECT_EQ(run.transcript().find(" *** line "), std::string::npos) << run.transcript();
       EXPECT_TRUE(run.exists("oak_crns.txt"));
-      EXPECT_TRUE(run.exists("oak_detail.txt"));
+      ASSERT_TRUE(run.exists("oak_detail.txt"));
+      // Run again: the data set's own log and batch detail file now stand on the disk, and are
+      // read and written back.
+      const std::string detail = run.read("oak_detail.txt");
+      EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\n" + c.list_name + "\n" + c.answers), 0)
+          << run.transcript();
+      EXPECT_EQ(run.transcript().find(" *** line "), std::string::npos) << run.transcript();
+      EXPECT_EQ(run.read("oak_detail.txt"), detail);
       continue;
     }
     EXPECT_EQ(e2e::count_of(run.transcript(), in_folder(c.refusal, run.path().string()) + "\n"), 1)
