@@ -715,6 +715,13 @@ const std::vector<Row> kFieldRows = {
     {"a sample depth with a blank inside", Layout::index, false, set_columns(5, 22, "1 2"),
      "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
      "in columns 22-24"},
+    // An index field is named by its part that is no number: the index or its sample depth.
+    {"an index that is no number", Layout::index, false, set_columns(5, 18, "1x3"),
+     "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
+     "in columns 18-21"},
+    {"a sample depth that is no number", Layout::index, false, set_columns(5, 22, " x2"),
+     "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
+     "in columns 22-24"},
     // A line of fillers is a chronology without values.
     {"chronologies ended by fillers read",
      Layout::index,
@@ -948,7 +955,7 @@ const std::vector<EndRuleCase> kEndRuleCases = {
      {{"a line of the chronology that does not read in place of the title",
        replace_line(2, index_line("ABC", 1860, "          9O2  3 803  39990  0")),
        "line 3: series ABC: expected the values of ABC 1860, found a field that is no number in "
-       "columns 11-17"}}},
+       "columns 11-14"}}},
     {EndPoint::full_index_line,
      NextLine::goes_on,
      "a full line and the chronology's next",
