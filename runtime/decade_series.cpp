@@ -288,9 +288,14 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
           return finish(0, 0, 0, 0);
         case Reading::slip:
           checks_.refuse_slipped_identifier(line, fields);
+          break;  // not reached: the line is refused
         case Reading::filler_missing:
           checks_.refuse_missing_filler_line(record, line, fields);
-        default:
+          break;  // not reached: the line is refused
+        case Reading::goes_on:
+        case Reading::ends_or_slips:
+        case Reading::line_of_series:
+          // The line is read as the chronology's next, and refused there if it is not.
           break;
       }
     }
