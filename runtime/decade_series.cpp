@@ -356,6 +356,7 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
       const int p = decade_place(fields.year);
       if (index_) {
         first_position = p + 1;
+        checks_.nothing_before_first_year(record, line, first_position);
       } else {
         last_position = 10 - p;
         checks_.nothing_past_decade(record, line, last_position);

@@ -526,6 +526,36 @@ void DecadeChecks::nothing_past_decade(const std::string& record, int line, int 
                                                    decade_field_span(last, index_).width));
 }
 
+void DecadeChecks::nothing_before_first_year(const std::string& record, int line, int first_pos) {
+  int first = 0;
+  int last = 0;
+  std::string values;
+  for (int pos = 1; pos < first_pos; ++pos) {
+    const std::string_view field = decade_value_field(record, pos, index_);
+    int v = 0;
+    if (blank(field) || (read_text(field, "(i4)", v) == IoStatus::ok && v >= kIndexFiller)) {
+      continue;
+    }
+    if (first == 0) first = pos;
+    last = pos;
+    values += (values.empty() ? "" : ", ") + trim(field);
+  }
+  if (first == 0) return;
+  const long long year = static_cast<long long>(first_year_) - (first_pos - first);
+  const int count = last - first + 1;
+  refuse_record(
+      unit_, line, identifier_.view(),
+      "no value before " + std::to_string(first_year_) + ", the first year of its first line",
+      std::string(count > 1 ? "the values " : "the value ") + values + " for " +
+          (count > 1 ? std::to_string(year) + "-" + std::to_string(year + count - 1)
+                     : std::to_string(year)) +
+          " in " +
+          field_columns(decade_field_span(first, index_).column,
+                        decade_field_span(last, index_).column -
+                            decade_field_span(first, index_).column +
+                            decade_field_span(last, index_).width));
+}
+
 void DecadeChecks::whole_numbers(const std::string& record, int line, long long line_year,
                                  int pos) {
   // Blanks inside a field are passed over by the read: "10 30" would read as 1030.

@@ -209,6 +209,11 @@ class DecadeChecks {
   // is refused.
   void nothing_past_decade(const std::string& record, int line, int last_pos);
 
+  // The first line of an index series holds its first value at position `first_pos`: a value in
+  // an earlier position stands before the series' first year, and is refused (a blank field or the
+  // filler 9990 is none).
+  void nothing_before_first_year(const std::string& record, int line, int first_pos);
+
   // The value field at position `pos` (1-10) of a data line of `line_year`, and for indices its
   // sample depth, as the reader takes them: a field with a blank between its characters is no
   // number (the read would join "10 30" into 1030), and is refused.
