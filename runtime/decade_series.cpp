@@ -42,6 +42,35 @@ constexpr std::array<EndRule, 16> kEndRules = {{
     {EndPoint::full_index_line, NextLine::other_id_other_year, Reading::ends},
 }};
 
+// Whether a rule's reading is one its point and next line give a meaning to: the question of a
+// 999's unit arises after a 999 only, and the refusals of a slipped identifier or a missing line
+// of fillers after a full index line only; the end of the file leaves nothing to go on with or to
+// refuse; a line that does not read is the series' own unless the series ended before it, and only
+// such a line is.
+constexpr bool admissible(const EndRule& rule) {
+  switch (rule.reading) {
+    case Reading::ends_or_slips:
+      if (rule.point != EndPoint::ring_999) return false;
+      break;
+    case Reading::slip:
+    case Reading::filler_missing:
+      if (rule.point != EndPoint::full_index_line) return false;
+      break;
+    case Reading::goes_on:
+    case Reading::ends:
+    case Reading::line_of_series:
+      break;
+  }
+  if (rule.next == NextLine::end_of_file) return rule.reading == Reading::ends;
+  if (rule.next == NextLine::damaged) {
+    return rule.reading == Reading::line_of_series || rule.reading == Reading::ends;
+  }
+  return rule.reading != Reading::line_of_series;
+}
+
+static_assert(std::all_of(kEndRules.begin(), kEndRules.end(), admissible),
+              "a rule of the end table with a reading its pattern gives no meaning to");
+
 // The series each unit's reader returned last, with the file and the line it ended at.
 struct Kept {
   PreviousSeries series;
@@ -174,7 +203,10 @@ RingUnit ring_series_unit(const RingField& field,
           break;
         case Reading::line_of_series:
           return RingUnit::unknown;
-        default:
+        case Reading::ends:
+        case Reading::ends_or_slips:  // the series that the next line begins decides
+        case Reading::slip:           // not readings after a 999 (see admissible)
+        case Reading::filler_missing:
           return RingUnit::hundredths;
       }
       pos = 0;
@@ -273,7 +305,22 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
     const DecadeLineKind kind = read_decade_line(record, index_, fields, &blanked_reads);
     if (kind == DecadeLineKind::passed_over) continue;
     if (kind == DecadeLineKind::text) {
-      // A line of the series that does not read is refused here, after a full line too.
+      if (index_ && last_line_full_ && checks_.own_line(record)) {
+        // A line of the chronology's identifier that does not read, after its full last line.
+        switch (end_reading(EndPoint::full_index_line, NextLine::damaged)) {
+          case Reading::ends:
+            // The chronology ended; the line is read next, as what follows.
+            backspace_unit(unit_);
+            return finish(0, 0, 0, 0);
+          case Reading::line_of_series:
+          case Reading::goes_on:  // not readings of a line that does not read (see admissible)
+          case Reading::ends_or_slips:
+          case Reading::slip:
+          case Reading::filler_missing:
+            checks_.refuse_unreadable_line(record, line);
+        }
+      }
+      // A line of the series that does not read is refused here.
       checks_.text_line(record, line, blanked_reads);
       text_after_ = true;
       return Event::text_line;
@@ -288,9 +335,14 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
           return finish(0, 0, 0, 0);
         case Reading::slip:
           checks_.refuse_slipped_identifier(line, fields);
+          break;  // not reached: the line is refused
         case Reading::filler_missing:
           checks_.refuse_missing_filler_line(record, line, fields);
-        default:
+          break;  // not reached: the line is refused
+        case Reading::goes_on:
+        case Reading::ends_or_slips:   // not a reading after a full index line (see admissible)
+        case Reading::line_of_series:  // nor of a line that reads
+          // The line is read as the chronology's next, and refused there if it is not.
           break;
       }
     }
@@ -304,6 +356,7 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
       const int p = decade_place(fields.year);
       if (index_) {
         first_position = p + 1;
+        checks_.nothing_before_first_year(record, line, first_position);
       } else {
         last_position = 10 - p;
         checks_.nothing_past_decade(record, line, last_position);

@@ -178,32 +178,24 @@ void refuse_next_series_in_block(int unit, std::string_view series, long long fi
 namespace {
 
 int fixed_columns(bool index) { return index ? 10 : 12; }
-int first_value_column(bool index) { return index ? 11 : 13; }
-int value_width(bool index) { return index ? 7 : 6; }
-// The columns of the value itself (an index without its sample depth).
-int decade_field_width(bool index) { return index ? 4 : 6; }
-// The first column of value field `pos` (1-10).
-int value_column(int pos, bool index) {
-  return first_value_column(index) + value_width(index) * (pos - 1);
-}
 
 // What keeps a line carrying the series' identifier from reading as its values: a character that
-// moves columns, a value field (with its sample depth for indices) that is no number, or else the
-// year.
+// moves columns, a part of a value field (an index or its sample depth) that is no number, or else
+// the year.
 std::string unreadable_part(std::string_view record, bool index) {
   if (const int c = first_column_mover(record, static_cast<int>(record.size()))) {
     return column_mover_found(record, c);
   }
-  const int width = value_width(index);
-  for (int k = 0; k < 10; ++k) {
-    const int from = value_column(k + 1, index);
-    if (static_cast<size_t>(from - 1) >= record.size()) break;
-    const std::string_view field = record.substr(static_cast<size_t>(from - 1), width);
-    int v = 0;
-    int d = 0;
-    const IoStatus status = index ? read_text(field, "(i4,i3)", v, d) : read_text(field, "(i6)", v);
-    if (status != IoStatus::ok) {
-      return "a field that is no number in " + field_columns(from, width);
+  for (int pos = 1; pos <= 10; ++pos) {
+    if (static_cast<size_t>(decade_field_span(pos, index).column - 1) >= record.size()) break;
+    for (const FieldPart part : {FieldPart::value, FieldPart::sample_depth}) {
+      if (part == FieldPart::sample_depth && !index) continue;
+      const std::string format =
+          "(i" + std::to_string(decade_field_span(pos, index, part).width) + ")";
+      int v = 0;
+      if (read_text(decade_value_field(record, pos, index, part), format, v) != IoStatus::ok) {
+        return "a field that is no number in " + decade_field_columns(pos, index, part);
+      }
     }
   }
   return "a year that is no number in " + field_columns(1, fixed_columns(index));
@@ -251,15 +243,24 @@ std::string field_columns(long long first, long long width) {
   return "columns " + std::to_string(first) + "-" + std::to_string(first + width - 1);
 }
 
-std::string decade_field_columns(int pos, bool index) {
-  return field_columns(value_column(pos, index), decade_field_width(index));
+FieldSpan decade_field_span(int pos, bool index, FieldPart part) {
+  // An index field is seven columns from column 11, a ring-width field six from column 13.
+  const int step = index ? 7 : 6;
+  const int first = (index ? 11 : 13) + step * (pos - 1);
+  if (!index) return {first, 6};
+  return part == FieldPart::value ? FieldSpan{first, 4} : FieldSpan{first + 4, 3};
 }
 
-std::string_view decade_value_field(std::string_view record, int pos, bool index) {
-  const size_t at = static_cast<size_t>(first_value_column(index) - 1) +
-                    static_cast<size_t>(value_width(index)) * static_cast<size_t>(pos - 1);
+std::string_view decade_value_field(std::string_view record, int pos, bool index, FieldPart part) {
+  const FieldSpan span = decade_field_span(pos, index, part);
+  const size_t at = static_cast<size_t>(span.column - 1);
   if (at >= record.size()) return {};
-  return record.substr(at, index ? 4 : 6);
+  return record.substr(at, static_cast<size_t>(span.width));
+}
+
+std::string decade_field_columns(int pos, bool index, FieldPart part) {
+  const FieldSpan span = decade_field_span(pos, index, part);
+  return field_columns(span.column, span.width);
 }
 
 bool reads_as_decade_line(std::string_view record, bool index, Text<8>* identifier) {
@@ -408,16 +409,22 @@ void DecadeChecks::refuse_open_blank() {
       unit_, blank_line_, identifier_.view(),
       (index_ ? "an index or the filler 9990 for " : "a ring width or the stop marker for ") +
           std::to_string(blank_year_),
-      "a blank field in " + field_columns(blank_column_, decade_field_width(index_)));
+      "a blank field in " + decade_field_columns(blank_position_, index_));
+}
+
+bool DecadeChecks::own_line(std::string_view record) const {
+  return data_lines_ > 0 && carries_identifier(record, identifier_.view(), index_);
+}
+
+void DecadeChecks::refuse_unreadable_line(const std::string& record, int line) const {
+  refuse_record(unit_, line, identifier_.view(),
+                "the values of " + label(identifier_.view(), first_year_ + values_),
+                unreadable_part(record, index_));
 }
 
 void DecadeChecks::text_line(const std::string& record, int line, bool blanked_reads) {
   if (blank_line_ != 0) refuse_open_blank();
-  if (data_lines_ > 0 && carries_identifier(record, identifier_.view(), index_)) {
-    refuse_record(unit_, line, identifier_.view(),
-                  "the values of " + label(identifier_.view(), first_year_ + values_),
-                  unreadable_part(record, index_));
-  }
+  if (own_line(record)) refuse_unreadable_line(record, line);
   const int mover = first_column_mover(record, fixed_columns(index_));
   suspect_line_ = 0;
   if (mover == 0 || !blanked_reads) return;
@@ -491,7 +498,7 @@ void DecadeChecks::data_line(const std::string& record, int line, const Text<8>&
 void DecadeChecks::blank_field(const std::string& record, int line, int pos, int last_pos) {
   blank_line_ = line;
   blank_year_ = first_year_ + values_;
-  blank_column_ = value_column(pos, index_);
+  blank_position_ = pos;
   for (int later = pos + 1; later <= last_pos; ++later) {
     if (!blank(decade_value_field(record, later, index_))) refuse_open_blank();
   }
@@ -509,29 +516,57 @@ void DecadeChecks::nothing_past_decade(const std::string& record, int line, int 
     values += (values.empty() ? "" : ", ") + trim(field);
   }
   if (first == 0) return;
-  refuse_value_left_over(
-      unit_, line, identifier_.view(), static_cast<long long>(first_year_) + last_pos - 1,
-      "the decade of its first line", static_cast<long long>(first_year_) + first - 1, values,
-      last - first + 1,
-      "in " + field_columns(value_column(first, index_), value_column(last, index_) -
-                                                             value_column(first, index_) +
-                                                             decade_field_width(index_)));
+  refuse_value_left_over(unit_, line, identifier_.view(),
+                         static_cast<long long>(first_year_) + last_pos - 1,
+                         "the decade of its first line",
+                         static_cast<long long>(first_year_) + first - 1, values, last - first + 1,
+                         "in " + field_columns(decade_field_span(first, index_).column,
+                                               decade_field_span(last, index_).column -
+                                                   decade_field_span(first, index_).column +
+                                                   decade_field_span(last, index_).width));
+}
+
+void DecadeChecks::nothing_before_first_year(const std::string& record, int line, int first_pos) {
+  int first = 0;
+  int last = 0;
+  std::string values;
+  for (int pos = 1; pos < first_pos; ++pos) {
+    const std::string_view field = decade_value_field(record, pos, index_);
+    int v = 0;
+    if (blank(field) || (read_text(field, "(i4)", v) == IoStatus::ok && v >= kIndexFiller)) {
+      continue;
+    }
+    if (first == 0) first = pos;
+    last = pos;
+    values += (values.empty() ? "" : ", ") + trim(field);
+  }
+  if (first == 0) return;
+  const long long year = static_cast<long long>(first_year_) - (first_pos - first);
+  const int count = last - first + 1;
+  refuse_record(
+      unit_, line, identifier_.view(),
+      "no value before " + std::to_string(first_year_) + ", the first year of its first line",
+      std::string(count > 1 ? "the values " : "the value ") + values + " for " +
+          (count > 1 ? std::to_string(year) + "-" + std::to_string(year + count - 1)
+                     : std::to_string(year)) +
+          " in " +
+          field_columns(decade_field_span(first, index_).column,
+                        decade_field_span(last, index_).column -
+                            decade_field_span(first, index_).column +
+                            decade_field_span(last, index_).width));
 }
 
 void DecadeChecks::whole_numbers(const std::string& record, int line, long long line_year,
                                  int pos) {
   // Blanks inside a field are passed over by the read: "10 30" would read as 1030.
-  const auto refuse_split = [&](int column, int width) {
-    const std::string text = trim(std::string_view(record).substr(static_cast<size_t>(column - 1),
-                                                                  static_cast<size_t>(width)));
-    if (text.find(' ') == std::string::npos) return;
+  for (const FieldPart part : {FieldPart::value, FieldPart::sample_depth}) {
+    if (part == FieldPart::sample_depth && !index_) continue;
+    if (trim(decade_value_field(record, pos, index_, part)).find(' ') == std::string::npos)
+      continue;
     refuse_record(unit_, line, identifier_.view(),
                   "the values of " + label(identifier_.view(), line_year),
-                  "a field that is no number in " + field_columns(column, width));
-  };
-  const int column = value_column(pos, index_);
-  refuse_split(column, decade_field_width(index_));
-  if (index_) refuse_split(column + decade_field_width(index_), 3);
+                  "a field that is no number in " + decade_field_columns(pos, index_, part));
+  }
 }
 
 // ---- what is left after a series' stated values ----

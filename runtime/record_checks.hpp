@@ -209,6 +209,11 @@ class DecadeChecks {
   // is refused.
   void nothing_past_decade(const std::string& record, int line, int last_pos);
 
+  // The first line of an index series holds its first value at position `first_pos`: a value in
+  // an earlier position stands before the series' first year, and is refused (a blank field or the
+  // filler 9990 is none).
+  void nothing_before_first_year(const std::string& record, int line, int first_pos);
+
   // The value field at position `pos` (1-10) of a data line of `line_year`, and for indices its
   // sample depth, as the reader takes them: a field with a blank between its characters is no
   // number (the read would join "10 30" into 1030), and is refused.
@@ -249,6 +254,14 @@ class DecadeChecks {
   // another identifier the refusal gives both readings; of the same identifier its year slipped.
   [[noreturn]] void refuse_unit_or_slip() const;
 
+  // Whether the text line `record` begins with the identifier of a series begun: a line of the
+  // series that does not read, which text_line refuses.
+  bool own_line(std::string_view record) const;
+
+  // Refuses such a line, naming what keeps it from reading: a character that moves columns, a
+  // value field or sample depth that is no number, or the year.
+  [[noreturn]] void refuse_unreadable_line(const std::string& record, int line) const;
+
   bool started() const { return data_lines_ > 0; }
   const Text<8>& identifier() const { return identifier_; }
   int first_year() const { return first_year_; }
@@ -270,10 +283,10 @@ class DecadeChecks {
   int first_line_ = 0;       // the line of the series' first line
   std::string last_record_;  // the series' latest data line
   long long values_ = 0;
-  // A blank field left open: its line (0 when none), year and first column.
+  // A blank field left open: its line (0 when none), year and position (1-10).
   int blank_line_ = 0;
   long long blank_year_ = 0;
-  int blank_column_ = 0;
+  int blank_position_ = 0;
   // The text line just before, if it would have read as a data line but for a tab or another
   // character that moves columns (0 when none).
   int suspect_line_ = 0;
@@ -284,12 +297,24 @@ class DecadeChecks {
 // nothing more of the identifier field (an identifier that fills its field).
 bool carries_identifier(std::string_view line, std::string_view identifier, bool index);
 
-// The columns of value field `pos` (1-10) of a decade line.
-std::string_view decade_value_field(std::string_view record, int pos, bool index);
+// The two parts of an index's field: the index in four columns, then its sample depth in three. A
+// ring-width field has only its value, in six columns.
+enum class FieldPart { value, sample_depth };
 
-// Where that field stands, as field_columns names it (an index's four columns without its sample
-// depth).
-std::string decade_field_columns(int pos, bool index);
+// Where a part of field `pos` (1-10) of a decade line stands: its first column and its width. Every
+// reader and message takes a field's columns from here.
+struct FieldSpan {
+  int column = 0;
+  int width = 0;
+};
+FieldSpan decade_field_span(int pos, bool index, FieldPart part = FieldPart::value);
+
+// The text of that part of a line (shorter or empty where the line ends first).
+std::string_view decade_value_field(std::string_view record, int pos, bool index,
+                                    FieldPart part = FieldPart::value);
+
+// Where that part stands, as field_columns names it: "columns 11-14".
+std::string decade_field_columns(int pos, bool index, FieldPart part = FieldPart::value);
 
 // ---- what is left after a series' stated values ----
 

@@ -212,16 +212,15 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
     for (int k = line_start; k <= std::min(line_start + 9, p + n); ++k) {
       const int i = k - p;
       if (i >= 1) {
-        const size_t at = 10 + 7 * static_cast<size_t>(k - line_start);
-        if (runtime::blank(std::string_view(record).substr(at, 4))) {
-          refuse_record(
-              unit, line, identifier.view(),
-              "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
-              "a blank field in " + runtime::field_columns(static_cast<long long>(at) + 1, 4));
+        const int pos = k - line_start + 1;
+        const std::string_view field = runtime::decade_value_field(record, pos, true);
+        if (runtime::blank(field)) {
+          refuse_record(unit, line, identifier.view(),
+                        "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
+                        "a blank field in " + runtime::decade_field_columns(pos, true));
         }
         // The filler of an empty slot inside the span the header states: a header whose last
         // year is one too many would read it as a ring of 99.9 mm.
-        const std::string_view field = std::string_view(record).substr(at, 4);
         int filler = 0;
         if (field.find('.') == std::string_view::npos &&
             runtime::read_text(field, "(i4)", filler) == runtime::IoStatus::ok &&
@@ -229,7 +228,7 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
           refuse_record(unit, line, identifier.view(),
                         "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
                         "the filler " + std::to_string(filler) + " in " +
-                            runtime::field_columns(static_cast<long long>(at) + 1, 4));
+                            runtime::decade_field_columns(pos, true));
         }
       }
       if (i >= 1 && i <= stored) {

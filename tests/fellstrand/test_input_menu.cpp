@@ -146,7 +146,7 @@ TEST_F(InputMenu, ALineOfTheSeriesThatCannotBeReadRefusesTheFile) {
        "CHR1  1950 900  31100  3 950  2 950  2 950  2 950  2 950  2 950  2 950  2 950  2  std\n"
        "CHR1  1960 9x0  39990  09990  09990  09990  09990  09990  09990  09990  09990  0  std\n",
        "line 2: series CHR1: expected the values of CHR1 1960, found a field that is no number in "
-       "columns 11-17"},
+       "columns 11-14"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

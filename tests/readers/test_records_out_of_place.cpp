@@ -691,6 +691,35 @@ const std::vector<Row> kFieldRows = {
      case_file(kLateFirstLineFile, {put_ring(1, 8, "   999"), erase_line(3), erase_line(2)}),
      "line 2: series ABC01A: expected no value after 1859, the last year of the decade of its "
      "first line, found the value 999 for 1860 in columns 55-60"},
+    // An index chronology's first line holds its values from its first year on: fields before it
+    // are blank or hold the filler.
+    {"an index chronology's first line labelled 1853, blank or fillers before its first year",
+     Layout::index,
+     false,
+     case_file(
+         {"ABC    1 Small test site, chronologies",
+          "ABC   18539990  09990  09990  0 914  3 753  31181  31084  31106  31129  3 774  3",
+          "ABC   1860 952  3 803  39990  09990  09990  09990  09990  09990  09990  09990  0",
+          "ABR   1853                      914  3 753  31181  31084  31106  31129  3 774  3",
+          "ABR   1860 952  39990  09990  09990  09990  09990  09990  09990  09990  09990  0"}),
+     "",
+     {"ABC 1853 9", "ABR 1853 8"}},
+    {"an index chronology's first line labelled 1853 holding values for 1850-1852", Layout::index,
+     false,
+     case_file(
+         {"ABC    1 Small test site, chronologies",
+          "ABC   1853 700  3 918  3 914  3 753  31181  31084  31106  31129  3 774  31279  3",
+          "ABC   18609990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0"}),
+     "line 2: series ABC: expected no value before 1853, the first year of its first line, found "
+     "the values 700, 918, 914 for 1850-1852 in columns 11-28"},
+    {"an index chronology's first line holding one value before its first year", Layout::index,
+     false,
+     case_file(
+         {"ABC    1 Small test site, chronologies",
+          "ABC   18539990  0 918  39990  0 753  31181  31084  31106  31129  3 774  31279  3",
+          "ABC   18609990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0"}),
+     "line 2: series ABC: expected no value before 1853, the first year of its first line, found "
+     "the value 918 for 1851 in columns 18-21"},
     // A value or sample-depth field is a number without blanks between its characters.
     {"right-justified and negative values and a blank field after the stop marker read",
      Layout::rings,
@@ -713,6 +742,13 @@ const std::vector<Row> kFieldRows = {
      "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
      "in columns 11-14"},
     {"a sample depth with a blank inside", Layout::index, false, set_columns(5, 22, "1 2"),
+     "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
+     "in columns 22-24"},
+    // An index field is named by its part that is no number: the index or its sample depth.
+    {"an index that is no number", Layout::index, false, set_columns(5, 18, "1x3"),
+     "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
+     "in columns 18-21"},
+    {"a sample depth that is no number", Layout::index, false, set_columns(5, 22, " x2"),
      "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
      "in columns 22-24"},
     // A line of fillers is a chronology without values.
@@ -948,7 +984,7 @@ const std::vector<EndRuleCase> kEndRuleCases = {
      {{"a line of the chronology that does not read in place of the title",
        replace_line(2, index_line("ABC", 1860, "          9O2  3 803  39990  0")),
        "line 3: series ABC: expected the values of ABC 1860, found a field that is no number in "
-       "columns 11-17"}}},
+       "columns 11-14"}}},
     {EndPoint::full_index_line,
      NextLine::goes_on,
      "a full line and the chronology's next",
