@@ -219,6 +219,18 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
                         "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
                         "a blank field in " + runtime::decade_field_columns(pos, true));
         }
+        // Blanks inside a field are passed over by the read: "1 03" would read as 1.03.
+        for (const runtime::FieldPart part :
+             {runtime::FieldPart::value, runtime::FieldPart::sample_depth}) {
+          if (runtime::trim(runtime::decade_value_field(record, pos, true, part)).find(' ') ==
+              std::string::npos) {
+            continue;
+          }
+          refuse_record(
+              unit, line, identifier.view(),
+              "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
+              "a field that is no number in " + runtime::decade_field_columns(pos, true, part));
+        }
         // The filler of an empty slot inside the span the header states: a header whose last
         // year is one too many would read it as a ring of 99.9 mm.
         int filler = 0;

@@ -744,6 +744,12 @@ const std::vector<Row> kFieldRows = {
     {"a sample depth with a blank inside", Layout::index, false, set_columns(5, 22, "1 2"),
      "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
      "in columns 22-24"},
+    {"a CRU value with a blank inside", Layout::cru, false, set_columns(3, 32, "1 03"),
+     "line 4: series SAA01A: expected a value for 1713, found a field that is no number in "
+     "columns 32-35"},
+    {"a CRU sample depth with a blank inside", Layout::cru, false, set_columns(3, 36, "1 2"),
+     "line 4: series SAA01A: expected a value for 1713, found a field that is no number in "
+     "columns 36-38"},
     // An index field is named by its part that is no number: the index or its sample depth.
     {"an index that is no number", Layout::index, false, set_columns(5, 18, "1x3"),
      "line 6: series SAA01B: expected the values of SAA01B 1710, found a field that is no number "
