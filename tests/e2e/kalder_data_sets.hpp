@@ -13,6 +13,12 @@
 
 namespace e2e {
 
+// The ten run-wide chronology files of a kalder run.
+inline constexpr const char* kGenericFiles[10] = {
+    "crns_raw.txt",     "crns_std.txt",     "crns_res.txt",     "crns_kal.txt",
+    "crns_rcs.txt",     "crns_raw_err.txt", "crns_std_err.txt", "crns_res_err.txt",
+    "crns_kal_err.txt", "crns_rcs_err.txt"};
+
 // A series of ring widths in hundredths of a millimetre that alternates between `odd` in odd years
 // and `even` in even years: its mean, its horizontal-line indices and the mean chronologies of
 // such series can be worked out by hand.

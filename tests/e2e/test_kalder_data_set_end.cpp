@@ -22,11 +22,6 @@ const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR)
 const std::filesystem::path kInputEnd =
     std::filesystem::path(DENDRO_SOURCE_DIR) / "tests/e2e/fixtures/input_end";
 
-const char* const kGenericFiles[10] = {"crns_raw.txt",     "crns_std.txt",     "crns_res.txt",
-                                       "crns_kal.txt",     "crns_rcs.txt",     "crns_raw_err.txt",
-                                       "crns_std_err.txt", "crns_res_err.txt", "crns_kal_err.txt",
-                                       "crns_rcs_err.txt"};
-
 std::string example_text() { return test_support::ScratchFolder::read(kExamples / "ex1.txt"); }
 
 // The example with two decade lines of its first series swapped: line 5 holds SAA01A 1720 where
@@ -73,7 +68,7 @@ void expect_generic_files_of(const e2e::Run& run, const std::string& processed) 
   const std::string crns = run.read(processed + "_crns.txt");
   const std::string errs = run.read(processed + "_errs.txt");
   for (int k = 0; k < 10; ++k) {
-    const std::string name = kGenericFiles[k];
+    const std::string name = e2e::kGenericFiles[k];
     ASSERT_TRUE(run.exists(name)) << name;
     EXPECT_NE((k < 5 ? crns : errs).find(run.read(name)), std::string::npos) << name;
   }
@@ -106,7 +101,7 @@ TEST(KalderDataSetEnd, ARefusedRecordEndsTheRunWithTheDataSetsListed) {
             std::string::npos);
   // With no data set processed the run keeps no generic chronology file, and the example was
   // never started.
-  for (const char* name : kGenericFiles) EXPECT_FALSE(run.exists(name)) << name;
+  for (const char* name : e2e::kGenericFiles) EXPECT_FALSE(run.exists(name)) << name;
   EXPECT_FALSE(run.exists("ex1_out.txt"));
 }
 
@@ -199,7 +194,7 @@ TEST(KalderDataSetEnd, EveryEarlyEndListsTheDataSetsAndLeavesNoChronologyOfIt) {
     } else {
       // A data set that ends at its set-up does not count: with one data set processed the run
       // keeps no generic chronology file.
-      for (const char* name : kGenericFiles) EXPECT_FALSE(run.exists(name)) << name;
+      for (const char* name : e2e::kGenericFiles) EXPECT_FALSE(run.exists(name)) << name;
     }
     EXPECT_FALSE(run.exists("late_out.txt"));
   }
@@ -305,7 +300,7 @@ TEST(KalderDataSetEnd, AGenericFileThatIsADeviceIsLeftAloneAndTheOthersAreCutBac
   const std::string crns = run.read("ex1_crns.txt");
   const std::string errs = run.read("ex1_errs.txt");
   for (int k = 1; k < 10; ++k) {
-    const std::string name = kGenericFiles[k];
+    const std::string name = e2e::kGenericFiles[k];
     const std::string held = run.read(name);
     // The example makes no regional curve: its files alone stay empty.
     EXPECT_EQ(held.empty(), name.find("rcs") != std::string::npos) << name;

@@ -271,6 +271,12 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
   const std::string copy = ": copy it under another name to read it ***";
   const std::string oak = e2e::oakhill_file();
   const std::string oak_log = e2e::log_file("oak.txt", {});
+  // Two data sets whose log files are links to one log.
+  const std::vector<ListedFile> shared_log = {{"oak.txt", oak},
+                                              {"elm.txt", oak},
+                                              {"site_log.txt", oak_log},
+                                              {"oak_log.txt", "site_log.txt", true},
+                                              {"elm_log.txt", "site_log.txt", true}};
   const std::vector<Case> cases = {
       {"a lab's file named like the chronology file",
        {{"oak.txt", "oak"}, {"oak_crns.txt", "a lab's widths"}},
@@ -350,14 +356,7 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
        " *** line 1 of files.txt: x.txt would save its raw series as x_raw.txt, the run's file "
        "crns_raw.txt" +
            copy},
-      {"a shared log written once per data set",
-       {{"oak.txt", oak},
-        {"elm.txt", oak},
-        {"site_log.txt", oak_log},
-        {"oak_log.txt", "site_log.txt", true},
-        {"elm_log.txt", "site_log.txt", true}},
-       "files.txt",
-       "oak.txt\nelm.txt\n",
+      {"a shared log written once per data set", shared_log, "files.txt", "oak.txt\nelm.txt\n",
        " *** line 2 of files.txt: the log file elm_log.txt of elm.txt is the log file of oak.txt "
        "(line 1) too: answer y to write the same commands for all runs into it ***",
        "title\nn\nn\n/\n"},
@@ -370,26 +369,10 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
        "oak.txt\n",
        "",
        "batch run\ny\n"},
-      {"a log shared in batch mode",
-       {{"oak.txt", oak},
-        {"elm.txt", oak},
-        {"site_log.txt", oak_log},
-        {"oak_log.txt", "site_log.txt", true},
-        {"elm_log.txt", "site_log.txt", true}},
-       "files.txt",
-       "oak.txt\nelm.txt\n",
-       "",
+      {"a log shared in batch mode", shared_log, "files.txt", "oak.txt\nelm.txt\n", "",
        "batch run\ny\n"},
-      {"a log shared with the same commands for all runs",
-       {{"oak.txt", oak},
-        {"elm.txt", oak},
-        {"site_log.txt", oak_log},
-        {"oak_log.txt", "site_log.txt", true},
-        {"elm_log.txt", "site_log.txt", true}},
-       "files.txt",
-       "oak.txt\nelm.txt\n",
-       "",
-       "title\nn\ny\n\n\n"},
+      {"a log shared with the same commands for all runs", shared_log, "files.txt",
+       "oak.txt\nelm.txt\n", "", "title\nn\ny\n\n\n"},
   };
   auto in_folder = [](std::string text, const std::string& folder) {
     for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {

@@ -24,11 +24,6 @@ const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR)
 const std::filesystem::path kFixtures =
     std::filesystem::path(DENDRO_SOURCE_DIR) / "tests/e2e/fixtures";
 
-const char* const kGenericFiles[10] = {"crns_raw.txt",     "crns_std.txt",     "crns_res.txt",
-                                       "crns_kal.txt",     "crns_rcs.txt",     "crns_raw_err.txt",
-                                       "crns_std_err.txt", "crns_res_err.txt", "crns_kal_err.txt",
-                                       "crns_rcs_err.txt"};
-
 TEST(OutputFiles, KalderStopsWhenADirectoryStandsInPlaceOfAnOutputFile) {
   struct Case {
     const char* directory;
@@ -298,7 +293,7 @@ TEST(OutputFiles, EveryFileAKalderDataSetWritesIsNamedInAdvance) {
   run.write("rc_log.txt", e2e::log_file("rc.txt", regional));
   const std::set<std::string> inputs = run.files();
   EXPECT_EQ(run.run(DENDRO_KALDER_BIN, e2e::batch_answers("files.txt")), 0) << run.transcript();
-  std::set<std::string> named(std::begin(kGenericFiles), std::end(kGenericFiles));
+  std::set<std::string> named(std::begin(e2e::kGenericFiles), std::end(e2e::kGenericFiles));
   for (const std::string data_file : {"ex1.txt", "rc.txt"}) {
     for (const toolkit::DataSetFile& file : toolkit::every_data_set_file()) {
       named.insert(toolkit::file_of(data_file, file));
