@@ -81,8 +81,10 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
 std::vector<std::string> result_refusal(const std::string& name,
                                         const std::vector<ResultFile>& later_results) {
   std::string what = runtime::what_the_run_writes(name);
-  std::string fate = what_becomes_of(what);
-  if (what.empty()) {
+  std::string fate;
+  if (!what.empty()) {
+    fate = what_becomes_of(what);
+  } else {
     for (const ResultFile& file : later_results) {
       if (!runtime::same_file_place(name, file.name)) continue;
       what = file.what;

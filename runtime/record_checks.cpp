@@ -504,69 +504,83 @@ void DecadeChecks::blank_field(const std::string& record, int line, int pos, int
   }
 }
 
-void DecadeChecks::nothing_past_decade(const std::string& record, int line, int last_pos) {
+namespace {
+
+// The filled value fields of positions `from` to `to` of a decade line (a filler too, unless
+// `fillers` is false): the first and last of them (0 for none), and their values as written,
+// joined by ", ".
+struct FilledFields {
   int first = 0;
   int last = 0;
   std::string values;
-  for (int pos = last_pos + 1; pos <= 10; ++pos) {
-    const std::string_view field = decade_value_field(record, pos, index_);
-    if (blank(field)) continue;
-    if (first == 0) first = pos;
-    last = pos;
-    values += (values.empty() ? "" : ", ") + trim(field);
+};
+
+FilledFields filled_fields(const std::string& record, int from, int to, bool index, bool fillers) {
+  FilledFields found;
+  for (int pos = from; pos <= to; ++pos) {
+    const std::string_view field = decade_value_field(record, pos, index);
+    int v = 0;
+    if (blank(field) ||
+        (!fillers && read_text(field, "(i4)", v) == IoStatus::ok && v >= kIndexFiller)) {
+      continue;
+    }
+    if (found.first == 0) found.first = pos;
+    found.last = pos;
+    found.values += (found.values.empty() ? "" : ", ") + trim(field);
   }
-  if (first == 0) return;
-  refuse_value_left_over(unit_, line, identifier_.view(),
-                         static_cast<long long>(first_year_) + last_pos - 1,
-                         "the decade of its first line",
-                         static_cast<long long>(first_year_) + first - 1, values, last - first + 1,
-                         "in " + field_columns(decade_field_span(first, index_).column,
-                                               decade_field_span(last, index_).column -
-                                                   decade_field_span(first, index_).column +
-                                                   decade_field_span(last, index_).width));
+  return found;
+}
+
+// "the values 170, 180 for 1860-1861 in columns 55-66": the filled fields as a refusal finds them,
+// the first standing at `year`.
+std::string values_found(const FilledFields& found, long long year, bool index) {
+  const int count = found.last - found.first + 1;
+  const FieldSpan first = decade_field_span(found.first, index);
+  const FieldSpan last = decade_field_span(found.last, index);
+  return std::string(count > 1 ? "the values " : "the value ") + found.values + " for " +
+         (count > 1 ? std::to_string(year) + "-" + std::to_string(year + count - 1)
+                    : std::to_string(year)) +
+         " in " + field_columns(first.column, last.column - first.column + last.width);
+}
+
+}  // namespace
+
+void DecadeChecks::nothing_past_decade(const std::string& record, int line, int last_pos) {
+  const FilledFields found = filled_fields(record, last_pos + 1, 10, index_, true);
+  if (found.first == 0) return;
+  const long long last_year = static_cast<long long>(first_year_) + last_pos - 1;
+  refuse_record(unit_, line, identifier_.view(),
+                "no value after " + std::to_string(last_year) +
+                    ", the last year of the decade of its first line",
+                values_found(found, last_year + found.first - last_pos, index_));
 }
 
 void DecadeChecks::nothing_before_first_year(const std::string& record, int line, int first_pos) {
-  int first = 0;
-  int last = 0;
-  std::string values;
-  for (int pos = 1; pos < first_pos; ++pos) {
-    const std::string_view field = decade_value_field(record, pos, index_);
-    int v = 0;
-    if (blank(field) || (read_text(field, "(i4)", v) == IoStatus::ok && v >= kIndexFiller)) {
-      continue;
-    }
-    if (first == 0) first = pos;
-    last = pos;
-    values += (values.empty() ? "" : ", ") + trim(field);
-  }
-  if (first == 0) return;
-  const long long year = static_cast<long long>(first_year_) - (first_pos - first);
-  const int count = last - first + 1;
+  const FilledFields found = filled_fields(record, 1, first_pos - 1, index_, false);
+  if (found.first == 0) return;
   refuse_record(
       unit_, line, identifier_.view(),
       "no value before " + std::to_string(first_year_) + ", the first year of its first line",
-      std::string(count > 1 ? "the values " : "the value ") + values + " for " +
-          (count > 1 ? std::to_string(year) + "-" + std::to_string(year + count - 1)
-                     : std::to_string(year)) +
-          " in " +
-          field_columns(decade_field_span(first, index_).column,
-                        decade_field_span(last, index_).column -
-                            decade_field_span(first, index_).column +
-                            decade_field_span(last, index_).width));
+      values_found(found, static_cast<long long>(first_year_) - (first_pos - found.first), index_));
 }
 
 void DecadeChecks::whole_numbers(const std::string& record, int line, long long line_year,
                                  int pos) {
-  // Blanks inside a field are passed over by the read: "10 30" would read as 1030.
-  for (const FieldPart part : {FieldPart::value, FieldPart::sample_depth}) {
-    if (part == FieldPart::sample_depth && !index_) continue;
-    if (trim(decade_value_field(record, pos, index_, part)).find(' ') == std::string::npos)
-      continue;
+  if (const std::optional<FieldPart> part = part_with_inner_blank(record, pos, index_)) {
     refuse_record(unit_, line, identifier_.view(),
                   "the values of " + label(identifier_.view(), line_year),
-                  "a field that is no number in " + decade_field_columns(pos, index_, part));
+                  "a field that is no number in " + decade_field_columns(pos, index_, *part));
   }
+}
+
+std::optional<FieldPart> part_with_inner_blank(std::string_view record, int pos, bool index) {
+  for (const FieldPart part : {FieldPart::value, FieldPart::sample_depth}) {
+    if (part == FieldPart::sample_depth && !index) continue;
+    if (trim(decade_value_field(record, pos, index, part)).find(' ') != std::string::npos) {
+      return part;
+    }
+  }
+  return std::nullopt;
 }
 
 // ---- what is left after a series' stated values ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -315,6 +316,10 @@ std::string_view decade_value_field(std::string_view record, int pos, bool index
 
 // Where that part stands, as field_columns names it: "columns 11-14".
 std::string decade_field_columns(int pos, bool index, FieldPart part = FieldPart::value);
+
+// The part of field `pos` with a blank between its characters, which a read would pass over
+// ("10 30" read as 1030); none when each part is blank or whole.
+std::optional<FieldPart> part_with_inner_blank(std::string_view record, int pos, bool index);
 
 // ---- what is left after a series' stated values ----
 

@@ -47,6 +47,19 @@ void push_components(const std::filesystem::path& path, std::deque<std::string>&
   }
 }
 
+// What the file at `place` was noted as in `noted`; empty when none was.
+std::string noted_as(FilesRead& noted, const FilePlace& place) {
+  std::vector<std::pair<std::string, std::string>> files;
+  {
+    std::lock_guard<std::mutex> guard(noted.lock);
+    files = noted.files;
+  }
+  for (const auto& [file, what] : files) {
+    if (file_place(file) == place) return what;
+  }
+  return "";
+}
+
 }  // namespace
 
 void note_file_read(std::string_view name, std::string_view what) {
@@ -62,16 +75,11 @@ void forget_files_read() {
 std::string what_the_run_reads(std::string_view name) {
   std::error_code ec;
   if (name.empty() || !std::filesystem::exists(name, ec)) return "";
-  std::vector<std::pair<std::string, std::string>> files;
-  {
-    std::lock_guard<std::mutex> guard(files_read().lock);
-    files = files_read().files;
-  }
-  for (const auto& [file, what] : files) {
-    if (same_file_place(name, file)) return what;
-  }
+  const FilePlace place = file_place(name);
+  if (!place.known) return "";
+  if (std::string what = noted_as(files_read(), place); !what.empty()) return what;
   for (const std::string& file : open_file_names()) {
-    if (same_file_place(name, file)) return "an open file";
+    if (file_place(file) == place) return "an open file";
   }
   return "";
 }
@@ -87,16 +95,8 @@ void forget_files_written() {
 }
 
 std::string what_the_run_writes(std::string_view name) {
-  if (name.empty()) return "";
-  std::vector<std::pair<std::string, std::string>> files;
-  {
-    std::lock_guard<std::mutex> guard(files_written().lock);
-    files = files_written().files;
-  }
-  for (const auto& [file, what] : files) {
-    if (same_file_place(name, file)) return what;
-  }
-  return "";
+  const FilePlace place = file_place(name);
+  return place.known ? noted_as(files_written(), place) : "";
 }
 
 FilePlace file_place(std::string_view name) {

@@ -38,10 +38,7 @@ double scale_by_ten(double value, int k) {
   runtime::write(runtime::kConsoleOut, "(/1x,a/1x,a8,1x,2a,2x,a8/1x,a)", message,
                  identifier.sub(1, 8), toolkit::full_integer(first_year, 6),
                  toolkit::full_integer(n, 6), format, runtime::trim_right(line));
-  if (note.empty()) runtime::end_data_set("", "series file cannot be read");
-  runtime::console::line(note);
-  runtime::end_data_set("",
-                        "series file cannot be read: its lines end with a carriage return alone");
+  end_unread(note, "series file cannot be read");
 }
 
 // The data error: steps back to the line on which the read failed and shows it, and says so when

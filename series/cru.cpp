@@ -1,6 +1,7 @@
 #include "series/cru.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,7 @@ constexpr int kMaxTextLines = 5;
   std::string line;
   runtime::read_record(unit, line);
   runtime::write(runtime::kConsoleOut, "(1x,'line: ',a)", line);
-  const std::string note = runtime::lone_carriage_returns_note(unit);
-  if (note.empty()) runtime::end_data_set("", "series file cannot be read");
-  runtime::console::line(note);
-  runtime::end_data_set("",
-                        "series file cannot be read: its lines end with a carriage return alone");
+  end_unread(runtime::lone_carriage_returns_note(unit), "series file cannot be read");
 }
 
 // The year of a value line read from the columns that a line of year `year` gives it: 7-10, or
@@ -220,16 +217,12 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
                         "a blank field in " + runtime::decade_field_columns(pos, true));
         }
         // Blanks inside a field are passed over by the read: "1 03" would read as 1.03.
-        for (const runtime::FieldPart part :
-             {runtime::FieldPart::value, runtime::FieldPart::sample_depth}) {
-          if (runtime::trim(runtime::decade_value_field(record, pos, true, part)).find(' ') ==
-              std::string::npos) {
-            continue;
-          }
+        if (const std::optional<runtime::FieldPart> part =
+                runtime::part_with_inner_blank(record, pos, true)) {
           refuse_record(
               unit, line, identifier.view(),
               "a value for " + std::to_string(static_cast<long long>(first_year) + i - 1),
-              "a field that is no number in " + runtime::decade_field_columns(pos, true, part));
+              "a field that is no number in " + runtime::decade_field_columns(pos, true, *part));
         }
         // The filler of an empty slot inside the span the header states: a header whose last
         // year is one too many would read it as a ring of 99.9 mm.

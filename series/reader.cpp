@@ -264,10 +264,7 @@ void trread(runtime::Mat<float>& series_values, runtime::Span1<float> year_work1
   if (nser < 1) {
     runtime::console::line(" *** nc .le. 0 after reading tree-ring data");
     // A file whose lines end with a carriage return alone reads as one line: said, as the reason.
-    const std::string note = runtime::lone_carriage_returns_note(data);
-    if (note.empty()) runtime::end_data_set("", "no series read");
-    runtime::console::line(note);
-    runtime::end_data_set("", "no series read: its lines end with a carriage return alone");
+    end_unread(runtime::lone_carriage_returns_note(data), "no series read");
   }
   if (gap_series_count == 0) runtime::write(out, "(/t28,a)", "--- no gaps in data found ---");
 
@@ -347,6 +344,12 @@ void align_calendar(runtime::Mat<float>& series_values, int nser, runtime::Mat<i
     for (int r = n; r >= 1; --r) column(d + r) = column(r);
     for (int r = 1; r <= d; ++r) column(r) = toolkit::kMissing;
   }
+}
+
+void end_unread(const std::string& note, std::string_view reason) {
+  if (note.empty()) runtime::end_data_set("", reason);
+  runtime::console::line(note);
+  runtime::end_data_set("", std::string(reason) + ": its lines end with a carriage return alone");
 }
 
 }  // namespace series

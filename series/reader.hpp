@@ -81,4 +81,9 @@ using runtime::refuse_record;
 using runtime::series_name;
 using runtime::ValueField;
 
+// Ends the data set whose series file could not be read, with `reason`; `note` (from
+// runtime::lone_carriage_returns_note) says first where the file's lines end with a carriage
+// return alone, and the reason then says so too.
+[[noreturn]] void end_unread(const std::string& note, std::string_view reason);
+
 }  // namespace series
