@@ -1,7 +1,9 @@
 #include "standardize/rcs_offsets.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kalder/help_pages.hpp"
@@ -25,13 +27,14 @@ using toolkit::col::yfp;
 namespace {
 
 constexpr int kTitleShown = 40;
+// What a pith offset file is among the files the run reads.
+constexpr std::string_view kPithOffsetFile = "a pith offset file";
 // The smallest pith offset starts from this value, so a data set whose offsets all exceed it
 // keeps leading ages without series.
 constexpr int kOffsetCeiling = 9999;
 
 int general_output() { return toolkit::logunits(3); }
 int scratch_unit() { return toolkit::logunits(6); }
-int copy_unit() { return toolkit::logunits(7); }
 
 // Writes a console line and, when the general output file is open, the same line there.
 void report(std::string_view text) {
@@ -119,11 +122,21 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
                     ", written by this run: give the pith offsets in another file ***");
       continue;
     }
+    // Nor does a file the run reads as anything but pith offsets (a data file, the list, a log or
+    // batch detail file), which a reformat would replace. A pith offset file of an earlier data
+    // set is read again.
+    if (const std::string read = runtime::what_the_run_reads(name);
+        !read.empty() && read != kPithOffsetFile) {
+      console::line();
+      console::line(" *** " + name + " is " + read +
+                    ", read by this run: give the pith offsets in another file ***");
+      continue;
+    }
     if (runtime::open_unit(scratch_unit(), name, runtime::FileStatus::old_file) == 0) break;
     console::line();
     console::line(" *** error opening rcs pith offset file: " + name);
   }
-  runtime::note_file_read(name, "a pith offset file");
+  runtime::note_file_read(name, kPithOffsetFile);
 
   kalder::helpm(8);
   series::snoop(scratch_unit());
@@ -204,34 +217,8 @@ int read_pith_offset_file(int unit, const runtime::Format* format,
 
 bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> row_buffer) {
   const int unit = scratch_unit();
-  const int copy = copy_unit();
-  std::string saved = save_name(file_name);
-  if (runtime::open_unit(copy, saved, runtime::FileStatus::new_file) != 0) {
-    console::line();
-    console::line(" *** cannot save the pith offset file as: " + saved);
-    console::line(" *** the file is not reformatted");
-    return false;
-  }
-  if (saved != runtime::file_name(file_name, "_save")) {
-    console::line();
-    console::line(" original pith offset data saved as: " + saved);
-  }
-  // The copy is whole and on disk before the user's file is replaced.
-  runtime::rewind_unit(unit);
-  for (std::string record; runtime::read_record(unit, record) == runtime::IoStatus::ok;) {
-    runtime::write_record(copy, record);
-  }
-  runtime::flush_unit(copy);
-  runtime::close_unit(unit, runtime::CloseStatus::remove);
-  if (runtime::open_unit(unit, file_name, runtime::FileStatus::unknown) != 0) {
-    runtime::close_unit(copy);
-    console::line();
-    console::line(" *** cannot write the reformatted pith offset file: " + std::string(file_name));
-    console::line(" *** its data are kept in: " + saved);
-    runtime::end_data_set("", "pith offset file cannot be rewritten");
-  }
-  runtime::rewind_unit(copy);
-
+  // Every answer is in before the user's file is touched, so that a run left inside these
+  // questions leaves the file as it was.
   const int max_columns = row_buffer.size();
   int columns = console::ask_free_integer(" how many columns in file",
                                           [&](int v) { return v >= 1 && v <= max_columns; });
@@ -243,22 +230,41 @@ bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> r
   int kind = console::ask_free_integer("   first cambial age year present?     (2)",
                                        [](int v) { return v == 1 || v == 2; });
 
-  runtime::Span1<int> row = row_buffer.sub(1, columns);
-  int count = 0;
-  for (std::string record; runtime::read_record(copy, record) == runtime::IoStatus::ok;) {
-    // A record that does not hold that many integers (a header line) is skipped.
-    if (runtime::read_list_text(record, row) != runtime::IoStatus::ok) continue;
-    ++count;
-    int value = row(column) - (kind == 2 ? 1 : 0);
-    runtime::write(unit, "(i5)", value);
+  // The original is copied as it is on the disk, line ends and all, and the copy is whole before
+  // the user's file is replaced.
+  std::string saved = save_name(file_name);
+  std::error_code failure;
+  if (!std::filesystem::copy_file(std::string(file_name), saved, failure)) {
+    console::line();
+    console::line(" *** cannot save the pith offset file as: " + saved);
+    console::line(" *** the file is not reformatted");
+    return false;
   }
   console::line();
-  runtime::write(runtime::kConsoleOut, "(1x,a,i5,a)", "reformatted pith offset data: ", count,
-                 " values");
+  console::line(" your original file is saved as " + saved);
+
+  runtime::Span1<int> row = row_buffer.sub(1, columns);
+  std::vector<int> values;
+  runtime::rewind_unit(unit);
+  for (std::string record; runtime::read_record(unit, record) == runtime::IoStatus::ok;) {
+    // A record that does not hold that many integers (a header line) is skipped.
+    if (runtime::read_list_text(record, row) != runtime::IoStatus::ok) continue;
+    values.push_back(row(column) - (kind == 2 ? 1 : 0));
+  }
+  runtime::close_unit(unit, runtime::CloseStatus::remove);
+  if (runtime::open_unit(unit, file_name, runtime::FileStatus::unknown) != 0) {
+    console::line();
+    console::line(" *** cannot write the reformatted pith offset file: " + std::string(file_name));
+    console::line(" *** its data are kept in: " + saved);
+    runtime::end_data_set("", "pith offset file cannot be rewritten");
+  }
+  for (int value : values) runtime::write(unit, "(i5)", value);
+  console::line();
+  runtime::write(runtime::kConsoleOut, "(1x,a,i5,a)",
+                 "reformatted pith offset data: ", static_cast<int>(values.size()), " values");
   console::line();
   console::line("   *** read them in free format mode ***");
   runtime::rewind_unit(unit);
-  runtime::close_unit(copy);
   return true;
 }
 

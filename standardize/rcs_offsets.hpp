@@ -31,14 +31,15 @@ void rcs_pith_offsets(runtime::Span1<int> pith_offsets, int nser, runtime::Mat<i
 int read_pith_offset_file(int unit, const runtime::Format* format,
                           runtime::Span1<int> pith_offsets);
 
-// The reformat step of the pith offset file `file_name` open on the scratch unit: the file is
-// copied whole under a save name, then rewritten as one "(i5)" value a record, taken from the
-// column the user names of a table with as many columns as the user says, less 1 when the values
-// are first cambial ages. The save name is the file name followed by "_save"; when that file
-// exists already (an earlier reformat), the copy goes to the first free name "_save2", "_save3",
-// ..., so that no saved original is ever overwritten. When the copy cannot be made the file is
-// left as it is. `row_buffer` holds one record of the table (its size bounds the columns).
-// Returns false when nothing was reformatted.
+// The reformat step of the pith offset file `file_name` open on the scratch unit: the user says
+// how many columns the table has, which column holds the offsets and whether they are first
+// cambial ages; only then is the file copied byte for byte under a save name, said on the console,
+// and rewritten as one "(i5)" value a record, taken from that column, less 1 for first cambial
+// ages. The save name is the file name followed by "_save"; when that file exists already (an
+// earlier reformat), the copy goes to the first free name "_save2", "_save3", ..., so that no
+// saved original is ever overwritten. When input ends inside the questions or the copy cannot be
+// made, the file is left as it is. `row_buffer` holds one record of the table (its size bounds
+// the columns). Returns false when nothing was reformatted.
 bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> row_buffer);
 
 // The offset table of the general output file: per group of eight series, a line of identifiers

@@ -274,6 +274,48 @@ TEST(OutputFiles, KalderSavesNoPlotOverAResultAndReadsNoResultAsPithOffsets) {
   }
 }
 
+// Nor is a file the run reads (a listed data file, the list) taken as pith offsets: it is refused
+// by what it is and asked for again, and stays as it was. One pith offset file serves several
+// data sets, and a reformat of it says where the original is kept and keeps it byte for byte.
+TEST(OutputFiles, KalderReadsNoFileOfTheRunAsPithOffsets) {
+  e2e::Run run("kalder_pith_over_input");
+  run.write("files.txt", "oak.txt\nelm.txt\n");
+  run.write("oak.txt", e2e::oakhill_file());
+  run.write("elm.txt", e2e::oakhill_file());
+  const std::string offsets = "5\r\n2\r\n10\r\n";  // a file with carriage returns
+  run.write("p.txt", offsets);
+  const std::vector<std::string> refused = {"oak.txt", "elm.txt", "files.txt"};
+  // Interactive, one set of options for all (regional curves). For oak the run's own data file,
+  // the other data file and the list, then p.txt reformatted (one column, years missing); for elm
+  // p.txt again as it stands.
+  std::string answers = "\nfiles.txt\nrcs run\nn\ny\n4\n-2\n\n\n\n";
+  for (const std::string& name : refused) answers += name + "\n";
+  answers += "p.txt\nm\ny\n1\n1\n1\n\np.txt\nm\n\n\n" + std::string(12, '\n');
+  EXPECT_EQ(run.run(DENDRO_KALDER_BIN, answers), 0) << run.transcript();
+  const std::string& transcript = run.transcript();
+  for (const std::string what : {"oak.txt is a data file", "elm.txt is a data file",
+                                 "files.txt is the file of data file names"}) {
+    EXPECT_EQ(e2e::count_of(transcript, "\n *** " + what +
+                                            ", read by this run: give the pith offsets in "
+                                            "another file ***\n"),
+              1)
+        << what << transcript;
+  }
+  EXPECT_EQ(run.read("oak.txt"), e2e::oakhill_file());
+  EXPECT_EQ(run.read("elm.txt"), e2e::oakhill_file());
+  EXPECT_EQ(run.read("files.txt"), "oak.txt\nelm.txt\n");
+  EXPECT_EQ(e2e::count_of(transcript, " your original file is saved as p.txt_save\n"), 1);
+  EXPECT_EQ(run.read("p.txt_save"), offsets);
+  EXPECT_EQ(run.read("p.txt"), "    5\n    2\n   10\n");
+  for (const std::string out : {"oak_out.txt", "elm_out.txt"}) {
+    EXPECT_NE(run.read(out).find("rcs pith offset file processed:  p.txt"), std::string::npos)
+        << out;
+  }
+  for (const std::string& file : run.files()) {
+    EXPECT_EQ(file.find("_save"), file == "p.txt_save" ? 5u : std::string::npos) << file;
+  }
+}
+
 // Every file a data set writes is named before the run starts, whatever its options: a run that
 // saves its series, detrends twice, bootstraps, weighs robustly, analyses the common period, models
 // outliers and stand dynamics, and one with regional curves, writes no file the list check and

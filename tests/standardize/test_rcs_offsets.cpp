@@ -223,13 +223,14 @@ TEST_F(PithOffsets, LongFileNeverWritesPastTheTable) {
 }
 
 // Three columns, the second holding first cambial ages: every data row gives its second value
-// less 1; header and comment lines are skipped; the user's file is saved whole; unreadable or
-// out-of-range answers are asked again.
+// less 1; header and comment lines are skipped; the user's file is saved byte for byte (its
+// carriage returns too) under a name that is said each time; unreadable or out-of-range answers
+// are asked again.
 TEST_F(PithOffsets, ReformatConvertsFirstCambialAgesAndSavesTheOriginal) {
   use_series(3);
   const std::string long_comment = "# " + std::string(130, 'x') + " end";
   const std::string original =
-      "tree  first-age  height\n" + long_comment + "\n1 6 99\n2   3   98\n3 11 97\n";
+      "tree  first-age  height\r\n" + long_comment + "\n1 6 99\r\n2   3   98\n3 11 97\n";
   write_file("pith.txt", original);
   interactive({"pith.txt", kLeaveViewer, "y", "0", "abc", "3", "4", "2", "3", "2", ""});
   EXPECT_EQ(offsets_(1), 5);
@@ -239,9 +240,10 @@ TEST_F(PithOffsets, ReformatConvertsFirstCambialAgesAndSavesTheOriginal) {
   EXPECT_EQ(contents("pith.txt_save"), original);
   std::string shown = console();
   EXPECT_TRUE(contains(shown,
+                       "   first cambial age year present?     (2)  ==> \n"
+                       " your original file is saved as pith.txt_save\n"
                        "\n reformatted pith offset data:     3 values\n"
                        "\n   *** read them in free format mode ***\n"));
-  EXPECT_TRUE(contains(shown, "   first cambial age year present?     (2)  ==> "));
   EXPECT_TRUE(answers_used_up());
 
   // A second reformat of the reformatted file keeps the saved original.
@@ -249,7 +251,25 @@ TEST_F(PithOffsets, ReformatConvertsFirstCambialAgesAndSavesTheOriginal) {
   EXPECT_EQ(offsets_(3), 10);
   EXPECT_EQ(contents("pith.txt_save"), original);
   EXPECT_EQ(contents("pith.txt_save2"), "    5\n    2\n   10\n");
-  EXPECT_TRUE(contains(console(), " original pith offset data saved as: pith.txt_save2\n"));
+  EXPECT_TRUE(contains(console(), " your original file is saved as pith.txt_save2\n"));
+}
+
+// Input that ends at any of the reformat questions leaves the user's file as it was, and saves
+// nothing.
+TEST_F(PithOffsets, InputEndingInTheReformatQuestionsLeavesTheFileAsItWas) {
+  use_series(3);
+  const std::string original = "a 6\r\nb 3\r\nc 11\r\n";
+  const std::vector<std::string> questions = {"3", "2", "2"};
+  for (size_t answered = 0; answered < questions.size(); ++answered) {
+    SCOPED_TRACE(answered);
+    write_file("pith.txt", original);
+    std::vector<std::string> typed = {"pith.txt", kLeaveViewer, "y"};
+    typed.insert(typed.end(), questions.begin(), questions.begin() + answered);
+    auto stop = run([&] { interactive(typed); });
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(contents("pith.txt"), original);
+    EXPECT_FALSE(std::filesystem::exists("pith.txt_save"));
+  }
 }
 
 TEST_F(PithOffsets, NegativeOffsetIsRefused) {
