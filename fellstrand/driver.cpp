@@ -198,6 +198,28 @@ void write_summary_header(RunStorage& run) {
   run.retry_count = 0;
 }
 
+namespace {
+
+// A data file that a result named by it would replace (a link or another name under a result's
+// name) is refused before anything is written: the run would lose its own data. Says so and
+// returns true when it is.
+bool refuse_data_file_as_result(const RunStorage& run) {
+  const std::string data_file = run.data_file_name.trimmed();
+  for (const ResultFile& result : results_named_by(data_file, run.version.str())) {
+    if (!runtime::same_file_place(result.name, data_file)) continue;
+    runtime::console::line();
+    runtime::console::line(" File > " + data_file + " < would be written over by " + result.name +
+                           ", " + result.what + " of this run.");
+    runtime::console::line(" Copy the data file under another name to process it.");
+    runtime::console::line();
+    runtime::console::pause(" Hit return to enter a new file name or / exit program.");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void enter_data_file(RunStorage& run) {
   for (;;) {
     toolkit::blank(run.data_file_name);
@@ -231,6 +253,7 @@ void enter_data_file(RunStorage& run) {
       runtime::console::pause(" Hit return to enter a new file name or / exit program.");
       continue;
     }
+    if (refuse_data_file_as_result(run)) continue;
     break;
   }
   // The file read now is the run's data file; one named before it and not read is not.

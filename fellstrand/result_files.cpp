@@ -1,5 +1,7 @@
 #include "fellstrand/result_files.hpp"
 
+#include <utility>
+
 #include "fellstrand/driver.hpp"
 #include "runtime/run_files.hpp"
 #include "runtime/text.hpp"
@@ -85,6 +87,22 @@ std::vector<ResultFile> rbar_result_files(std::string_view data_file_name, int c
                              : "the running RBAR table of the standard indices"},
           {prefixed(data_file_name, sigfree::rbar_file_suffix(RbarPass::signal_free, curve_option)),
            "the running RBAR table of the signal-free indices"}};
+}
+
+std::vector<ResultFile> results_named_by(std::string_view data_file_name,
+                                         std::string_view version) {
+  std::vector<ResultFile> files = data_set_result_files(data_file_name, version);
+  const auto add = [&files](const std::vector<ResultFile>& more) {
+    files.insert(files.end(), more.begin(), more.end());
+  };
+  // Ratios, residuals, and residuals power transformed.
+  for (const auto& [residuals_flag, power_flag] : {std::pair{0, 0}, {1, 0}, {1, 1}}) {
+    add(series_result_files(data_file_name, residuals_flag, power_flag));
+    add(curve_result_files(data_file_name, -2, residuals_flag, power_flag));
+  }
+  // The first RBAR table is named apart for the raw data (option 0) and for every other option.
+  for (const int curve_option : {0, -2}) add(rbar_result_files(data_file_name, curve_option));
+  return files;
 }
 
 void note_results(const std::vector<ResultFile>& files) {

@@ -36,6 +36,9 @@ std::vector<ResultFile> curve_result_files(std::string_view data_file_name, int 
 // The running RBAR tables of the standard and the signal-free pass, written when the window is not
 // 0.
 std::vector<ResultFile> rbar_result_files(std::string_view data_file_name, int curve_option);
+// Every result whose name the data file name fixes, under any settings of the run: those above
+// for ratios, residuals and power-transformed residuals, every curve option and both RBAR tables.
+std::vector<ResultFile> results_named_by(std::string_view data_file_name, std::string_view version);
 // What a censored data file is to the run.
 inline constexpr std::string_view kCensoredFileWhat = "a censored data file";
 

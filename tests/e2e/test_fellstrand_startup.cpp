@@ -2,12 +2,16 @@
 // negative values, the summary output file of the dialogue, and a censored data file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "fellstrand_data_sets.hpp"
 #include "run_program.hpp"
 
 namespace {
+
+const std::filesystem::path kExamples = std::filesystem::path(DENDRO_SOURCE_DIR) / "examples";
 
 // Answers from the data file prompt to the tweaks question, which "/" answers to end the run
 // before the engine: single-column layout without header lines, ratios, the given selection
@@ -51,6 +55,41 @@ TEST(FellstrandStartUp, BlankAndMissingNamesAskAgain) {
                                   " Hit return to enter a new file name or / exit program.\n"),
             std::string::npos);
   EXPECT_TRUE(run.files().empty());
+}
+
+// A data file that a result named by it would replace (a link made under the result's name) is
+// refused before anything is written, and its name asked for again.
+TEST(FellstrandStartUp, ADataFileThatAResultWouldReplaceIsAskedForAgain) {
+  struct Case {
+    std::string link;
+    bool symbolic;
+    std::string what;
+  };
+  for (const Case& c :
+       {Case{"ex1_crns_col.txt", true, "the column chronology file"},
+        Case{"ex1_STD_RAW_Data.txt", false, "the file of the standard measurements"}}) {
+    SCOPED_TRACE(c.link);
+    e2e::Run run("fs_data_file_as_result");
+    run.copy_in(kExamples / "ex1.txt", "ex1.txt");
+    const std::string data = run.read("ex1.txt");
+    if (c.symbolic) {
+      std::filesystem::create_symlink("ex1.txt", run.path() / c.link);
+    } else {
+      std::filesystem::create_hard_link(run.path() / "ex1.txt", run.path() / c.link);
+    }
+    EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "ex1.txt\n\n/\n"), 0);
+    EXPECT_NE(run.transcript().find("\n File > ex1.txt < would be written over by " + c.link +
+                                    ", " + c.what +
+                                    " of this run.\n"
+                                    " Copy the data file under another name to process it.\n\n"
+                                    " Hit return to enter a new file name or / exit program.\n"),
+              std::string::npos)
+        << run.transcript();
+    const std::string prompt = "Enter data file name to process (/ to exit)";
+    EXPECT_NE(run.transcript().find(prompt), run.transcript().rfind(prompt));
+    EXPECT_EQ(run.read("ex1.txt"), data);
+    EXPECT_EQ(run.files(), (std::set<std::string>{"ex1.txt", c.link}));
+  }
 }
 
 TEST(FellstrandStartUp, NegativeValuesEndTheRunAbnormally) {
