@@ -35,9 +35,18 @@ constexpr int kTitleWidth = 80;
 
 enum class Outcome { done, read_error };
 
-// Reads the offsets after the h title lines of the open file into pith_offsets(1), (2), ...
+// Whether the text holds a digit in the column, counted from 1.
+bool is_digit(const std::string& text, size_t column) {
+  return column <= text.size() && text[column - 1] >= '0' && text[column - 1] <= '9';
+}
+
+// Reads the offsets after the h title lines of the open file into pith_offsets(1), (2), ... and
+// counts in `offsets_held` the lines up to the last one that is not blank. With
+// `whole_in_four_columns`, a number that runs on past column 4 is refused: the field would keep
+// only its first digits. A format the user typed reads the width the user chose.
 Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
-                     runtime::Span1<int> pith_offsets, int& pith_file_flag) {
+                     bool whole_in_four_columns, runtime::Span1<int> pith_offsets,
+                     int& pith_file_flag, int& offsets_held) {
   for (int i = 1; i <= h; ++i) {
     std::string line;
     // A file that ends among its title lines holds no offsets.
@@ -46,6 +55,7 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
     runtime::write(runtime::kConsoleOut, "(1x,i2,'Title Line: ',a)", i, line);
   }
   pith_file_flag = 1;
+  offsets_held = 0;
   int count = 0;
   for (;;) {
     int offset = 0;
@@ -71,7 +81,16 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
       refuse(read.lines[0], "\"" + visible(runtime::trim_right(read.record_of(0))) + "\"");
       return Outcome::read_error;
     }
+    if (whole_in_four_columns && is_digit(read.record_of(0), 4) && is_digit(read.record_of(0), 5)) {
+      refuse(read.lines[0], "\"" + visible(runtime::trim_right(read.record_of(0))) + "\"");
+      return Outcome::read_error;
+    }
     ++count;
+    // Blank lines after the last offset end the file; among offsets each one is an offset 0.
+    if (std::any_of(read.records.begin(), read.records.end(),
+                    [](const std::string& record) { return !runtime::blank(record); })) {
+      offsets_held = count;
+    }
     if (count >= MAXNUM) too_many_offsets();
     if (count <= pith_offsets.size()) pith_offsets(count) = offset;
   }
@@ -98,14 +117,14 @@ std::vector<std::string> result_refusal(const std::string& name,
 
 }  // namespace
 
-void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
-           runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results) {
+PithFile pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
+               runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results) {
   console::line();
   if (console::ask_letter(" Use a pith offset file? [T]rue or <[F]>alse", "TF", 'F',
                           kPromptColumn) == 'F') {
     for (int k = 1; k <= std::min(MAXNUM, pith_offsets.size()); ++k) pith_offsets(k) = 0;
     pith_file_flag = 0;
-    return;
+    return {};
   }
 
   // The name is used whole, whatever its length; only "/" alone leaves the program.
@@ -173,16 +192,18 @@ void pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_fil
     console::line(" Reading offset file: " + name);
 
     Outcome outcome = Outcome::read_error;
+    int offsets_held = 0;
     try {
       const runtime::Format format = runtime::Format::parse(format_text.trimmed());
-      outcome = read_offsets(MAXNUM, unit, format, h, pith_offsets, pith_file_flag);
+      outcome = read_offsets(MAXNUM, unit, format, h, option == 1, pith_offsets, pith_file_flag,
+                             offsets_held);
     } catch (const runtime::FormatError&) {
       // A format that is no format reads no line: the same choice as a line that does not read.
       outcome = Outcome::read_error;
     }
     if (outcome == Outcome::done) {
       runtime::close_unit(unit);
-      return;
+      return {name, offsets_held};
     }
 
     console::line();

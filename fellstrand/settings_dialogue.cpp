@@ -1,5 +1,6 @@
 #include "fellstrand/settings_dialogue.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -279,9 +280,10 @@ bool rcs_options_menu(EngineSettings& s) {
 }
 
 // The pith offsets of the series: the file holds one per series of the data file, in the file's
-// order, so each series takes the offset of its own file position. A file whose offsets put a
-// series' rings outside the biological ages 1 to 9001 is refused, naming the series, and the
-// offset file question comes again.
+// order, so each series takes the offset of its own file position. A file that ends before the
+// position of a series the run uses is refused with both counts, and one whose offsets put a
+// series' rings outside the biological ages 1 to 9001 is refused, naming the series; the offset
+// file question then comes again.
 void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
   runtime::Vec1<int> file_offsets(sigfree::MAXNUM, 0);
   for (;;) {
@@ -289,9 +291,27 @@ void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
     file_offsets.fill(0);
     // The running RBAR tables are settled after the offsets: a file named like one may be written
     // over yet.
-    pithy(sigfree::MAXNUM, kPithUnit, file_offsets, s.pith_file_flag, name,
-          rbar_result_files(run.data_file_name, s.curve_option));
+    const PithFile file = pithy(sigfree::MAXNUM, kPithUnit, file_offsets, s.pith_file_flag, name,
+                                rbar_result_files(run.data_file_name, s.curve_option));
     bool admissible = true;
+    int last_position = 0;
+    for (int i = 1; i <= run.nser; ++i) {
+      last_position = std::max(last_position, run.series_origin(i));
+    }
+    if (s.pith_file_flag == 1 && file.offsets < last_position) {
+      // Series beyond the file's end would take 0 as if their pith were reached.
+      const int first_missing = file.offsets + 1;
+      const std::string counted =
+          std::to_string(file.offsets) + (file.offsets == 1 ? " pith offset" : " pith offsets");
+      const std::string missing =
+          first_missing == last_position
+              ? "series " + std::to_string(last_position) + " of the data file has none."
+              : "series " + std::to_string(first_missing) + " to " + std::to_string(last_position) +
+                    " of the data file have none.";
+      line();
+      line(" " + counted + " in " + file.name + ": " + missing);
+      admissible = false;
+    }
     for (int i = 1; i <= run.nser; ++i) {
       const long long offset = file_offsets(run.series_origin(i));
       const long long length = run.series_table(i, 3);

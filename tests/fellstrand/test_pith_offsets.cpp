@@ -2,6 +2,7 @@
 // limit of the array, and the ways the dialogue recovers from a missing file, a wrong method or a
 // line that does not read.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fellstrand/pith_offsets.hpp"
@@ -63,6 +64,15 @@ TEST_F(PithOffsets, UserFormat) {
   EXPECT_EQ(offsets_(1), 10);
   EXPECT_EQ(offsets_(2), 3);
   EXPECT_EQ(offsets_(3), -7);
+
+  // A typed format reads the width the user chose, even where more digits follow its field.
+  make_file("pith.txt", "  78\n  147\n");
+  for (const auto& [format, second] : {std::pair{"(i5)", 147}, std::pair{"(i4)", 14}}) {
+    SCOPED_TRACE(format);
+    run(std::string("t\npith.txt\n2\n0\n") + format + "\n");
+    EXPECT_EQ(offsets_(1), 78);
+    EXPECT_EQ(offsets_(2), second);
+  }
 }
 
 TEST_F(PithOffsets, AnOffsetOutsideItsFieldIsRefused) {
@@ -79,6 +89,9 @@ TEST_F(PithOffsets, AnOffsetOutsideItsFieldIsRefused) {
        "line 3: series number 2: expected an offset in the field of (2x,i3), found \"ab<tab>  3\""},
       {"2\n0\n(2x,i3)\n", "ab 10\nab    3\n",
        "line 2: series number 2: expected an offset in the field of (2x,i3), found \"ab    3\""},
+      // The number runs on past column 4: the field would keep only its first digits (14).
+      {"1\n1\n", "title\n  78\n  147\n",
+       "line 3: series number 2: expected an offset in the field of (i4), found \"  147\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -299,21 +299,25 @@ class PithSettings : public Settings {
 };
 
 TEST_F(PithSettings, OffsetsStayWithTheSeriesTheyWereReadFor) {
-  // One offset per series of the data file: A 100, B 5, C 7.
-  offsets_file("title\n 100\n   5\n   7\n");
+  // One offset per series of the data file: A 100, B 5, C 7 (blank lines after the last are no
+  // offsets); a file that ends before C serves a run without C.
+  const char* const all = "title\n 100\n   5\n   7\n\n\n";
   struct Case {
     const char* selection;
+    const char* file;
     int kept;
     int offsets[3];
   };
   const Case cases[] = {
-      {"\n", 3, {100, 5, 7}},         // all series
-      {"4\n1900\n", 2, {5, 7, 0}},    // A (1850) is censored out: B and C keep their own
-      {"2\n65\n", 2, {100, 5, 0}},    // C (61 rings) is censored out
-      {"6\n1950\n", 3, {100, 5, 7}},  // truncation keeps every series in its place
+      {"\n", all, 3, {100, 5, 7}},         // all series
+      {"4\n1900\n", all, 2, {5, 7, 0}},    // A (1850) is censored out: B and C keep their own
+      {"2\n65\n", all, 2, {100, 5, 0}},    // C (61 rings) is censored out
+      {"6\n1950\n", all, 3, {100, 5, 7}},  // truncation keeps every series in its place
+      {"2\n65\n", "title\n 100\n   5\n", 2, {100, 5, 0}},  // C, left without one, is not used
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selection);
+    offsets_file(c.file);
     fellstrand::RunStorage run;
     run.data_file_name = "site.rwl";
     load(run, {years_series("A", 1850, 1990), years_series("B", 1920, 1990),
@@ -331,16 +335,22 @@ TEST_F(PithSettings, OffsetsStayWithTheSeriesTheyWereReadFor) {
 
 TEST_F(PithSettings, OffsetsOutsideTheAgesAreRefusedWhenRead) {
   // Rings reach the biological ages offset + 1 .. offset + length, which must lie in 1..9001. A
-  // refused file names the series and asks for the pith offset file again (here: none).
+  // refused file names the series and asks for the pith offset file again (here: none). A file
+  // that ends before a series of the run has no offset for it: both counts are said.
   struct Case {
     const char* file;
     const char* method;
-    const char* named;
+    const char* said;
   };
   const Case cases[] = {
-      {"  -5\n   0\n   0\n", "1\n0\n", "Series A        (number    1)"},
-      {"   0\n8931\n   0\n", "1\n0\n", "Series B        (number    2)"},
-      {"         0\n         0\n2147483647\n", "2\n0\n(i10)\n", "Series C        (number    3)"},
+      {"  -5\n   0\n   0\n", "1\n0\n", "\n Series A        (number    1): the pith offset"},
+      {"   0\n8931\n   0\n", "1\n0\n", "\n Series B        (number    2): the pith offset"},
+      {"         0\n         0\n2147483647\n", "2\n0\n(i10)\n",
+       "\n Series C        (number    3): the pith offset"},
+      {"   4\n   5\n\n\n", "1\n0\n",
+       "\n 2 pith offsets in pith.txt: series 3 of the data file has none.\n"},
+      {"title\n   4\n", "1\n1\n",
+       "\n 1 pith offset in pith.txt: series 2 to 3 of the data file have none.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -349,8 +359,7 @@ TEST_F(PithSettings, OffsetsOutsideTheAgesAreRefusedWhenRead) {
     answers(std::string("-2\n\nt\npith.txt\n") + c.method + "f\n");
     fellstrand::EngineSettings s;
     fellstrand::settings_dialogue(s, run_, false);
-    EXPECT_NE(console().find(std::string(c.named) + ": the pith offset"), std::string::npos)
-        << console();
+    EXPECT_NE(console().find(c.said), std::string::npos) << console();
     EXPECT_EQ(s.pith_file_flag, 0);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.pith_offsets(k), 0) << k;
   }
