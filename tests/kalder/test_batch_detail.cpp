@@ -191,6 +191,10 @@ TEST(BatchDetail, ZeroRowsBadFieldsMissingFilesAndTheSeriesLimit) {
       {"   1  A          1  10     0     0     0     0     0     0     1     1\n \t\n"
        "   3  C          1  10     0     0     0     0     0     1     1     1\n",
        nullptr, 0, 1, 1, "C"},
+      // The same with CR LF line ends: the blank line ends with a carriage return only.
+      {"   1  A          1  10     0     0     0     0     0     0     1     1\r\n\r\n"
+       "   3  C          1  10     0     0     0     0     0     1     1     1\r\n",
+       nullptr, 0, 1, 1, "C"},
       // A row numbered 0 ends the rows and is no series' row; the row after it is said unread.
       {"   1  A          1  10     0     0     0     0     0     0     1     1\n"
        "   0  B          1  10     0     0     0     0     0     0     1     1\n"
