@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kalder/log_files.hpp"
 #include "runtime/console.hpp"
 #include "runtime/io.hpp"
+#include "runtime/record_checks.hpp"
 #include "standardize/detrend.hpp"
 #include "standardize/refit_dialogue.hpp"
 #include "toolkit/blocks.hpp"
@@ -55,10 +58,7 @@ std::array<int, 10> set_up_row(const RunState& run, int k) {
   if (toolkit::commands.batch_mode() && static_cast<size_t>(k) <= run.detail_rows.size()) {
     return run.detail_rows[static_cast<size_t>(k - 1)].columns;
   }
-  std::array<int, 10> row{};
-  row[toolkit::col::itn - 1] = run.options.word(3);
-  row[toolkit::col::icu - 1] = 1;
-  row[toolkit::col::ics - 1] = 1;
+  std::array<int, 10> row = run.set_up_settings;
   row[toolkit::col::cpa - 1] = k;
   return row;
 }
@@ -72,7 +72,6 @@ void say_rows_of_other_series(const RunState& run) {
   size_t first = 0;
   for (size_t k = 1; k <= std::min(run.detail_rows.size(), file.size()); ++k) {
     const DetailRow& row = run.detail_rows[k - 1];
-    if (row.num == 0) break;  // the row that ends the list
     if (row.id.trimmed() == file[k - 1].id.trimmed()) continue;
     if (++differ == 1) first = k;
   }
@@ -87,17 +86,129 @@ void say_rows_of_other_series(const RunState& run) {
   runtime::write(toolkit::unit::kGeneralOutput, "(a)", "");
 }
 
-void report_unreadable() {
+// The series of the data file beyond the rows of a batch detail file that was read take the
+// set-up's settings: said once, with the first of them.
+void say_series_without_rows(const RunState& run) {
+  const std::vector<toolkit::FileSeries>& file = toolkit::tsi1.file_series;
+  if (!run.detail_read || run.detail_rows.size() >= file.size()) return;
+  const size_t first = run.detail_rows.size() + 1;
+  const size_t count = file.size() - run.detail_rows.size();
+  const std::string where = " in the batch detail file " + detail_file_name(run);
+  const std::string series =
+      "series " + std::to_string(first) + ", " + file[first - 1].id.trimmed();
+  say_in_both(" " + std::to_string(count) +
+              (count == 1 ? " series has no row" + where + " and takes the log file's settings: "
+                          : " series have no row" + where +
+                                " and take the log file's settings, the first ") +
+              series);
+  runtime::write(toolkit::unit::kGeneralOutput, "(a)", "");
+}
+
+// A file that is not there: the set-up's settings for every series.
+void report_missing() {
   runtime::console::line();
   runtime::console::line(" *** batch detail data file either not found or");
   runtime::console::line(" *** error in reading in data. defaults are used.");
 }
 
+// A file that is there but cannot be read: the line and what is wrong with it, and that the file
+// is kept for the user to mend while every series takes the set-up's settings.
+void report_unreadable(RunState& run, const std::string& name, int line, const std::string& why) {
+  run.detail_unreadable = true;
+  say_in_both(" *** line " + std::to_string(line) + " of " + name + " cannot be read" + why +
+              " ***");
+  const std::string kept =
+      " *** " + name + " is kept as it was, not written over; the defaults are used ***";
+  runtime::console::line(kept);
+  runtime::write(toolkit::unit::kGeneralOutput, "(a,/)", kept);
+}
+
+// A line of blanks and tabs only (an editor's empty line), its end of line aside.
+bool blank_line(std::string_view record) {
+  return record.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The record without the carriage return that ends a line written with CR LF line ends.
+std::string_view line_text(const std::string& record) {
+  std::string_view text(record);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return text;
+}
+
+constexpr int kRowColumns = 74;
+
+// Reads a row of settings: its number, identifier and ten columns. A character that moves the
+// fixed columns (a tab) or a field that is no number makes it no row: `why` then says what was
+// found.
+bool read_row(std::string_view text, DetailRow& row, std::string& why) {
+  if (const int column = runtime::first_column_mover(text, kRowColumns); column > 0) {
+    why = " as a row of series settings: found " + runtime::column_mover_found(text, column);
+    return false;
+  }
+  int columns[10];
+  if (runtime::read_text(text, kRowFormat, row.num, row.id, columns) == runtime::IoStatus::ok) {
+    for (int c = 0; c < 10; ++c) row.columns[static_cast<size_t>(c)] = columns[c];
+    return true;
+  }
+  // The first field that does not read as a number on its own.
+  int first = 1;
+  int width = 4;
+  for (int field = 0; field <= 10; ++field) {
+    if (field > 0) {
+      first = 15 + 6 * (field - 1);
+      width = 6;
+    }
+    const std::string_view part =
+        static_cast<size_t>(first) <= text.size()
+            ? text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(width))
+            : std::string_view();
+    int value = 0;
+    if (runtime::read_text(part, "(i" + std::to_string(width) + ")", value) !=
+        runtime::IoStatus::ok) {
+      why = " as a row of series settings: found a field that is no number in " +
+            runtime::field_columns(first, width);
+      return false;
+    }
+  }
+  why = " as a row of series settings";
+  return false;
+}
+
 }  // namespace
+
+void reset_series_settings(RunState& run) {
+  using toolkit::tsi1;
+  namespace col = toolkit::col;
+  std::array<int, 10>& settings = run.set_up_settings;
+  settings.fill(0);
+  settings[col::icu - 1] = 1;
+  settings[col::ics - 1] = 1;
+  settings[col::itn - 1] = toolkit::icom(3);
+  // A batch run fits a series by the order setting of its row: one without a row takes the log
+  // file's, as the general output says.
+  if (toolkit::commands.batch_mode()) settings[col::ips - 1] = toolkit::icom(11);
+  for (int i = 1; i <= toolkit::kMaxSeries; ++i) {
+    for (int c = 1; c <= 10; ++c) tsi1.series_table(i, c) = settings[static_cast<size_t>(c - 1)];
+    tsi1.series_table(i, col::cpa) = i;
+    tsi1.series_ids(i) = "";
+    run.pith_offsets(i) = 0;
+  }
+  run.detail_rows.clear();
+  run.detail_read = false;
+  run.detail_unreadable = false;
+}
 
 void write_batch_detail(RunState& run) {
   using toolkit::tsi1;
   const std::string name = run.output_name(toolkit::files::detail.suffix);
+  // A file the set-up could not read is the user's to mend: the defaults this run took do not
+  // replace it.
+  if (run.detail_unreadable) {
+    runtime::console::line();
+    runtime::console::line(" batch detail file not saved: " + name + " is kept as it was");
+    run.detail_file_kept = true;
+    return;
+  }
   // A batch run's own settings file, or one a user edited, is not replaced by defaults nobody
   // gave; the data set is done all the same, and the run goes on.
   if (const std::string kept = kept_at_end_of_input(name); !kept.empty()) {
@@ -151,7 +262,7 @@ void read_batch_detail(RunState& run) {
   const std::string name = run.output_name(toolkit::files::detail.suffix);
   run.detail_rows.clear();
   if (runtime::open_unit(unit, name, runtime::FileStatus::old_file) != 0) {
-    report_unreadable();
+    report_missing();
     return;
   }
   runtime::console::line();
@@ -160,48 +271,79 @@ void read_batch_detail(RunState& run) {
                  "batch detail file processed: ", name);
   runtime::write(toolkit::unit::kGeneralOutput, "(a)", "");
 
-  std::string skipped;
-  for (int k = 1; k <= 8; ++k) {
-    if (runtime::read_record(unit, skipped) != runtime::IoStatus::ok) {
+  // The legend and the heading: 8 lines, whatever they hold; but a row of settings as the 8th
+  // means heading lines were deleted, and the rows before it would be lost to them.
+  std::string record;
+  for (int line = 1; line <= 8; ++line) {
+    if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
       runtime::close_unit(unit);
-      report_unreadable();
+      report_unreadable(run, name, line, ": the file ends within its 8 heading lines");
       return;
     }
   }
-  for (int k = 1;; ++k) {
-    std::string record;
-    if (runtime::read_record(unit, record) != runtime::IoStatus::ok) break;
-    if (k > toolkit::kMaxSeries) {
+  DetailRow heading;
+  std::string why;
+  if (!blank_line(line_text(record)) && read_row(line_text(record), heading, why) &&
+      heading.num != 0) {
+    runtime::close_unit(unit);
+    report_unreadable(run, name, 8,
+                      ": expected the last of its 8 heading lines, found a row of series settings");
+    return;
+  }
+
+  std::vector<DetailRow> rows;
+  int line = 8;
+  while (runtime::read_record(unit, record) == runtime::IoStatus::ok) {
+    ++line;
+    const std::string_view text = line_text(record);
+    if (blank_line(text)) continue;
+    if (rows.size() == static_cast<size_t>(toolkit::kMaxSeries)) {
       runtime::console::line();
       runtime::console::line(" *** batch detail file holds more rows than the 1501 series");
       runtime::console::line(" *** kalder can take; the rows beyond are not read.");
       break;
     }
-    // A row in error keeps the fields read before its bad field and its defaults behind it.
-    int num = 0;
-    runtime::Text<8> ident = tsi1.series_ids(k);
-    int row[10];
-    for (int c = 1; c <= 10; ++c) row[c - 1] = tsi1.series_table(k, c);
-    runtime::IoStatus status = runtime::read_text(record, kRowFormat, num, ident, row);
-    tsi1.series_ids(k) = ident.view();
-    for (int c = 1; c <= 10; ++c) tsi1.series_table(k, c) = row[c - 1];
-    DetailRow& kept = run.detail_rows.emplace_back();
-    kept.num = num;
-    kept.id = ident;
-    for (int c = 1; c <= 10; ++c) kept.columns[static_cast<size_t>(c - 1)] = row[c - 1];
-    if (status == runtime::IoStatus::error) {
+    DetailRow row;
+    if (!read_row(text, row, why)) {
       runtime::close_unit(unit);
-      report_unreadable();
+      report_unreadable(run, name, line, why);
       return;
     }
-    if (num == 0) break;
+    if (row.num != 0) {
+      rows.push_back(row);
+      continue;
+    }
+    // The row numbered 0 ends the rows and is no series' row; what follows it is not read.
+    int after = 0;
+    while (runtime::read_record(unit, record) == runtime::IoStatus::ok) {
+      if (!blank_line(line_text(record))) ++after;
+    }
+    if (after > 0) {
+      say_in_both(" *** line " + std::to_string(line) + " of " + name +
+                  " is numbered 0, which ends the rows: the " + std::to_string(after) +
+                  (after == 1 ? " line after it that is not blank is not read ***"
+                              : " lines after it that are not blank are not read ***"));
+      runtime::write(toolkit::unit::kGeneralOutput, "(a)", "");
+    }
+    break;
   }
   runtime::close_unit(unit);
+
+  for (size_t k = 1; k <= rows.size(); ++k) {
+    const DetailRow& row = rows[k - 1];
+    tsi1.series_ids(static_cast<int>(k)) = row.id.view();
+    for (int c = 1; c <= 10; ++c) {
+      tsi1.series_table(static_cast<int>(k), c) = row.columns[static_cast<size_t>(c - 1)];
+    }
+  }
+  run.detail_rows = std::move(rows);
+  run.detail_read = true;
 }
 
 void take_detail_curves(RunState& run) {
   using toolkit::tsi1;
   say_rows_of_other_series(run);
+  say_series_without_rows(run);
   // The common period's tree number goes with its row too, as the other settings do, so that a
   // series left out moves no number onto the series after it in the file written back (the
   // common period analysis numbers the trees anew).

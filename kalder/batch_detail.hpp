@@ -6,21 +6,31 @@
 
 namespace kalder {
 
+// Gives every row of the series table the set-up's settings (run.set_up_settings, taken here):
+// used, saved, the row number as tree number, the log file's transformation and, in batch mode,
+// the log file's series AR order, so that a series without a row does what the log file says;
+// blank identifiers and no pith offsets.
+void reset_series_settings(RunState& run);
+
 // Writes the file on unit 15 (replacing an existing file): a row for every series of the data
 // file, in file order. A series the run used has its row from the series table, with its first
 // year as it was before the first detrending moved it; one it left out has its settings as the
-// set-up read them and use flag 0. Once the input has ended an existing file is kept as it was:
-// the console and the general output file say so, and the run's status.
+// set-up read them and use flag 0. Once the input has ended, or where the set-up could not read
+// it, an existing file is kept as it was: the console says so, and the run's status.
 void write_batch_detail(RunState& run);
 
 // Reads the file on unit 14 into rows 1, 2, ... of the series identifiers and the series table
-// (batch mode, at set-up), and keeps the rows as read in run.detail_rows. A missing or unreadable
-// file leaves the defaults with a message; the rows stop at the series limit.
+// (batch mode, at set-up), and keeps the rows as read in run.detail_rows. A line of blanks is no
+// row; a row numbered 0 ends the rows (lines after it that are not blank are said once). A missing
+// file leaves the defaults with a message; a file that cannot be read (a row that is no row of
+// settings, heading lines missing) leaves the defaults for every series, said with its line, and
+// is kept. The rows stop at the series limit.
 void read_batch_detail(RunState& run);
 
 // Reads the batch detail file's rows for what they are (batch mode, right after the data set is
 // read). A row naming another series than the series of the data file it goes to by position is
-// said once; every series used takes the common period's tree number of its own row. Then, but for
+// said once, and so are the series beyond the file's rows, which take the set-up's settings; every
+// series used takes the common period's tree number of its own row. Then, but for
 // regional curve standardization, the curve codes of the idt column: a row holding an own curve
 // that the first detrending fits is counted in a line on the console and in the general output
 // file, which then lists each with its code; rows holding the log file's curve when it takes a

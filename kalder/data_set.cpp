@@ -193,18 +193,7 @@ bool set_up_data_set(RunState& run) {
   commands.saved_mask().assign(commands.mask().view());
   ++run.data_set_count;
 
-  // Per-series settings back to their defaults for every row.
-  using toolkit::tsi1;
-  namespace col = toolkit::col;
-  for (int i = 1; i <= toolkit::kMaxSeries; ++i) {
-    for (int c = 1; c <= 10; ++c) tsi1.series_table(i, c) = 0;
-    tsi1.series_table(i, col::icu) = 1;
-    tsi1.series_table(i, col::ics) = 1;
-    tsi1.series_table(i, col::cpa) = i;
-    tsi1.series_table(i, col::itn) = icom(3);
-    tsi1.series_ids(i) = "";
-    run.pith_offsets(i) = 0;
-  }
+  reset_series_settings(run);
   if (commands.batch_mode()) read_batch_detail(run);
 
   static constexpr const char* kInput[4] = {"mr", "cr", "ir", "cd"};

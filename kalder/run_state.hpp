@@ -56,8 +56,9 @@ struct RunState {
   // The messages of run files that could not be cut back or completed, said after the closing
   // list.
   std::vector<std::string> file_failures;
-  // A data set's batch detail file was kept as it was, not written, as the input had ended: the
-  // run's record of that data set is missing, and its status says so.
+  // A data set's batch detail file was kept as it was, not written, as the input had ended or as
+  // the file could not be read: the run's record of that data set is missing, and its status says
+  // so.
   bool detail_file_kept = false;
 
   // One data set.
@@ -121,9 +122,17 @@ struct RunState {
   // The series refitted in the data set's second detrending, said at its end: the batch detail
   // file keeps only the first detrending's own curves.
   std::vector<standardize::SecondPassRefit> second_pass_refits;
+  // The settings the set-up gives every series before a batch detail file is read, the tree
+  // number aside (the row number): used, saved, the log file's transformation and, in batch mode,
+  // its series AR order.
+  std::array<int, 10> set_up_settings{};
   // The rows of the batch detail file as the set-up read them (batch mode), in file order: the
   // settings of the series of the data file by position.
   std::vector<DetailRow> detail_rows;
+  // The batch detail file was read (batch mode): a series beyond its rows has none.
+  bool detail_read = false;
+  // The batch detail file exists but could not be read: it is kept as it was, not written over.
+  bool detail_unreadable = false;
   // The curve code that every row of the batch detail file held and that the first detrending
   // was kept from following (0 for none): the rows get it back once that detrending is done.
   int set_aside_code = 0;

@@ -33,6 +33,12 @@ void fill_two_series(kalder::RunState& run) {
   tsi1.series_table(1, col::ily) = 1990;
 }
 
+int count_of(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 void reset_defaults() {
   for (int i = 1; i <= toolkit::kMaxSeries; ++i) {
     for (int c = 1; c <= 10; ++c) tsi1.series_table(i, c) = 0;
@@ -147,7 +153,9 @@ TEST(BatchDetail, ARowForEverySeriesOfTheDataFileInFileOrder) {
   // A data file read in an interactive run: a series without values keeps its place with the
   // defaults, so that the rows after it stay with their series.
   toolkit::commands.batch_answer().assign("n");
-  run.options.word_ref(3) = 2;
+  toolkit::icom(3) = 2;
+  toolkit::icom(11) = -1;  // the series AR order is the default of a batch run only
+  kalder::reset_series_settings(run);
   kalder::write_batch_detail(run);
   EXPECT_EQ(written_rows()[1],
             "   2  ABC01B    1852  1980     0     2     0     0     0     1     1     2");
@@ -175,32 +183,49 @@ TEST(BatchDetail, ZeroRowsBadFieldsMissingFilesAndTheSeriesLimit) {
   const std::string head(8, '\n');
   struct Case {
     std::string rows;
-    bool message;
+    const char* message;  // said on the console, or none
     int icu1, icu2, icu3;
+    const char* id2;
   } cases[] = {
-      // A blank line reads as a row of zeros and ends the list; the next row keeps defaults.
-      {"   1  A          1  10     0     0     0     0     0     0     1     1\n\n"
+      // A line of blanks is no row: the row after it goes to series 2, series 3 keeps defaults.
+      {"   1  A          1  10     0     0     0     0     0     0     1     1\n \t\n"
+       "   3  C          1  10     0     0     0     0     0     1     1     1\n",
+       nullptr, 0, 1, 1, "C"},
+      // The same with CR LF line ends: the blank line ends with a carriage return only.
+      {"   1  A          1  10     0     0     0     0     0     0     1     1\r\n\r\n"
+       "   3  C          1  10     0     0     0     0     0     1     1     1\r\n",
+       nullptr, 0, 1, 1, "C"},
+      // A row numbered 0 ends the rows and is no series' row; the row after it is said unread.
+      {"   1  A          1  10     0     0     0     0     0     0     1     1\n"
+       "   0  B          1  10     0     0     0     0     0     0     1     1\n"
        "   3  C          1  10     0     0     0     0     0     0     1     1\n",
-       false, 0, 0, 1},
-      // A bad field: the row keeps what was read before it, and its defaults behind it.
+       " *** line 10 of site_detail.txt is numbered 0, which ends the rows: the 1 line after it "
+       "that is not blank is not read ***",
+       0, 1, 1, ""},
+      // A bad field: the file cannot be read, and no row of it is taken.
       {"   1  A          1  10     0     0     0     0     0     0     0     1\n"
        "   2  B          1  xx     0     0     0     0     0     0     0     1\n",
-       true, 0, 1, 1},
+       " *** line 10 of site_detail.txt cannot be read as a row of series settings: found a field "
+       "that is no number in columns 21-26 ***",
+       1, 1, 1, ""},
   };
   for (const Case& c : cases) {
     reset_defaults();
     Folder::write("site_detail.txt", head + c.rows);
     Script script({});
     kalder::read_batch_detail(run);
-    EXPECT_EQ(script.transcript().find("*** batch detail data file either not found or") !=
-                  std::string::npos,
-              c.message);
+    if (c.message != nullptr) {
+      EXPECT_EQ(count_of(script.transcript(), std::string(c.message) + "\n"), 1)
+          << script.transcript();
+    }
+    EXPECT_EQ(script.transcript().find("either not found"), std::string::npos);
     EXPECT_EQ(tsi1.series_table(1, col::icu), c.icu1);
     EXPECT_EQ(tsi1.series_table(2, col::icu), c.icu2);
     EXPECT_EQ(tsi1.series_table(3, col::icu), c.icu3);
+    EXPECT_EQ(tsi1.series_ids(2).trimmed(), c.id2);
   }
-  // The bad row kept its first year read before the bad field.
-  EXPECT_EQ(tsi1.series_table(2, col::ify), 1);
+  // The bad row gave its series nothing.
+  EXPECT_EQ(tsi1.series_table(2, col::ify), 0);
 
   std::filesystem::remove("site_detail.txt");
   {
@@ -214,7 +239,8 @@ TEST(BatchDetail, ZeroRowsBadFieldsMissingFilesAndTheSeriesLimit) {
   {
     Script script({});
     kalder::read_batch_detail(run);
-    EXPECT_NE(script.transcript().find("*** batch detail data file either not found or"),
+    EXPECT_NE(script.transcript().find(" *** line 4 of site_detail.txt cannot be read: the file "
+                                       "ends within its 8 heading lines ***"),
               std::string::npos);
   }
   // More rows than the store holds: reading stops at the limit with a message.
