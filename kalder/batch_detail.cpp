@@ -112,13 +112,18 @@ void report_missing() {
 }
 
 // A file that is there but cannot be read: the line and what is wrong with it, and that the file
-// is kept for the user to mend while every series takes the set-up's settings.
-void report_unreadable(RunState& run, const std::string& name, int line, const std::string& why) {
+// is kept for the user to mend; the series of the rows read before that line take them, every
+// other series the set-up's settings.
+void report_unreadable(RunState& run, const std::string& name, int line, const std::string& why,
+                       size_t rows_read) {
   run.detail_unreadable = true;
   say_in_both(" *** line " + std::to_string(line) + " of " + name + " cannot be read" + why +
               " ***");
   const std::string kept =
-      " *** " + name + " is kept as it was, not written over; the defaults are used ***";
+      " *** " + name + " is kept as it was, not written over; " +
+      (rows_read == 0 ? std::string("the defaults are used ***")
+                      : "the rows before line " + std::to_string(line) +
+                            " are used, the defaults for the series after them ***");
   runtime::console::line(kept);
   runtime::write(toolkit::unit::kGeneralOutput, "(a,/)", kept);
 }
@@ -172,6 +177,20 @@ bool read_row(std::string_view text, DetailRow& row, std::string& why) {
   }
   why = " as a row of series settings";
   return false;
+}
+
+// The rows read go to the series of the data file by position: row k to row k of the series
+// table.
+void take_rows(RunState& run, std::vector<DetailRow> rows) {
+  using toolkit::tsi1;
+  for (size_t k = 1; k <= rows.size(); ++k) {
+    const DetailRow& row = rows[k - 1];
+    tsi1.series_ids(static_cast<int>(k)) = row.id.view();
+    for (int c = 1; c <= 10; ++c) {
+      tsi1.series_table(static_cast<int>(k), c) = row.columns[static_cast<size_t>(c - 1)];
+    }
+  }
+  run.detail_rows = std::move(rows);
 }
 
 }  // namespace
@@ -277,7 +296,7 @@ void read_batch_detail(RunState& run) {
   for (int line = 1; line <= 8; ++line) {
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
       runtime::close_unit(unit);
-      report_unreadable(run, name, line, ": the file ends within its 8 heading lines");
+      report_unreadable(run, name, line, ": the file ends within its 8 heading lines", 0);
       return;
     }
   }
@@ -287,7 +306,8 @@ void read_batch_detail(RunState& run) {
       heading.num != 0) {
     runtime::close_unit(unit);
     report_unreadable(run, name, 8,
-                      ": expected the last of its 8 heading lines, found a row of series settings");
+                      ": expected the last of its 8 heading lines, found a row of series settings",
+                      0);
     return;
   }
 
@@ -305,8 +325,11 @@ void read_batch_detail(RunState& run) {
     }
     DetailRow row;
     if (!read_row(text, row, why)) {
+      // The rows read before it keep what they received; the row that does not read gives its
+      // series nothing, so that no series takes half a row.
       runtime::close_unit(unit);
-      report_unreadable(run, name, line, why);
+      report_unreadable(run, name, line, why, rows.size());
+      take_rows(run, std::move(rows));
       return;
     }
     if (row.num != 0) {
@@ -328,15 +351,7 @@ void read_batch_detail(RunState& run) {
     break;
   }
   runtime::close_unit(unit);
-
-  for (size_t k = 1; k <= rows.size(); ++k) {
-    const DetailRow& row = rows[k - 1];
-    tsi1.series_ids(static_cast<int>(k)) = row.id.view();
-    for (int c = 1; c <= 10; ++c) {
-      tsi1.series_table(static_cast<int>(k), c) = row.columns[static_cast<size_t>(c - 1)];
-    }
-  }
-  run.detail_rows = std::move(rows);
+  take_rows(run, std::move(rows));
   run.detail_read = true;
 }
 

@@ -202,12 +202,15 @@ TEST(BatchDetail, ZeroRowsBadFieldsMissingFilesAndTheSeriesLimit) {
        " *** line 10 of site_detail.txt is numbered 0, which ends the rows: the 1 line after it "
        "that is not blank is not read ***",
        0, 1, 1, ""},
-      // A bad field: the file cannot be read, and no row of it is taken.
+      // A bad field: the file cannot be read; the row before it is taken, the bad row gives its
+      // series nothing.
       {"   1  A          1  10     0     0     0     0     0     0     0     1\n"
        "   2  B          1  xx     0     0     0     0     0     0     0     1\n",
        " *** line 10 of site_detail.txt cannot be read as a row of series settings: found a field "
-       "that is no number in columns 21-26 ***",
-       1, 1, 1, ""},
+       "that is no number in columns 21-26 ***\n"
+       " *** site_detail.txt is kept as it was, not written over; the rows before line 10 are "
+       "used, the defaults for the series after them ***",
+       0, 1, 1, ""},
   };
   for (const Case& c : cases) {
     reset_defaults();
