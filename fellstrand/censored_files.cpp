@@ -71,14 +71,22 @@ void savcen(char answer, int value, int second_value, runtime::Mat<float>& serie
   for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
   const runtime::Text<6> tag(lower);
 
+  // The rule's code stays in the header lines for the rest of the run, saved or not.
+  for (int k = 1; k <= 3; ++k) header_lines(k).set(85, 88, rule->code);
+  // The name is fixed by the rule and its value, so it is known only now: where it reaches a file
+  // the run reads (the data file through a link under this name), saving would replace that file
+  // with the censored set. Nothing is written; the run goes on with the censored set in memory.
+  if (const std::string read = runtime::what_the_run_reads(prefix + suffix); !read.empty()) {
+    runtime::console::line();
+    runtime::console::line(" The censored data file " + prefix + suffix +
+                           " is not written: it is " + read + " of this run.");
+    return;
+  }
   runtime::note_file_written(prefix + suffix, kCensoredFileWhat);
   runtime::create_file(unit, prefix + suffix);
   runtime::write(runtime::kConsoleOut, "(/1x,'File for censored data created: ',a)",
                  file_field.view());
-  for (int k = 1; k <= 3; ++k) {
-    header_lines(k).set(85, 88, rule->code);
-    runtime::write_record(unit, header_lines(k).view());
-  }
+  for (int k = 1; k <= 3; ++k) runtime::write_record(unit, header_lines(k).view());
 
   const int room = std::min({mxy, year_work1.size(), series_values.rows()});
   runtime::Text<8> id;

@@ -450,6 +450,52 @@ TEST(FellstrandRuns, AChoiceRefusedAtTheSelectionMenuLeavesNoTrace) {
   }
 }
 
+TEST(FellstrandRuns, ACensoredDataFileAtTheDataFilesPlaceIsNotWrittenAndTheRunGoesOn) {
+  // The series of 100 rings or more are kept. Without a link the censored set is saved in
+  // ex1_mnsl=100.txt; where that name is a link to the data file, saving it would replace the
+  // data with the censored set: nothing is written there, the console says why, and the run goes
+  // on with the censored set as the run that saved it did.
+  const std::string example = test_support::ScratchFolder::read(
+      std::filesystem::path(DENDRO_SOURCE_DIR) / "examples" / "ex1.txt");
+  const std::string answers = "ex1.txt\n1\nr\n2\n100\n";
+  const std::string censored = "ex1_mnsl=100.txt";
+  const std::string rule_line = " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH:   100\n";
+  e2e::Run direct("fs_censored_written");
+  direct.write("ex1.txt", example);
+  ASSERT_EQ(direct.run(DENDRO_FELLSTRAND_BIN, answers), 0);
+  EXPECT_NE(direct.transcript().find("\n File for censored data created: " + censored),
+            std::string::npos);
+  const std::vector<std::string> saved = lines_of(direct.read(censored));
+  ASSERT_GT(saved.size(), 3u);
+  EXPECT_EQ(saved[0].substr(84, 4), "MNSL");
+
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    e2e::Run run(std::string("fs_censored_over_data_") + (symbolic ? "symbolic" : "hard"));
+    run.write("ex1.txt", example);
+    if (symbolic) {
+      std::filesystem::create_symlink("ex1.txt", run.path() / censored);
+    } else {
+      std::filesystem::create_hard_link(run.path() / "ex1.txt", run.path() / censored);
+    }
+    ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers), 0);
+    const std::string& transcript = run.transcript();
+    EXPECT_TRUE(run.read("ex1.txt") == example) << "the data file was changed";
+    EXPECT_NE(transcript.find("\n\n The censored data file " + censored +
+                              " is not written: it is the data file of this run.\n"),
+              std::string::npos)
+        << transcript;
+    EXPECT_EQ(transcript.find("File for censored data created"), std::string::npos);
+    EXPECT_NE(transcript.find(" Normal termination of Fellstrand_Version 49d1_Mac"),
+              std::string::npos);
+    EXPECT_NE(run.read("ex1_out_49d1_Mac.txt").find(rule_line), std::string::npos);
+    for (const char* name : {"ex1_crns_col.txt", "ex1_crns_tuc.txt", "ex1_spectra.txt"}) {
+      EXPECT_TRUE(run.read(name) == direct.read(name)) << name << " differs";
+    }
+    EXPECT_EQ(run.files(), direct.files());
+  }
+}
+
 TEST(FellstrandRuns, AReadAfterAFailedReadKeepsNoneOfItsHeaderLines) {
   // The single-column file read first in the Tucson layout fails; read again in its own layout,
   // its chronology files are those of a run that read it so at once, with no header lines of the
