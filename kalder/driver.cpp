@@ -91,8 +91,9 @@ struct Use {
   const toolkit::DataSetFile* file = nullptr;  // the data set's file, for a file written
 };
 
-// The run's uses of files by place, the first use of each place kept.
-using Places = std::map<runtime::FilePlace, Use>;
+// The run's uses of files by place: every use of a place, in the order the uses were added (one
+// data set reads its log and batch detail file and writes them back).
+using Places = std::multimap<runtime::FilePlace, Use>;
 
 bool is(const toolkit::DataSetFile& file, const toolkit::DataSetFile& kind) {
   return file.suffix == kind.suffix;
@@ -139,8 +140,11 @@ constexpr const char* kCopyIt = ": copy it under another name to read it";
 
 // Why data set `line` (its data file `name`) cannot be added to the list of the run whose uses
 // of files so far are in `places`, or "" when it can; its uses are then added. Every file is
-// compared by place: a file of the data set that another data set or the run writes, or that
-// another data set reads, and a file it reads that one of them writes.
+// compared by place, with every use made of it: a file of the data set that another data set or
+// the run writes, or that another data set reads, and a file it reads that one of them writes.
+// A data set's log and batch detail file count as written whatever the mode, which is asked only
+// after the list. Two data sets that only read one place never clash: one data file listed under
+// two names is refused only where the two would write one file.
 std::string listed_name_refusal(Places& places, int line, const std::string& name) {
   std::vector<Use> reads = {
       {Role::data_file, line, name, name},
@@ -155,16 +159,26 @@ std::string listed_name_refusal(Places& places, int line, const std::string& nam
   for (const Use& use : reads) uses.emplace_back(runtime::file_place(use.name), &use);
   for (const Use& use : writes) uses.emplace_back(runtime::file_place(use.name), &use);
 
-  auto earlier = [&](const runtime::FilePlace& place) -> const Use* {
+  // The first earlier use of a place that answers `wanted`, or none.
+  auto earlier = [&](const runtime::FilePlace& place, auto wanted) -> const Use* {
     if (!place.known) return nullptr;
-    const auto found = places.find(place);
-    return found == places.end() ? nullptr : &found->second;
+    for (auto [at, end] = places.equal_range(place); at != end; ++at) {
+      if (wanted(at->second)) return &at->second;
+    }
+    return nullptr;
+  };
+  auto written_by = [](const Use& use) {
+    return
+        [&use](const Use& other) { return other.role == Role::written && !shared_log(use, other); };
+  };
+  auto read_by_other = [](const Use& use) {
+    return [&use](const Use& other) { return is_read(other.role) && !shared_log(use, other); };
   };
   const std::string copy_it = kCopyIt;
   // The run-wide files first, in the words of that refusal.
   for (const auto& [place, use] : uses) {
-    const Use* other = earlier(place);
-    if (other == nullptr || other->role != Role::run_wide) continue;
+    const Use* other = earlier(place, [](const Use& u) { return u.role == Role::run_wide; });
+    if (other == nullptr) continue;
     const std::string run_file = "the run's file " + other->name;
     if (use->role == Role::written) {
       const std::string_view holds = use->file->holds.empty() ? use->file->what : use->file->holds;
@@ -174,35 +188,47 @@ std::string listed_name_refusal(Places& places, int line, const std::string& nam
     return read_file_text(*use) + " is " + run_file + ", emptied at the start of every run" +
            copy_it;
   }
-  if (const Use* other = earlier(uses.front().first);
-      other != nullptr && other->role == Role::data_file) {
-    return name + " is listed at line " + std::to_string(other->line) +
-           " too: its files would be written twice";
-  }
-  // Two data sets that would write one file.
-  for (const auto& [place, use] : uses) {
-    const Use* other = earlier(place);
-    if (use->role != Role::written || other == nullptr || other->role != Role::written ||
-        shared_log(*use, *other)) {
-      continue;
+  // One data file listed under two names that would write one file (./ex1.txt after ex1.txt).
+  const runtime::FilePlace& data_place = uses.front().first;
+  for (auto [at, end] = places.equal_range(data_place); data_place.known && at != end; ++at) {
+    const Use& other = at->second;
+    if (other.role != Role::data_file) continue;
+    for (const auto& [place, use] : uses) {
+      if (use->role != Role::written) continue;
+      if (earlier(place, [&](const Use& u) {
+            return u.role == Role::written && u.line == other.line;
+          }) != nullptr) {
+        return name + " is listed at line " + std::to_string(other.line) +
+               " too: its files would be written twice";
+      }
     }
+  }
+  // Two data sets that would write one file that no earlier data set reads (where one reads it,
+  // the refusal names the file read, below).
+  for (const auto& [place, use] : uses) {
+    if (use->role != Role::written || earlier(place, read_by_other(*use)) != nullptr) continue;
+    const Use* other = earlier(place, written_by(*use));
+    if (other == nullptr) continue;
     return name + " would write its " + std::string(use->file->what) + " " + use->name +
            ", which is " + written_text(*other) + " (line " + std::to_string(other->line) +
            ") too: give one of the data files another name";
   }
-  // A file this data set reads that a data set writes: an earlier one, or this one.
+  // A file this data set reads that a data set writes: an earlier one, or this one. A file it
+  // writes back itself (its own log or batch detail file) is left to the check of its writes.
   for (const auto& [place, use] : uses) {
     if (!is_read(use->role)) continue;
-    const Use* writer = earlier(place);
-    if (writer == nullptr || writer->role != Role::written) {
-      writer = nullptr;
-      for (const auto& [own_place, own] : uses) {
-        if (own->role == Role::written && own_place.known && own_place == place &&
-            !own_settings_file(*use, *own)) {
-          writer = own;
-          break;
-        }
+    const Use* writer = nullptr;
+    bool writes_back = false;
+    for (const auto& [own_place, own] : uses) {
+      if (own->role != Role::written || !own_place.known || own_place != place) continue;
+      if (own_settings_file(*use, *own)) {
+        writes_back = true;
+      } else if (writer == nullptr) {
+        writer = own;
       }
+    }
+    if (!writes_back) {
+      if (const Use* other = earlier(place, written_by(*use)); other != nullptr) writer = other;
     }
     if (writer == nullptr || shared_log(*use, *writer)) continue;
     const std::string where =
@@ -213,11 +239,9 @@ std::string listed_name_refusal(Places& places, int line, const std::string& nam
   // A file this data set writes that the run reads before it: the list, or a file of an earlier
   // data set.
   for (const auto& [place, use] : uses) {
-    const Use* reader = earlier(place);
-    if (use->role != Role::written || reader == nullptr || !is_read(reader->role) ||
-        shared_log(*use, *reader)) {
-      continue;
-    }
+    if (use->role != Role::written) continue;
+    const Use* reader = earlier(place, read_by_other(*use));
+    if (reader == nullptr) continue;
     const std::string where =
         reader->role == Role::list ? "" : " (line " + std::to_string(reader->line) + ")";
     return name + " would write its " + std::string(use->file->what) + " over " +

@@ -248,25 +248,31 @@ TEST(KalderRunEnd, EndOfInputNeverWritesOverALogOrBatchDetailFile) {
 
 namespace {
 
-// A file of a list case: its text, or (with `link`) a symbolic link to that target.
+// A file of a list case: its text, or (with `link`) a link to that target: symbolic, or (with
+// `hard`) a hard link to the file of that name.
 struct ListedFile {
   std::string name;
   std::string text;
   bool link = false;
+  bool hard = false;
 };
 
 // A list whose data sets would write a file that the run reads or another data set writes is
 // refused at its prompt, naming the later line, and nothing is written; the lists that share on
 // purpose run. Files are told apart by place: "./name", an absolute path, a folder link and a
-// dangling link reach the file they name.
+// dangling link reach the file they name. A data set's log and batch detail file are files it
+// writes whatever the mode; a data file is only read, so one data file listed under two names runs
+// unless the two names would write one file.
 TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
   struct Case {
     std::string what;
     std::vector<ListedFile> files;
-    std::string list_name;
+    std::string list_name;     // "" for the names typed into a new list
     std::string list;          // "@" stands for the run's folder
     std::string refusal;       // "" for a run that must go through
-    std::string answers = "";  // after the list name; "" for the refused list or a batch run
+    std::string answers = "";  // after the list; "" for a list refused at its prompt
+    // The data sets of a run that goes through, by their prefixes.
+    std::vector<std::string> data_sets = {"oak"};
   };
   const std::string copy = ": copy it under another name to read it ***";
   const std::string oak = e2e::oakhill_file();
@@ -277,6 +283,14 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
                                               {"site_log.txt", oak_log},
                                               {"oak_log.txt", "site_log.txt", true},
                                               {"elm_log.txt", "site_log.txt", true}};
+  // One data file under two names, each with its own log: two option sets on one data file.
+  auto two_names = [&](bool hard) {
+    return std::vector<ListedFile>{{"oak.rwl", oak},
+                                   {"neg.txt", "oak.rwl", true, hard},
+                                   {"spl.txt", "oak.rwl", true, hard},
+                                   {"neg_log.txt", e2e::log_file("neg.txt", {{4, "1 0 0"}})},
+                                   {"spl_log.txt", e2e::log_file("spl.txt", {})}};
+  };
   const std::vector<Case> cases = {
       {"a lab's file named like the chronology file",
        {{"oak.txt", "oak"}, {"oak_crns.txt", "a lab's widths"}},
@@ -312,6 +326,48 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
        "a.txt\na\n",
        " *** line 2 of files.txt: a would write its general output file a_out.txt, which is the "
        "general output file of a.txt (line 1) too: give one of the data files another name ***"},
+      // A data set's log and batch detail file are taken as files it writes, whatever the mode
+      // asked after the list.
+      {"a lab's file named like the batch detail file",
+       {{"oak.txt", "oak"}, {"oak_detail.txt", "a lab's widths"}},
+       "files.txt",
+       "oak.txt\noak_detail.txt\n",
+       " *** line 2 of files.txt: oak_detail.txt would be written over as the batch detail file "
+       "of oak.txt (line 1)" +
+           copy},
+      {"the same, read first",
+       {{"oak.txt", "oak"}, {"oak_detail.txt", "a lab's widths"}},
+       "files.txt",
+       "oak_detail.txt\noak.txt\n",
+       " *** line 2 of files.txt: oak.txt would write its batch detail file over oak_detail.txt "
+       "(line 1)" +
+           copy},
+      {"a lab's file named like the log file",
+       {{"oak.txt", "oak"}, {"oak_log.txt", "a lab's widths"}},
+       "files.txt",
+       "oak.txt\noak_log.txt\n",
+       " *** line 2 of files.txt: oak_log.txt would be written over as the log file of oak.txt "
+       "(line 1)" +
+           copy},
+      {"the same, read first",
+       {{"oak.txt", "oak"}, {"oak_log.txt", "a lab's widths"}},
+       "files.txt",
+       "oak_log.txt\noak.txt\n",
+       " *** line 2 of files.txt: oak.txt would write its log file over oak_log.txt (line 1)" +
+           copy},
+      {"a lab's file named like the batch detail file, typed into a new list",
+       {{"oak.txt", "oak"}, {"oak_detail.txt", "a lab's widths"}},
+       "",
+       "oak.txt\noak_detail.txt\n",
+       " *** oak_detail.txt would be written over as the batch detail file of oak.txt (line 1)" +
+           copy,
+       "\ntitle\nn\n0\nn\n"},
+      {"a data file and a link to it that share the prefix",
+       {{"oak.txt", "oak"}, {"oak", "oak.txt", true}},
+       "files.txt",
+       "oak.txt\noak\n",
+       " *** line 2 of files.txt: oak is listed at line 1 too: its files would be written twice "
+       "***"},
       {"a data file listed twice",
        {{"ex1.txt", "ex1"}, {"b.txt", "b"}},
        "files.txt",
@@ -373,7 +429,25 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
        "batch run\ny\n"},
       {"a log shared with the same commands for all runs", shared_log, "files.txt",
        "oak.txt\nelm.txt\n", "", "title\nn\ny\n\n\n"},
+      // A data file is only read: two names of it, each writing its own files, run.
+      {"one data file under two names by symbolic links",
+       two_names(false),
+       "files.txt",
+       "neg.txt\nspl.txt\n",
+       "",
+       "batch run\ny\n",
+       {"neg", "spl"}},
+      {"one data file under two names by hard links",
+       two_names(true),
+       "files.txt",
+       "neg.txt\nspl.txt\n",
+       "",
+       "batch run\ny\n",
+       {"neg", "spl"}},
   };
+  // A list refused at its prompt is refused before the mode is asked: it is given with the input
+  // ending there, and with the answers of a batch run and of an interactive run after it.
+  const std::vector<std::string> modes = {"", "batch run\ny\n", "title\nn\ny\n\n\n"};
   auto in_folder = [](std::string text, const std::string& folder) {
     for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
       text.replace(at, 1, folder);
@@ -383,45 +457,66 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    e2e::Run run("list_places");
-    for (const ListedFile& f : c.files) {
-      if (f.link) {
-        std::filesystem::create_symlink(f.text, run.path() / f.name);
-      } else {
-        run.write(f.name, f.text);
+    const bool at_list = !c.refusal.empty() && c.answers.empty();
+    const bool typed = c.list_name.empty();
+    for (const std::string& answers : at_list ? modes : std::vector<std::string>{c.answers}) {
+      SCOPED_TRACE(answers);
+      e2e::Run run("list_places");
+      for (const ListedFile& f : c.files) {
+        if (f.hard) {
+          std::filesystem::create_hard_link(run.path() / f.text, run.path() / f.name);
+        } else if (f.link) {
+          std::filesystem::create_symlink(f.text, run.path() / f.name);
+        } else {
+          run.write(f.name, f.text);
+        }
       }
-    }
-    const std::string list = in_folder(c.list, run.path().string());
-    run.write(c.list_name, list);
-    const std::set<std::string> before = run.files();
-    const int status = run.run(DENDRO_KALDER_BIN, "\n" + c.list_name + "\n" + c.answers);
-    if (c.refusal.empty()) {
-      EXPECT_EQ(status, 0) << run.transcript();
-      EXPECT_EQ(run.transcript().find(" *** line "), std::string::npos) << run.transcript();
-      EXPECT_TRUE(run.exists("oak_crns.txt"));
-      ASSERT_TRUE(run.exists("oak_detail.txt"));
-      // Run again: the data set's own log and batch detail file now stand on the disk, and are
-      // read and written back.
-      const std::string detail = run.read("oak_detail.txt");
-      EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\n" + c.list_name + "\n" + c.answers), 0)
+      const std::string list = in_folder(c.list, run.path().string());
+      if (!typed) run.write(c.list_name, list);
+      const std::string input =
+          typed ? "\n\n" + list + answers : "\n" + c.list_name + "\n" + answers;
+      const std::set<std::string> before = run.files();
+      const int status = run.run(DENDRO_KALDER_BIN, input);
+      // The files stay as they were (a log file of a run that goes through aside: an interactive
+      // run writes it).
+      for (const ListedFile& f : c.files) {
+        if (!f.link && (!c.refusal.empty() || !f.name.ends_with("_log.txt"))) {
+          EXPECT_EQ(run.read(f.name), f.text) << f.name;
+        }
+      }
+      if (c.refusal.empty()) {
+        EXPECT_EQ(status, 0) << run.transcript();
+        EXPECT_EQ(run.transcript().find(" *** line "), std::string::npos) << run.transcript();
+        std::vector<std::string> details;
+        for (const std::string& prefix : c.data_sets) {
+          EXPECT_TRUE(run.exists(prefix + "_crns.txt")) << prefix;
+          ASSERT_TRUE(run.exists(prefix + "_detail.txt")) << prefix;
+          details.push_back(run.read(prefix + "_detail.txt"));
+        }
+        // Run again: the data sets' own log and batch detail files now stand on the disk, and
+        // are read and written back.
+        EXPECT_EQ(run.run(DENDRO_KALDER_BIN, input), 0) << run.transcript();
+        EXPECT_EQ(run.transcript().find(" *** line "), std::string::npos) << run.transcript();
+        for (size_t k = 0; k < c.data_sets.size(); ++k) {
+          EXPECT_EQ(run.read(c.data_sets[k] + "_detail.txt"), details[k]) << c.data_sets[k];
+        }
+        continue;
+      }
+      EXPECT_EQ(e2e::count_of(run.transcript(), in_folder(c.refusal, run.path().string()) + "\n"),
+                1)
           << run.transcript();
-      EXPECT_EQ(run.transcript().find(" *** line "), std::string::npos) << run.transcript();
-      EXPECT_EQ(run.read("oak_detail.txt"), detail);
-      continue;
-    }
-    EXPECT_EQ(e2e::count_of(run.transcript(), in_folder(c.refusal, run.path().string()) + "\n"), 1)
-        << run.transcript();
-    if (c.answers.empty()) {
-      EXPECT_NE(status, 0);
-    }
-    EXPECT_EQ(run.read(c.list_name), list);
-    for (const ListedFile& f : c.files) {
-      if (!f.link) {
-        EXPECT_EQ(run.read(f.name), f.text) << f.name;
+      if (typed) {
+        // The refused name is asked for again; the list holds the names accepted.
+        EXPECT_EQ(status, 0) << run.transcript();
+        EXPECT_EQ(run.read("kalder_files.txt"), "oak.txt" + std::string(53, ' ') + "\n");
+        continue;
       }
-    }
-    if (c.answers.empty()) {
-      EXPECT_EQ(run.files(), before) << "nothing is written";
+      EXPECT_EQ(run.read(c.list_name), list);
+      if (at_list) {
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(run.transcript().find(" run in batch mode"), std::string::npos);
+        EXPECT_EQ(run.files(), before) << "nothing is written";
+      }
     }
   }
 }
