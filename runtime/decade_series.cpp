@@ -13,11 +13,14 @@ namespace {
 constexpr size_t kLineWidth = 100;
 
 // The rules of where a series ends. Each pattern of the line after an end point has one reading.
-constexpr std::array<EndRule, 16> kEndRules = {{
+constexpr std::array<EndRule, 18> kEndRules = {{
     // A 999 with nothing after it on its line.
     {EndPoint::ring_999, NextLine::end_of_file, Reading::ends},
-    // "ABC01B  1880  1255   9O1 -9999": a ring of 0.999 mm before a line that must be refused.
+    // "ABC01B  18O0  1255   901 -9999": a ring of 0.999 mm before a line that must be refused.
     {EndPoint::ring_999, NextLine::damaged, Reading::line_of_series},
+    // "ABC01B  1880  12O5   901 -9999": no other line stands there, whatever its fields hold; a
+    // note that begins with the identifier holds text where the year stands.
+    {EndPoint::ring_999, NextLine::damaged_next_line, Reading::line_of_series},
     {EndPoint::ring_999, NextLine::goes_on, Reading::goes_on},
     // A later segment of the core, in hundredths; in thousandths its 999 may be a ring and its
     // next line's year may have slipped.
@@ -31,6 +34,7 @@ constexpr std::array<EndRule, 16> kEndRules = {{
     // An index line whose field 10 holds a value.
     {EndPoint::full_index_line, NextLine::end_of_file, Reading::ends},
     {EndPoint::full_index_line, NextLine::damaged, Reading::line_of_series},
+    {EndPoint::full_index_line, NextLine::damaged_next_line, Reading::line_of_series},
     {EndPoint::full_index_line, NextLine::goes_on, Reading::goes_on},
     {EndPoint::full_index_line, NextLine::same_id_later_year, Reading::filler_missing},
     // Chronologies of one site (std, res, ars) share an identifier and a first year.
@@ -62,7 +66,7 @@ constexpr bool admissible(const EndRule& rule) {
       break;
   }
   if (rule.next == NextLine::end_of_file) return rule.reading == Reading::ends;
-  if (rule.next == NextLine::damaged) {
+  if (rule.next == NextLine::damaged || rule.next == NextLine::damaged_next_line) {
     return rule.reading == Reading::line_of_series || rule.reading == Reading::ends;
   }
   return rule.reading != Reading::line_of_series;
@@ -96,13 +100,6 @@ long long next_line_year(long long year, int position, int last_position) {
   return position == last_position ? year + 1 : year - decade_place(year) + 10;
 }
 
-// Whether a field holds a whole number: digits, a sign before them, blanks around them.
-bool whole_number(std::string_view field) {
-  const std::string text = trim(field);
-  const size_t digits = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
-  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
-}
-
 // A ring-width line of the series that does not read as it should: it begins with the series'
 // identifier and a blank or a tab, and holds a whole number in its first value field (columns
 // 13-18), or reads, or would read, only by the shift of a tab or a control character in its
@@ -125,6 +122,10 @@ NextLine line_after_999(const std::function<bool(std::string&)>& next_record,
     record.resize(kLineWidth, ' ');
     bool blanked_reads = false;
     const DecadeLineKind kind = read_decade_line(record, false, line, &blanked_reads);
+    if (kind == DecadeLineKind::text &&
+        series_line_of_year(record, field.series_id, field.first_year, next_year, false)) {
+      return NextLine::damaged_next_line;
+    }
     if (damaged_ring_line(record, kind, blanked_reads, field.series_id)) return NextLine::damaged;
     if (kind == DecadeLineKind::data) {
       return next_line(line, field.series_id, field.first_year, next_year, text, false);
@@ -307,7 +308,11 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
     if (kind == DecadeLineKind::text) {
       if (index_ && last_line_full_ && checks_.own_line(record)) {
         // A line of the chronology's identifier that does not read, after its full last line.
-        switch (end_reading(EndPoint::full_index_line, NextLine::damaged)) {
+        const NextLine damaged = series_line_of_year(record, identifier().view(), first_year(),
+                                                     checks_.next_year(), true)
+                                     ? NextLine::damaged_next_line
+                                     : NextLine::damaged;
+        switch (end_reading(EndPoint::full_index_line, damaged)) {
           case Reading::ends:
             // The chronology ended; the line is read next, as what follows.
             backspace_unit(unit_);

@@ -37,7 +37,10 @@ enum class EndPoint {
 // a row names them.
 enum class NextLine {
   end_of_file,
-  damaged,                        // a line of the series' identifier that does not read
+  damaged,                        // a line of the series' identifier that does not read: its
+                                  // year or its columns are damaged
+  damaged_next_line,              // its identifier and the year of its next line in their
+                                  // columns, on a line that does not read
   goes_on,                        // its identifier and the year of its next line
   same_id_later_year,             // its identifier, after its first year, not its next line's
   same_id_other_year,             // its identifier, at or before its first year

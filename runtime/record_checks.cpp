@@ -223,6 +223,24 @@ bool carries_identifier(std::string_view line, std::string_view identifier, bool
   return next == ' ' || next == '\t';
 }
 
+bool whole_number(std::string_view field) {
+  const std::string text = trim(field);
+  const size_t digits = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+bool series_line_of_year(std::string_view line, std::string_view series_id, int first_year,
+                         long long year, bool index) {
+  // The identifier gives up columns to a long negative year; the year ends in column 12 (10).
+  const size_t id_width = static_cast<size_t>(decade_identifier_width(year, index));
+  const size_t year_end = static_cast<size_t>(fixed_columns(index));
+  if (line.size() < year_end) return false;
+  const std::string_view year_field = line.substr(id_width, year_end - id_width);
+  // At most six characters, a sign among them: no whole number there overflows.
+  if (!whole_number(year_field) || std::stoll(trim(year_field)) != year) return false;
+  return same_decade_identifier(line.substr(0, id_width), year, series_id, first_year, index);
+}
+
 bool same_decade_identifier(std::string_view a, long long year_a, std::string_view b,
                             long long year_b, bool index) {
   return same_identifier(
@@ -413,7 +431,9 @@ void DecadeChecks::refuse_open_blank() {
 }
 
 bool DecadeChecks::own_line(std::string_view record) const {
-  return data_lines_ > 0 && carries_identifier(record, identifier_.view(), index_);
+  return data_lines_ > 0 &&
+         (carries_identifier(record, identifier_.view(), index_) ||
+          series_line_of_year(record, identifier_.view(), first_year_, next_year(), index_));
 }
 
 void DecadeChecks::refuse_unreadable_line(const std::string& record, int line) const {

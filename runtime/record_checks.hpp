@@ -255,8 +255,9 @@ class DecadeChecks {
   // another identifier the refusal gives both readings; of the same identifier its year slipped.
   [[noreturn]] void refuse_unit_or_slip() const;
 
-  // Whether the text line `record` begins with the identifier of a series begun: a line of the
-  // series that does not read, which text_line refuses.
+  // Whether the text line `record` begins with the identifier of a series begun, or carries it and
+  // the year of the series' next line in their columns: a line of the series that does not read,
+  // which text_line refuses.
   bool own_line(std::string_view record) const;
 
   // Refuses such a line, naming what keeps it from reading: a character that moves columns, a
@@ -297,6 +298,15 @@ class DecadeChecks {
 // Whether a line begins with a series' identifier: its characters, followed by a blank, a tab, or
 // nothing more of the identifier field (an identifier that fills its field).
 bool carries_identifier(std::string_view line, std::string_view identifier, bool index);
+
+// Whether a line stands where the series' line of `year` stands: the identifier of the series (from
+// its first line, of `first_year`) in its identifier columns and that year in its year columns, as
+// a line of that year is laid out. Such a line is the series' own whatever its fields hold.
+bool series_line_of_year(std::string_view line, std::string_view series_id, int first_year,
+                         long long year, bool index);
+
+// Whether a field holds a whole number: digits, a sign before them, blanks around them.
+bool whole_number(std::string_view field);
 
 // The two parts of an index's field: the index in four columns, then its sample depth in three. A
 // ring-width field has only its value, in six columns.
