@@ -75,11 +75,14 @@ void savcen(char answer, int value, int second_value, runtime::Mat<float>& serie
   for (int k = 1; k <= 3; ++k) header_lines(k).set(85, 88, rule->code);
   // The name is fixed by the rule and its value, so it is known only now: where it reaches a file
   // the run reads (the data file through a link under this name), saving would replace that file
-  // with the censored set. Nothing is written; the run goes on with the censored set in memory.
-  if (const std::string read = runtime::what_the_run_reads(prefix + suffix); !read.empty()) {
+  // with the censored set; where it reaches a result the run writes, that result would replace the
+  // censored set. Nothing is written; the run goes on with the censored set in memory.
+  std::string taken = runtime::what_the_run_reads(prefix + suffix);
+  if (taken.empty()) taken = runtime::what_the_run_writes(prefix + suffix);
+  if (!taken.empty() && taken != kCensoredFileWhat) {
     runtime::console::line();
     runtime::console::line(" The censored data file " + prefix + suffix +
-                           " is not written: it is " + read + " of this run.");
+                           " is not written: it is " + taken + " of this run.");
     return;
   }
   runtime::note_file_written(prefix + suffix, kCensoredFileWhat);

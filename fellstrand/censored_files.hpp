@@ -12,8 +12,8 @@ namespace fellstrand {
 // processing menu answer '2' to '7'; `value` its number (y1 for '7'), `second_value` y2 for '7'
 // and 0 otherwise. The file is named after the data file's prefix and the rule, for example
 // site_mnsl=50.txt, and its name is reported on the console. A name that reaches a file the run
-// reads (the data file through a link) is not written: the console says why, and the reduced set
-// stays as it is in memory. `year_work1` is scratch.
+// reads (the data file through a link) or a result it writes is not written: the console says
+// why, and the reduced set stays as it is in memory. `year_work1` is scratch.
 void savcen(char answer, int value, int second_value, runtime::Mat<float>& series_values,
             runtime::Span1<float> year_work1, int nser, runtime::Mat<int>& series_table,
             runtime::Span1<const runtime::Text<8>> series_ids,

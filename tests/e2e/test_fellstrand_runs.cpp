@@ -469,20 +469,32 @@ TEST(FellstrandRuns, ACensoredDataFileAtTheDataFilesPlaceIsNotWrittenAndTheRunGo
   ASSERT_GT(saved.size(), 3u);
   EXPECT_EQ(saved[0].substr(84, 4), "MNSL");
 
-  for (const bool symbolic : {true, false}) {
-    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
-    e2e::Run run(std::string("fs_censored_over_data_") + (symbolic ? "symbolic" : "hard"));
+  // The name a link to the data file (symbolic or hard), or to a result the run writes later,
+  // which would then replace the censored set without a word.
+  struct Case {
+    const char* label;
+    const char* target;
+    bool symbolic;
+    const char* what;
+  } cases[] = {
+      {"symbolic", "ex1.txt", true, "the data file"},
+      {"hard", "ex1.txt", false, "the data file"},
+      {"result", "ex1_crns_col.txt", true, "the column chronology file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    e2e::Run run(std::string("fs_censored_over_") + c.label);
     run.write("ex1.txt", example);
-    if (symbolic) {
-      std::filesystem::create_symlink("ex1.txt", run.path() / censored);
+    if (c.symbolic) {
+      std::filesystem::create_symlink(c.target, run.path() / censored);
     } else {
-      std::filesystem::create_hard_link(run.path() / "ex1.txt", run.path() / censored);
+      std::filesystem::create_hard_link(run.path() / c.target, run.path() / censored);
     }
     ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers), 0);
     const std::string& transcript = run.transcript();
     EXPECT_TRUE(run.read("ex1.txt") == example) << "the data file was changed";
     EXPECT_NE(transcript.find("\n\n The censored data file " + censored +
-                              " is not written: it is the data file of this run.\n"),
+                              " is not written: it is " + c.what + " of this run.\n"),
               std::string::npos)
         << transcript;
     EXPECT_EQ(transcript.find("File for censored data created"), std::string::npos);
