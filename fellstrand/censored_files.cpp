@@ -44,11 +44,11 @@ std::string name_number(int value, bool four_positions) {
 
 }  // namespace
 
-void savcen(char answer, int value, int second_value, runtime::Mat<float>& series_values,
-            runtime::Span1<float> year_work1, int nser, runtime::Mat<int>& series_table,
-            runtime::Span1<const runtime::Text<8>> series_ids,
-            runtime::Span1<runtime::Text<100>> header_lines, runtime::TextRef data_file_name,
-            int unit, int mxy, int MAXNUM) {
+std::string savcen(char answer, int value, int second_value, runtime::Mat<float>& series_values,
+                   runtime::Span1<float> year_work1, int nser, runtime::Mat<int>& series_table,
+                   runtime::Span1<const runtime::Text<8>> series_ids,
+                   runtime::Span1<runtime::Text<100>> header_lines, runtime::TextRef data_file_name,
+                   int unit, int mxy, int MAXNUM) {
   const Rule* rule = std::find_if(std::begin(kRules), std::end(kRules),
                                   [answer](const Rule& r) { return r.answer == answer; });
   if (rule == std::end(kRules)) {
@@ -80,10 +80,11 @@ void savcen(char answer, int value, int second_value, runtime::Mat<float>& serie
   std::string taken = runtime::what_the_run_reads(prefix + suffix);
   if (taken.empty()) taken = runtime::what_the_run_writes(prefix + suffix);
   if (!taken.empty() && taken != kCensoredFileWhat) {
+    const std::string not_written = " The censored data file " + prefix + suffix +
+                                    " is not written: it is " + taken + " of this run.";
     runtime::console::line();
-    runtime::console::line(" The censored data file " + prefix + suffix +
-                           " is not written: it is " + taken + " of this run.");
-    return;
+    runtime::console::line(not_written);
+    return not_written;
   }
   runtime::note_file_written(prefix + suffix, kCensoredFileWhat);
   runtime::create_file(unit, prefix + suffix);
@@ -105,6 +106,7 @@ void savcen(char answer, int value, int second_value, runtime::Mat<float>& serie
          tag.view(), mxy, header_lines);
   }
   runtime::close_unit(unit);
+  return "";
 }
 
 }  // namespace fellstrand

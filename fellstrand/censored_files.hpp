@@ -1,6 +1,8 @@
 // Saving a censored or truncated data set as a Tucson ring-width file named after its rule.
 #pragma once
 
+#include <string>
+
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
 
@@ -13,11 +15,12 @@ namespace fellstrand {
 // and 0 otherwise. The file is named after the data file's prefix and the rule, for example
 // site_mnsl=50.txt, and its name is reported on the console. A name that reaches a file the run
 // reads (the data file through a link) or a result it writes is not written: the console says
-// why, and the reduced set stays as it is in memory. `year_work1` is scratch.
-void savcen(char answer, int value, int second_value, runtime::Mat<float>& series_values,
-            runtime::Span1<float> year_work1, int nser, runtime::Mat<int>& series_table,
-            runtime::Span1<const runtime::Text<8>> series_ids,
-            runtime::Span1<runtime::Text<100>> header_lines, runtime::TextRef data_file_name,
-            int unit, int mxy, int MAXNUM);
+// why, the reduced set stays as it is in memory, and that line is returned (empty when the file
+// is written). `year_work1` is scratch.
+std::string savcen(char answer, int value, int second_value, runtime::Mat<float>& series_values,
+                   runtime::Span1<float> year_work1, int nser, runtime::Mat<int>& series_table,
+                   runtime::Span1<const runtime::Text<8>> series_ids,
+                   runtime::Span1<runtime::Text<100>> header_lines, runtime::TextRef data_file_name,
+                   int unit, int mxy, int MAXNUM);
 
 }  // namespace fellstrand

@@ -482,7 +482,7 @@ void run_fellstrand() {
   runtime::console::line();
   runtime::console::put(" Hit RETURN to Quit");
   runtime::console::read_line();
-  runtime::stop("", 0);
+  runtime::stop("", run.file_not_written ? 1 : 0);
 }
 
 }  // namespace fellstrand

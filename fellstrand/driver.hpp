@@ -90,6 +90,9 @@ struct RunStorage {
   int retry_count = 0;
   // The median of the latest length report (curve option 9 uses it).
   int median_length = 0;
+  // A file of the run was not written, as its name reached a file the run reads or writes: said
+  // where it happened, and the run ends with a failure's status.
+  bool file_not_written = false;
 
   runtime::Vec1<float> year_work1;
   runtime::Vec1<float> year_work2;

@@ -340,9 +340,14 @@ void record_choice(RunStorage& run, const Choice& choice) {
   } else {
     runtime::write(kSummaryUnit, "(1x,a,i5)", text, choice.value1);
   }
-  savcen(choice.answer, choice.value1, choice.value2, run.series_values, run.year_work1, run.nser,
-         run.series_table, run.series_ids, run.header_lines, run.data_file_name, kCensoredUnit, mxy,
-         MAXNUM);
+  const std::string not_written =
+      savcen(choice.answer, choice.value1, choice.value2, run.series_values, run.year_work1,
+             run.nser, run.series_table, run.series_ids, run.header_lines, run.data_file_name,
+             kCensoredUnit, mxy, MAXNUM);
+  if (!not_written.empty()) {
+    runtime::write(kSummaryUnit, "(a)", not_written);
+    run.file_not_written = true;
+  }
 }
 
 }  // namespace

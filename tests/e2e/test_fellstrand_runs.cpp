@@ -453,8 +453,9 @@ TEST(FellstrandRuns, AChoiceRefusedAtTheSelectionMenuLeavesNoTrace) {
 TEST(FellstrandRuns, ACensoredDataFileAtTheDataFilesPlaceIsNotWrittenAndTheRunGoesOn) {
   // The series of 100 rings or more are kept. Without a link the censored set is saved in
   // ex1_mnsl=100.txt; where that name is a link to the data file, saving it would replace the
-  // data with the censored set: nothing is written there, the console says why, and the run goes
-  // on with the censored set as the run that saved it did.
+  // data with the censored set: nothing is written there, the console and the summary file say
+  // why, and the run goes on with the censored set as the run that saved it did, ending with a
+  // failure's status.
   const std::string example = test_support::ScratchFolder::read(
       std::filesystem::path(DENDRO_SOURCE_DIR) / "examples" / "ex1.txt");
   const std::string answers = "ex1.txt\n1\nr\n2\n100\n";
@@ -490,13 +491,15 @@ TEST(FellstrandRuns, ACensoredDataFileAtTheDataFilesPlaceIsNotWrittenAndTheRunGo
     } else {
       std::filesystem::create_hard_link(run.path() / c.target, run.path() / censored);
     }
-    ASSERT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers), 0);
+    // A file of the run not written: said on the console and in the summary file, and the status
+    // is a failure's.
+    EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers), 1);
     const std::string& transcript = run.transcript();
     EXPECT_TRUE(run.read("ex1.txt") == example) << "the data file was changed";
-    EXPECT_NE(transcript.find("\n\n The censored data file " + censored +
-                              " is not written: it is " + c.what + " of this run.\n"),
-              std::string::npos)
-        << transcript;
+    const std::string not_written = " The censored data file " + censored +
+                                    " is not written: it is " + c.what + " of this run.\n";
+    EXPECT_NE(transcript.find("\n\n" + not_written), std::string::npos) << transcript;
+    EXPECT_NE(run.read("ex1_out_49d1_Mac.txt").find(rule_line + not_written), std::string::npos);
     EXPECT_EQ(transcript.find("File for censored data created"), std::string::npos);
     EXPECT_NE(transcript.find(" Normal termination of Fellstrand_Version 49d1_Mac"),
               std::string::npos);
