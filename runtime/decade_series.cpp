@@ -325,6 +325,10 @@ DecadeSeriesReader::Event DecadeSeriesReader::next(std::string& record) {
             checks_.refuse_unreadable_line(record, line);
         }
       }
+      // A series' first line that does not read is refused here, before it could be a title.
+      if (!checks_.started() || (index_ && last_line_full_)) {
+        checks_.first_line_of_next(record, line);
+      }
       // A line of the series that does not read is refused here.
       checks_.text_line(record, line, blanked_reads);
       text_after_ = true;

@@ -442,6 +442,25 @@ void DecadeChecks::refuse_unreadable_line(const std::string& record, int line) c
                 unreadable_part(record, index_));
 }
 
+void DecadeChecks::first_line_of_next(const std::string& record, int line) const {
+  if (first_column_mover(record, fixed_columns(index_)) != 0) return;
+  std::string next;
+  int next_line = 0;
+  if (!peek_filled_record(unit_, next, next_line)) return;
+  next.resize(kDecadeLineWidth, ' ');
+  DecadeLine following;
+  if (read_decade_line(next, index_, following) != DecadeLineKind::data) return;
+  if (decade_place(following.year) != 0) return;
+  // The years whose line the next line follows: those of the decade before it.
+  for (long long year = following.year - 10; year < following.year; ++year) {
+    if (series_line_of_year(record, following.identifier.view(), following.year, year, index_)) {
+      refuse_record(unit_, line, following.identifier.view(),
+                    "the values of " + label(following.identifier.view(), year),
+                    unreadable_part(record, index_));
+    }
+  }
+}
+
 void DecadeChecks::text_line(const std::string& record, int line, bool blanked_reads) {
   if (blank_line_ != 0) refuse_open_blank();
   if (own_line(record)) refuse_unreadable_line(record, line);

@@ -264,6 +264,16 @@ class DecadeChecks {
   // value field or sample depth that is no number, or the year.
   [[noreturn]] void refuse_unreadable_line(const std::string& record, int line) const;
 
+  // A text line where a series may begin (before the first line of this call's series, or after
+  // an index line whose field 10 holds a value) is the first line of the series that the next line
+  // goes on with when it carries that line's identifier in its identifier columns and, in its year
+  // columns, a year whose next decade that line begins: refused as a line of that series that does
+  // not read, in the words of refuse_unreadable_line, never passed over as a title. A line with a
+  // character that moves the identifier and year columns is left to text_line. Title and note
+  // lines hold text in the year columns, or another identifier, or a year the next line does not
+  // follow: nothing is done.
+  void first_line_of_next(const std::string& record, int line) const;
+
   bool started() const { return data_lines_ > 0; }
   const Text<8>& identifier() const { return identifier_; }
   int first_year() const { return first_year_; }

@@ -660,6 +660,22 @@ std::string fillers_line(const std::string& id, int year) {
   for (int k = 0; k < 10; ++k) line += "9990  0";
   return line;
 }
+// An index line of the one given, with another identifier (six columns) and year.
+std::string index_line(std::string id, int year, std::string_view line) {
+  id.resize(6, ' ');
+  return id + std::to_string(year) + std::string(line.substr(10));
+}
+// Index lines: a full one, one with two values and fillers, a line of fillers.
+const std::string kFullLine =
+    "ABC   1850 700  3 918  3 914  3 753  31181  31084  31106  31129  3 774  31279  3";
+const std::string kShortLine =
+    "ABC   1870 952  3 803  39990  09990  09990  09990  09990  09990  09990  09990  0";
+const std::string kFillerLine =
+    "ABC   18609990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0";
+const std::string kIndexTitle = "ABC    1 Small test site, chronologies";
+// An index line of 1855, its values in fields 6 to 10.
+const std::string kFirstLine1855 =
+    "ABC   1855                                   1181  31084  31106  31129  3 774  3";
 // A line with "#" in column 80.
 Edit mark_column_80(size_t k) {
   return [k](std::vector<std::string>& lines) {
@@ -789,6 +805,55 @@ const std::vector<Row> kFieldRows = {
      case_file(kThousandthsFile, {mark_column_80(5)}),
      "line 6: series ABC01B: expected nothing in column 80 of a decade line, found \"#\", the mark "
      "of a self-describing block's first line"},
+    // A line that does not read, with the identifier of the data line after it in its identifier
+    // columns and in its year columns a year whose next decade that line begins, is that series'
+    // first line: refused there, never taken for a title. Header lines and notes read as titles.
+    {"header lines and notes that begin with the first series' identifier read as titles",
+     Layout::rings, false,
+     case_file(kThousandthsFile, {insert_line(1, "ABC    2 Somewhere    Oak     1850-1884"),
+                                  insert_line(2, "ABC01A  re-measured in 2019, see notes"),
+                                  insert_line(3, "ABC01A  2019 re-measured, see notes"),
+                                  insert_line(8, "ABC01B  1849 notes on the next core")}),
+     "", kThreeSeries},
+    {"a letter O for a zero in the first field of a series' first line", Layout::rings, false,
+     case_file(kThousandthsFile, {put_ring(5, 1, "  1O05")}),
+     "line 6: series ABC01B: expected the values of ABC01B 1852, found a field that is no number "
+     "in columns 13-18"},
+    {"a letter I for a one in the first line of the file's last series", Layout::rings, false,
+     case_file(kThousandthsFile, {put_ring(9, 1, "  1I11")}),
+     "line 10: series ABC02A: expected the values of ABC02A 1855, found a field that is no number "
+     "in columns 13-18"},
+    {"a letter in the first line of the file's first series, a full decade, in hundredths",
+     Layout::rings, false, case_file(kHundredthsFile, {put_ring(1, 3, "   1l7")}),
+     "line 2: series ABC01A: expected the values of ABC01A 1850, found a field that is no number "
+     "in columns 25-30"},
+    {"a tab among the values of a series' first line", Layout::rings, false,
+     case_file(kThousandthsFile, {set_columns(5, 13, "\t")}),
+     "line 6: series ABC01B: expected the values of ABC01B 1852, found a tab in column 13"},
+    {"a letter in the first line of a long negative year, its identifier narrowed", Layout::rings,
+     false,
+     case_file({"XYZ    1 t", "LONGNAM-1015   100   200   3O0   400   500",
+                "LONGNAM-1010   100   200   300   400   500   600   700   800   900  1000",
+                "LONGNA -1000 -9999"}),
+     "line 2: series LONGNAM: expected the values of LONGNAM -1015, found a field that is no "
+     "number in columns 25-30"},
+    {"a chronology's first line after the full last line of another reads",
+     Layout::index,
+     false,
+     case_file({kIndexTitle, kFullLine, index_line("ABR", 1855, kFirstLine1855),
+                index_line("ABR", 1860, kShortLine)}),
+     "",
+     {"ABC 1850 10", "ABR 1855 7"}},
+    {"a letter in that chronology's first line", Layout::index, false,
+     case_file({kIndexTitle, kFullLine, index_line("ABR", 1855, kFirstLine1855),
+                index_line("ABR", 1860, kShortLine)},
+               {set_columns(2, 53, "1O84")}),
+     "line 3: series ABR: expected the values of ABR 1855, found a field that is no number in "
+     "columns 53-56"},
+    {"a letter in the first line of a chronology after another's fillers", Layout::index, false,
+     case_file(kTwoChronologies, {set_columns(5, 18, " 8O3")}),
+     "line 6: series ABR: expected the values of ABR 1850, found a field that is no number in "
+     "columns 18-21"},
 };
 
 TEST_F(RecordsOutOfPlace, EveryReaderRefusesAValueItWouldDropOrJoinAndALineItWouldPassOver) {
@@ -813,11 +878,6 @@ struct EndRuleCase {
   std::vector<Slip> slips;
 };
 
-// An index line of the one given, with another identifier (six columns) and year.
-std::string index_line(std::string id, int year, std::string_view line) {
-  id.resize(6, ' ');
-  return id + std::to_string(year) + std::string(line.substr(10));
-}
 Edit append_line(std::string line) {
   return [line](std::vector<std::string>& lines) { lines.push_back(line); };
 }
@@ -861,15 +921,6 @@ const std::string kBothReadings =
     ", a series in 0.001 mm right after ABC01A's 999 in 1859: either that 999 ends ABC01A in 0.01 "
     "mm (put series of another unit in a file of their own), or it is a ring of 0.999 mm and the "
     "identifier of this line slipped (mend it)";
-
-// Index lines: a full one, one with two values and fillers, a line of fillers.
-const std::string kFullLine =
-    "ABC   1850 700  3 918  3 914  3 753  31181  31084  31106  31129  3 774  31279  3";
-const std::string kShortLine =
-    "ABC   1870 952  3 803  39990  09990  09990  09990  09990  09990  09990  09990  0";
-const std::string kFillerLine =
-    "ABC   18609990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0";
-const std::string kIndexTitle = "ABC    1 Small test site, chronologies";
 
 // Two chronologies of one site that share their identifier, each from 1960 to 1999 (a full last
 // line), with the first's line of fillers.
