@@ -75,14 +75,12 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
       return Outcome::read_error;
     }
     // A blank line is the offset 0 of its series; a blank field on a line that holds text
-    // elsewhere would read as 0 and lose the offset written beside the field.
-    if (!read.fields.empty() && runtime::blank(read.fields[0]) &&
-        !runtime::blank(read.record_of(0))) {
-      refuse(read.lines[0], "\"" + visible(runtime::trim_right(read.record_of(0))) + "\"");
-      return Outcome::read_error;
-    }
-    if (whole_in_four_columns && is_digit(read.record_of(0), 4) && is_digit(read.record_of(0), 5)) {
-      refuse(read.lines[0], "\"" + visible(runtime::trim_right(read.record_of(0))) + "\"");
+    // elsewhere would read as 0 and lose the offset written beside the field, and a number that
+    // runs on past the four columns would lose its last digits.
+    const std::string& first = read.record_of(0);
+    if ((!read.fields.empty() && runtime::blank(read.fields[0]) && !runtime::blank(first)) ||
+        (whole_in_four_columns && is_digit(first, 4) && is_digit(first, 5))) {
+      refuse(read.lines[0], "\"" + visible(runtime::trim_right(first)) + "\"");
       return Outcome::read_error;
     }
     ++count;

@@ -133,13 +133,6 @@ bool blank_line(std::string_view record) {
   return record.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// The record without the carriage return that ends a line written with CR LF line ends.
-std::string_view line_text(const std::string& record) {
-  std::string_view text(record);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  return text;
-}
-
 constexpr int kRowColumns = 74;
 
 // Reads a row of settings: its number, identifier and ten columns. A character that moves the
@@ -302,8 +295,7 @@ void read_batch_detail(RunState& run) {
   }
   DetailRow heading;
   std::string why;
-  if (!blank_line(line_text(record)) && read_row(line_text(record), heading, why) &&
-      heading.num != 0) {
+  if (!blank_line(record) && read_row(record, heading, why) && heading.num != 0) {
     runtime::close_unit(unit);
     report_unreadable(run, name, 8,
                       ": expected the last of its 8 heading lines, found a row of series settings",
@@ -315,8 +307,7 @@ void read_batch_detail(RunState& run) {
   int line = 8;
   while (runtime::read_record(unit, record) == runtime::IoStatus::ok) {
     ++line;
-    const std::string_view text = line_text(record);
-    if (blank_line(text)) continue;
+    if (blank_line(record)) continue;
     if (rows.size() == static_cast<size_t>(toolkit::kMaxSeries)) {
       runtime::console::line();
       runtime::console::line(" *** batch detail file holds more rows than the 1501 series");
@@ -324,7 +315,7 @@ void read_batch_detail(RunState& run) {
       break;
     }
     DetailRow row;
-    if (!read_row(text, row, why)) {
+    if (!read_row(record, row, why)) {
       // The rows read before it keep what they received; the row that does not read gives its
       // series nothing, so that no series takes half a row.
       runtime::close_unit(unit);
@@ -339,7 +330,7 @@ void read_batch_detail(RunState& run) {
     // The row numbered 0 ends the rows and is no series' row; what follows it is not read.
     int after = 0;
     while (runtime::read_record(unit, record) == runtime::IoStatus::ok) {
-      if (!blank_line(line_text(record))) ++after;
+      if (!blank_line(record)) ++after;
     }
     if (after > 0) {
       say_in_both(" *** line " + std::to_string(line) + " of " + name +
