@@ -283,7 +283,7 @@ bool next_row(int unit, std::vector<std::string>& fields, int& line_number) {
   std::string record;
   do {
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) return false;
-  } while (record.find_first_not_of(" \t") == std::string::npos);
+  } while (runtime::blank_line(record));
   line_number = runtime::unit_record_number(unit);
   fields = line_fields(record);
   return true;
@@ -326,57 +326,6 @@ void not_read() {
   console::pause("             Hit RETURN to Continue");
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The format with every numeric or logical edit (Iw, Iw.m, Fw.d, Ew.d, Ew.dEe, Dw.d, Lw) made a
-// text edit Aw of the same width: read by it, the same records give each item's field as written.
-std::string field_text_format(std::string_view format) {
-  std::string out;
-  size_t i = 0;
-  auto skip_digits = [&] {
-    while (i < format.size() && is_digit(format[i])) ++i;
-  };
-  while (i < format.size()) {
-    const char c = format[i];
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (c == '\'' || c == '"') {
-      // A quoted literal, doubled quotes included, as it stands.
-      const size_t start = i++;
-      while (i < format.size()) {
-        if (format[i] == c && (i + 1 >= format.size() || format[i + 1] != c)) break;
-        i += format[i] == c ? 2 : 1;
-      }
-      i = std::min(i + 1, format.size());
-      out.append(format.substr(start, i - start));
-    } else if (letter == 'T' || letter == 'B') {
-      // T, TL, TR and BN, BZ: their second letter is no edit of its own.
-      out += c;
-      ++i;
-      if (i < format.size() && std::isalpha(static_cast<unsigned char>(format[i])))
-        out += format[i++];
-    } else if (letter == 'I' || letter == 'F' || letter == 'E' || letter == 'D' || letter == 'L') {
-      ++i;
-      const size_t width = i;
-      skip_digits();
-      out += 'A';
-      out.append(format.substr(width, i - width));
-      if (i < format.size() && format[i] == '.') {
-        ++i;
-        skip_digits();
-      }
-      if (letter == 'E' && i < format.size() &&
-          std::toupper(static_cast<unsigned char>(format[i])) == 'E') {
-        ++i;
-        skip_digits();
-      }
-    } else {
-      out += c;
-      ++i;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 void show_refusal(int unit, int line, std::string_view series, std::string_view expected,
@@ -409,44 +358,35 @@ runtime::IoStatus read_items_with_fields(int unit, const runtime::Format& format
                                          ReadFields& read) {
   read = ReadFields();
   read.first_line = runtime::unit_record_number(unit) + 1;
-  const runtime::IoStatus status = runtime::format_read(format, items, [&](std::string& record) {
-    if (runtime::read_record(unit, record) != runtime::IoStatus::ok) return false;
-    read.records.push_back(record);
-    return true;
-  });
-  if (status != runtime::IoStatus::ok) return status;
-
-  // The same records again, every field taken as text. Items are filled in order, so the items
-  // filled when a record is asked for stand on the records handed out before it.
-  runtime::Format text_format;
-  try {
-    text_format = runtime::Format::parse(field_text_format(format.text()));
-  } catch (const runtime::FormatError&) {
-    return status;
-  }
-  std::vector<std::string> texts(items.size());
-  std::vector<runtime::InItem> text_items;
-  text_items.reserve(texts.size());
-  for (std::string& text : texts) text_items.emplace_back(&text);
-  std::vector<int> lines(items.size(), 0);
-  size_t given = 0;
-  size_t placed = 0;
-  auto place = [&] {
-    while (placed < texts.size() && !texts[placed].empty()) {
-      lines[placed++] = read.first_line + static_cast<int>(given) - 1;
-    }
-  };
-  const runtime::IoStatus again =
-      runtime::format_read(text_format, text_items, [&](std::string& record) {
-        place();
-        if (given == read.records.size()) return false;
-        record = read.records[given++];
+  std::vector<runtime::FieldTrace> trace;
+  const runtime::IoStatus status = runtime::format_read(
+      format, items,
+      [&](std::string& record) {
+        if (runtime::read_record(unit, record) != runtime::IoStatus::ok) return false;
+        // A line of blanks and tabs is a blank line, whose fields are blank.
+        if (runtime::blank_line(record)) record.clear();
+        read.records.push_back(record);
         return true;
-      });
-  place();
-  if (again == runtime::IoStatus::ok && placed == texts.size()) {
-    read.fields = std::move(texts);
-    read.lines = std::move(lines);
+      },
+      &trace);
+  if (status != runtime::IoStatus::ok || trace.size() != items.size()) return status;
+
+  // Each item's field as written, where the parsed format placed it (blanks in the format text
+  // ignored, as the read ignores them), blank-padded to its width as the read pads a short record.
+  for (const runtime::FieldTrace& field : trace) {
+    const size_t record = static_cast<size_t>(field.record - 1);
+    if (record >= read.records.size()) {
+      read.fields.clear();
+      read.lines.clear();
+      return status;
+    }
+    const std::string& text = read.records[record];
+    const size_t at = static_cast<size_t>(field.column - 1);
+    std::string shown =
+        at < text.size() ? text.substr(at, static_cast<size_t>(field.width)) : std::string();
+    shown.resize(static_cast<size_t>(field.width), ' ');
+    read.fields.push_back(std::move(shown));
+    read.lines.push_back(read.first_line + field.record - 1);
   }
   return status;
 }

@@ -74,6 +74,7 @@ struct ReadFields {
 
 // Reads `items` by `format` from the records of `unit`, as runtime::read_items does, and gives in
 // `read` what each item was read from; `read.fields` is left empty when the read does not succeed.
+// A line of blanks and tabs is read as a blank line: its fields are blank and read as zeros.
 runtime::IoStatus read_items_with_fields(int unit, const runtime::Format& format,
                                          const std::vector<runtime::InItem>& items,
                                          ReadFields& read);

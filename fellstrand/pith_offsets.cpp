@@ -35,6 +35,16 @@ constexpr int kTitleWidth = 80;
 
 enum class Outcome { done, read_error };
 
+// Why a number that runs on past column 4 is refused by the four-column reading, and the readings
+// that take it: the field holds digits, so the refusal alone would not say what is wrong.
+void explain_run_on() {
+  console::line(
+      " The number runs on past column 4 into column 5: method 1 reads columns 1-4 only.");
+  console::line(" Method 2 with a wider format, for example (i5), reads wider offsets; where");
+  console::line(" columns 1-4 hold the whole offset and column 5 begins another field, method 2");
+  console::line(" with the format (i4) reads columns 1-4 alone.");
+}
+
 // Whether the text holds a digit in the column, counted from 1.
 bool is_digit(const std::string& text, size_t column) {
   return column <= text.size() && text[column - 1] >= '0' && text[column - 1] <= '9';
@@ -67,7 +77,8 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
       show_refusal(unit, line, "number " + std::to_string(count + 1),
                    "an offset in the field of " + format.text(), found);
     };
-    if (status == runtime::IoStatus::error) {
+    // A read that gives no field text cannot be checked: it is a line that does not read.
+    if (status == runtime::IoStatus::error || read.fields.empty()) {
       if (!read.records.empty()) {
         refuse(read.first_line + static_cast<int>(read.records.size()) - 1,
                "\"" + visible(runtime::trim_right(read.records.back())) + "\"");
@@ -78,15 +89,16 @@ Outcome read_offsets(int MAXNUM, int unit, const runtime::Format& format, int h,
     // elsewhere would read as 0 and lose the offset written beside the field, and a number that
     // runs on past the four columns would lose its last digits.
     const std::string& first = read.record_of(0);
-    if ((!read.fields.empty() && runtime::blank(read.fields[0]) && !runtime::blank(first)) ||
-        (whole_in_four_columns && is_digit(first, 4) && is_digit(first, 5))) {
+    const bool runs_on = whole_in_four_columns && is_digit(first, 4) && is_digit(first, 5);
+    if ((runtime::blank(read.fields[0]) && !runtime::blank_line(first)) || runs_on) {
       refuse(read.lines[0], "\"" + visible(runtime::trim_right(first)) + "\"");
+      if (runs_on) explain_run_on();
       return Outcome::read_error;
     }
     ++count;
     // Blank lines after the last offset end the file; among offsets each one is an offset 0.
     if (std::any_of(read.records.begin(), read.records.end(),
-                    [](const std::string& record) { return !runtime::blank(record); })) {
+                    [](const std::string& record) { return !runtime::blank_line(record); })) {
       offsets_held = count;
     }
     if (count >= MAXNUM) too_many_offsets();

@@ -128,11 +128,6 @@ void report_unreadable(RunState& run, const std::string& name, int line, const s
   runtime::write(toolkit::unit::kGeneralOutput, "(a,/)", kept);
 }
 
-// A line of blanks and tabs only (an editor's empty line), its end of line aside.
-bool blank_line(std::string_view record) {
-  return record.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 constexpr int kRowColumns = 74;
 
 // Reads a row of settings: its number, identifier and ten columns. A character that moves the
@@ -277,6 +272,19 @@ void read_batch_detail(RunState& run) {
     report_missing();
     return;
   }
+  // A file with nothing but blank lines (an empty file left by an editor or a failed copy) holds
+  // no settings to keep: it is no file, and the data set writes it at its end.
+  std::string record;
+  bool filled = false;
+  while (!filled && runtime::read_record(unit, record) == runtime::IoStatus::ok) {
+    filled = !runtime::blank_line(record);
+  }
+  if (!filled) {
+    runtime::close_unit(unit);
+    report_missing();
+    return;
+  }
+  runtime::rewind_unit(unit);
   runtime::console::line();
   runtime::console::line(" batch detail file opened:  " + name);
   runtime::write(toolkit::unit::kGeneralOutput, "(1x,a,t35,a)",
@@ -285,7 +293,6 @@ void read_batch_detail(RunState& run) {
 
   // The legend and the heading: 8 lines, whatever they hold; but a row of settings as the 8th
   // means heading lines were deleted, and the rows before it would be lost to them.
-  std::string record;
   for (int line = 1; line <= 8; ++line) {
     if (runtime::read_record(unit, record) != runtime::IoStatus::ok) {
       runtime::close_unit(unit);
@@ -295,7 +302,7 @@ void read_batch_detail(RunState& run) {
   }
   DetailRow heading;
   std::string why;
-  if (!blank_line(record) && read_row(record, heading, why) && heading.num != 0) {
+  if (!runtime::blank_line(record) && read_row(record, heading, why) && heading.num != 0) {
     runtime::close_unit(unit);
     report_unreadable(run, name, 8,
                       ": expected the last of its 8 heading lines, found a row of series settings",
@@ -307,7 +314,7 @@ void read_batch_detail(RunState& run) {
   int line = 8;
   while (runtime::read_record(unit, record) == runtime::IoStatus::ok) {
     ++line;
-    if (blank_line(record)) continue;
+    if (runtime::blank_line(record)) continue;
     if (rows.size() == static_cast<size_t>(toolkit::kMaxSeries)) {
       runtime::console::line();
       runtime::console::line(" *** batch detail file holds more rows than the 1501 series");
@@ -330,7 +337,7 @@ void read_batch_detail(RunState& run) {
     // The row numbered 0 ends the rows and is no series' row; what follows it is not read.
     int after = 0;
     while (runtime::read_record(unit, record) == runtime::IoStatus::ok) {
-      if (!blank_line(record)) ++after;
+      if (!runtime::blank_line(record)) ++after;
     }
     if (after > 0) {
       say_in_both(" *** line " + std::to_string(line) + " of " + name +

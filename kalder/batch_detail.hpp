@@ -22,7 +22,8 @@ void write_batch_detail(RunState& run);
 // Reads the file on unit 14 into rows 1, 2, ... of the series identifiers and the series table
 // (batch mode, at set-up), and keeps the rows as read in run.detail_rows. A line of blanks is no
 // row; a row numbered 0 ends the rows (lines after it that are not blank are said once). A missing
-// file leaves the defaults with a message; a file that cannot be read (a row that is no row of
+// file, or one of blank lines only (0 bytes included), leaves the defaults with a message and is
+// written at the end of the data set; a file that cannot be read (a row that is no row of
 // settings, heading lines missing) is said with its line and kept: the rows before that line are
 // taken, every series after them keeps the defaults. The rows stop at the series limit.
 void read_batch_detail(RunState& run);

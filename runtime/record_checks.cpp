@@ -130,7 +130,7 @@ IoStatus read_traced(int unit, const Format& format, const std::vector<InItem>& 
       format, items,
       [&](std::string& record) {
         if (read_record(unit, record) != IoStatus::ok) return false;
-        const bool empty = blank(record);
+        const bool empty = blank_line(record);
         records.push_back({unit_record_number(unit), empty, empty});
         if (texts != nullptr) texts->push_back(record);
         return true;
@@ -705,7 +705,7 @@ bool peek_filled_record(int unit, std::string& record, int& line) {
   bool found = false;
   while (read_record(unit, record) == IoStatus::ok) {
     ++passed;
-    if (blank(record)) continue;
+    if (blank_line(record)) continue;
     line = unit_record_number(unit);
     found = true;
     break;

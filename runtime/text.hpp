@@ -67,6 +67,11 @@ class Text {
 
 // Whether the text holds nothing but blanks (an empty text too).
 bool blank(std::string_view text);
+// Whether a line of a file is a blank line: nothing but blanks and tabs (an empty line too), as an
+// editor may leave one. Every reader that passes over blank lines, or gives them a meaning, asks
+// this, so that a line of one tab is the same in every file. (The unit layer has dropped the
+// carriage return of a CR LF line end.)
+bool blank_line(std::string_view line);
 // The text without trailing blanks.
 std::string trim_right(std::string_view text);
 // The text without leading and trailing blanks.

@@ -202,7 +202,7 @@ void cdf(runtime::TextRef identifier, runtime::Span1<float> x, int& first_year, 
       return;
     }
     record.resize(kLineWidth, ' ');
-    if (runtime::blank(record)) continue;
+    if (runtime::blank_line(record)) continue;
     n = 0;
     first_year = 0;
     // A header needs its count and year: blank columns would read as zeros.

@@ -133,7 +133,7 @@ void rinfrn(runtime::TextRef identifier, int& first_year, int& n, runtime::Span1
       return;
     }
     record.resize(kLineWidth, ' ');
-    if (runtime::blank(record)) continue;
+    if (runtime::blank_line(record)) continue;
     // A header needs its years: a line with blank year columns would read as years 0 to 0.
     if (!runtime::blank(std::string_view(record).substr(6, 8)) &&
         runtime::read_text(record, "(a6,2i4)", id, first_year, last_year) ==

@@ -230,19 +230,8 @@ bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> r
   int kind = console::ask_free_integer("   first cambial age year present?     (2)",
                                        [](int v) { return v == 1 || v == 2; });
 
-  // The original is copied as it is on the disk, line ends and all, and the copy is whole before
-  // the user's file is replaced.
-  std::string saved = save_name(file_name);
-  std::error_code failure;
-  if (!std::filesystem::copy_file(std::string(file_name), saved, failure)) {
-    console::line();
-    console::line(" *** cannot save the pith offset file as: " + saved);
-    console::line(" *** the file is not reformatted");
-    return false;
-  }
-  console::line();
-  console::line(" your original file is saved as " + saved);
-
+  // The values are taken before anything is copied or written: a table in which no record reads
+  // leaves the user's file as it was, with no copy beside it.
   runtime::Span1<int> row = row_buffer.sub(1, columns);
   std::vector<int> values;
   runtime::rewind_unit(unit);
@@ -251,6 +240,29 @@ bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> r
     if (runtime::read_list_text(record, row) != runtime::IoStatus::ok) continue;
     values.push_back(row(column) - (kind == 2 ? 1 : 0));
   }
+  if (values.empty()) {
+    runtime::close_unit(unit);
+    console::line();
+    console::line(" *** no record of " + std::string(file_name) + " holds " +
+                  std::to_string(columns) + (columns == 1 ? " whole number" : " whole numbers") +
+                  " (a record with text in any column is skipped): the file is left as it was ***");
+    runtime::end_data_set("", "no record of the pith offset file holds the columns given");
+  }
+
+  // The original is copied as it is on the disk, line ends and all, and the copy is whole before
+  // the user's file is replaced.
+  std::string saved = save_name(file_name);
+  std::error_code failure;
+  if (!std::filesystem::copy_file(std::string(file_name), saved, failure)) {
+    console::line();
+    console::line(" *** cannot save the pith offset file as: " + saved);
+    console::line(" *** the file is not reformatted");
+    runtime::rewind_unit(unit);
+    return false;
+  }
+  console::line();
+  console::line(" your original file is saved as " + saved);
+
   runtime::close_unit(unit, runtime::CloseStatus::remove);
   if (runtime::open_unit(unit, file_name, runtime::FileStatus::unknown) != 0) {
     console::line();

@@ -38,7 +38,8 @@ int read_pith_offset_file(int unit, const runtime::Format* format,
 // ages. The save name is the file name followed by "_save"; when that file exists already (an
 // earlier reformat), the copy goes to the first free name "_save2", "_save3", ..., so that no
 // saved original is ever overwritten. When input ends inside the questions or the copy cannot be
-// made, the file is left as it is. `row_buffer` holds one record of the table (its size bounds
+// made, the file is left as it is; so it is when no record holds that many whole numbers, which
+// is said, and the data set ends. `row_buffer` holds one record of the table (its size bounds
 // the columns). Returns false when nothing was reformatted.
 bool reformat_pith_offset_file(std::string_view file_name, runtime::Span1<int> row_buffer);
 

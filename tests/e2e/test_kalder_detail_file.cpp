@@ -192,6 +192,8 @@ TEST(KalderDetailFile, AFirstBatchRunFitsTheSeriesOrderItsLogFileAsks) {
   EXPECT_EQ(column_of(first[3], 45), std::vector<std::string>(23, "    -1"));
 }
 
+// A file that cannot be read is kept and said, the defaults used; one of blank lines only holds
+// nothing to keep and is taken as no file.
 TEST(KalderDetailFile, AFileThatCannotBeReadIsKeptAndTheDefaultsAreUsed) {
   e2e::Run run("detail_unreadable");
   std::string chronologies, detail;
@@ -201,6 +203,7 @@ TEST(KalderDetailFile, AFileThatCannotBeReadIsKeptAndTheDefaultsAreUsed) {
   ASSERT_EQ(run.run(DENDRO_KALDER_BIN, fixture("detail_rows", "all_refit_batch.txt")), 0)
       << run.transcript();
   const std::string defaults = run.read("s3.rwl_crns.txt");
+  const std::string written_without_file = run.read("s3.rwl_detail.txt");
   ASSERT_NE(defaults, chronologies);
 
   std::vector<std::string> lines = e2e::lines_of(detail);
@@ -225,6 +228,9 @@ TEST(KalderDetailFile, AFileThatCannotBeReadIsKeptAndTheDefaultsAreUsed) {
       {"legend and header deleted", joined({lines.begin() + 8, lines.end()}),
        " *** line 4 of s3.rwl_detail.txt cannot be read: the file ends within its 8 heading lines "
        "***\n"},
+      {"one line that is not blank", "\n \t\nnotes\n",
+       " *** line 4 of s3.rwl_detail.txt cannot be read: the file ends within its 8 heading lines "
+       "***\n"},
   };
   const std::string kept =
       " *** s3.rwl_detail.txt is kept as it was, not written over; the defaults are used ***\n";
@@ -240,6 +246,19 @@ TEST(KalderDetailFile, AFileThatCannotBeReadIsKeptAndTheDefaultsAreUsed) {
     }
     EXPECT_EQ(run.transcript().find(" batch detail file saved: "), std::string::npos);
     EXPECT_EQ(run.read("s3.rwl_detail.txt"), c.file);
+    EXPECT_EQ(run.read("s3.rwl_crns.txt"), defaults);
+  }
+
+  for (const char* blank_file : {"", "\n\n", " \t\r\n\t\n"}) {
+    SCOPED_TRACE(std::string("blank lines only: \"") + blank_file + "\"");
+    run.write("s3.rwl_detail.txt", blank_file);
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, fixture("detail_rows", "all_refit_batch.txt")), 0)
+        << run.transcript();
+    EXPECT_EQ(e2e::count_of(run.transcript(), " *** batch detail data file either not found or\n"),
+              1)
+        << run.transcript();
+    EXPECT_EQ(run.transcript().find("cannot be read"), std::string::npos);
+    EXPECT_EQ(run.read("s3.rwl_detail.txt"), written_without_file);
     EXPECT_EQ(run.read("s3.rwl_crns.txt"), defaults);
   }
 }

@@ -21,11 +21,12 @@ class PithOffsets : public InputFiles {
   void run(const std::string& typed) {
     answers(typed);
     runtime::Text<50> data_name("site.rwl");
-    fellstrand::pithy(kSeries, kUnit, offsets_, flag_, data_name);
+    file_ = fellstrand::pithy(kSeries, kUnit, offsets_, flag_, data_name);
   }
 
   runtime::Vec1<int> offsets_;
   int flag_ = -1;
+  fellstrand::PithFile file_;
 };
 
 TEST_F(PithOffsets, AnswersThatTakeNoFile) {
@@ -43,11 +44,13 @@ TEST_F(PithOffsets, AnswersThatTakeNoFile) {
 }
 
 TEST_F(PithOffsets, FourColumnsAfterTitleLines) {
-  // A blank line reads as 0 and 12 in columns 3-4 as 12.
-  make_file("pith.txt", "Offsets of Hollow Creek\n  12\n\n   5\n");
+  // A blank line reads as 0 and 12 in columns 3-4 as 12. A line of blanks and tabs is a blank
+  // line, among the offsets and after the last; the ones after it are no offsets.
+  make_file("pith.txt", "Offsets of Hollow Creek\n  12\n \t\n   5\n\t\n");
   run("t\npith.txt\n1\n1\n");
   EXPECT_EQ(flag_, 1);
-  const std::vector<int> expected = {12, 0, 5, -7, -7, -7};
+  EXPECT_EQ(file_.offsets, 3);
+  const std::vector<int> expected = {12, 0, 5, 0, -7, -7};
   for (int k = 1; k <= kSeries; ++k) EXPECT_EQ(offsets_(k), expected[static_cast<size_t>(k - 1)]);
   EXPECT_NE(console().find(" of the file raw ring width records: site.rwl\n"), std::string::npos);
   EXPECT_NE(
@@ -66,12 +69,19 @@ TEST_F(PithOffsets, UserFormat) {
   EXPECT_EQ(offsets_(3), -7);
 
   // A typed format reads the width the user chose, even where more digits follow its field.
+  // Blanks inside a format are ignored: (i5 2.2) is I52.2, (i4 .2) is I4.2.
   make_file("pith.txt", "  78\n  147\n");
-  for (const auto& [format, second] : {std::pair{"(i5)", 147}, std::pair{"(i4)", 14}}) {
+  for (const auto& [format, second] :
+       {std::pair{"(i5)", 147}, std::pair{"(i4)", 14}, std::pair{"(i5 2.2)", 147},
+        std::pair{"(i4 .2)", 14}, std::pair{"(i 5.2)", 147}}) {
     SCOPED_TRACE(format);
+    offsets_.fill(-7);
+    console_->clear_transcript();
     run(std::string("t\npith.txt\n2\n0\n") + format + "\n");
     EXPECT_EQ(offsets_(1), 78);
     EXPECT_EQ(offsets_(2), second);
+    EXPECT_EQ(file_.offsets, 2);
+    EXPECT_EQ(console().find("There was an error reading"), std::string::npos) << console();
   }
 }
 
@@ -80,7 +90,7 @@ TEST_F(PithOffsets, AnOffsetOutsideItsFieldIsRefused) {
   struct Case {
     std::string method;  // the answers from the method on
     std::string file;
-    std::string refusal;
+    std::string refusal;  // the refusal and the lines that follow it
   };
   const std::vector<Case> cases = {
       {"1\n0\n", "  12\n    7\n",
@@ -89,9 +99,17 @@ TEST_F(PithOffsets, AnOffsetOutsideItsFieldIsRefused) {
        "line 3: series number 2: expected an offset in the field of (2x,i3), found \"ab<tab>  3\""},
       {"2\n0\n(2x,i3)\n", "ab 10\nab    3\n",
        "line 2: series number 2: expected an offset in the field of (2x,i3), found \"ab    3\""},
-      // The number runs on past column 4: the field would keep only its first digits (14).
+      // The number runs on past column 4: the field would keep only its first digits (14). What
+      // is wrong, and the readings that take the line, are said.
       {"1\n1\n", "title\n  78\n  147\n",
-       "line 3: series number 2: expected an offset in the field of (i4), found \"  147\""},
+       "line 3: series number 2: expected an offset in the field of (i4), found \"  147\"\n"
+       " The number runs on past column 4 into column 5: method 1 reads columns 1-4 only.\n"
+       " Method 2 with a wider format, for example (i5), reads wider offsets; where\n"
+       " columns 1-4 hold the whole offset and column 5 begins another field, method 2\n"
+       " with the format (i4) reads columns 1-4 alone."},
+      // A tab inside the field of an offset stays refused.
+      {"1\n0\n", "  12\n 3\t\n",
+       "line 2: series number 2: expected an offset in the field of (i4), found \" 3<tab>\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -39,6 +39,16 @@ TEST(Text, OneLetterAnswersCompareWithoutCase) {
   EXPECT_EQ(runtime::first_char(""), ' ');
 }
 
+TEST(Text, ABlankLineHoldsBlanksAndTabsOnly) {
+  for (const char* line : {"", "   ", "\t", " \t \t"})
+    EXPECT_TRUE(runtime::blank_line(line)) << line;
+  for (const char* line : {"\t1", " x ", "\v", "\r", "\t\xc2\xa0"}) {
+    EXPECT_FALSE(runtime::blank_line(line)) << line;
+  }
+  // A blank text is of blanks alone.
+  EXPECT_FALSE(runtime::blank("\t"));
+}
+
 TEST(Text, FirstUnplainFindsTabsControlsAndBytesBeyondAscii) {
   EXPECT_EQ(runtime::first_unplain("SAA01A  1706 ~"), 0);
   EXPECT_EQ(runtime::first_unplain(""), 0);

@@ -156,7 +156,8 @@ TEST_F(Compact, NothingIsWrittenForAnEmptySeriesAndBadValuesStop) {
 
 TEST_F(Compact, TextLinesBeforeAHeader) {
   const std::string series = header(2, 1990, "T", "  0(13f6.0)", "raw") + "\n    12    34\n";
-  open_input(kUnit, "The title\nsecond\nthird\n\n" + series + "a\nb\nc\nd\n" + series);
+  // A line of blanks and tabs is a blank line, as the empty one: no text line.
+  open_input(kUnit, "The title\nsecond\nthird\n\n\t \n" + series + "a\nb\nc\nd\n" + series);
   CompactReader r;
   r.next();
   EXPECT_EQ(r.title.trimmed(), "The title");

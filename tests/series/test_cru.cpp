@@ -87,9 +87,11 @@ TEST_F(Cru, ASixthTextLineStops) {
 }
 
 TEST_F(Cru, BlankLinesAreSkippedAndBlankYearsAreNoHeader) {
-  // A blank line would read as a header of years 0 to 0, a short title line likewise.
+  // A blank line would read as a header of years 0 to 0, a short title line likewise. A line of
+  // blanks and tabs is a blank line too, not the title.
   open_input(kUnit,
              "\n"
+             " \t\n"
              "MYSITE\n"
              "X     19901991\n"
              "X     1990 123  1 456  2\n"

@@ -272,6 +272,31 @@ TEST_F(PithOffsets, InputEndingInTheReformatQuestionsLeavesTheFileAsItWas) {
   }
 }
 
+// A table in which no record holds as many whole numbers as the columns given (the data bank's
+// layout, a quoted identifier beside each offset) gives no value: the file is left byte for byte,
+// nothing is saved beside it, the reason is said and the data set ends. One record that reads is
+// enough for the reformat.
+TEST_F(PithOffsets, ReformatThatFindsNoValueLeavesTheFileAsItWas) {
+  use_series(3);
+  const std::string original = "\"series\" \"pith.offset\"\r\n\"01A\" 79\r\n\"01B\" 92\r\n";
+  write_file("pith.txt", original);
+  auto stop = run([&] { interactive({"pith.txt", kLeaveViewer, "y", "2", "2", "1"}); });
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->status, 1);
+  EXPECT_EQ(contents("pith.txt"), original);
+  EXPECT_FALSE(std::filesystem::exists("pith.txt_save"));
+  EXPECT_TRUE(contains(console(),
+                       "\n *** no record of pith.txt holds 2 whole numbers (a record with text in "
+                       "any column is skipped): the file is left as it was ***\n"));
+  EXPECT_FALSE(contains(console(), "saved as"));
+
+  use_series(1);
+  write_file("pith.txt", original + "3 15\r\n");
+  interactive({"pith.txt", kLeaveViewer, "y", "2", "2", "1", ""});
+  EXPECT_EQ(contents("pith.txt"), "   15\n");
+  EXPECT_EQ(contents("pith.txt_save"), original + "3 15\r\n");
+}
+
 TEST_F(PithOffsets, NegativeOffsetIsRefused) {
   use_series(3);
   std::vector<int> offsets = {4, -1, 0};
