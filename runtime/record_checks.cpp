@@ -201,6 +201,23 @@ std::string unreadable_part(std::string_view record, bool index) {
   return "a year that is no number in " + field_columns(1, fixed_columns(index));
 }
 
+// Whether most of the filled value fields of a line (an index with its sample depth as one field)
+// hold a digit: a line of values, some of them perhaps mistyped (a letter O for a zero), rather
+// than a note of words whose fields hold a digit here and there. The fields are taken where the
+// layout places them, so a word may fill two.
+bool mostly_digits(std::string_view record, bool index) {
+  int filled = 0;
+  int with_digit = 0;
+  for (int pos = 1; pos <= 10; ++pos) {
+    std::string field(decade_value_field(record, pos, index));
+    if (index) field += decade_value_field(record, pos, index, FieldPart::sample_depth);
+    if (blank(field)) continue;
+    ++filled;
+    if (field.find_first_of("0123456789") != std::string::npos) ++with_digit;
+  }
+  return 2 * with_digit > filled;
+}
+
 // The identifier that a line with a character that moves columns begins with: its characters up
 // to that character or a blank.
 std::string leading_identifier(std::string_view record) {
@@ -444,6 +461,7 @@ void DecadeChecks::refuse_unreadable_line(const std::string& record, int line) c
 
 void DecadeChecks::first_line_of_next(const std::string& record, int line) const {
   if (first_column_mover(record, fixed_columns(index_)) != 0) return;
+  if (!mostly_digits(record, index_)) return;
   std::string next;
   int next_line = 0;
   if (!peek_filled_record(unit_, next, next_line)) return;

@@ -268,10 +268,11 @@ class DecadeChecks {
   // an index line whose field 10 holds a value) is the first line of the series that the next line
   // goes on with when it carries that line's identifier in its identifier columns and, in its year
   // columns, a year whose next decade that line begins: refused as a line of that series that does
-  // not read, in the words of refuse_unreadable_line, never passed over as a title. A line with a
-  // character that moves the identifier and year columns is left to text_line. Title and note
-  // lines hold text in the year columns, or another identifier, or a year the next line does not
-  // follow: nothing is done.
+  // not read, in the words of refuse_unreadable_line, never passed over as a title, when most of
+  // its filled value fields hold a digit (values, one of them mistyped). A line with a character
+  // that moves the identifier and year columns is left to text_line. Title and note lines hold
+  // text in the year columns, or another identifier, or a year the next line does not follow, or
+  // value fields that are mostly words without a digit: nothing is done.
   void first_line_of_next(const std::string& record, int line) const;
 
   bool started() const { return data_lines_ > 0; }

@@ -676,6 +676,18 @@ const std::string kIndexTitle = "ABC    1 Small test site, chronologies";
 // An index line of 1855, its values in fields 6 to 10.
 const std::string kFirstLine1855 =
     "ABC   1855                                   1181  31084  31106  31129  3 774  3";
+// Thousandths: ABC01A 1920-1949, then ABC02A 1930-1959, whose first line begins a decade.
+const std::vector<std::string> kDecadeFirstLineFile = {
+    "ABC    1 Small test site, ring widths in 0.001 mm, -9999 ends a series",
+    "ABC01A  1920  1063  1486  1173  1477  1399  1076  1062  1120  1475  1003",
+    "ABC01A  1930   794   789  1423  1124  1087  1244  1228  1412   790   696",
+    "ABC01A  1940  1057   910   745   692  1151  1429  1310  1249   642  1209",
+    "ABC01A  1950 -9999",
+    "ABC02A  1930  1111   604  1208   687  1068  1270   884  1016  1164  1460",
+    "ABC02A  1940   685  1324   860   922  1376   835  1125   895   630   671",
+    "ABC02A  1950  1176  1384   710  1010   710  1466   897   995   668   617",
+    "ABC02A  1960 -9999"};
+const std::vector<std::string> kDecadeFirstLineSeries = {"ABC01A 1920 30", "ABC02A 1930 30"};
 // A line with "#" in column 80.
 Edit mark_column_80(size_t k) {
   return [k](std::vector<std::string>& lines) {
@@ -837,6 +849,32 @@ const std::vector<Row> kFieldRows = {
                 "LONGNA -1000 -9999"}),
      "line 2: series LONGNAM: expected the values of LONGNAM -1015, found a field that is no "
      "number in columns 25-30"},
+    // Such a line is a series' first line when most of its filled value fields hold a digit (a
+    // number, or one with a slip); a line whose fields are mostly words without one is a note.
+    {"a note with the next series' identifier and a year before its first line reads",
+     Layout::rings, false,
+     case_file(kDecadeFirstLineFile,
+               {insert_line(5, "ABC02A  1925 pith estimated 5 years inside")}),
+     "", kDecadeFirstLineSeries},
+    {"a note with the next series' identifier and a span before its first line reads",
+     Layout::rings, false,
+     case_file(kDecadeFirstLineFile, {insert_line(5, "ABC02A  1929  1959  outer rings lost")}), "",
+     kDecadeFirstLineSeries},
+    {"a one-word note with the next series' identifier and a year before its first line reads",
+     Layout::rings, false, case_file(kDecadeFirstLineFile, {insert_line(5, "ABC02A  1929  pith")}),
+     "", kDecadeFirstLineSeries},
+    {"a letter O for a zero in field 3 of a series' first line that begins a decade", Layout::rings,
+     false, case_file(kDecadeFirstLineFile, {put_ring(5, 3, "  12O8")}),
+     "line 6: series ABC02A: expected the values of ABC02A 1930, found a field that is no number "
+     "in columns 25-30"},
+    {"a series' first line of one ring, with a letter O for a zero, before its next decade",
+     Layout::rings, false, case_file(kDecadeFirstLineFile, {insert_line(5, "ABC02A  1929  12O8")}),
+     "line 6: series ABC02A: expected the values of ABC02A 1929, found a field that is no number "
+     "in columns 13-18"},
+    {"a series' first line of two rings, the second with a letter O for a zero", Layout::rings,
+     false, case_file(kDecadeFirstLineFile, {insert_line(5, "ABC02A  1928  1111  12O8")}),
+     "line 6: series ABC02A: expected the values of ABC02A 1928, found a field that is no number "
+     "in columns 19-24"},
     {"a chronology's first line after the full last line of another reads",
      Layout::index,
      false,
@@ -844,6 +882,13 @@ const std::vector<Row> kFieldRows = {
                 index_line("ABR", 1860, kShortLine)}),
      "",
      {"ABC 1850 10", "ABR 1855 7"}},
+    {"a note with the chronology's identifier and a year before its first line reads",
+     Layout::index,
+     false,
+     case_file({kIndexTitle, kFullLine, "ABR   1855 chronology of 12 trees",
+                index_line("ABR", 1860, kShortLine)}),
+     "",
+     {"ABC 1850 10", "ABR 1860 2"}},
     {"a letter in that chronology's first line", Layout::index, false,
      case_file({kIndexTitle, kFullLine, index_line("ABR", 1855, kFirstLine1855),
                 index_line("ABR", 1860, kShortLine)},
