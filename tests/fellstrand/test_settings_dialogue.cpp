@@ -335,8 +335,10 @@ TEST_F(PithSettings, OffsetsStayWithTheSeriesTheyWereReadFor) {
 
 TEST_F(PithSettings, OffsetsOutsideTheAgesAreRefusedWhenRead) {
   // Rings reach the biological ages offset + 1 .. offset + length, which must lie in 1..9001. A
-  // refused file names the series and asks for the pith offset file again (here: none). A file
-  // that ends before a series of the run has no offset for it: both counts are said.
+  // refused file names the series and asks for the pith offset file again. A file that ends before
+  // a series of the run has no offset for it: both counts are said. "f" or an empty line at the
+  // question asked again gives no file; the end of input there stops, where no file would drop the
+  // offsets asked for.
   struct Case {
     const char* file;
     const char* method;
@@ -353,16 +355,30 @@ TEST_F(PithSettings, OffsetsOutsideTheAgesAreRefusedWhenRead) {
        "\n 1 pith offset in pith.txt: series 2 to 3 of the data file have none.\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    offsets_file(c.file);
-    console_->clear_transcript();
-    answers(std::string("-2\n\nt\npith.txt\n") + c.method + "f\n");
-    fellstrand::EngineSettings s;
-    fellstrand::settings_dialogue(s, run_, false);
-    EXPECT_NE(console().find(c.said), std::string::npos) << console();
-    EXPECT_EQ(s.pith_file_flag, 0);
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.pith_offsets(k), 0) << k;
+    for (const std::string again : {"f\n", "\n", ""}) {
+      SCOPED_TRACE(std::string(c.file) + " then \"" + again + "\"");
+      offsets_file(c.file);
+      console_->clear_transcript();
+      answers(std::string("-2\n\nt\npith.txt\n") + c.method + again);
+      fellstrand::EngineSettings s;
+      if (again.empty()) {
+        const runtime::StopRequest stop =
+            expect_stop([&] { fellstrand::settings_dialogue(s, run_, false); });
+        EXPECT_EQ(stop.status, 1);
+        EXPECT_EQ(stop.message, " *** input ended without an admissible answer ***");
+      } else {
+        fellstrand::settings_dialogue(s, run_, false);
+        EXPECT_EQ(s.pith_file_flag, 0);
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.pith_offsets(k), 0) << k;
+      }
+      EXPECT_NE(console().find(c.said), std::string::npos) << console();
+    }
   }
+  // The input ending at the first asking takes its default: no file.
+  answers("-2\n\n");
+  fellstrand::EngineSettings none;
+  fellstrand::settings_dialogue(none, run_, false);
+  EXPECT_EQ(none.pith_file_flag, 0);
   // The last age of B, 8930 + 71, is 9001: taken.
   offsets_file("   0\n8930\n   0\n");
   answers("-2\n\nt\npith.txt\n1\n0\n");
