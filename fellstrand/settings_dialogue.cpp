@@ -281,9 +281,10 @@ bool rcs_options_menu(EngineSettings& s) {
 
 // The pith offsets of the series: the file holds one per series of the data file, in the file's
 // order, so each series takes the offset of its own file position. A file that ends before the
-// position of a series the run uses is refused with both counts, and one whose offsets put a
-// series' rings outside the biological ages 1 to 9001 is refused, naming the series; the offset
-// file question then comes again, and the end of input there stops the run.
+// position of a series the run uses, or that holds more offsets than the data file has series, is
+// refused with both counts, and one whose offsets put a series' rings outside the biological ages
+// 1 to 9001 is refused, naming the series; the offset file question then comes again, and the end
+// of input there stops the run.
 void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
   runtime::Vec1<int> file_offsets(sigfree::MAXNUM, 0);
   for (bool asked_again = false;; asked_again = true) {
@@ -310,6 +311,13 @@ void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
                     " of the data file have none.";
       line();
       line(" " + counted + " in " + file.name + ": " + missing);
+      admissible = false;
+    } else if (s.pith_file_flag == 1 && file.offsets > run.series_in_file) {
+      // One line too many among the offsets (an empty line slipped in reads as an offset 0) would
+      // give every series after it the offset of the series before it.
+      line();
+      line(" " + counted + " in " + file.name + " for the " + std::to_string(run.series_in_file) +
+           " series of the data file.");
       admissible = false;
     }
     for (int i = 1; i <= run.nser; ++i) {

@@ -603,8 +603,8 @@ TEST(FellstrandRuns, SlashAtTheRcsMenuKeepsTheRegionalCurve) {
 }
 
 // The input ends where the pith offset file is asked for again: a file not found is said once, a
-// file holding fewer offsets than the data file's eight series with both counts, and the run
-// stops without a result, where no file would drop the offsets the user asked for.
+// file holding fewer or more offsets than the data file's eight series with both counts, and the
+// run stops without a result, where no file would drop the offsets the user asked for.
 TEST(FellstrandRuns, EndOfInputWhereThePithOffsetFileIsAskedAgainStops) {
   struct Case {
     std::string what;
@@ -612,10 +612,13 @@ TEST(FellstrandRuns, EndOfInputWhereThePithOffsetFileIsAskedAgainStops) {
     std::string answers;  // from the file name on
     std::string said;
   };
+  const std::string four = "   5\n   5\n   5\n   5\n";
   const std::vector<Case> cases = {
       {"a file not found", "", "none.txt\n", "< not found"},
       {"a short file", "   5\n   5\n", "p.txt\n1\n0\n",
        "\n 2 pith offsets in p.txt: series 3 to 8 of the data file have none.\n"},
+      {"an empty line slipped in among the offsets", four + "\n" + four, "p.txt\n1\n0\n",
+       "\n 9 pith offsets in p.txt for the 8 series of the data file.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
