@@ -299,6 +299,7 @@ bool read_data_set(RunStorage& run) {
     run.nser = 0;
     return false;
   }
+  run.series_in_file = run.nser;
   preset_missing(run);
   return true;
 }

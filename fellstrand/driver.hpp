@@ -79,6 +79,9 @@ struct RunStorage {
   // series); per-series entries of other files, such as pith offsets, follow that order.
   runtime::Vec1<int> series_origin;
   int nser = 0;
+  // The number of series in the data file as read, before any selection or censoring: a file of
+  // per-series entries holds one for each.
+  int series_in_file = 0;
   runtime::Vec1<runtime::Text<100>> header_lines;
   int load_error_flag = 0;
 

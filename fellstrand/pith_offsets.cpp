@@ -128,10 +128,11 @@ std::vector<std::string> result_refusal(const std::string& name,
 }  // namespace
 
 PithFile pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
-               runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results) {
+               runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results,
+               bool asked_again) {
   console::line();
-  if (console::ask_letter(" Use a pith offset file? [T]rue or <[F]>alse", "TF", 'F',
-                          kPromptColumn) == 'F') {
+  if (console::ask_letter(" Use a pith offset file? [T]rue or <[F]>alse", "TF", 'F', kPromptColumn,
+                          asked_again) == 'F') {
     for (int k = 1; k <= std::min(MAXNUM, pith_offsets.size()); ++k) pith_offsets(k) = 0;
     pith_file_flag = 0;
     return {};

@@ -281,28 +281,29 @@ bool rcs_options_menu(EngineSettings& s) {
 
 // The pith offsets of the series: the file holds one per series of the data file, in the file's
 // order, so each series takes the offset of its own file position. A file that ends before the
-// position of a series the run uses is refused with both counts, and one whose offsets put a
-// series' rings outside the biological ages 1 to 9001 is refused, naming the series; the offset
-// file question then comes again.
+// position of a series the run uses, or that holds more offsets than the data file has series, is
+// refused with both counts, and one whose offsets put a series' rings outside the biological ages
+// 1 to 9001 is refused, naming the series; the offset file question then comes again, and the end
+// of input there stops the run.
 void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
   runtime::Vec1<int> file_offsets(sigfree::MAXNUM, 0);
-  for (;;) {
+  for (bool asked_again = false;; asked_again = true) {
     runtime::Text<50> name = run.data_file_name;
     file_offsets.fill(0);
     // The running RBAR tables are settled after the offsets: a file named like one may be written
     // over yet.
     const PithFile file = pithy(sigfree::MAXNUM, kPithUnit, file_offsets, s.pith_file_flag, name,
-                                rbar_result_files(run.data_file_name, s.curve_option));
+                                rbar_result_files(run.data_file_name, s.curve_option), asked_again);
     bool admissible = true;
     int last_position = 0;
     for (int i = 1; i <= run.nser; ++i) {
       last_position = std::max(last_position, run.series_origin(i));
     }
+    const std::string counted =
+        std::to_string(file.offsets) + (file.offsets == 1 ? " pith offset" : " pith offsets");
     if (s.pith_file_flag == 1 && file.offsets < last_position) {
       // Series beyond the file's end would take 0 as if their pith were reached.
       const int first_missing = file.offsets + 1;
-      const std::string counted =
-          std::to_string(file.offsets) + (file.offsets == 1 ? " pith offset" : " pith offsets");
       const std::string missing =
           first_missing == last_position
               ? "series " + std::to_string(last_position) + " of the data file has none."
@@ -310,6 +311,13 @@ void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
                     " of the data file have none.";
       line();
       line(" " + counted + " in " + file.name + ": " + missing);
+      admissible = false;
+    } else if (s.pith_file_flag == 1 && file.offsets > run.series_in_file) {
+      // One line too many among the offsets (an empty line slipped in reads as an offset 0) would
+      // give every series after it the offset of the series before it.
+      line();
+      line(" " + counted + " in " + file.name + " for the " + std::to_string(run.series_in_file) +
+           " series of the data file.");
       admissible = false;
     }
     for (int i = 1; i <= run.nser; ++i) {
@@ -323,7 +331,6 @@ void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
       admissible = false;
     }
     if (admissible) break;
-    stop_at_end_of_input();
   }
   s.pith_offsets.fill(0);
   for (int i = 1; i <= run.nser; ++i) s.pith_offsets(i) = file_offsets(run.series_origin(i));

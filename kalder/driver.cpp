@@ -388,9 +388,6 @@ ListOutcome type_names(int& count) {
   if (runtime::open_unit(kListUnit, name, runtime::FileStatus::replace) != 0) {
     line();
     line(runtime::create_failure(name));
-    if (runtime::console::input_ended()) {
-      runtime::stop(" *** input ended: no file of data file names ***", 1);
-    }
     return ListOutcome::ask_again;
   }
   line(" okay, so enter your data file name(s)");
@@ -401,11 +398,23 @@ ListOutcome type_names(int& count) {
   // The names kept so far: each new one is checked against them (the typed list itself is
   // written and then read by design).
   std::vector<std::string> names;
+  // A name asked for again after a refused one: the end of input stops the run there, as the list
+  // would end without the name the user meant. A list still without a name is not left behind.
+  bool refused = false;
   for (;;) {
     runtime::console::put(runtime::write_text("(1x,a,i2,a)", "file name #", count + 1, ": "));
-    const std::string line_typed = runtime::console::read_line();
+    std::string line_typed;
+    try {
+      line_typed =
+          refused ? runtime::console::read_again_for_file() : runtime::console::read_line();
+    } catch (const runtime::StopRequest&) {
+      if (count == 0) runtime::close_unit(kListUnit, runtime::CloseStatus::remove);
+      throw;
+    }
+    refused = false;
     if (!name_fits(line_typed)) {
       refuse_long_name(line_typed);
+      refused = true;
       continue;
     }
     std::string typed = padded(line_typed, kNameField);
@@ -441,6 +450,7 @@ ListOutcome type_names(int& count) {
         !clash.empty()) {
       line();
       line(" *** " + clash + " ***");
+      refused = true;
       continue;
     }
     names.push_back(name_typed);
@@ -503,12 +513,17 @@ ListOutcome list_names(const std::string& name, int& count) {
   return ListOutcome::complete;
 }
 
-// The list prompt, until a complete list is open on unit 9; false to go back to the start.
+// The list prompt, until a complete list is open on unit 9; false to go back to the start. The end
+// of input stops the run there, whether the list is asked for the first time or again after one
+// not found or refused: its empty answer would replace kalder_files.txt, the list an earlier run
+// typed in, to take names that cannot come.
 bool list_prompt(RunState& run) {
   for (;;) {
     line();
     line(" open the file listing the data file names");
-    const std::string typed = runtime::console::ask(" type h for help or <ret> to enter them");
+    runtime::console::put(runtime::console::prompt_text(" type h for help or <ret> to enter them"));
+    const std::string typed =
+        runtime::console::read_again_for_file(" *** input ended: no file of data file names ***");
     if (toolkit::exit_answer(typed)) runtime::stop(kBailout, 0);
     if (!name_fits(typed)) {
       refuse_long_name(typed);
@@ -523,12 +538,7 @@ bool list_prompt(RunState& run) {
     }
     int count = 0;
     ListOutcome outcome = blank_start(answer, 5) ? type_names(count) : list_names(answer, count);
-    if (outcome == ListOutcome::ask_again) {
-      if (runtime::console::input_ended() && !blank_start(answer, 5)) {
-        runtime::stop(" *** input ended: no file of data file names ***", 1);
-      }
-      continue;
-    }
+    if (outcome == ListOutcome::ask_again) continue;
     runtime::rewind_unit(kListUnit);
     run.data_set_count = count;
     return true;

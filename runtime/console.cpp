@@ -237,22 +237,30 @@ std::string prompt_text(std::string_view question, int column) {
   return text;
 }
 
-void stop_at_end_of_input() {
+void stop_at_end_of_input(std::string_view message) {
   if (!input_ended()) return;
   line();
-  end_data_set(" *** input ended without an admissible answer ***", kInputEndedReason);
+  end_data_set(message.empty() ? " *** input ended without an admissible answer ***" : message,
+               kInputEndedReason);
 }
 
-std::string ask(std::string_view question, int column) {
+std::string read_again_for_file(std::string_view message) {
+  std::string answer = read_line();
+  // Once input has ended, the empty answer is none the user gave.
+  stop_at_end_of_input(message);
+  return answer;
+}
+
+std::string ask(std::string_view question, int column, bool again_for_file) {
   put(prompt_text(question, column));
-  return read_line();
+  return again_for_file ? read_again_for_file() : read_line();
 }
 
 std::string ask_until(std::string_view question,
                       const std::function<bool(const std::string&)>& admissible,
-                      std::string_view again, int column) {
+                      std::string_view again, int column, bool again_for_file) {
   for (;;) {
-    std::string answer = ask(question, column);
+    std::string answer = ask(question, column, again_for_file);
     if (admissible(answer)) return answer;
     stop_at_end_of_input();
     if (!again.empty()) line(again);
@@ -265,7 +273,7 @@ void pause(std::string_view message) {
 }
 
 char ask_letter(std::string_view question, std::string_view letters, char default_letter,
-                int column) {
+                int column, bool again_for_file) {
   auto listed = [letters](char c) {
     for (char letter : letters) {
       if (same_letter(c, letter)) return true;
@@ -283,7 +291,7 @@ char ask_letter(std::string_view question, std::string_view letters, char defaul
         const char c = first_char(a);
         return c == ' ' || listed(c);
       },
-      again, column);
+      again, column, again_for_file);
   const char c = first_char(answer);
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c == ' ' ? default_letter : c)));
 }

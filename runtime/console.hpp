@@ -3,9 +3,13 @@
 //
 // End of input: a read then returns an empty answer, so pauses, menus and questions with a
 // default go on; a question whose empty answer is not admissible stops the program instead of
-// asking again. Both stops for the end of input end the data set being processed
-// (runtime::end_data_set, with kInputEndedReason) where a program runs data sets; anywhere else
-// they stop the program. A run may go on without answers for as long as it makes progress, but no
+// asking again. So does a question that asks again for a file, or for the read format of one,
+// because the one the user gave was refused or not found (read_again_for_file): its empty answer
+// (no file, a default) would drop what the user asked for. Only the end of input does: an empty
+// line typed while input goes on is an answer there like anywhere else. These stops for the end
+// of input end the data set being processed (runtime::end_data_set, with kInputEndedReason) where
+// a program runs data sets; anywhere else they stop the program. A run may go on without answers
+// for as long as it makes progress, but no
 // dialogue may loop on a closed input: once input has ended, the program stops when
 // kMaxReadsAfterEnd reads come one after another without progress between them. Progress is the
 // run moving on: a file completed (closed and kept, or every file flushed at the end of a data
@@ -62,28 +66,40 @@ void set_max_reads_after_end(int reads);
 
 // Once standard input has ended no answer can come any more: ends the data set (a stop of the
 // program outside one), after an empty line, with " *** input ended without an admissible
-// answer ***" and status 1. Does nothing while input goes on.
-void stop_at_end_of_input();
+// answer ***" (or `message` when given) and status 1. Does nothing while input goes on.
+void stop_at_end_of_input(std::string_view message = "");
+
+// Reads the answer to a question that asks again for a file, or for the read format of one,
+// because the one the user gave was refused or not found. Where this read meets the end of input
+// the work ends (stop_at_end_of_input, with `message` when given): the question's empty answer
+// would take no file or a default in place of the file the user asked for, without a word. The
+// question itself is written already. ask, ask_until and ask_letter read through here when told
+// the question is asked again for a file.
+std::string read_again_for_file(std::string_view message = "");
 
 // The prompt text: the question, with "==> " written from the given column on (a question that
 // reaches that column is overwritten there, as a tab to that column would).
 std::string prompt_text(std::string_view question, int column = kAnswerColumn);
-// Writes the prompt, keeps the cursor on the line and reads the answer.
-std::string ask(std::string_view question, int column = kAnswerColumn);
+// Writes the prompt, keeps the cursor on the line and reads the answer (through
+// read_again_for_file when `again_for_file`).
+std::string ask(std::string_view question, int column = kAnswerColumn, bool again_for_file = false);
 // Asks until `admissible` accepts the answer. After a refused answer it writes `again` (when not
-// empty) and asks again. At end of input a refused answer stops the program.
+// empty) and asks again. At end of input a refused answer stops the program; so does every read
+// of a question asked again for a file (`again_for_file`: see read_again_for_file).
 std::string ask_until(std::string_view question,
                       const std::function<bool(const std::string&)>& admissible,
-                      std::string_view again = "", int column = kAnswerColumn);
+                      std::string_view again = "", int column = kAnswerColumn,
+                      bool again_for_file = false);
 // Writes the message (when not empty) and waits for one line.
 void pause(std::string_view message = "");
 
 // A question answered by one of the listed letters, compared without regard to case: an empty
 // answer or one whose first character is blank takes default_letter, an answer whose first
 // character is a listed letter gives that letter in capitals, and anything else is refused with a
-// line naming the letters and asked again.
+// line naming the letters and asked again. Asked again for a file (`again_for_file`), the end of
+// input stops the program in place of the default (see read_again_for_file).
 char ask_letter(std::string_view question, std::string_view letters, char default_letter,
-                int column = kAnswerColumn);
+                int column = kAnswerColumn, bool again_for_file = false);
 
 // ---- free-form answers ----
 // A typed value read free-form (list-directed): blanks or a comma separate values, only the first

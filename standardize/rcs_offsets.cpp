@@ -76,10 +76,13 @@ std::string save_name(std::string_view file_name) {
 }
 
 // The format question; returns false for free form. An answer that is not a valid format is
-// refused with a message and asked again.
+// refused with a message and asked again: the end of input then ends the data set, as free form
+// is not the format the user meant.
 bool ask_format(runtime::Format& format) {
+  bool refused = false;
   for (;;) {
-    runtime::Text<60> text(console::ask(" data format (h to help, <ret> = free form)"));
+    runtime::Text<60> text(console::ask(" data format (h to help, <ret> = free form)",
+                                        console::kAnswerColumn, refused));
     std::string typed = runtime::trim(text.view());
     if (typed.empty()) return false;
     if (typed.size() == 1 && runtime::same_letter(typed[0], 'h')) {
@@ -92,6 +95,7 @@ bool ask_format(runtime::Format& format) {
     } catch (const runtime::FormatError&) {
       console::line();
       console::line(" *** not a valid read format: " + typed);
+      refused = true;
     }
   }
 }
@@ -101,12 +105,17 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
                        runtime::Span1<const runtime::Text<8>> series_ids, int printout) {
   // The name is used whole, whatever its length. Only "/" alone leaves the program and only "0"
   // alone (or an answer that starts with a blank) means no file: "0ld/offsets.txt" and
-  // "/data/offsets.txt" are file names.
+  // "/data/offsets.txt" are file names. Once a file is refused or not found, the end of input
+  // ends the data set: no file is not what the user asked for.
   std::string name;
+  bool refused = false;
   for (;;) {
     console::line();
     console::line(" open rcs pith offset file:");
-    name = runtime::trim_right(console::ask(" file name (/ to exit, 0 = none)"));
+    name = runtime::trim_right(
+        console::ask(" file name (/ to exit, 0 = none)", console::kAnswerColumn, refused));
+    // The question comes again only after this name is refused or not found.
+    refused = true;
     if (toolkit::exit_answer(name)) {
       runtime::end_data_set("", "left at the pith offset file question", 0);
     }

@@ -602,15 +602,39 @@ TEST(FellstrandRuns, SlashAtTheRcsMenuKeepsTheRegionalCurve) {
   EXPECT_FALSE(run.exists("site_Raw_RBAR.txt"));
 }
 
-TEST(FellstrandRuns, EndOfInputAtThePithOffsetFileNameStopsAtOnce) {
-  e2e::Run run("fs_pith_end");
-  run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
-  EXPECT_NE(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "-2") + "\nt\nnone.txt\n"), 0);
-  const std::string& transcript = run.transcript();
-  const size_t first = transcript.find("< not found");
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_EQ(transcript.find("< not found", first + 1), std::string::npos);
-  EXPECT_NE(transcript.find("input ended"), std::string::npos);
+// The input ends where the pith offset file is asked for again: a file not found is said once, a
+// file holding fewer or more offsets than the data file's eight series with both counts, and the
+// run stops without a result, where no file would drop the offsets the user asked for.
+TEST(FellstrandRuns, EndOfInputWhereThePithOffsetFileIsAskedAgainStops) {
+  struct Case {
+    std::string what;
+    std::string offsets;  // the text of p.txt; none for ""
+    std::string answers;  // from the file name on
+    std::string said;
+  };
+  const std::string four = "   5\n   5\n   5\n   5\n";
+  const std::vector<Case> cases = {
+      {"a file not found", "", "none.txt\n", "< not found"},
+      {"a short file", "   5\n   5\n", "p.txt\n1\n0\n",
+       "\n 2 pith offsets in p.txt: series 3 to 8 of the data file have none.\n"},
+      {"an empty line slipped in among the offsets", four + "\n" + four, "p.txt\n1\n0\n",
+       "\n 9 pith offsets in p.txt for the 8 series of the data file.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("fs_pith_end");
+    run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
+    if (!c.offsets.empty()) run.write("p.txt", c.offsets);
+    EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "-2") + "\nt\n" + c.answers), 1);
+    const std::string& transcript = run.transcript();
+    const size_t said = transcript.find(c.said);
+    ASSERT_NE(said, std::string::npos) << transcript;
+    EXPECT_EQ(transcript.rfind(c.said), said) << "said once";
+    EXPECT_NE(transcript.find("==> \n *** input ended without an admissible answer ***\n", said),
+              std::string::npos)
+        << transcript;
+    EXPECT_FALSE(run.exists("site_crns_col.txt"));
+  }
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ TEST(KalderDataSetEnd, EveryEarlyEndListsTheDataSetsAndLeavesNoChronologyOfIt) {
   const std::string batch = "batch run\ny\n";
   // Interactive: one set of options for all (regional curves), then the pith offset file
   // question of each data set: none for oakhill, p.txt for the next.
-  const std::string interactive = "rcs run\nn\ny\n4\n-2\n\n\n\n0\np.txt\n\n\n\n\n\n\n\n\n";
+  const std::string pith_question = "rcs run\nn\ny\n4\n-2\n\n\n\n0\n";
+  const std::string interactive = pith_question + "p.txt\n\n\n\n\n\n\n\n\n";
   const std::vector<Case> cases = {
       {"a record out of place",
        {{"bad.txt", swapped_example()}, {"bad_log.txt", example_log_for("bad.txt")}},
@@ -171,6 +172,23 @@ TEST(KalderDataSetEnd, EveryEarlyEndListsTheDataSetsAndLeavesNoChronologyOfIt) {
        1,
        " *** rcs pith offsets refused ***\n",
        "pith offsets refused",
+       true},
+      // The input ends where the file name is asked for again: no file would drop what was asked.
+      {"a pith offset file not found, then the end of input",
+       {{"bad.txt", e2e::oakhill_file()}},
+       pith_question + "missing.txt\n",
+       1,
+       "\n *** error opening rcs pith offset file: missing.txt\n\n open rcs pith offset file:\n"
+       " file name (/ to exit, 0 = none)            ==> \n"
+       " *** input ended without an admissible answer ***\n",
+       "input ended without an admissible answer",
+       true},
+      {"the data file given as the pith offset file, then the end of input",
+       {{"bad.txt", e2e::oakhill_file()}},
+       pith_question + "bad.txt\n",
+       1,
+       " *** bad.txt is a data file, read by this run: give the pith offsets in another file ***\n",
+       "input ended without an admissible answer",
        true},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ TEST(KalderStartUp, NamesLongerThanTheirFieldAreRefusedNeverCut) {
   EXPECT_NE(listed.transcript().find(refused + "\n *** line 2 of names.txt is refused ***"),
             std::string::npos)
       << listed.transcript();
-  EXPECT_NE(listed.transcript().find(" *** input ended before any data file name was given ***"),
+  EXPECT_NE(listed.transcript().find(" *** input ended: no file of data file names ***"),
             std::string::npos)
       << listed.transcript();
   EXPECT_FALSE(listed.exists("one_log.txt"));
@@ -526,7 +527,7 @@ TEST(KalderStartUp, AListWhoseFilesWouldBeWrittenOverIsRefused) {
 namespace {
 
 // When kalder_files.txt cannot be made for the names to be typed, the list prompt says why each
-// time it asks again, and the end of the input ends the run.
+// time it asks again, and the end of the input there ends the run.
 TEST(KalderStartUp, ATypedListThatCannotBeMadeIsSaidEachTime) {
   struct Case {
     std::string what;
@@ -547,11 +548,55 @@ TEST(KalderStartUp, ATypedListThatCannotBeMadeIsSaidEachTime) {
     }
     EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\n\n\n"), 1);
     const std::string said = "\n *** cannot create the file kalder_files.txt" + c.reason + " ***\n";
-    EXPECT_EQ(e2e::count_of(run.transcript(), said), 3) << run.transcript();
+    EXPECT_EQ(e2e::count_of(run.transcript(), said), 2) << run.transcript();
     EXPECT_EQ(e2e::count_of(run.transcript(), " open the file listing the data file names"), 3);
-    EXPECT_NE(run.transcript().find(said + " *** input ended: no file of data file names ***\n"),
+    EXPECT_NE(run.transcript().find("==> \n *** input ended: no file of data file names ***\n",
+                                    run.transcript().rfind(said)),
               std::string::npos)
         << run.transcript();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The input ends where the list of data file names is asked for, the first time or again after a
+// list not found or refused: the run stops before kalder_files.txt is touched, and the list an
+// earlier run typed in stays. It ends where a name typed into a new list is asked for again after
+// a refused one: the run stops, the new list holding the names accepted before it (no list without
+// one).
+TEST(KalderStartUp, EndOfInputWhereTheListOrATypedNameIsAskedForAgainStops) {
+  struct Case {
+    std::string what;
+    std::string answers;
+    std::string said;                       // the prompt's end and the stop's message
+    std::optional<std::string> typed_list;  // kalder_files.txt after the run, when there
+  };
+  const std::string earlier = "elm.txt" + std::string(53, ' ') + "\n";
+  const std::string no_list = "==> \n *** input ended: no file of data file names ***\n";
+  const std::string no_name = ": \n *** input ended without an admissible answer ***\n";
+  const std::vector<Case> cases = {
+      {"the list prompt", "\n", no_list, earlier},
+      {"a list not found", "\nmissing.txt\n", no_list, earlier},
+      {"a list refused", "\nnames.txt\n", no_list, earlier},
+      {"a typed name refused", "\n\noak.txt\ncrns_std.txt\n", "file name # 2" + no_name,
+       "oak.txt" + std::string(53, ' ') + "\n"},
+      {"the first typed name refused", "\n\ncrns_std.txt\n", "file name # 1" + no_name,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("list_input_end");
+    run.write("kalder_files.txt", earlier);
+    run.write("names.txt", "oak.txt\ncrns_std.txt\n");
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, c.answers), 1);
+    EXPECT_NE(run.transcript().find(c.said), std::string::npos) << run.transcript();
+    EXPECT_EQ(run.transcript().find(" okay, enter your overall run title:"), std::string::npos);
+    EXPECT_EQ(run.exists("kalder_files.txt"), c.typed_list.has_value());
+    if (c.typed_list) {
+      EXPECT_EQ(run.read("kalder_files.txt"), *c.typed_list);
+    }
   }
 }
 

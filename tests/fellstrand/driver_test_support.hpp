@@ -68,6 +68,7 @@ class DriverTest : public ::testing::Test {
   // Loads the series into the run's storage as the reader leaves them, with the totals row.
   static void load(fellstrand::RunStorage& run, const std::vector<SeriesSpec>& set) {
     run.nser = static_cast<int>(set.size());
+    run.series_in_file = run.nser;
     int first = std::numeric_limits<int>::max();
     int last = std::numeric_limits<int>::min();
     for (int i = 1; i <= run.nser; ++i) {

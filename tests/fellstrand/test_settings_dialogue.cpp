@@ -314,6 +314,7 @@ TEST_F(PithSettings, OffsetsStayWithTheSeriesTheyWereReadFor) {
       {"2\n65\n", all, 2, {100, 5, 0}},    // C (61 rings) is censored out
       {"6\n1950\n", all, 3, {100, 5, 7}},  // truncation keeps every series in its place
       {"2\n65\n", "title\n 100\n   5\n", 2, {100, 5, 0}},  // C, left without one, is not used
+      {"\n", "title\n 100\n\n   7\n", 3, {100, 0, 7}},     // an empty line among them is 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selection);
@@ -335,8 +336,11 @@ TEST_F(PithSettings, OffsetsStayWithTheSeriesTheyWereReadFor) {
 
 TEST_F(PithSettings, OffsetsOutsideTheAgesAreRefusedWhenRead) {
   // Rings reach the biological ages offset + 1 .. offset + length, which must lie in 1..9001. A
-  // refused file names the series and asks for the pith offset file again (here: none). A file
-  // that ends before a series of the run has no offset for it: both counts are said.
+  // refused file names the series and asks for the pith offset file again. A file that ends before
+  // a series of the run has no offset for it, and one that holds more offsets than the data file
+  // has series has them out of step: both counts are said. "f" or an empty line at the question
+  // asked again gives no file; the end of input there stops, where no file would drop the offsets
+  // asked for.
   struct Case {
     const char* file;
     const char* method;
@@ -351,18 +355,34 @@ TEST_F(PithSettings, OffsetsOutsideTheAgesAreRefusedWhenRead) {
        "\n 2 pith offsets in pith.txt: series 3 of the data file has none.\n"},
       {"title\n   4\n", "1\n1\n",
        "\n 1 pith offset in pith.txt: series 2 to 3 of the data file have none.\n"},
+      {"   4\n\n   5\n   6\n", "1\n0\n",
+       "\n 4 pith offsets in pith.txt for the 3 series of the data file.\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    offsets_file(c.file);
-    console_->clear_transcript();
-    answers(std::string("-2\n\nt\npith.txt\n") + c.method + "f\n");
-    fellstrand::EngineSettings s;
-    fellstrand::settings_dialogue(s, run_, false);
-    EXPECT_NE(console().find(c.said), std::string::npos) << console();
-    EXPECT_EQ(s.pith_file_flag, 0);
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.pith_offsets(k), 0) << k;
+    for (const std::string again : {"f\n", "\n", ""}) {
+      SCOPED_TRACE(std::string(c.file) + " then \"" + again + "\"");
+      offsets_file(c.file);
+      console_->clear_transcript();
+      answers(std::string("-2\n\nt\npith.txt\n") + c.method + again);
+      fellstrand::EngineSettings s;
+      if (again.empty()) {
+        const runtime::StopRequest stop =
+            expect_stop([&] { fellstrand::settings_dialogue(s, run_, false); });
+        EXPECT_EQ(stop.status, 1);
+        EXPECT_EQ(stop.message, " *** input ended without an admissible answer ***");
+      } else {
+        fellstrand::settings_dialogue(s, run_, false);
+        EXPECT_EQ(s.pith_file_flag, 0);
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.pith_offsets(k), 0) << k;
+      }
+      EXPECT_NE(console().find(c.said), std::string::npos) << console();
+    }
   }
+  // The input ending at the first asking takes its default: no file.
+  answers("-2\n\n");
+  fellstrand::EngineSettings none;
+  fellstrand::settings_dialogue(none, run_, false);
+  EXPECT_EQ(none.pith_file_flag, 0);
   // The last age of B, 8930 + 71, is 9001: taken.
   offsets_file("   0\n8930\n   0\n");
   answers("-2\n\nt\npith.txt\n1\n0\n");

@@ -724,6 +724,59 @@ TEST(Console, AskUntilAsksAgainAndStopsAtEndOfInput) {
   }
 }
 
+// A question asked again for a file ends the work where its read meets the end of input, with
+// the usual message or the one given, whatever its empty answer would mean; an empty line typed
+// is an answer like any other. A letter question asked so stops at every read after the end.
+TEST(Console, AQuestionAskedAgainForAFileEndsTheWorkAtTheEndOfInputOnly) {
+  namespace console = runtime::console;
+  const std::string usual = " *** input ended without an admissible answer ***";
+  struct Case {
+    const char* what;
+    const char* answers;
+    std::function<std::string()> ask;
+    const char* message;  // the stop's message; nullptr when the answer is returned
+    const char* answer;
+  };
+  const std::vector<Case> cases = {
+      {"a name", "", [] { return console::ask(" file name", console::kAnswerColumn, true); },
+       usual.c_str(), nullptr},
+      {"an empty line", "\n",
+       [] { return console::ask(" file name", console::kAnswerColumn, true); }, nullptr, ""},
+      {"a message of its own", "",
+       [] {
+         console::put(console::prompt_text(" list"));
+         return console::read_again_for_file(" *** no list ***");
+       },
+       " *** no list ***", nullptr},
+      {"a letter", "",
+       [] { return std::string(1, console::ask_letter(" file?", "TF", 'F', 45, true)); },
+       usual.c_str(), nullptr},
+      {"a letter after a refused one", "x\n",
+       [] { return std::string(1, console::ask_letter(" file?", "TF", 'F', 45, true)); },
+       usual.c_str(), nullptr},
+      {"a letter on an empty line", "\n",
+       [] { return std::string(1, console::ask_letter(" file?", "TF", 'F', 45, true)); }, nullptr,
+       "F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConsoleScript script(c.answers);
+    std::string answer;
+    try {
+      answer = c.ask();
+    } catch (const runtime::DataSetEnd& end) {
+      ASSERT_NE(c.message, nullptr) << end.message;
+      EXPECT_EQ(end.message, c.message);
+      EXPECT_EQ(end.reason, runtime::kInputEndedReason);
+      EXPECT_EQ(end.status, 1);
+      EXPECT_EQ(script.transcript().substr(script.transcript().size() - 5), "==> \n");
+      continue;
+    }
+    ASSERT_EQ(c.message, nullptr) << "returned \"" << answer << "\"";
+    EXPECT_EQ(answer, c.answer);
+  }
+}
+
 TEST(Console, FreeFormAnswers) {
   using runtime::console::FreeForm;
   // (answer, result, value after the read when it started as 42)

@@ -186,6 +186,44 @@ TEST_F(PithOffsets, InvalidTypedFormatIsAskedAgain) {
   EXPECT_TRUE(answers_used_up());
 }
 
+// Where the file name or its read format is asked for again because the one given was not found
+// or refused, the end of input ends the data set: no file, or free form, would drop what the
+// user asked for. An empty line or "0" typed there keeps its meaning, and so does the end of input
+// at the first asking of either question.
+TEST_F(PithOffsets, EndOfInputWhereAFileOrItsFormatIsAskedAgainEndsTheDataSet) {
+  struct Case {
+    std::vector<std::string> typed;
+    bool ends;
+    int offsets[3];  // when the dialogue returns
+  };
+  const std::vector<Case> cases = {
+      {{"nofile.txt"}, true, {}},
+      {{"nofile.txt", ""}, false, {0, 0, 0}},
+      {{"nofile.txt", "0"}, false, {0, 0, 0}},
+      {{"pith.txt", kLeaveViewer, "", "(i5"}, true, {}},
+      {{"pith.txt", kLeaveViewer, "", "(i5", "h", kLeaveViewer}, true, {}},
+      {{"pith.txt", kLeaveViewer, "", "(i5", ""}, false, {5, 2, 10}},
+      {{}, false, {0, 0, 0}},
+      {{"pith.txt", kLeaveViewer, ""}, false, {5, 2, 10}},
+  };
+  for (const Case& c : cases) {
+    std::string typed;
+    for (const std::string& answer : c.typed) typed += "\"" + answer + "\" ";
+    SCOPED_TRACE(typed);
+    use_series(3);
+    offsets_.fill(-1);
+    write_file("pith.txt", "5\n2\n10\n");
+    auto stop = run([&] { interactive(c.typed); });
+    EXPECT_EQ(stop.has_value(), c.ends) << console();
+    if (stop) {
+      EXPECT_EQ(stop->status, 1);
+      EXPECT_EQ(stop->message, " *** input ended without an admissible answer ***");
+    } else if (!c.ends) {
+      for (int i = 1; i <= 3; ++i) EXPECT_EQ(offsets_(i), c.offsets[i - 1]) << i;
+    }
+  }
+}
+
 TEST_F(PithOffsets, CountThatDoesNotMatchTheSeriesStops) {
   use_series(3);
   write_file("pith.txt", "5\n2\n");
