@@ -380,10 +380,7 @@ runtime::IoStatus read_items_with_fields(int unit, const runtime::Format& format
       read.lines.clear();
       return status;
     }
-    const std::string& text = read.records[record];
-    const size_t at = static_cast<size_t>(field.column - 1);
-    std::string shown =
-        at < text.size() ? text.substr(at, static_cast<size_t>(field.width)) : std::string();
+    std::string shown(runtime::traced_text(read.records[record], field));
     shown.resize(static_cast<size_t>(field.width), ' ');
     read.fields.push_back(std::move(shown));
     read.lines.push_back(read.first_line + field.record - 1);

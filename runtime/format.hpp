@@ -87,6 +87,10 @@ IoStatus format_read(const Format& format, const std::vector<InItem>& items,
                      const std::function<bool(std::string&)>& next_record,
                      std::vector<FieldTrace>* trace = nullptr);
 
+// The characters of a traced field as its record holds them: fewer, or none, where the record is
+// short.
+std::string_view traced_text(std::string_view record, const FieldTrace& field);
+
 // List-directed input: values separated by blanks, commas or ends of record; r*value repeats,
 // an empty value between commas leaves its item unchanged, '/' ends the read.
 IoStatus list_read(const std::vector<InItem>& items,

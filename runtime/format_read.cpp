@@ -382,6 +382,12 @@ std::function<bool(std::string&)> single_record(std::string_view record) {
 
 }  // namespace
 
+std::string_view traced_text(std::string_view record, const FieldTrace& field) {
+  const std::size_t at = static_cast<std::size_t>(field.column - 1);
+  if (at >= record.size()) return {};
+  return record.substr(at, static_cast<std::size_t>(field.width));
+}
+
 IoStatus format_read(const Format& format, const std::vector<InItem>& items,
                      const std::function<bool(std::string&)>& next_record,
                      std::vector<FieldTrace>* trace) {

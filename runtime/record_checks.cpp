@@ -694,12 +694,8 @@ void refuse_values_past_count(int unit, std::string_view series, long long first
       &trace);
   if (status == IoStatus::ok && trace.size() == items.size() &&
       trace.back().record == static_cast<int>(records.size())) {
-    const std::string& last = records.back();
     const FieldTrace& field = trace.back();
-    const size_t at = static_cast<size_t>(field.column - 1);
-    const std::string_view text =
-        at < last.size() ? std::string_view(last).substr(at, static_cast<size_t>(field.width))
-                         : std::string_view();
+    const std::string_view text = traced_text(records.back(), field);
     if (!blank(text)) {
       refuse_value_left_over(unit, fields.back().line, series, last_year, "its header",
                              last_year + 1, trim(text), 1,
