@@ -364,15 +364,24 @@ int cutoff_menu(int k_count, int bs_count, int kg_count, int data_kind) {
     if (choice == ' ' || runtime::same_letter(choice, 'b')) return bs_count;
     if (runtime::same_letter(choice, 'k')) return kg_count;
     if (runtime::same_letter(choice, 'r')) return kReplot;
-    if (!runtime::same_letter(choice, 'e')) continue;
+    if (!runtime::same_letter(choice, 'e')) {
+      console::answer_refused();
+      continue;
+    }
     console::line();
     console::put(" Roll your own eigenvalue cutoff :> ");
+    // An empty answer goes back to the menu, whose own empty answer would take the broken-stick
+    // count in place of the cutoff the user chose to give.
+    const std::string answer = console::read_line(console::EmptyAnswer::goes_back);
     int typed = 0;
-    if (!console::read_free_integer(console::read_line(), typed)) continue;
-    if (typed >= 0 && typed <= k_count) return typed;
-    // More components than were computed cannot be kept, and fewer than none is no answer.
-    runtime::write(runtime::kConsoleOut, "(1x,'*** the cutoff must lie between 0 and',i5,' ***')",
-                   k_count);
+    if (runtime::trim(answer).empty()) continue;
+    if (console::read_free_integer(answer, typed)) {
+      if (typed >= 0 && typed <= k_count) return typed;
+      // More components than were computed cannot be kept, and fewer than none is no answer.
+      runtime::write(runtime::kConsoleOut, "(1x,'*** the cutoff must lie between 0 and',i5,' ***')",
+                     k_count);
+    }
+    console::answer_refused();
   }
 }
 

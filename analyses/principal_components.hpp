@@ -84,8 +84,9 @@ constexpr int kReplot = -1;
 // The console dialogue that chooses the number of components to keep, after the eigenvalue plot
 // of the stage (data_kind 1 to 4): "B" (or an empty answer) the broken-stick count, "K" the
 // Kaiser-Guttman count, "E" a number typed in free form (0 keeps none; a number outside 0..k_count
-// or one that cannot be read shows the menu again), "R" kReplot; any other answer shows the menu
-// again.
+// or one that cannot be read is refused, and an empty answer goes back: the menu is shown again),
+// "R" kReplot; any other answer is refused and shows the menu again. The end of input where the
+// number is asked, or at the menu after a refused answer, ends the work (runtime/console.hpp).
 int cutoff_menu(int k_count, int bs_count, int kg_count, int data_kind);
 
 }  // namespace analyses

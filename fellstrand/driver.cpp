@@ -138,7 +138,7 @@ int ask_integer_width_as_typed(const std::vector<std::string>& lines, int defaul
         toolkit::read_integer_width_as_typed(answer, value)) {
       return value;
     }
-    stop_at_end_of_input();
+    runtime::console::answer_refused();
   }
 }
 
@@ -212,6 +212,7 @@ bool refuse_data_file_as_result(const RunStorage& run) {
                            ", " + result.what + " of this run.");
     runtime::console::line(" Copy the data file under another name to process it.");
     runtime::console::line();
+    runtime::console::answer_refused();
     runtime::console::pause(" Hit return to enter a new file name or / exit program.");
     return true;
   }
@@ -234,12 +235,13 @@ void enter_data_file(RunStorage& run) {
           kConsoleOut, "(/,1x,a,i6,a,i3,a)", "The file name has", static_cast<int>(whole.size()),
           " characters; a data file name can have at most", run.data_file_name.len(), ".");
       runtime::console::line(" Enter a shorter name, for example a path from the working folder.");
+      runtime::console::answer_refused();
       runtime::console::pause(" Hit return to enter a new file name or / to exit program.");
       continue;
     }
     run.data_file_name = answer;
     if (run.data_file_name(1) == ' ' && run.data_file_name(2) == ' ') {
-      stop_at_end_of_input();
+      runtime::console::answer_refused();
       runtime::console::line();
       runtime::console::line(" There was an error reading your entry.");
       runtime::console::pause(" Hit return to enter a new file name or / to exit program.");
@@ -250,6 +252,7 @@ void enter_data_file(RunStorage& run) {
       runtime::console::line(" File > " + std::string(run.data_file_name.sub(1, 25)) +
                              " < not found");
       runtime::console::line();
+      runtime::console::answer_refused();
       runtime::console::pause(" Hit return to enter a new file name or / exit program.");
       continue;
     }
@@ -327,7 +330,7 @@ void check_negative_values(RunStorage& run) {
                    run.version.str());
     runtime::console::line();
     runtime::console::put(" Hit RETURN to Quit");
-    runtime::console::read_line();
+    runtime::console::pause();
     runtime::stop("", 1);
   }
   runtime::console::line();
@@ -391,7 +394,7 @@ void totals_and_index_type(RunStorage& run) {
       return;
     }
     if (answer == '/') runtime::stop(" Program Terminating", 0);
-    stop_at_end_of_input();
+    runtime::console::answer_refused();
     runtime::console::line();
     runtime::console::line(" Error reading input [R] or [S]. Try again or enter / to exit");
   }
@@ -482,7 +485,7 @@ void run_fellstrand() {
                  run.version.str());
   runtime::console::line();
   runtime::console::put(" Hit RETURN to Quit");
-  runtime::console::read_line();
+  runtime::console::pause();
   runtime::stop("", run.file_not_written ? 1 : 0);
 }
 

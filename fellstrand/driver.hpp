@@ -117,10 +117,12 @@ constexpr int kTypedAnswerWidth = 10;
 // empty answer gives the default; a longer answer is refused with its width said; otherwise the
 // answer must read as an integer width as typed (left-justified and read with a field as wide as
 // its characters, so "1 23" reads as 12: runtime/console.hpp lists the readings), and any other
-// answer shows the question again.
+// answer is refused and shows the question again. A caller that refuses the number it returns
+// says so (answer_refused) before asking again.
 int ask_integer_width_as_typed(const std::vector<std::string>& lines, int default_value);
-// Stops the program when input has ended: a question whose answer was refused cannot be answered.
-using runtime::console::stop_at_end_of_input;
+// Says that an answer was refused and its question, or the one the dialogue goes back to, comes
+// again: the end of input then ends the run (runtime/console.hpp).
+using runtime::console::answer_refused;
 
 // ---- the stretches of start-up and data set entry ----
 

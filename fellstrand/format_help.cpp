@@ -166,7 +166,7 @@ void dathlp(int unit, int /*unused*/) {
            "Multiple Columns                     [4]", "Enter zero when finished             [0]",
            "Enter H for further help", std::string(40, '_')});
     console::put(" Enter a value between  [0-4]       : ");
-    const char c = runtime::first_char(console::read_line());
+    const char c = runtime::first_char(console::read_aside());
     if (c == ' ' || c == '0') return;
     if (c < '0' || c > '9') {
       snoop(unit);
@@ -210,7 +210,7 @@ void snoop(int unit) {
       if (count % kPage != 0) continue;
       console::line();
       console::put(" more <ret>, read to end <e>, return to main program <m> ");
-      const std::string reply = console::read_line();
+      const std::string reply = console::read_aside();
       answer = reply.empty() ? ' ' : reply[0];
       if (answer == 'm') {
         runtime::rewind_unit(unit);
@@ -236,7 +236,7 @@ void snoop(int unit) {
     end_line(count);
     console::line();
     console::put(" more <ret> or return to main program <m> ");
-    const std::string reply = console::read_line();
+    const std::string reply = console::read_aside();
     if ((!reply.empty() && reply[0] == 'm') || console::input_ended()) return;
   }
 }

@@ -402,12 +402,14 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
       return;
     }
     if (choice == 0) {
+      console::help_shown();
       dathlp(unit, 0);
       continue;
     }
     if (choice < 1 || choice > 4) {
       runtime::write(runtime::kConsoleOut,
                      "(1x,'Entry',i12,' is not one of the choices 0 to 4 of the menu.')", choice);
+      console::answer_refused();
       console::pause("             Hit RETURN to Continue");
       continue;
     }
@@ -417,6 +419,8 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
       outcome = read_tucson(mxy, MAXNUM, series_values, series_table, series_ids, unit, nser,
                             header_lines, choice == 2);
       if (outcome == 0) {
+        // The layout chosen does not read the file: refused.
+        console::answer_refused();
         load_error_flag = 1;
         return;
       }
@@ -442,6 +446,7 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
       return;
     }
     not_read();
+    console::answer_refused();
     load_error_flag = 1;
     return;
   }
@@ -538,6 +543,7 @@ void rdmcol(int mxy, int MAXNUM, int unit, runtime::Mat<float>& series_values,
     if (runtime::read_text(answer, "(i4)", columns) == runtime::IoStatus::ok) break;
     if (console::input_ended())
       runtime::stop(" *** input ended without an admissible answer ***", 1);
+    console::answer_refused();
   }
   console::line();
   console::line(" Enter the sentinal value or character used to ");

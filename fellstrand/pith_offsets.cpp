@@ -128,11 +128,10 @@ std::vector<std::string> result_refusal(const std::string& name,
 }  // namespace
 
 PithFile pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
-               runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results,
-               bool asked_again) {
+               runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results) {
   console::line();
-  if (console::ask_letter(" Use a pith offset file? [T]rue or <[F]>alse", "TF", 'F', kPromptColumn,
-                          asked_again) == 'F') {
+  if (console::ask_letter(" Use a pith offset file? [T]rue or <[F]>alse", "TF", 'F',
+                          kPromptColumn) == 'F') {
     for (int k = 1; k <= std::min(MAXNUM, pith_offsets.size()); ++k) pith_offsets(k) = 0;
     pith_file_flag = 0;
     return {};
@@ -159,12 +158,12 @@ PithFile pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith
       console::line();
       console::line();
       for (const std::string& text : refusal) console::line(text);
-      console::stop_at_end_of_input();
+      console::answer_refused();
       console::pause("          Hit return to enter a new file name or / to quit program.");
       continue;
     }
-    // No name can come any more: the question would only be asked again and again.
-    console::stop_at_end_of_input();
+    // A name not found (an empty one at the end of input among them) is refused.
+    console::answer_refused();
     console::line();
     console::line();
     console::line("          File > " + runtime::Text<25>(name).str() + " < not found");
@@ -192,6 +191,7 @@ PithFile pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith
     } else if (option != 1) {
       console::line();
       console::line("          Please enter 1 or 2 ");
+      console::answer_refused();
       console::pause("          Hit RETURN and try again.");
       continue;
     }
@@ -217,6 +217,8 @@ PithFile pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith
       return {name, offsets_held};
     }
 
+    // The method or format chosen does not read the file: refused.
+    console::answer_refused();
     console::line();
     console::line("          There was an error reading the pith offset ");
     console::line("          values in file  : " + name);

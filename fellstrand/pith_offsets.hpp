@@ -30,11 +30,10 @@ struct PithFile {
 // reminder of the order the offsets must follow. A file that the run has written or will write
 // (noted among the files it writes), or one of `later_results` that settings still to come may
 // have it write, is refused with what it is and what becomes of it, and the name is asked again.
-// `asked_again`: the caller refused the file read before and asks again whether to use one; the
-// end of input then stops the program where its default, no file, would drop the offsets the user
-// asked for (runtime::console::read_again_for_file).
+// A caller that refuses the file read says so (runtime::console::answer_refused) before asking
+// again: the end of input then stops the program where the default, no file, would drop the
+// offsets the user asked for.
 PithFile pithy(int MAXNUM, int unit, runtime::Span1<int> pith_offsets, int& pith_file_flag,
-               runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results = {},
-               bool asked_again = false);
+               runtime::TextRef data_file_name, const std::vector<ResultFile>& later_results = {});
 
 }  // namespace fellstrand

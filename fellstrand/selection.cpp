@@ -51,8 +51,10 @@ void show_menu() {
   for (int k = 0; k < 6; ++k) runtime::write(kConsoleOut, "(1x,a,t46,i1)", texts[k], k + 2);
 }
 
-// The warning after a rule that no series meets; the menu is shown again after it.
+// The warning after a rule that no series meets, a selection refused; the menu is shown again
+// after it.
 void no_series_warning(const std::string& text, int value) {
+  answer_refused();
   runtime::write(kConsoleOut, "(/,1x,a,a)", text, toolkit::full_integer(value, 5));
   line("    Try again or quit the program.");
   line();
@@ -160,7 +162,7 @@ void xmean2(runtime::Span1<const float> x, int n, float& xbar) {
   if (n <= 0) {
     line();
     line(" error in xmean2: n=0");
-    runtime::console::read_line();
+    runtime::console::pause();
     runtime::stop("", 1);
   }
   float sum = 0.0f;
@@ -222,7 +224,10 @@ Choice apply_choice(RunStorage& run) {
     const std::string answer = ask_line(" ");
     const char choice = answer.empty() ? '1' : answer[0];
     if (choice == '/') runtime::stop("", 0);
-    if (choice < '1' || choice > '7') continue;
+    if (choice < '1' || choice > '7') {
+      answer_refused();
+      continue;
+    }
     if (choice == '1') return Choice{choice, 0, 0};
 
     int value1 = 0;
@@ -292,12 +297,12 @@ Choice apply_choice(RunStorage& run) {
           start = ask_rule_value(" Enter the common start year", kLeastFive, kGreatestFive);
           if (!runtime::console::read_free_integer(ask_line(" Enter the common end year"), end) ||
               !runtime::console::value_fits(end, kLeastSix, kGreatestSix)) {
-            stop_at_end_of_input();
+            answer_refused();
             continue;
           }
           if (start <= end) break;
           line(" The common start year must not be after the common end year.");
-          stop_at_end_of_input();
+          answer_refused();
         }
         const auto covering = [&](int i) {
           return run.series_table(i, 1) <= start && run.series_table(i, 2) >= end;
@@ -552,6 +557,10 @@ bool select_usable_series(RunStorage& run) {
       }
       line(" Select the series so that some years are covered by two or more, or leave with /.");
     }
+    // The set the choice leaves is refused: the menu shown again must not take its first choice
+    // for the user at the end of input. The first choice taken there at a first asking was no
+    // answer of the user's: the menu's first choice taken again says why the run cannot go on.
+    if (!runtime::console::input_ended()) answer_refused();
     restore_set(run, as_read);
     choice = apply_choice(run);
     shown_again = true;
@@ -626,6 +635,7 @@ void radial_growth(RunStorage& run) {
       return;
     }
     runtime::write(kConsoleOut, "(/,1x,a)", "Zero or One, FOOL!");
+    answer_refused();
   }
 }
 

@@ -64,6 +64,7 @@ void curve_fit_menu(EngineSettings& s) {
     // summary file's five columns hold is stiffer than any series the program can read.
     if (!curve_code_in_range(option)) {
       runtime::console::value_fits(option, kLeastCurveCode, kGreatestCurveCode);
+      answer_refused();
       continue;
     }
     const bool offered = option <= -10 || option == -5 || option == -2 || option == 0 ||
@@ -75,6 +76,7 @@ void curve_fit_menu(EngineSettings& s) {
     line();
     line(" Curve fit option " + std::to_string(option) +
          " is not offered; choose one from the menu.");
+    answer_refused();
   }
 }
 
@@ -88,6 +90,7 @@ int friedman_alpha_question() {
     const int alpha = ask_integer_width_as_typed(lines, 7);
     if (alpha >= 0 && alpha <= 9) return alpha;
     runtime::write(kConsoleOut, "(/,1x,a)", "Friedman tweeter not in admissible range");
+    answer_refused();
   }
 }
 
@@ -104,7 +107,7 @@ int stiffness_question(const std::vector<std::string>& lines, int default_value)
     } else {
       line(" Spline stiffness must be .ge. " + std::to_string(kLeastStiffness) + " years");
     }
-    stop_at_end_of_input();
+    answer_refused();
   }
 }
 
@@ -129,6 +132,7 @@ void age_dependent_spline_questions(EngineSettings& s) {
       s.spline_end_option = end;
       return;
     }
+    answer_refused();
   }
 }
 
@@ -180,7 +184,8 @@ void rcs_stiffness_question(EngineSettings& s) {
 }
 
 // The window question of the lowess (-4) and median (-3) regional curves; free-form, no default.
-// False when the answer is refused, which shows the regional-curve menu again.
+// False when the answer is refused, which shows the regional-curve menu again; an empty answer
+// goes back to the menu too, so the end of input here ends the run.
 bool rcs_window_question(EngineSettings& s, bool median) {
   line(median ? " enter the median window width" : " enter the lowess window width");
   line(median ? " fixed for all series: a positive odd integer >2"
@@ -189,17 +194,18 @@ bool rcs_window_question(EngineSettings& s, bool median) {
   line(" percent of series length: a negative integer");
   // "/" keeps the window as it stands.
   int window = s.rcs_window;
-  const std::string answer = runtime::console::ask(" between -1 and -100, inclusive", 45);
+  const std::string answer = runtime::console::ask(" between -1 and -100, inclusive", 45,
+                                                   runtime::console::EmptyAnswer::goes_back);
   if (runtime::console::read_free(answer, window) == runtime::console::FreeForm::none) {
-    stop_at_end_of_input();
+    if (!runtime::trim(answer).empty()) answer_refused();
     return false;
   }
   s.rcs_window = window;
   if (window >= -100 && window <= -1) return true;
   // A fixed width longer than the ages the program holds has nothing to smooth.
-  if (window > mxy) return false;
-  if (median) return window >= 3 && window % 2 == 1;
-  return window >= 3;
+  const bool admissible = window <= mxy && window >= 3 && (!median || window % 2 == 1);
+  if (!admissible) answer_refused();
+  return admissible;
 }
 
 // Codes 0, 9 and -6 to -9 name no curve that a regional curve could be fitted by, and a spline
@@ -238,20 +244,23 @@ bool rcs_options_menu(EngineSettings& s) {
     }
     line();
     runtime::console::put(" enter  option  (x to start over)  ==> ");
-    // "/" keeps the current code; an answer that is no integer starts over, unless input ended.
+    // "/" keeps the current code; an answer that is no integer starts over, going back over the
+    // regional curve the user chose, so the end of input here ends the run.
     int option = s.curve_option;
-    if (runtime::console::read_free(runtime::console::read_line(), option) ==
+    if (runtime::console::read_free(
+            runtime::console::read_line(runtime::console::EmptyAnswer::goes_back), option) ==
         runtime::console::FreeForm::none) {
-      stop_at_end_of_input();
       return false;
     }
     if (!curve_code_in_range(option)) {
       runtime::console::value_fits(option, kLeastCurveCode, kGreatestCurveCode);
+      answer_refused();
       continue;
     }
     if (!rcs_code_fits(option)) {
       runtime::write(kConsoleOut, "(/,1x,a,a,a)", "RCS option", toolkit::full_integer(option, 6),
                      " fits no regional curve: choose one of the options listed.");
+      answer_refused();
       continue;
     }
     s.curve_option = option;
@@ -287,13 +296,13 @@ bool rcs_options_menu(EngineSettings& s) {
 // of input there stops the run.
 void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
   runtime::Vec1<int> file_offsets(sigfree::MAXNUM, 0);
-  for (bool asked_again = false;; asked_again = true) {
+  for (;;) {
     runtime::Text<50> name = run.data_file_name;
     file_offsets.fill(0);
     // The running RBAR tables are settled after the offsets: a file named like one may be written
     // over yet.
     const PithFile file = pithy(sigfree::MAXNUM, kPithUnit, file_offsets, s.pith_file_flag, name,
-                                rbar_result_files(run.data_file_name, s.curve_option), asked_again);
+                                rbar_result_files(run.data_file_name, s.curve_option));
     bool admissible = true;
     int last_position = 0;
     for (int i = 1; i <= run.nser; ++i) {
@@ -331,6 +340,7 @@ void pith_offsets_of_series(EngineSettings& s, const RunStorage& run) {
       admissible = false;
     }
     if (admissible) break;
+    answer_refused();
   }
   s.pith_offsets.fill(0);
   for (int i = 1; i <= run.nser; ++i) s.pith_offsets(i) = file_offsets(run.series_origin(i));
@@ -355,7 +365,7 @@ void mean_question(EngineSettings& s) {
       return;
     }
     line(" Mean index choice not admissible");
-    stop_at_end_of_input();
+    answer_refused();
   }
 }
 
@@ -368,12 +378,13 @@ void rbar_window_question(EngineSettings& s) {
     int window = ask_integer_width_as_typed(lines, 51);
     if (window < 25) {
       line(" Running RBAR window width must be .ge. 25");
+      answer_refused();
       continue;
     }
     // No chronology is longer than the program's years: a longer window has no place to run.
     if (window > mxy) {
       line(" Running RBAR window width must be .le. " + std::to_string(mxy));
-      stop_at_end_of_input();
+      answer_refused();
       continue;
     }
     if (window % 2 == 0) {
@@ -403,6 +414,7 @@ void stabilisation_question(EngineSettings& s) {
       s.stabilization_option = option;
       return;
     }
+    answer_refused();
   }
 }
 
@@ -433,7 +445,7 @@ void convergence_question(EngineSettings& s) {
         return;
       }
     }
-    stop_at_end_of_input();
+    answer_refused();
   }
 }
 
@@ -457,7 +469,7 @@ void tweaks_question(EngineSettings& s) {
       break;
     }
     line(" Answer not entered as y or n");
-    stop_at_end_of_input();
+    answer_refused();
   }
   const char* const second_line = "FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED ";
   if (s.tweaks_answer == 'n') {

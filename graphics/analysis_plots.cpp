@@ -371,7 +371,7 @@ void plt6(int ld, int /*unused*/, int ncols, int nfreq, Span1<const float> spect
   for (;;) {
     console::line();
     console::put(k15 + " enter option number > ");
-    const char answer = runtime::first_char(console::read_line());
+    const char answer = runtime::first_char(console::read_aside());
     if (answer == 'S' || answer == 's') {
       // The box comes back after a page was saved, only the prompt after a name that was not.
       bool saved = false;

@@ -216,6 +216,8 @@ void process_data_set(RunState& run) {
   write_batch_detail(run);
   // Every file of the run holds all its records once a data set ends.
   runtime::flush_all_units();
+  // A refused answer of this data set is no concern of the next one's questions.
+  runtime::console::work_done();
 }
 
 std::vector<std::string> close_data_set_files() {

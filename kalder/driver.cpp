@@ -400,21 +400,18 @@ ListOutcome type_names(int& count) {
   std::vector<std::string> names;
   // A name asked for again after a refused one: the end of input stops the run there, as the list
   // would end without the name the user meant. A list still without a name is not left behind.
-  bool refused = false;
   for (;;) {
     runtime::console::put(runtime::write_text("(1x,a,i2,a)", "file name #", count + 1, ": "));
     std::string line_typed;
     try {
-      line_typed =
-          refused ? runtime::console::read_again_for_file() : runtime::console::read_line();
+      line_typed = runtime::console::read_line();
     } catch (const runtime::StopRequest&) {
       if (count == 0) runtime::close_unit(kListUnit, runtime::CloseStatus::remove);
       throw;
     }
-    refused = false;
     if (!name_fits(line_typed)) {
       refuse_long_name(line_typed);
-      refused = true;
+      runtime::console::answer_refused();
       continue;
     }
     std::string typed = padded(line_typed, kNameField);
@@ -450,7 +447,7 @@ ListOutcome type_names(int& count) {
         !clash.empty()) {
       line();
       line(" *** " + clash + " ***");
-      refused = true;
+      runtime::console::answer_refused();
       continue;
     }
     names.push_back(name_typed);
@@ -514,19 +511,21 @@ ListOutcome list_names(const std::string& name, int& count) {
 }
 
 // The list prompt, until a complete list is open on unit 9; false to go back to the start. The end
-// of input stops the run there, whether the list is asked for the first time or again after one
-// not found or refused: its empty answer would replace kalder_files.txt, the list an earlier run
-// typed in, to take names that cannot come.
+// of input stops the run there in its own words, whether the list is asked for the first time or
+// again after one not found or refused: its empty answer would replace kalder_files.txt, the list
+// an earlier run typed in, to take names that cannot come.
 bool list_prompt(RunState& run) {
   for (;;) {
     line();
     line(" open the file listing the data file names");
     runtime::console::put(runtime::console::prompt_text(" type h for help or <ret> to enter them"));
     const std::string typed =
-        runtime::console::read_again_for_file(" *** input ended: no file of data file names ***");
+        runtime::console::read_line(runtime::console::EmptyAnswer::asks_for_more,
+                                    " *** input ended: no file of data file names ***");
     if (toolkit::exit_answer(typed)) runtime::stop(kBailout, 0);
     if (!name_fits(typed)) {
       refuse_long_name(typed);
+      runtime::console::answer_refused();
       continue;
     }
     std::string answer = padded(typed, kNameField);
@@ -538,7 +537,11 @@ bool list_prompt(RunState& run) {
     }
     int count = 0;
     ListOutcome outcome = blank_start(answer, 5) ? type_names(count) : list_names(answer, count);
-    if (outcome == ListOutcome::ask_again) continue;
+    if (outcome == ListOutcome::ask_again) {
+      // A list file not found or refused; the names typed into a new list say their own refusals.
+      if (!blank_start(answer, 5)) runtime::console::answer_refused();
+      continue;
+    }
     runtime::rewind_unit(kListUnit);
     run.data_set_count = count;
     return true;
@@ -611,11 +614,13 @@ char one_letter(std::string_view question, char default_letter, int help_topic) 
     }
     if (runtime::same_letter(c, 'b')) return 'b';
     if (runtime::same_letter(c, 'h')) {
+      runtime::console::help_shown();
       helpm(help_topic);
       continue;
     }
     if (runtime::same_letter(c, 'y')) return 'y';
     if (runtime::same_letter(c, 'n')) return 'n';
+    runtime::console::answer_refused();
   }
 }
 
@@ -688,6 +693,7 @@ ModeOutcome mode_questions(RunState& run) {
         if (const std::string refusal = shared_log_refusal(run); !refusal.empty()) {
           line();
           line(" *** " + refusal + " ***");
+          runtime::console::answer_refused();
           continue;
         }
       }

@@ -219,8 +219,11 @@ void menu(toolkit::ICommands& icom_block, runtime::TextRef mask) {
       const char first = answer(1);
       if (first == ' ') return;
       if (first == '/') runtime::stop("", 0);
-      if (!console::answer_fits(typed, kMenuAnswerWidth)) continue;
-      if (!toolkit::read_integer_width_as_typed(answer.ref(), option) || option < 0) continue;
+      if (!console::answer_fits(typed, kMenuAnswerWidth) ||
+          !toolkit::read_integer_width_as_typed(answer.ref(), option) || option < 0) {
+        console::answer_refused();
+        continue;
+      }
       if (option == 0) return;
       break;
     }

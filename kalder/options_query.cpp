@@ -70,15 +70,18 @@ std::string choice(std::string_view text, std::string_view code, std::string_vie
 }
 
 // Writes the question and reads its answer line.
-std::string ask_lines(const Lines& lines) {
+std::string ask_lines(const Lines& lines,
+                      console::EmptyAnswer empty = console::EmptyAnswer::takes_default) {
   for (size_t k = 0; k + 1 < lines.size(); ++k) console::line(lines[k]);
-  return console::ask(lines.back());
+  return console::ask(lines.back(), console::kAnswerColumn, empty);
 }
 
-// "/" and "h" at a question: whether it takes them, and whose help page "h" shows.
+// "/" and "h" at a question: whether it takes them, and whose help page "h" shows; and what its
+// empty answer does.
 struct Rules {
   int help_page = 0;  // 0: "h" is ordinary text
   bool takes_stop = true;
+  console::EmptyAnswer empty = console::EmptyAnswer::takes_default;
 };
 
 enum class Kind { empty, number, text };
@@ -91,19 +94,24 @@ struct Reply {
 // Asks a numeric question until it gets an answer that is not "/" or "h" where these are taken:
 // "/" ends the program, "h" writes the help page and asks again. An answer whose first character
 // is a blank is empty; an answer longer than kAnswerWidth characters is refused with that width
-// said and the question asked again; otherwise it is read as an integer width as typed.
+// said and the question asked again; otherwise it is read as an integer width as typed. The caller
+// says which answers it refuses (refuse).
 Reply ask_number(const Lines& lines, Rules rules) {
   for (;;) {
-    const std::string typed = ask_lines(lines);
+    const std::string typed = ask_lines(lines, rules.empty);
     runtime::Text<kAnswerWidth> answer(typed);
     const char first = answer(1);
     if (first == '/' && rules.takes_stop) runtime::stop("", 0);
     if ((first == 'h' || first == 'H') && rules.help_page != 0) {
+      console::help_shown();
       helpq(rules.help_page);
       continue;
     }
     if (first == ' ') return Reply{Kind::empty, 0};
-    if (!console::answer_fits(typed, kAnswerWidth)) continue;
+    if (!console::answer_fits(typed, kAnswerWidth)) {
+      console::answer_refused();
+      continue;
+    }
     int value = 0;
     if (toolkit::read_integer_width_as_typed(answer.ref(), value))
       return Reply{Kind::number, value};
@@ -111,9 +119,9 @@ Reply ask_number(const Lines& lines, Rules rules) {
   }
 }
 
-// An empty answer to a question without a default asks again; once standard input has ended
-// nothing else can come, so the program stops instead.
-void insist_on_answer() { console::stop_at_end_of_input(); }
+// An answer the question does not take: it is asked again, and the end of input after it ends the
+// work (an empty answer to a question without a default among them).
+void refuse() { console::answer_refused(); }
 
 // A choice question: the default for an empty answer, else an integer the check admits.
 int ask_choice(const Lines& lines, int option, int default_value,
@@ -122,6 +130,7 @@ int ask_choice(const Lines& lines, int option, int default_value,
     Reply reply = ask_number(lines, Rules{option, true});
     if (reply.kind == Kind::empty) return default_value;
     if (reply.kind == Kind::number && admissible(reply.value)) return reply.value;
+    refuse();
   }
 }
 
@@ -148,6 +157,7 @@ void ask_plot_flag(int word, const Lines& question) {
       icom(word) = 1;
       return;
     }
+    refuse();
   }
 }
 
@@ -226,20 +236,22 @@ void ask_spline_stiffness(int word, int default_years, int minimum) {
   for (;;) {
     Reply reply = ask_number(lines, Rules{0, true});
     if (reply.kind == Kind::empty) return;
-    if (reply.kind != Kind::number) continue;
-    if (reply.value < kLeastSixColumns || reply.value > kGreatestStiffness) {
-      console::value_fits(reply.value, std::max(minimum, kLeastSixColumns), kGreatestStiffness);
-      continue;
-    }
-    if (reply.value >= minimum) {
+    if (reply.kind == Kind::number && reply.value >= kLeastSixColumns &&
+        reply.value <= kGreatestStiffness && reply.value >= minimum) {
       icom(word) = reply.value;
       return;
     }
+    if (reply.kind == Kind::number &&
+        (reply.value < kLeastSixColumns || reply.value > kGreatestStiffness)) {
+      console::value_fits(reply.value, std::max(minimum, kLeastSixColumns), kGreatestStiffness);
+    }
+    refuse();
   }
 }
 
 // The super smoother's sensitivity, 0 to 9. False when the answer is empty: the caller then asks
-// its curve question again.
+// its curve question again, so the end of input here ends the work (its default would undo the
+// curve the user chose).
 bool ask_smoother_alpha(int word) {
   const Lines lines = {"",
                        text_line("enter variable span tweeter sensitivity."),
@@ -248,18 +260,19 @@ bool ask_smoother_alpha(int word) {
                        text_line("but you will probably want to experiment."),
                        text_line("so enter your tweeter sensitivity now")};
   for (;;) {
-    Reply reply = ask_number(lines, Rules{0, true});
+    Reply reply = ask_number(lines, Rules{0, true, console::EmptyAnswer::goes_back});
     if (reply.kind == Kind::empty) return false;
     if (reply.kind == Kind::number && reply.value >= 0 && reply.value <= 9) {
       icom(word) = reply.value;
       return true;
     }
+    refuse();
   }
 }
 
 // The window of the lowess smoother or the running median: a width above 2 years (odd for the
 // median) or -1 to -100, a percentage of the series length. False when the answer is empty: the
-// caller then asks its curve question again.
+// caller then asks its curve question again, so the end of input here ends the work.
 bool ask_smoother_window(int word, bool median) {
   const Lines lines = {
       "",
@@ -270,15 +283,15 @@ bool ask_smoother_window(int word, bool median) {
       text_line("percent of series length: a negative integer"),
       text_line("between -1 and -100, inclusive")};
   for (;;) {
-    Reply reply = ask_number(lines, Rules{0, true});
+    Reply reply = ask_number(lines, Rules{0, true, console::EmptyAnswer::goes_back});
     if (reply.kind == Kind::empty) return false;
-    if (reply.kind != Kind::number) continue;
     const int v = reply.value;
     const bool width = v > 2 && v <= kGreatestStiffness && (!median || v % 2 == 1);
-    if (width || (v >= -100 && v <= -1)) {
+    if (reply.kind == Kind::number && (width || (v >= -100 && v <= -1))) {
       icom(word) = v;
       return true;
     }
+    refuse();
   }
 }
 
@@ -330,16 +343,21 @@ void second_detrending() {
   add_curve_choices(lines, true);
   for (;;) {
     Reply reply = ask_number(lines, Rules{5, true});
-    if (reply.kind == Kind::empty) insist_on_answer();
-    if (reply.kind != Kind::number) continue;
     const int v = reply.value;
-    if (!in_six_columns(v)) continue;
+    if (reply.kind != Kind::number || !in_six_columns(v)) {
+      refuse();
+      continue;
+    }
     if (v == -2) {
       console::line();
       console::line(" *** rcs option not allowed for 2nd detrending ***");
+      refuse();
       continue;
     }
-    if (!curve_code_admissible(v, true)) continue;
+    if (!curve_code_admissible(v, true)) {
+      refuse();
+      continue;
+    }
     bool done = true;
     if (v == -6 && regional) {
       icom(35) = 10;
@@ -388,8 +406,10 @@ void missing_data() {
                        text_line("enter <ret> to continue or / to quit")};
   for (;;) {
     Reply reply = ask_number(lines, Rules{0, true});
-    if (reply.kind == Kind::text) continue;
-    if (reply.kind == Kind::number && !in_six_columns(reply.value)) continue;
+    if (reply.kind == Kind::text || (reply.kind == Kind::number && !in_six_columns(reply.value))) {
+      refuse();
+      continue;
+    }
     icom(2) = reply.kind == Kind::empty ? -9 : reply.value;
     break;
   }
@@ -499,6 +519,7 @@ void mean_chronology() {
       v = reply.value;
       break;
     }
+    refuse();
   }
   icom(12) = v;
   if (v == 0) return;
@@ -612,8 +633,8 @@ void summary_plots() {
 }
 
 // One of the release-detection settings: it takes "h" but neither "/" nor a default. An integer
-// in range is stored and true returned; an integer out of range or an empty answer asks again;
-// other text returns false, and the caller goes back to the question before.
+// in range is stored and true returned; an integer out of range or an empty answer is refused and
+// asked again; other text returns false, and the caller goes back to the question before.
 bool ask_release_setting(std::string_view first, std::string_view second, int word, int lo,
                          int hi) {
   std::string second_line(2, ' ');
@@ -622,14 +643,11 @@ bool ask_release_setting(std::string_view first, std::string_view second, int wo
   for (;;) {
     Reply reply = ask_number(lines, Rules{20, false});
     if (reply.kind == Kind::text) return false;
-    if (reply.kind == Kind::empty) {
-      insist_on_answer();
-      continue;
-    }
-    if (reply.value >= lo && reply.value <= hi) {
+    if (reply.kind == Kind::number && reply.value >= lo && reply.value <= hi) {
       icom(word) = reply.value;
       return true;
     }
+    refuse();
   }
 }
 

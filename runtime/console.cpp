@@ -42,6 +42,14 @@ struct ConsoleState {
   // The line the cursor stands on, as far as the console wrote it: the question an answer is
   // given to, written again after a refused answer line.
   std::string open_line;
+  // An answer was refused and its question, or the one the dialogue goes back to, comes again: a
+  // question's read that meets the end of input ends the work.
+  bool after_refusal = false;
+  // The last read was a question's and met the end of input: its empty answer, if refused, can
+  // only be followed by another.
+  bool question_met_end = false;
+  // Whether a refusal stood before the last question's read, for an answer that asked for help.
+  bool refusal_before_read = false;
 };
 
 ConsoleState& state() {
@@ -182,10 +190,15 @@ void flush() {
   emit("", false);
 }
 
-std::string read_line() {
+namespace {
+
+// One line of input for any read, or an empty line once input has ended. `refused` tells whether
+// an answer line too long for any question was refused on the way.
+std::string read_input(bool& refused) {
   check_io_allowed();
   ConsoleState& s = state();
   flush();
+  refused = false;
   if (!s.ended) {
     std::string answer;
     std::uint64_t length = 0;
@@ -197,6 +210,7 @@ std::string read_line() {
         return answer;
       }
       // More than any question can use: refused whole, and the question asked again.
+      refused = true;
       const std::string question = s.open_line;
       line(" *** the answer has " + std::to_string(length) +
            " characters; an answer can have at most " + std::to_string(kMaxAnswerLength) + " ***");
@@ -212,6 +226,51 @@ std::string read_line() {
     end_data_set(" *** input ended: the dialogue cannot go on ***", kInputEndedReason);
   }
   return std::string();
+}
+
+// Ends the work: no answer can come any more where one is needed.
+[[noreturn]] void end_work_at_end_of_input(std::string_view message) {
+  state().after_refusal = false;
+  state().question_met_end = false;
+  line();
+  end_data_set(message.empty() ? " *** input ended without an admissible answer ***" : message,
+               kInputEndedReason);
+}
+
+}  // namespace
+
+std::string read_line(EmptyAnswer empty, std::string_view ended) {
+  bool refused = false;
+  std::string answer = read_input(refused);
+  ConsoleState& s = state();
+  if (s.ended && (s.after_refusal || refused || empty != EmptyAnswer::takes_default)) {
+    end_work_at_end_of_input(ended);
+  }
+  s.refusal_before_read = s.after_refusal;
+  s.after_refusal = false;
+  s.question_met_end = s.ended;
+  return answer;
+}
+
+std::string read_aside() {
+  bool refused = false;
+  std::string answer = read_input(refused);
+  state().question_met_end = false;
+  return answer;
+}
+
+void answer_refused() {
+  ConsoleState& s = state();
+  // The answer refused is the end of input's own: asked again, the question would meet it too.
+  if (s.question_met_end) end_work_at_end_of_input("");
+  s.after_refusal = true;
+}
+
+void help_shown() { state().after_refusal = state().refusal_before_read; }
+
+void work_done() {
+  state().after_refusal = false;
+  state().refusal_before_read = false;
 }
 
 void note_progress() { state().reads_without_progress = 0; }
@@ -237,43 +296,29 @@ std::string prompt_text(std::string_view question, int column) {
   return text;
 }
 
-void stop_at_end_of_input(std::string_view message) {
-  if (!input_ended()) return;
-  line();
-  end_data_set(message.empty() ? " *** input ended without an admissible answer ***" : message,
-               kInputEndedReason);
-}
-
-std::string read_again_for_file(std::string_view message) {
-  std::string answer = read_line();
-  // Once input has ended, the empty answer is none the user gave.
-  stop_at_end_of_input(message);
-  return answer;
-}
-
-std::string ask(std::string_view question, int column, bool again_for_file) {
+std::string ask(std::string_view question, int column, EmptyAnswer empty) {
   put(prompt_text(question, column));
-  return again_for_file ? read_again_for_file() : read_line();
+  return read_line(empty);
 }
 
 std::string ask_until(std::string_view question,
                       const std::function<bool(const std::string&)>& admissible,
-                      std::string_view again, int column, bool again_for_file) {
+                      std::string_view again, int column) {
   for (;;) {
-    std::string answer = ask(question, column, again_for_file);
+    std::string answer = ask(question, column);
     if (admissible(answer)) return answer;
-    stop_at_end_of_input();
+    answer_refused();
     if (!again.empty()) line(again);
   }
 }
 
 void pause(std::string_view message) {
   if (!message.empty()) line(message);
-  read_line();
+  read_aside();
 }
 
 char ask_letter(std::string_view question, std::string_view letters, char default_letter,
-                int column, bool again_for_file) {
+                int column) {
   auto listed = [letters](char c) {
     for (char letter : letters) {
       if (same_letter(c, letter)) return true;
@@ -291,7 +336,7 @@ char ask_letter(std::string_view question, std::string_view letters, char defaul
         const char c = first_char(a);
         return c == ' ' || listed(c);
       },
-      again, column, again_for_file);
+      again, column);
   const char c = first_char(answer);
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c == ' ' ? default_letter : c)));
 }
@@ -363,6 +408,9 @@ void set_streams(std::istream* in, std::ostream* out, std::ostream* errors) {
   s.since_read = kHashStart;
   s.asked_after_end.clear();
   s.open_line.clear();
+  s.after_refusal = false;
+  s.question_met_end = false;
+  s.refusal_before_read = false;
 }
 
 void use_standard_streams() { set_streams(&std::cin, &std::cout); }

@@ -1,27 +1,38 @@
 // The console: lines written to standard output, answers read line by line from standard input.
 // A question ends with "==> " at a fixed column and keeps the cursor on its line.
 //
-// End of input: a read then returns an empty answer, so pauses, menus and questions with a
-// default go on; a question whose empty answer is not admissible stops the program instead of
-// asking again. So does a question that asks again for a file, or for the read format of one,
-// because the one the user gave was refused or not found (read_again_for_file): its empty answer
-// (no file, a default) would drop what the user asked for. Only the end of input does: an empty
-// line typed while input goes on is an answer there like anywhere else. These stops for the end
-// of input end the data set being processed (runtime::end_data_set, with kInputEndedReason) where
-// a program runs data sets; anywhere else they stop the program. A run may go on without answers
-// for as long as it makes progress, but no
-// dialogue may loop on a closed input: once input has ended, the program stops when
-// kMaxReadsAfterEnd reads come one after another without progress between them. Progress is the
-// run moving on: a file completed (closed and kept, or every file flushed at the end of a data
-// set), an item of a loop over a finite set done (a series, a page: see note_progress), or a
-// question that has not been asked since input ended (a question is all the console wrote since
-// the read before). A menu read once per data set or per series thus never stops a run over many
-// data sets or series, while a dialogue that asks the same questions again and again without
-// moving on still stops.
+// End of input: a read then returns an empty answer. The rule, in one place: at the end of input
+// the run never puts a default in place of an answer the user gave.
+// - A question asked for the first time takes its default (its first choice, or no file), as the
+//   example runs and every unattended run rely on; pauses and menus go on.
+// - A question whose empty answer is not admissible ends the work it belongs to.
+// - After a refused answer (one not admissible, or one whose file or selection cannot be used:
+//   answer_refused), the next question asked, the same one or the one the dialogue goes back to,
+//   ends the work where its read meets the end of input: its default would undo what the user
+//   asked for. Pauses and help ("h", help_shown) between keep the refusal; every other read
+//   forgets it, and so does the end of the work (work_done). A question shown again after "h", or
+//   after an answer it took, is no asking after a refusal of its own.
+// - A question whose empty answer goes back over an answer the user gave, or asks for answers to
+//   be typed after it (EmptyAnswer), ends the work at the end of input whenever it is asked.
+// - The plot menus, the help menus and the file viewer are outside the rule (read_aside): they
+//   choose nothing the run uses.
+// Only the end of input does this: an empty line typed while input goes on is an answer like any
+// other and keeps its meaning. The work ends with " *** input ended without an admissible answer
+// ***" (or the question's own words) and status 1: the data set being processed where a program
+// runs data sets (runtime::end_data_set, with kInputEndedReason), the program anywhere else.
+//
+// A run may go on without answers for as long as it makes progress, but no dialogue may loop on a
+// closed input: once input has ended, the program stops when kMaxReadsAfterEnd reads come one
+// after another without progress between them. Progress is the run moving on: a file completed
+// (closed and kept, or every file flushed at the end of a data set), an item of a loop over a
+// finite set done (a series, a page: see note_progress), or a question that has not been asked
+// since input ended (a question is all the console wrote since the read before). A menu read once
+// per data set or per series thus never stops a run over many data sets or series, while a
+// dialogue that asks the same questions again and again without moving on still stops.
 //
 // Answers: a line of standard input is an answer of at most kMaxAnswerLength characters, more
 // than any question can use. A longer line is refused whole, in bounded memory: the rest of it is
-// skipped, a message gives its length, and the question is asked again.
+// skipped, a message gives its length, and the question is asked again: a refused answer.
 //
 // Output: a write or flush on standard output that the system refuses (a full disk, a closed
 // output) stops the program with status 1 after a message on standard error; whatever the console
@@ -49,11 +60,43 @@ void flush();
 // a line of its own. Where the console cannot take even that, it has said so on standard error and
 // the stop's message goes there too: the message is not lost to this line's failure.
 void fresh_line_before_message();
-// Reads one answer line (without its end of line; a trailing carriage return is dropped). A line
-// longer than kMaxAnswerLength is refused with " *** the answer has <length> characters; an
-// answer can have at most 4096 ***" and the line that the cursor stood on (the question) is
-// written again before the next line is read.
-std::string read_line();
+
+// What the empty answer of a question does, and with it what the end of input, which reads as an
+// empty answer, does there.
+enum class EmptyAnswer {
+  // Takes the question's default, first choice or "none": the end of input takes it at a first
+  // asking and ends the work after a refused answer.
+  takes_default,
+  // Goes back over an answer the user gave (to the question or menu that led here): the end of
+  // input ends the work.
+  goes_back,
+  // Asks for answers to be typed after it, which the end of input cannot give: the end of input
+  // ends the work.
+  asks_for_more,
+};
+
+// Reads the answer to a question (without its end of line; a trailing carriage return is
+// dropped), under the rule above: where the read meets the end of input after a refused answer,
+// or at a question whose empty answer goes back or asks for more, the work ends with `ended`
+// (" *** input ended without an admissible answer ***" when empty). An answer line longer than
+// kMaxAnswerLength is refused with " *** the answer has <length> characters; an answer can have at
+// most 4096 ***", the line the cursor stood on (the question) is written again and the next line
+// read, as after any refused answer.
+std::string read_line(EmptyAnswer empty = EmptyAnswer::takes_default, std::string_view ended = "");
+// Reads a line for a dialogue outside the rule (a plot menu, a help menu, the file viewer, a
+// pause): the end of input gives an empty line and ends nothing, and a refusal before is kept.
+std::string read_aside();
+// Says that an answer was refused (not admissible, or its file or selection cannot be used) and
+// that its question, or the one the dialogue goes back to, comes again: the next question's read
+// that meets the end of input ends the work. Where the answer refused is the empty one the end of
+// input gave (the last read was a question's and met it), the work ends at once: no other answer
+// can come.
+void answer_refused();
+// The answer just read asked for help ("h"), and its question comes again after the help: like a
+// pause, it keeps a refusal made before it.
+void help_shown();
+// The work an answer belongs to is done (a data set processed): a refusal in it counts no more.
+void work_done();
 // True once standard input has ended.
 bool input_ended();
 // A step of the run that the count of reads after the end of input must not hold against it:
@@ -64,42 +107,26 @@ void note_progress();
 // default is kMaxReadsAfterEnd; tests set a smaller one (0: the default).
 void set_max_reads_after_end(int reads);
 
-// Once standard input has ended no answer can come any more: ends the data set (a stop of the
-// program outside one), after an empty line, with " *** input ended without an admissible
-// answer ***" (or `message` when given) and status 1. Does nothing while input goes on.
-void stop_at_end_of_input(std::string_view message = "");
-
-// Reads the answer to a question that asks again for a file, or for the read format of one,
-// because the one the user gave was refused or not found. Where this read meets the end of input
-// the work ends (stop_at_end_of_input, with `message` when given): the question's empty answer
-// would take no file or a default in place of the file the user asked for, without a word. The
-// question itself is written already. ask, ask_until and ask_letter read through here when told
-// the question is asked again for a file.
-std::string read_again_for_file(std::string_view message = "");
-
 // The prompt text: the question, with "==> " written from the given column on (a question that
 // reaches that column is overwritten there, as a tab to that column would).
 std::string prompt_text(std::string_view question, int column = kAnswerColumn);
-// Writes the prompt, keeps the cursor on the line and reads the answer (through
-// read_again_for_file when `again_for_file`).
-std::string ask(std::string_view question, int column = kAnswerColumn, bool again_for_file = false);
-// Asks until `admissible` accepts the answer. After a refused answer it writes `again` (when not
-// empty) and asks again. At end of input a refused answer stops the program; so does every read
-// of a question asked again for a file (`again_for_file`: see read_again_for_file).
+// Writes the prompt, keeps the cursor on the line and reads the answer (read_line).
+std::string ask(std::string_view question, int column = kAnswerColumn,
+                EmptyAnswer empty = EmptyAnswer::takes_default);
+// Asks until `admissible` accepts the answer. After a refused answer (answer_refused) it writes
+// `again` (when not empty) and asks again.
 std::string ask_until(std::string_view question,
                       const std::function<bool(const std::string&)>& admissible,
-                      std::string_view again = "", int column = kAnswerColumn,
-                      bool again_for_file = false);
-// Writes the message (when not empty) and waits for one line.
+                      std::string_view again = "", int column = kAnswerColumn);
+// Writes the message (when not empty) and waits for one line (read_aside).
 void pause(std::string_view message = "");
 
 // A question answered by one of the listed letters, compared without regard to case: an empty
 // answer or one whose first character is blank takes default_letter, an answer whose first
 // character is a listed letter gives that letter in capitals, and anything else is refused with a
-// line naming the letters and asked again. Asked again for a file (`again_for_file`), the end of
-// input stops the program in place of the default (see read_again_for_file).
+// line naming the letters and asked again (ask_until).
 char ask_letter(std::string_view question, std::string_view letters, char default_letter,
-                int column = kAnswerColumn, bool again_for_file = false);
+                int column = kAnswerColumn);
 
 // ---- free-form answers ----
 // A typed value read free-form (list-directed): blanks or a comma separate values, only the first
@@ -144,8 +171,8 @@ FreeForm read_free(std::string_view answer, float& value);
 // typed afresh has none to keep.
 bool read_free_integer(std::string_view answer, int& value);
 // Asks until the answer gives a whole number, read free-form, that `admissible` (when given)
-// accepts. After a refused answer it writes `again` (when not empty) and asks again. At end of
-// input a question still without its number stops the program.
+// accepts. After a refused answer it writes `again` (when not empty) and asks again (ask_until): an
+// empty answer is refused, so the end of input ends the work there.
 int ask_free_integer(std::string_view question,
                      const std::function<bool(int)>& admissible = nullptr,
                      std::string_view again = "", int column = kAnswerColumn);

@@ -18,7 +18,7 @@ void end_data_set(std::string_view message, std::string_view reason, int status)
 
 void fatal(std::string_view message) {
   console::line(message);
-  console::read_line();
+  console::pause();
   stop("", 1);
 }
 

@@ -104,8 +104,8 @@ constexpr int kPeriodAnswerWidth = 8;
 
 // The console question of the interactive trend: 0 keeps the trend, otherwise the new period.
 // A period must be a whole number of at least one year, read width as typed ("1 23" reads as 12);
-// an answer longer than kPeriodAnswerWidth is refused with that width said; anything else asks
-// again.
+// an answer longer than kPeriodAnswerWidth is refused with that width said; anything else is
+// refused too and asked again.
 int ask_trend_period() {
   for (;;) {
     runtime::console::line();
@@ -115,9 +115,12 @@ int ask_trend_period() {
     const std::string typed = runtime::console::ask(" enter in your new spline value");
     runtime::Text<kPeriodAnswerWidth> answer(typed);
     if (answer(1) == ' ') return 0;
-    if (!runtime::console::answer_fits(typed, kPeriodAnswerWidth)) continue;
     int period = 0;
-    if (toolkit::read_integer_width_as_typed(answer, period) && period >= 1) return period;
+    if (runtime::console::answer_fits(typed, kPeriodAnswerWidth) &&
+        toolkit::read_integer_width_as_typed(answer, period) && period >= 1) {
+      return period;
+    }
+    runtime::console::answer_refused();
   }
 }
 

@@ -34,7 +34,7 @@ void end_line(int count) {
 char ask_letter(std::string_view prompt) {
   runtime::console::line();
   runtime::console::put(prompt);
-  return runtime::first_char(runtime::console::read_line());
+  return runtime::first_char(runtime::console::read_aside());
 }
 
 }  // namespace

@@ -141,12 +141,13 @@ int ask_truncation(int current, int n) {
     const console::FreeForm got = console::read_free(answer, t);
     if (got == console::FreeForm::none) {
       if (runtime::trim(answer).empty()) return 0;
-      console::stop_at_end_of_input();
+      console::answer_refused();
       continue;
     }
     if (t >= 0 && t <= n) return t;
     runtime::write(runtime::kConsoleOut, "(/,1x,a,i11,a,i6,a)", "Biological Year", t,
                    " must lie from 1 to", n, " (0 or an empty answer: no truncation).");
+    console::answer_refused();
   }
 }
 
@@ -452,12 +453,15 @@ void rcs_initial_curve(RegionalCurves& rc, int nser, const Mat<float>& values,
         runtime::write(runtime::kConsoleOut, "(/,1x,a,i6,a)",
                        "The regional curve cannot be fitted to the first", rc.truncation,
                        " ages: enter another biological year.");
+        // The truncation typed is refused: no truncation is not what the user asked for.
+        console::answer_refused();
         rc.truncation = ask_truncation(0, n);
         continue;
       }
       runtime::write(runtime::kConsoleOut, "(/,1x,a,i6,a)",
                      "The regional curve cannot be fitted by the RCS option", code,
                      ": choose another.");
+      // The regional-curve menu comes next, and ends the work where the input has ended.
       rcs_change_flag = 1;
       return;
     }
@@ -578,8 +582,11 @@ void rcs_final_detrending(int code, Span1<float> chronology, int chron_years, in
     float spline_p = 0.0f;
     spline(n, c, s, spline_p, v);
     // A period too short for the chronology, or a system that is not positive definite: the
-    // period is asked again.
-    if (s(1) == kSplineFailed || s(1) == kSplineTooFew) continue;
+    // period is refused and asked again.
+    if (s(1) == kSplineFailed || s(1) == kSplineTooFew) {
+      console::answer_refused();
+      continue;
+    }
     sfgraphics::plot1(c, s, n, chron_first_year, "Years", "Indices",
                       "Final Detrending of the RCS Signal Free Indices", no_reference,
                       " RCS tree-ring indices", runtime::write_text("(a,i5)", "Spline in Yrs:", v),

@@ -224,6 +224,7 @@ bool happy_with_spline() {
     if (c == 'N' || c == 'n') return false;
     runtime::console::line();
     runtime::console::line(" Y or <RET> for Yes or N for no, okay?");
+    runtime::console::answer_refused();
   }
 }
 
@@ -248,9 +249,11 @@ int spline_option_menu() {
     if (typed(1) == '/') runtime::stop("", 0);
     if (typed(1) == ' ') typed(1) = '0';
     int option = 0;
-    if (!runtime::console::answer_fits(answer, typed.len())) continue;
-    if (!toolkit::read_integer_width_as_typed(typed, option)) continue;
-    if (stabilisation_code(option)) return option;
+    if (runtime::console::answer_fits(answer, typed.len()) &&
+        toolkit::read_integer_width_as_typed(typed, option) && stabilisation_code(option)) {
+      return option;
+    }
+    runtime::console::answer_refused();
   }
 }
 

@@ -58,7 +58,7 @@ void ask_block(const std::vector<std::string>& lines, std::string_view question,
     for (const std::string& text : lines) console::line(text);
     const std::string answer = console::ask(question);
     if (take(answer)) return;
-    console::stop_at_end_of_input();
+    console::answer_refused();
   }
 }
 

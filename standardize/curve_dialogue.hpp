@@ -12,8 +12,9 @@ namespace standardize {
 
 // A dialogue line: the text after one blank.
 std::string prompt(std::string_view text);
-// Writes the lines and asks the question until `take` accepts the answer; a refused answer at the
-// end of input ends the program, so no question cycles on a closed input.
+// Writes the lines and asks the question until `take` accepts the answer; each answer it refuses
+// is a refused answer (runtime::console::answer_refused), so the end of input after one ends the
+// work and no question cycles on a closed input.
 void ask_block(const std::vector<std::string>& lines, std::string_view question,
                const std::function<bool(const std::string&)>& take);
 // Lists the curve options a series can be fitted with again, one line each.

@@ -182,7 +182,7 @@ int ask_fit_length(int length, int shortest, int code) {
       say("*** curve option " + std::to_string(code) + " takes a length of at least " +
           std::to_string(shortest) + " years");
     }
-    console::stop_at_end_of_input();
+    console::answer_refused();
   }
 }
 

@@ -79,13 +79,12 @@ std::string save_name(std::string_view file_name) {
 // refused with a message and asked again: the end of input then ends the data set, as free form
 // is not the format the user meant.
 bool ask_format(runtime::Format& format) {
-  bool refused = false;
   for (;;) {
-    runtime::Text<60> text(console::ask(" data format (h to help, <ret> = free form)",
-                                        console::kAnswerColumn, refused));
+    runtime::Text<60> text(console::ask(" data format (h to help, <ret> = free form)"));
     std::string typed = runtime::trim(text.view());
     if (typed.empty()) return false;
     if (typed.size() == 1 && runtime::same_letter(typed[0], 'h')) {
+      console::help_shown();
       series::snoop(scratch_unit());
       continue;
     }
@@ -95,7 +94,7 @@ bool ask_format(runtime::Format& format) {
     } catch (const runtime::FormatError&) {
       console::line();
       console::line(" *** not a valid read format: " + typed);
-      refused = true;
+      console::answer_refused();
     }
   }
 }
@@ -108,14 +107,10 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
   // "/data/offsets.txt" are file names. Once a file is refused or not found, the end of input
   // ends the data set: no file is not what the user asked for.
   std::string name;
-  bool refused = false;
   for (;;) {
     console::line();
     console::line(" open rcs pith offset file:");
-    name = runtime::trim_right(
-        console::ask(" file name (/ to exit, 0 = none)", console::kAnswerColumn, refused));
-    // The question comes again only after this name is refused or not found.
-    refused = true;
+    name = runtime::trim_right(console::ask(" file name (/ to exit, 0 = none)"));
     if (toolkit::exit_answer(name)) {
       runtime::end_data_set("", "left at the pith offset file question", 0);
     }
@@ -129,6 +124,7 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
       console::line();
       console::line(" *** " + name + " is " + written +
                     ", written by this run: give the pith offsets in another file ***");
+      console::answer_refused();
       continue;
     }
     // Nor does a file the run reads as anything but pith offsets (a data file, the list, a log or
@@ -139,11 +135,13 @@ void offsets_from_file(runtime::Span1<int> pith_offsets, int nser,
       console::line();
       console::line(" *** " + name + " is " + read +
                     ", read by this run: give the pith offsets in another file ***");
+      console::answer_refused();
       continue;
     }
     if (runtime::open_unit(scratch_unit(), name, runtime::FileStatus::old_file) == 0) break;
     console::line();
     console::line(" *** error opening rcs pith offset file: " + name);
+    console::answer_refused();
   }
   runtime::note_file_read(name, kPithOffsetFile);
 

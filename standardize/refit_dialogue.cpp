@@ -125,13 +125,19 @@ Refit refit_dialogue(RefitPass& pass, const FittedSeries& fit) {
       option_list();
       if (is_answer(answer, 'y')) {
         console::line();
-        // A code beyond what the batch detail file keeps is asked for again with the limits said.
+        // A code beyond what the batch detail file keeps is refused and asked for again with the
+        // limits said. An empty answer goes back to the fit in use, so the end of input ends the
+        // work here.
         int code = 0;
         bool readable = false;
-        do {
+        for (;;) {
           readable = console::read_free_integer(
-              console::ask(prompt("enter new option (h for help)")), code);
-        } while (readable && !console::value_fits(code, kLeastCurveCode, kGreatestCurveCode));
+              console::ask(prompt("enter new option (h for help)"), console::kAnswerColumn,
+                           console::EmptyAnswer::goes_back),
+              code);
+          if (!readable || console::value_fits(code, kLeastCurveCode, kGreatestCurveCode)) break;
+          console::answer_refused();
+        }
         if (readable && refit_code_offered(code)) {
           Refit refit{true, code, 0};
           if (code == -5) {

@@ -23,7 +23,7 @@ void not_a_number(std::string_view prompt) {
 template <class T>
 void read_free_form_value(T& value, std::string_view prompt) {
   for (;;) {
-    std::string answer = console::read_line();
+    std::string answer = console::read_aside();
     bool ended = console::input_ended();
     T typed = value;
     if (runtime::read_list_text(answer, typed) == runtime::IoStatus::ok) {
@@ -45,7 +45,7 @@ void read_free_form(int& value, std::string_view prompt) { read_free_form_value(
 
 void read_four_columns(int& value, std::string_view prompt) {
   for (;;) {
-    std::string answer = console::read_line();
+    std::string answer = console::read_aside();
     if (answer.size() > 4) answer.resize(4);
     int typed = 0;
     if (runtime::read_text(answer, "(i4)", typed) == runtime::IoStatus::ok) {

@@ -204,7 +204,7 @@ void save_dialogue(const Background& background, const std::function<void()>& pa
   console::line(k15 + "the extension .ps to the file name.");
   console::put(k15 + "Enter plot file name > ");
   // The name is taken whole: a name cut at a field width would be another file.
-  const std::string name = runtime::trim(console::read_line());
+  const std::string name = runtime::trim(console::read_aside());
   if (name.empty()) {
     console::line();
     console::line(k15 + "Error reading plot file name");
@@ -260,7 +260,7 @@ MenuExit plot_options_menu(const PlotKit& kit, const StyleFields& style, const P
     for (const std::string& box_line : menu.box) console::line(k15 + box_line);
     console::line();
     console::put(k15 + " enter option number > ");
-    std::string line = console::read_line();
+    std::string line = console::read_aside();
     std::string answer = line.substr(0, 2);
     answer.resize(2, ' ');
 

@@ -151,7 +151,7 @@ void openit(runtime::TextRef fname, std::string_view status, int unit) {
       runtime::console::line();
       runtime::console::line(" *** incorrect file type ***");
       runtime::console::line();
-      runtime::console::read_line();
+      runtime::console::pause();
       runtime::stop("", 1);
   }
   for (;;) {
@@ -164,6 +164,7 @@ void openit(runtime::TextRef fname, std::string_view status, int unit) {
     if (runtime::open_unit(unit, fname.view(), file_status) == 0) return;
     runtime::console::line();
     runtime::console::line(" *** file cannot be opened. try again or bailout ***");
+    runtime::console::answer_refused();
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "analyses/principal_components.hpp"
 #include "analyses_support.hpp"
+#include "tests/support/stop_capture.hpp"
 #include "toolkit/blocks.hpp"
 
 namespace {
@@ -368,6 +369,22 @@ TEST(CutoffMenu, AnswersChooseTheCutoff) {
     EXPECT_EQ(text.find("  Transformed data common period principal components.\n"),
               text.find("Calculation of Significant Eigenvectors by two methods for:\n") + 60)
         << c.input;
+  }
+  // The end of input where the cutoff is asked for (its empty answer goes back to the menu), or at
+  // the menu after a refused answer, ends the work: the broken-stick count is not what the user
+  // chose. An empty line typed at the cutoff goes back, and the menu then takes its default.
+  struct Ending {
+    const char* input;
+    bool ends;
+  } endings[] = {
+      {"e\n", true}, {"x\n", true}, {"e\n13\n", true}, {"e\nabc\n", true}, {"e\n\n", false},
+  };
+  for (const Ending& c : endings) {
+    SCOPED_TRACE(c.input);
+    ScriptedConsole console(c.input);
+    const auto stop = test_support::run_to_stop([] { analyses::cutoff_menu(12, 3, 5, 2); });
+    ASSERT_EQ(stop.has_value(), c.ends) << console.output();
+    if (stop) EXPECT_EQ(stop->message, " *** input ended without an admissible answer ***");
   }
   ScriptedConsole console("b\n");
   analyses::cutoff_menu(12, 3, 5, 1);

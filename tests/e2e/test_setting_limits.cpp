@@ -162,8 +162,9 @@ TEST(SettingLimits, FellstrandAsksAgainForASettingBeyondWhatItsUseHolds) {
       {"running RBAR window", "ex1.txt\n1\nr\n\n\n\n\n\n\n2147483647\n9001\n",
        " Running RBAR window width must be .le. 9001\n",
        " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:  9001\n"},
-      // The extra stabilisation's spline years: the menu comes again and its default is taken.
-      {"extra stabilisation", "ex1.txt\n1\nr\n\n\n\n\n\n\n\n2147483647\n", nullptr,
+      // The extra stabilisation's spline years: the menu comes again, and an empty line typed
+      // there takes its default.
+      {"extra stabilisation", "ex1.txt\n1\nr\n\n\n\n\n\n\n\n2147483647\n\n", nullptr,
        " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:    51\n"},
   };
   for (const Case& c : cases) {

@@ -98,8 +98,8 @@ TEST_F(Settings, CurveOptionLinesByOption) {
       {"9", 60, " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   60\n"},
       {"0", 0, " NO DETRENDING (MEAN OF RAW DATA):  OPT    0\n"},
       {"-20", -20, " SPLINE PCT N FILTER (VARIABLE) .LE. -10:  OPT  -20\n"},
-      // 5 is not offered and is asked again; the empty answer then takes the default.
-      {"5", 8, " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n"},
+      // 5 is not offered and is asked again; an empty line typed then takes the default.
+      {"5\n", 8, " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);

@@ -678,8 +678,6 @@ TEST(Console, AnAnswerLineBeyondTheLimitIsRefusedAndTheQuestionAskedAgain) {
       {30000000, true, "yes\n", "yes", true},
       {kLimit + 1, true, "yes\n", "yes", true},
       {kLimit, true, "yes\n", nullptr, false},  // the long line itself is the answer
-      // The last line, without its end: refused, and the end of input answers.
-      {kLimit + 5, false, "", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("a line of " + std::to_string(c.length) + " characters");
@@ -695,6 +693,23 @@ TEST(Console, AnAnswerLineBeyondTheLimitIsRefusedAndTheQuestionAskedAgain) {
     } else {
       EXPECT_TRUE(answer == std::string(c.length, 'x')) << answer.size() << " characters";
       EXPECT_EQ(out.str(), prompt);
+    }
+  }
+  // The last line, without its end, refused: the end of input that follows ends the work, as
+  // after any refused answer, where a read outside the rule (a plot menu's) gets an empty line.
+  for (const bool aside : {false, true}) {
+    SCOPED_TRACE(aside ? "a plot menu" : "a question");
+    LongLineInput buffer(kLimit + 5, false, "");
+    std::istream in(&buffer);
+    std::ostringstream out;
+    test_support::ConsoleScript script;
+    runtime::console::set_streams(&in, &out);
+    if (aside) {
+      EXPECT_EQ(runtime::console::read_aside(), "");
+      EXPECT_EQ(out.str(), refusal(kLimit + 5));
+    } else {
+      EXPECT_THROW(runtime::console::ask(" continue?"), runtime::DataSetEnd);
+      EXPECT_EQ(out.str(), prompt + refusal(kLimit + 5) + prompt + "\n");
     }
   }
   // A line that ends in a carriage return is the answer without it, up to the limit as well.
@@ -724,51 +739,86 @@ TEST(Console, AskUntilAsksAgainAndStopsAtEndOfInput) {
   }
 }
 
-// A question asked again for a file ends the work where its read meets the end of input, with
-// the usual message or the one given, whatever its empty answer would mean; an empty line typed
-// is an answer like any other. A letter question asked so stops at every read after the end.
-TEST(Console, AQuestionAskedAgainForAFileEndsTheWorkAtTheEndOfInputOnly) {
+// The rule for the end of input, in the console alone. A question with a default ("y/<n>/h"):
+// "h" shows help and asks again, anything but y, n or an empty answer is refused and asked again,
+// after a pause or a plot menu in the rows that have one. The end of input takes the default at a
+// first asking and after help, never after a refused answer, with pauses, plot menus or help
+// between or not; an empty line typed is an answer. The end of the work forgets a refusal. A
+// question whose empty answer goes back, or asks for more, ends the work at the end of input at any
+// asking, the latter in its own words.
+TEST(Console, EndOfInputAfterARefusedAnswerEndsTheWorkNeverTakingTheDefault) {
   namespace console = runtime::console;
   const std::string usual = " *** input ended without an admissible answer ***";
+  enum class Between { nothing, pause, plot_menu, work_done };
+  const auto question = [](Between between) {
+    return [between]() -> std::string {
+      for (;;) {
+        const std::string answer = console::ask(" go on? y/<n>/h");
+        const char c = runtime::first_char(answer);
+        if (c == ' ') return "n";
+        if (c == 'y' || c == 'n') return answer;
+        if (c == 'h') {
+          console::help_shown();
+          console::line(" help");
+          continue;
+        }
+        console::line(" *** answer y or n ***");
+        console::answer_refused();
+        if (between == Between::pause) console::pause(" hit return");
+        if (between == Between::plot_menu) console::read_aside();
+        if (between == Between::work_done) console::work_done();
+      }
+    };
+  };
+  const auto goes_back = [] {
+    return console::ask(" window", console::kAnswerColumn, console::EmptyAnswer::goes_back);
+  };
   struct Case {
     const char* what;
     const char* answers;
-    std::function<std::string()> ask;
-    const char* message;  // the stop's message; nullptr when the answer is returned
-    const char* answer;
+    std::function<std::string()> dialogue;
+    const char* message;  // the stop's message; nullptr when the dialogue returns
+    const char* answer;   // what it returns
   };
   const std::vector<Case> cases = {
-      {"a name", "", [] { return console::ask(" file name", console::kAnswerColumn, true); },
-       usual.c_str(), nullptr},
-      {"an empty line", "\n",
-       [] { return console::ask(" file name", console::kAnswerColumn, true); }, nullptr, ""},
-      {"a message of its own", "",
+      {"the end at the first asking", "", question(Between::nothing), nullptr, "n"},
+      {"refused, then the end", "x\n", question(Between::nothing), usual.c_str(), nullptr},
+      {"refused, then a typed empty line", "x\n\n", question(Between::nothing), nullptr, "n"},
+      {"refused, a pause, then the end", "x\n", question(Between::pause), usual.c_str(), nullptr},
+      {"refused, a pause answered, then the end", "x\n\n", question(Between::pause), usual.c_str(),
+       nullptr},
+      {"refused, a plot menu, then the end", "x\n", question(Between::plot_menu), usual.c_str(),
+       nullptr},
+      {"refused, the work done, then the end", "x\n", question(Between::work_done), nullptr, "n"},
+      {"\"h\", then the end", "h\n", question(Between::nothing), nullptr, "n"},
+      {"refused, \"h\", then the end", "x\nh\n", question(Between::nothing), usual.c_str(),
+       nullptr},
+      {"refused, \"h\", then a typed empty line", "x\nh\n\n", question(Between::nothing), nullptr,
+       "n"},
+      {"an empty answer that goes back, at the end", "", goes_back, usual.c_str(), nullptr},
+      {"an empty answer that goes back, typed", "\n", goes_back, nullptr, ""},
+      {"an empty answer that asks for more, at the end, in its own words", "",
        [] {
          console::put(console::prompt_text(" list"));
-         return console::read_again_for_file(" *** no list ***");
+         return console::read_line(console::EmptyAnswer::asks_for_more, " *** no list ***");
        },
        " *** no list ***", nullptr},
-      {"a letter", "",
-       [] { return std::string(1, console::ask_letter(" file?", "TF", 'F', 45, true)); },
-       usual.c_str(), nullptr},
-      {"a letter after a refused one", "x\n",
-       [] { return std::string(1, console::ask_letter(" file?", "TF", 'F', 45, true)); },
-       usual.c_str(), nullptr},
-      {"a letter on an empty line", "\n",
-       [] { return std::string(1, console::ask_letter(" file?", "TF", 'F', 45, true)); }, nullptr,
-       "F"},
+      {"a letter refused, then the end", "x\n",
+       [] { return std::string(1, console::ask_letter(" file?", "TF", 'F')); }, usual.c_str(),
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ConsoleScript script(c.answers);
     std::string answer;
     try {
-      answer = c.ask();
+      answer = c.dialogue();
     } catch (const runtime::DataSetEnd& end) {
       ASSERT_NE(c.message, nullptr) << end.message;
       EXPECT_EQ(end.message, c.message);
       EXPECT_EQ(end.reason, runtime::kInputEndedReason);
       EXPECT_EQ(end.status, 1);
+      // The work ends where a question's read met the end of input.
       EXPECT_EQ(script.transcript().substr(script.transcript().size() - 5), "==> \n");
       continue;
     }
@@ -953,9 +1003,13 @@ TEST(Console, LetterAnswers) {
     }
     EXPECT_EQ(refused, c.refused);
   }
-  // At end of input the empty answer takes the default.
+  // At the end of input the empty answer takes the default, but not after a refused answer.
+  {
+    ConsoleScript script("");
+    EXPECT_EQ(runtime::console::ask_letter(" sure?", "YN", 'N'), 'N');
+  }
   ConsoleScript script("q\n");
-  EXPECT_EQ(runtime::console::ask_letter(" sure?", "YN", 'N'), 'N');
+  EXPECT_THROW(runtime::console::ask_letter(" sure?", "YN", 'N'), runtime::DataSetEnd);
   EXPECT_NE(script.transcript().find(" Please answer Y or N"), std::string::npos);
 }
 
