@@ -602,30 +602,41 @@ TEST(FellstrandRuns, SlashAtTheRcsMenuKeepsTheRegionalCurve) {
   EXPECT_FALSE(run.exists("site_Raw_RBAR.txt"));
 }
 
-// The input ends where the pith offset file is asked for again: a file not found is said once, a
-// file holding fewer or more offsets than the data file's eight series with both counts, and the
-// run stops without a result, where no file would drop the offsets the user asked for.
-TEST(FellstrandRuns, EndOfInputWhereThePithOffsetFileIsAskedAgainStops) {
+// The input ends right after a refused answer: the next question asked (the one refused, or the
+// menu the dialogue goes back to, after a pause or not) ends the run without a result where its
+// default would drop what the user asked for. The refusal is said once. The data set: eight
+// series of 80 rings starting 1801, 1809, ..., 1857. Pith offset files: one not found, one
+// holding fewer and one more offsets than the series.
+TEST(FellstrandRuns, EndOfInputAfterARefusedAnswerStops) {
   struct Case {
     std::string what;
     std::string offsets;  // the text of p.txt; none for ""
-    std::string answers;  // from the file name on
+    std::string answers;  // after the index type
     std::string said;
   };
   const std::string four = "   5\n   5\n   5\n   5\n";
+  const std::string pith = "\n\n-2\n\nt\n";  // all series, radial growth in, RCS, a pith file
   const std::vector<Case> cases = {
-      {"a file not found", "", "none.txt\n", "< not found"},
-      {"a short file", "   5\n   5\n", "p.txt\n1\n0\n",
+      {"a pith offset file not found", "", pith + "none.txt\n", "< not found"},
+      {"a short pith offset file", "   5\n   5\n", pith + "p.txt\n1\n0\n",
        "\n 2 pith offsets in p.txt: series 3 to 8 of the data file have none.\n"},
-      {"an empty line slipped in among the offsets", four + "\n" + four, "p.txt\n1\n0\n",
-       "\n 9 pith offsets in p.txt for the 8 series of the data file.\n"},
+      {"an empty line slipped in among the pith offsets", four + "\n" + four,
+       pith + "p.txt\n1\n0\n", "\n 9 pith offsets in p.txt for the 8 series of the data file.\n"},
+      {"a selection by first year that no series starts on or before", "", "3\n1800\n",
+       "*** Warning: No series were found that start ON or BEFORE  1800\n"},
+      {"a selection by first year that no series starts on or after", "", "4\n1858\n",
+       "*** Warning: No series were found that start ON or AFTER  1858\n"},
+      {"a selection by a length that no series has", "", "2\n81\n",
+       "*** Warning: No series were found with a segment length of    81\n"},
+      {"a selection that leaves one series", "", "3\n1801\n", " After the selection"},
+      {"a radial-growth answer refused", "", "\n5\n", "\n Zero or One, FOOL!\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    e2e::Run run("fs_pith_end");
+    e2e::Run run("fs_refused_end");
     run.write("site.txt", e2e::fellstrand_noisy_single_column(8, 80, 8, 0.3, 60.0, 1));
     if (!c.offsets.empty()) run.write("p.txt", c.offsets);
-    EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, answers("r", "-2") + "\nt\n" + c.answers), 1);
+    EXPECT_EQ(run.run(DENDRO_FELLSTRAND_BIN, "site.txt\n3\n0\nr\n" + c.answers), 1);
     const std::string& transcript = run.transcript();
     const size_t said = transcript.find(c.said);
     ASSERT_NE(said, std::string::npos) << transcript;
@@ -634,6 +645,7 @@ TEST(FellstrandRuns, EndOfInputWhereThePithOffsetFileIsAskedAgainStops) {
               std::string::npos)
         << transcript;
     EXPECT_FALSE(run.exists("site_crns_col.txt"));
+    EXPECT_FALSE(run.exists("site_crns_tuc.txt"));
   }
 }
 

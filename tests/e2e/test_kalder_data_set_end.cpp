@@ -232,8 +232,9 @@ void example_pair(const e2e::Run& run, const std::string& copy, const std::strin
 }
 
 // The input ends inside a batch data set whose log asks for interactive detrending, at a question
-// that has no default or at a plot's value prompt: that data set ends on the one early-end path,
-// after the example was processed and before the last data set was reached.
+// that has no default, after a refused answer, where an empty answer would go back, or at a plot's
+// value prompt: that data set ends on the one early-end path, after the example was processed and
+// before the last data set was reached.
 TEST(KalderDataSetEnd, TheEndOfInputInsideADataSetEndsItLikeAnyEarlyEnd) {
   struct Case {
     std::string what;
@@ -244,6 +245,13 @@ TEST(KalderDataSetEnd, TheEndOfInputInsideADataSetEndsItLikeAnyEarlyEnd) {
       // The first series' plot menu, a new curve, the lowess smoother, and no window.
       {"the window of a refit", "\ny\n-4\n",
        "==> \n *** input ended without an admissible answer ***\n"},
+      // Refused at "change curve fit?": its default would keep the fit the user meant to change.
+      {"a refused answer at the refit question", "\nx\n",
+       "==> \n *** input ended without an admissible answer ***\n"},
+      // The new option's empty answer goes back to the fit in use.
+      {"the new option of a refit", "\ny\n",
+       " enter new option (h for help)              ==> \n"
+       " *** input ended without an admissible answer ***\n"},
       {"a plot's value prompt", "8\n", " *** input ended before a value was typed ***\n"},
   };
   const std::string reason = "input ended without an admissible answer";

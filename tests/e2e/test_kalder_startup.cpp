@@ -204,6 +204,54 @@ TEST(KalderRunEnd, DataSetsNotProcessedAreListedAndTheStatusIsNotZero) {
   }
 }
 
+// The input ends right after a refused answer in the interactive options dialogue, or where an
+// empty answer would go back over an answer given: the run ends before any data set, status 1,
+// with no chronology; log files already made stay. Beside each, the run that goes on: an empty
+// line typed is an answer, help and an option number above 20 (option 1's question) are no
+// refusals, and the end of input at a first asking takes the default.
+TEST(KalderRunEnd, EndOfInputAfterARefusedAnswerInTheOptionsDialogueEndsTheRun) {
+  struct Case {
+    std::string what;
+    std::string answers;  // after the interactive start
+    std::string ends_at;  // the question whose read ends the run; "" when the run goes on
+    bool log_made;        // oak_log.txt was written before the end
+  };
+  const std::vector<Case> cases = {
+      {"the first detrending refused", "4\nabc\n", " smoothing spline (pct n cutoff)    <-9",
+       false},
+      {"the option to change refused", "x\n", " enter the option to change (<ret> = go)", false},
+      {"continue with run? refused", "\nx\n", " continue with run? <y>/n/h", true},
+      {"the smoother's alpha, whose empty answer goes back", "4\n-5\n",
+       " so enter your tweeter sensitivity now", false},
+      {"the second detrending's window, whose empty answer goes back", "5\n-4\n",
+       " between -1 and -100, inclusive", false},
+      {"the first detrending refused, then an empty line typed", "4\nabc\n\n", "", true},
+      {"the alpha left by an empty line typed", "4\n-5\n\n", "", true},
+      {"help at continue with run?", "\nh\n", "", true},
+      {"option 25, option 1's question", "25\n", "", true},
+      {"the end at the option to change", "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Run run("refused_end");
+    run.write("list.txt", "oak.txt\n");
+    run.write("oak.txt", e2e::oakhill_file());
+    const bool ends = !c.ends_at.empty();
+    EXPECT_EQ(run.run(DENDRO_KALDER_BIN, "\nlist.txt\ntitle\nn\n" + c.answers), ends ? 1 : 0);
+    const std::string& transcript = run.transcript();
+    // The question with "==> " at column 45, then the message on a line of its own.
+    const std::string ended = c.ends_at + std::string(44 - c.ends_at.size(), ' ') +
+                              "==> \n *** input ended without an admissible answer ***\n";
+    EXPECT_EQ(transcript.size() >= ended.size() &&
+                  transcript.compare(transcript.size() - ended.size(), ended.size(), ended) == 0,
+              ends)
+        << transcript;
+    EXPECT_EQ(run.exists("oak_log.txt"), c.log_made);
+    EXPECT_EQ(run.exists("oak_crns.txt"), !ends);
+    EXPECT_EQ(run.exists("oak_out.txt"), !ends);
+  }
+}
+
 // With the input at its end every answer is a default nobody gave: none of them may start writing
 // over a log file holding a user's options or a batch detail file. The run stops with the
 // end-of-input message, and both files stay byte for byte as they were.
