@@ -282,6 +282,7 @@ bool read_data_set(RunStorage& run) {
   if (runtime::open_unit(kDataUnit, run.data_file_name.trimmed(), runtime::FileStatus::old_file) !=
       0) {
     runtime::console::line(" *** the data file cannot be read: " + run.data_file_name.trimmed());
+    runtime::console::answer_refused();
     return false;
   }
   run.nser = 0;
@@ -296,6 +297,7 @@ bool read_data_set(RunStorage& run) {
   // to process.
   if (run.load_error_flag == 0 && (run.nser < 1 || run.nser > MAXNUM - 1)) {
     run.load_error_flag = 1;
+    runtime::console::answer_refused();
   }
   if (run.load_error_flag != 0) {
     runtime::close_unit(kDataUnit);
@@ -459,7 +461,9 @@ void run_fellstrand() {
     }
     check_negative_values(run);
     if (usable_data_set(run)) break;
-    // The same file through the input menu again: most often it was read in a layout not its own.
+    // The same file through the input menu again: most often it was read in a layout not its own,
+    // which is refused.
+    runtime::console::answer_refused();
     new_name = false;
   }
   totals_and_index_type(run);

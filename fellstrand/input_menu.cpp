@@ -121,6 +121,7 @@ bool read_menu_choice(int& value) {
     const std::string answer = console::read_line();
     if (console::read_free_integer(answer, value)) return true;
     if (!runtime::trim(answer).empty() || console::input_ended()) return false;
+    console::not_an_answer();
   }
 }
 
@@ -402,7 +403,7 @@ void loaddat(int mxy, int MAXNUM, runtime::Mat<float>& series_values,
       return;
     }
     if (choice == 0) {
-      console::help_shown();
+      console::not_an_answer();
       dathlp(unit, 0);
       continue;
     }

@@ -532,6 +532,7 @@ bool list_prompt(RunState& run) {
     commands.file_prefix().assign(answer);
     if (five_is(answer, 'b')) return false;
     if (five_is(answer, 'h')) {
+      runtime::console::not_an_answer();
       helpm(2);
       continue;
     }
@@ -590,6 +591,7 @@ TitleOutcome count_and_title(RunState& run) {
       return TitleOutcome::back_to_list;
     }
     if (five_is(title, 'h')) {
+      runtime::console::not_an_answer();
       helpm(3);
       runtime::rewind_unit(kListUnit);
       continue;
@@ -614,7 +616,7 @@ char one_letter(std::string_view question, char default_letter, int help_topic) 
     }
     if (runtime::same_letter(c, 'b')) return 'b';
     if (runtime::same_letter(c, 'h')) {
-      runtime::console::help_shown();
+      runtime::console::not_an_answer();
       helpm(help_topic);
       continue;
     }

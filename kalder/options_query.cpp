@@ -103,7 +103,7 @@ Reply ask_number(const Lines& lines, Rules rules) {
     const char first = answer(1);
     if (first == '/' && rules.takes_stop) runtime::stop("", 0);
     if ((first == 'h' || first == 'H') && rules.help_page != 0) {
-      console::help_shown();
+      console::not_an_answer();
       helpq(rules.help_page);
       continue;
     }
@@ -578,6 +578,7 @@ void site_tree_core_mask() {
     const char first = runtime::first_char(answer);
     if (first == '/') runtime::stop("", 0);
     if (first == 'h' || first == 'H') {
+      console::not_an_answer();
       helpq(15);
       continue;
     }

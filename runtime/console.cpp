@@ -266,7 +266,7 @@ void answer_refused() {
   s.after_refusal = true;
 }
 
-void help_shown() { state().after_refusal = state().refusal_before_read; }
+void not_an_answer() { state().after_refusal = state().refusal_before_read; }
 
 void work_done() {
   state().after_refusal = false;

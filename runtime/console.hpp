@@ -9,9 +9,10 @@
 // - After a refused answer (one not admissible, or one whose file or selection cannot be used:
 //   answer_refused), the next question asked, the same one or the one the dialogue goes back to,
 //   ends the work where its read meets the end of input: its default would undo what the user
-//   asked for. Pauses and help ("h", help_shown) between keep the refusal; every other read
-//   forgets it, and so does the end of the work (work_done). A question shown again after "h", or
-//   after an answer it took, is no asking after a refusal of its own.
+//   asked for. Pauses and lines that are no answer (help asked for: not_an_answer) between keep
+//   the refusal; every other read forgets it, and so does the end of the work (work_done). A
+//   question shown again after "h", or after an answer it took, is no asking after a refusal of its
+//   own.
 // - A question whose empty answer goes back over an answer the user gave, or asks for answers to
 //   be typed after it (EmptyAnswer), ends the work at the end of input whenever it is asked.
 // - The plot menus, the help menus and the file viewer are outside the rule (read_aside): they
@@ -92,9 +93,9 @@ std::string read_aside();
 // input gave (the last read was a question's and met it), the work ends at once: no other answer
 // can come.
 void answer_refused();
-// The answer just read asked for help ("h"), and its question comes again after the help: like a
-// pause, it keeps a refusal made before it.
-void help_shown();
+// The line just read is no answer to its question, which comes again: help asked for ("h"), or
+// an empty line passed over. Like a pause, it keeps a refusal made before it.
+void not_an_answer();
 // The work an answer belongs to is done (a data set processed): a refusal in it counts no more.
 void work_done();
 // True once standard input has ended.

@@ -56,15 +56,21 @@ bool offered_code(int code) {
   return (code >= -6 && code <= -3) || (code >= 1 && code <= 8) || is_spline_code(code);
 }
 
+// The new curve option, asked until an offered code comes; "h" shows the list again.
 int ask_new_option() {
   int code = 0;
   option_list();
-  ask_block({""}, prompt("enter new option (h for help)"), [&](const std::string& answer) {
-    if (console::read_free_integer(answer, code) && offered_code(code)) return true;
+  for (;;) {
+    console::line();
+    const std::string answer = console::ask(prompt("enter new option (h for help)"));
+    if (console::read_free_integer(answer, code) && offered_code(code)) return code;
     option_list();
-    return false;
-  });
-  return code;
+    if (runtime::same_letter(runtime::first_char(answer), 'h')) {
+      console::not_an_answer();
+    } else {
+      console::answer_refused();
+    }
+  }
 }
 
 // The starting stiffness of an age-dependent spline; it is kept in icom(35) for the rest of the
@@ -416,6 +422,9 @@ bool CurveDialogue::truncate() {
   const int bad = first_not_above_zero(values_, L_);
   negative_ = bad != 0;
   if (negative_) {
+    // The length typed is refused: the truncation question that comes again must not keep the
+    // untruncated curve for the user at the end of input.
+    console::answer_refused();
     negative_seen_ = true;
     say_negative(bad, values_(bad));
     plot();

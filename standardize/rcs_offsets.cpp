@@ -84,7 +84,7 @@ bool ask_format(runtime::Format& format) {
     std::string typed = runtime::trim(text.view());
     if (typed.empty()) return false;
     if (typed.size() == 1 && runtime::same_letter(typed[0], 'h')) {
-      console::help_shown();
+      console::not_an_answer();
       series::snoop(scratch_unit());
       continue;
     }

@@ -384,7 +384,9 @@ TEST(CutoffMenu, AnswersChooseTheCutoff) {
     ScriptedConsole console(c.input);
     const auto stop = test_support::run_to_stop([] { analyses::cutoff_menu(12, 3, 5, 2); });
     ASSERT_EQ(stop.has_value(), c.ends) << console.output();
-    if (stop) EXPECT_EQ(stop->message, " *** input ended without an admissible answer ***");
+    if (stop) {
+      EXPECT_EQ(stop->message, " *** input ended without an admissible answer ***");
+    }
   }
   ScriptedConsole console("b\n");
   analyses::cutoff_menu(12, 3, 5, 1);

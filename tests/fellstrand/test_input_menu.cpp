@@ -6,6 +6,7 @@
 
 #include "fellstrand/input_menu.hpp"
 #include "input_test_support.hpp"
+#include "tests/support/stop_capture.hpp"
 
 namespace fellstrand_input_test {
 namespace {
@@ -250,7 +251,18 @@ TEST_F(InputMenu, MenuAnswers) {
   }
 }
 
-TEST_F(InputMenu, EndOfInputAtTheMenuQuits) {
+// The end of input at the menu's first asking quits; after a choice refused (and its pause,
+// answered or not, and empty lines passed over) it ends the run: the layout the user was choosing
+// is not given up for them.
+TEST_F(InputMenu, EndOfInputAtTheMenuQuitsUnlessAChoiceWasRefused) {
+  for (const char* typed : {"", "7\n", "7\n\n", "7\n\n\n\n"}) {
+    SCOPED_TRACE(typed);
+    const auto stop = test_support::run_to_stop([&] { load("AAA     1950   100   999\n", typed); });
+    EXPECT_EQ(stop.has_value(), *typed != '\0');
+    if (stop) {
+      EXPECT_EQ(stop->message, " *** input ended without an admissible answer ***");
+    }
+  }
   DataSet d = load("AAA     1950   100   999\n", "");
   EXPECT_EQ(d.load_error_flag, 1);
 }

@@ -758,7 +758,7 @@ TEST(Console, EndOfInputAfterARefusedAnswerEndsTheWorkNeverTakingTheDefault) {
         if (c == ' ') return "n";
         if (c == 'y' || c == 'n') return answer;
         if (c == 'h') {
-          console::help_shown();
+          console::not_an_answer();
           console::line(" help");
           continue;
         }

@@ -359,6 +359,33 @@ TEST_F(RegionalCurveTest, AFailedTruncationOfACurveNotAboveZeroStillEndsAtTheTer
   }
 }
 
+// A truncated fit that fails refuses the length typed: where the input ends at the truncation
+// question asked again, the data set ends rather than keep the untruncated curve for the user. An
+// empty line typed there keeps the curve in use, whose line of all ages is not above zero, and the
+// terminate question follows.
+TEST_F(RegionalCurveTest, AFailedTruncationThenTheEndOfInputEndsTheDataSet) {
+  auto mean = [](int a) { return a <= 30 ? 3.0 - 0.09 * a : 1.51 - 0.02 * a; };
+  struct Case {
+    std::vector<std::string> typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"", "", "y", "30", "", ""}, " *** input ended without an admissible answer ***"},
+      {{"", "", "y", "30", "", "", ""}, " *** negative growth curve value ***"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.size());
+    set_mean(100, mean);
+    options_.curve_option = 4;
+    options_.interactive = 2;
+    auto stop = run([&] { fit_curve(c.typed); });
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->message, c.message);
+    EXPECT_EQ(stop->status, 1);
+    EXPECT_TRUE(contains(console(), "\n year:     34   -0.060\n"));
+  }
+}
+
 // A curve that takes more ages than the regional curve has cannot be truncated: the question says
 // so, and the dialogue goes on (here the spline of 3 ages has failed, and a mean line follows).
 TEST_F(RegionalCurveTest, ACurveLongerThanTheAgesIsNotTruncated) {
