@@ -95,7 +95,7 @@ struct Reply {
 // "/" ends the program, "h" writes the help page and asks again. An answer whose first character
 // is a blank is empty; an answer longer than kAnswerWidth characters is refused with that width
 // said and the question asked again; otherwise it is read as an integer width as typed. The caller
-// says which answers it refuses (refuse).
+// says which answers it refuses (runtime::console::answer_refused).
 Reply ask_number(const Lines& lines, Rules rules) {
   for (;;) {
     const std::string typed = ask_lines(lines, rules.empty);
@@ -119,10 +119,6 @@ Reply ask_number(const Lines& lines, Rules rules) {
   }
 }
 
-// An answer the question does not take: it is asked again, and the end of input after it ends the
-// work (an empty answer to a question without a default among them).
-void refuse() { console::answer_refused(); }
-
 // A choice question: the default for an empty answer, else an integer the check admits.
 int ask_choice(const Lines& lines, int option, int default_value,
                const std::function<bool(int)>& admissible) {
@@ -130,7 +126,7 @@ int ask_choice(const Lines& lines, int option, int default_value,
     Reply reply = ask_number(lines, Rules{option, true});
     if (reply.kind == Kind::empty) return default_value;
     if (reply.kind == Kind::number && admissible(reply.value)) return reply.value;
-    refuse();
+    console::answer_refused();
   }
 }
 
@@ -157,7 +153,7 @@ void ask_plot_flag(int word, const Lines& question) {
       icom(word) = 1;
       return;
     }
-    refuse();
+    console::answer_refused();
   }
 }
 
@@ -236,16 +232,15 @@ void ask_spline_stiffness(int word, int default_years, int minimum) {
   for (;;) {
     Reply reply = ask_number(lines, Rules{0, true});
     if (reply.kind == Kind::empty) return;
-    if (reply.kind == Kind::number && reply.value >= kLeastSixColumns &&
-        reply.value <= kGreatestStiffness && reply.value >= minimum) {
-      icom(word) = reply.value;
-      return;
+    if (reply.kind == Kind::number) {
+      if (reply.value < kLeastSixColumns || reply.value > kGreatestStiffness) {
+        console::value_fits(reply.value, std::max(minimum, kLeastSixColumns), kGreatestStiffness);
+      } else if (reply.value >= minimum) {
+        icom(word) = reply.value;
+        return;
+      }
     }
-    if (reply.kind == Kind::number &&
-        (reply.value < kLeastSixColumns || reply.value > kGreatestStiffness)) {
-      console::value_fits(reply.value, std::max(minimum, kLeastSixColumns), kGreatestStiffness);
-    }
-    refuse();
+    console::answer_refused();
   }
 }
 
@@ -266,7 +261,7 @@ bool ask_smoother_alpha(int word) {
       icom(word) = reply.value;
       return true;
     }
-    refuse();
+    console::answer_refused();
   }
 }
 
@@ -291,7 +286,7 @@ bool ask_smoother_window(int word, bool median) {
       icom(word) = v;
       return true;
     }
-    refuse();
+    console::answer_refused();
   }
 }
 
@@ -344,18 +339,13 @@ void second_detrending() {
   for (;;) {
     Reply reply = ask_number(lines, Rules{5, true});
     const int v = reply.value;
-    if (reply.kind != Kind::number || !in_six_columns(v)) {
-      refuse();
-      continue;
-    }
-    if (v == -2) {
+    const bool number = reply.kind == Kind::number && in_six_columns(v);
+    if (number && v == -2) {
       console::line();
       console::line(" *** rcs option not allowed for 2nd detrending ***");
-      refuse();
-      continue;
     }
-    if (!curve_code_admissible(v, true)) {
-      refuse();
+    if (!number || !curve_code_admissible(v, true)) {
+      console::answer_refused();
       continue;
     }
     bool done = true;
@@ -407,7 +397,7 @@ void missing_data() {
   for (;;) {
     Reply reply = ask_number(lines, Rules{0, true});
     if (reply.kind == Kind::text || (reply.kind == Kind::number && !in_six_columns(reply.value))) {
-      refuse();
+      console::answer_refused();
       continue;
     }
     icom(2) = reply.kind == Kind::empty ? -9 : reply.value;
@@ -519,7 +509,7 @@ void mean_chronology() {
       v = reply.value;
       break;
     }
-    refuse();
+    console::answer_refused();
   }
   icom(12) = v;
   if (v == 0) return;
@@ -648,7 +638,7 @@ bool ask_release_setting(std::string_view first, std::string_view second, int wo
       icom(word) = reply.value;
       return true;
     }
-    refuse();
+    console::answer_refused();
   }
 }
 
